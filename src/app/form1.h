@@ -1,0 +1,80 @@
+#pragma once
+
+#include "app/state/context.h"
+#include "picture/picturepane.h"
+#include "runtime/controls.h"
+#include "runtime/filelists.h"
+#include "runtime/timer.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace picture {
+class Slideshow;
+}
+
+namespace app {
+
+inline const QString Form1Caption = QStringLiteral("Ondrelle");
+inline const QString QuitQuestion = QStringLiteral("你确定要退出?");
+
+// The main window: the picture pane on the left, the column of buttons, the
+// slideshow switch and the drive, directory and file lists on the right.
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form1(Context &context);
+    ~Form1() override;
+
+    // Public procedures other windows call.
+    void fSIZE();
+    void tz() { pane_.tz(); }
+    void fSCROLL() { pane_.fSCROLL(); }
+    [[nodiscard]] picture::PicturePane &pane() { return pane_; }
+
+    // Event handlers, named after their controls.
+    void Form_Load();
+    void Form_Resize() {}
+    void Drive1_Change();
+    void Dir1_Change();
+    void helpc_Click() {}
+    void File1_Click();
+    void Label1_Click();
+    void Timer1_Timer();
+    void Command1_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void image1_MouseDown(int button);
+
+    // The controls, under their designed names.
+    runtime::PictureBox Picture1;
+    runtime::ImageControl Image1;
+    runtime::ScrollBar HScroll1;
+    runtime::ScrollBar VScroll1;
+    runtime::Button helpc;
+    runtime::Button Command4;
+    runtime::Label Label1;
+    runtime::Button Command5;
+    runtime::Button Command1;
+    runtime::Button Command3;
+    runtime::DriveList Drive1;
+    runtime::DirList Dir1;
+    runtime::FileList File1;
+    runtime::Label Label2;
+    runtime::Timer Timer1;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void designControls();
+    void connectHandlers();
+    void startInCurrentDirectory();
+    Context &context_;
+    picture::PicturePane pane_;
+    std::unique_ptr<picture::Slideshow> slideshow_;
+};
+
+} // namespace app

@@ -1,0 +1,28 @@
+#include "app/startup.h"
+
+#include "runtime/fonts.h"
+#include "runtime/picture.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace app {
+
+void prepareApplication(QApplication &application)
+{
+    QApplication::setApplicationName(QStringLiteral("veskarin"));
+    QApplication::setApplicationDisplayName(QString());
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/veskarin.svg")));
+    QApplication::setFont(runtime::uiFont());
+    // The standard buttons and dialogs speak Chinese, as the windows do.
+    auto *translator = new QTranslator(&application);
+    if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    runtime::configurePictureLimits();
+}
+
+} // namespace app

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/state/registry.h"
+#include "app/state/state.h"
+#include "runtime/messagebox.h"
+#include "runtime/platform.h"
+
+namespace app {
+
+// Everything a window needs besides its own controls: the shared state, the
+// registry through which it reaches other windows, and the outside services.
+struct Context {
+    AppState state;
+    Registry registry;
+    runtime::MessageBoxes &boxes;
+    runtime::Platform &platform;
+
+    Context(runtime::MessageBoxes &messageBoxes, runtime::Platform &outside)
+        : boxes(messageBoxes), platform(outside)
+    {
+    }
+};
+
+} // namespace app

@@ -1,0 +1,37 @@
+#include "picture/panelayout.h"
+
+#include "runtime/convert.h"
+
+namespace picture {
+
+ScrollLayout scrollLayout(float iw, float ih, float pw, float ph)
+{
+    ScrollLayout layout{};
+    layout.hLeft = 0;
+    layout.hTop = ph;
+    layout.hWidth = pw;
+    layout.vTop = 0;
+    layout.vLeft = pw;
+    layout.vHeight = ph;
+    layout.hMax = runtime::toInt32(double(iw - pw));
+    layout.vMax = runtime::toInt32(double(ih - ph));
+    layout.vVisible = ih > ph;
+    layout.hVisible = iw > pw;
+    return layout;
+}
+
+Fit fitToPane(float iw, float ih, float pw, float ph)
+{
+    if (!(iw > pw) && !(ih > ph))
+        return {false, iw, ih};
+    if (iw / pw > ih / ph) {
+        const float width = pw;
+        const float height = ih * (pw / iw);
+        return {true, width, height};
+    }
+    const float width = iw * (ph / ih);
+    const float height = ph;
+    return {true, width, height};
+}
+
+} // namespace picture

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+namespace picture {
+
+// The scroll bars' layout for a picture of iw x ih twips in a pane of pw x ph
+// twips: bars along the pane's bottom and right edges, their maxima the
+// picture's overhang in whole twips (negative when the picture is smaller),
+// each shown only when the picture is strictly larger in its direction.
+struct ScrollLayout {
+    float hLeft, hTop, hWidth;
+    float vTop, vLeft, vHeight;
+    std::int32_t hMax, vMax;
+    bool vVisible, hVisible;
+};
+// Throws runtime::Error when an overhang does not fit 32 bits.
+[[nodiscard]] ScrollLayout scrollLayout(float iw, float ih, float pw, float ph);
+
+// Fitting a picture of iw x ih twips into a pane of pw x ph: only a picture
+// larger than the pane in some direction changes; it is shrunk with its
+// proportions kept, the width limiting when its ratio is strictly the larger.
+struct Fit {
+    bool changes;
+    float width, height;
+};
+[[nodiscard]] Fit fitToPane(float iw, float ih, float pw, float ph);
+
+} // namespace picture

@@ -1,0 +1,87 @@
+#include "picture/picturepane.h"
+
+#include "picture/panelayout.h"
+#include "runtime/picture.h"
+
+namespace picture {
+
+PicturePane::PicturePane(app::Context &context, runtime::PictureBox &picture1, runtime::ImageControl &image1,
+                         runtime::ScrollBar &hscroll1, runtime::ScrollBar &vscroll1)
+    : context_(context), picture1_(picture1), image1_(image1), hscroll1_(hscroll1), vscroll1_(vscroll1)
+{
+    connect(&hscroll1_, &runtime::ScrollBar::Change, this, &PicturePane::HScroll1_Change);
+    connect(&vscroll1_, &runtime::ScrollBar::Change, this, &PicturePane::VScroll1_Change);
+    connect(&image1_, &runtime::ImageControl::DblClick, this, &PicturePane::image1_DblClick);
+}
+
+void PicturePane::fSCROLL()
+{
+    hscroll1_.setValue32(0);
+    vscroll1_.setValue32(0);
+    image1_.setTop(0);
+    image1_.setLeft(0);
+    const float pw = picture1_.Width();
+    const float ph = picture1_.Height();
+    hscroll1_.setLeft(0);
+    hscroll1_.setTop(ph);
+    hscroll1_.setWidth(pw);
+    vscroll1_.setTop(0);
+    vscroll1_.setLeft(pw);
+    vscroll1_.setHeight(ph);
+    const ScrollLayout layout = scrollLayout(image1_.Width(), image1_.Height(), pw, ph);
+    hscroll1_.setMax(layout.hMax);
+    vscroll1_.setMax(layout.vMax);
+    vscroll1_.setVisible(layout.vVisible);
+    hscroll1_.setVisible(layout.hVisible);
+}
+
+void PicturePane::tz()
+{
+    const float iw = image1_.Width();
+    const float ih = image1_.Height();
+    const Fit fit = fitToPane(iw, ih, picture1_.Width(), picture1_.Height());
+    if (!fit.changes)
+        return;
+    image1_.setTop(0);
+    image1_.setLeft(0);
+    vscroll1_.setVisible(false);
+    hscroll1_.setVisible(false);
+    image1_.setWidth(fit.width);
+    image1_.setHeight(fit.height);
+}
+
+void PicturePane::showPictureFile(const QString &path)
+{
+    image1_.setVisible(false);
+    image1_.setStretch(false);
+    image1_.setPicture(runtime::loadPicture(path));
+    fitAndShow();
+}
+
+void PicturePane::fitAndShow()
+{
+    if (context_.state.module1.autofit)
+        tz();
+    else
+        fSCROLL();
+    image1_.setStretch(context_.state.module1.autofit != 0);
+    image1_.setVisible(true);
+}
+
+void PicturePane::HScroll1_Change() { image1_.setLeft(-float(hscroll1_.Value())); }
+
+void PicturePane::VScroll1_Change() { image1_.setTop(-float(vscroll1_.Value())); }
+
+void PicturePane::image1_DblClick()
+{
+    context_.platform.beep();
+    // An empty pane copies nothing; a clipboard that refuses the picture is
+    // told as such instead of claiming success.
+    if (image1_.Picture().isNull() || !context_.platform.setClipboardImage(image1_.Picture())) {
+        context_.boxes.show(QStringLiteral("无法复制图片到剪贴板!"), runtime::mb::OkOnly, runtime::ApplicationTitle);
+        return;
+    }
+    context_.boxes.show(CopiedToClipboard, runtime::mb::OkOnly, runtime::ApplicationTitle);
+}
+
+} // namespace picture

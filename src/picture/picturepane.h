@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/state/context.h"
+#include "runtime/controls.h"
+
+#include <QImage>
+
+namespace picture {
+
+// The main window's picture pane: the grey box Picture1 holding the image
+// Image1, and the scroll bars HScroll1 and VScroll1 on the window beside it.
+// The controls belong to the main window; the pane owns their behaviour.
+class PicturePane : public QObject {
+    Q_OBJECT
+public:
+    PicturePane(app::Context &context, runtime::PictureBox &picture1, runtime::ImageControl &image1,
+                runtime::ScrollBar &hscroll1, runtime::ScrollBar &vscroll1);
+
+    // Puts the picture's top-left corner in the pane's corner and lays out the
+    // scroll bars for it. Throws runtime::Error, with the steps before done.
+    void fSCROLL();
+    // Shrinks a picture larger than the pane to fit it, proportions kept.
+    void tz();
+    // Every caller that loads a picture file into the pane does it this way:
+    // hidden and unstretched while the picture changes, then fitted or laid
+    // out, then stretched as autofit says and shown. A failure (a file that is
+    // no picture, a layout that fails) throws with the picture left hidden.
+    void showPictureFile(const QString &path);
+    // The last steps of the rule, for callers that assign the picture themselves.
+    void fitAndShow();
+
+    void HScroll1_Change();
+    void VScroll1_Change();
+    void image1_DblClick();
+
+private:
+    app::Context &context_;
+    runtime::PictureBox &picture1_;
+    runtime::ImageControl &image1_;
+    runtime::ScrollBar &hscroll1_;
+    runtime::ScrollBar &vscroll1_;
+};
+
+inline const QString CopiedToClipboard = QStringLiteral("图片已经复制到剪贴板里面!");
+
+} // namespace picture

@@ -1,0 +1,225 @@
+#include "runtime/controls.h"
+
+#include "runtime/fonts.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace runtime {
+
+QColor bgrColor(std::uint32_t bgr)
+{
+    return QColor(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff));
+}
+
+Button::Button(const QString &caption, QWidget *parent) : Control<QPushButton>(parent)
+{
+    setFont(uiFont());
+    setCaption(caption);
+}
+
+void Button::setCaption(const QString &caption)
+{
+    setText(caption);
+    setAccessibleName(caption);
+}
+
+void Button::setBackColor(const QColor &color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Button, color);
+    setPalette(p);
+}
+
+Label::Label(const QString &caption, QWidget *parent) : Control<QLabel>(parent)
+{
+    setFont(uiFont());
+    setCaption(caption);
+}
+
+void Label::setCaption(const QString &caption)
+{
+    setText(caption);
+    if (namedByCaption_)
+        setAccessibleName(caption);
+    fitToCaption();
+}
+
+void Label::setAutoSize(bool on)
+{
+    autoSize_ = on;
+    fitToCaption();
+}
+
+void Label::setForeColor(const QColor &color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, color);
+    setPalette(p);
+}
+
+void Label::setFixedBorder(bool on)
+{
+    setFrameStyle(on ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+    fitToCaption();
+}
+
+void Label::fitToCaption()
+{
+    if (!autoSize_)
+        return;
+    const QFontMetrics metrics(font());
+    const int frame = 2 * frameWidth();
+    if (wordWrap()) {
+        const int width = std::max(1, twipsToPixelsX(Width()) - frame);
+        const QRect bounds = metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text());
+        setHeight(pixelsToTwipsY(std::max(bounds.height(), metrics.height()) + frame));
+    } else {
+        setTwips(Left(), Top(), pixelsToTwipsX(metrics.horizontalAdvance(text()) + frame + 2),
+                 pixelsToTwipsY(metrics.height() + frame));
+    }
+}
+
+void Label::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit Click();
+}
+
+ScrollBar::ScrollBar(Qt::Orientation orientation, QWidget *parent) : Control<QScrollBar>(parent)
+{
+    setOrientation(orientation);
+    setTracking(false);
+    setRange(0, max_);
+    connect(this, &QAbstractSlider::valueChanged, this, &ScrollBar::Change);
+}
+
+void ScrollBar::setValue32(std::int32_t v) { setValue(v); }
+
+void ScrollBar::setMax(std::int32_t max)
+{
+    max_ = max;
+    setRange(0, std::max<std::int32_t>(0, max));
+}
+
+ImageControl::ImageControl(QWidget *parent) : Control<QWidget>(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void ImageControl::setPicture(const QImage &picture)
+{
+    picture_ = picture;
+    scaled_ = QImage();
+    if (!stretch_) {
+        if (picture_.isNull())
+            setTwips(Left(), Top(), 0, 0);
+        else
+            setTwips(Left(), Top(), pixelsToTwipsX(picture_.width()), pixelsToTwipsY(picture_.height()));
+    }
+    update();
+}
+
+void ImageControl::setStretch(bool on)
+{
+    if (stretch_ == on)
+        return;
+    stretch_ = on;
+    scaled_ = QImage();
+    update();
+}
+
+void ImageControl::applyTwips()
+{
+    Control<QWidget>::applyTwips();
+    if (!scaled_.isNull() && scaled_.size() != size())
+        scaled_ = QImage();
+}
+
+const QImage &ImageControl::scaledForPaint()
+{
+    if (scaled_.isNull() || scaled_.size() != size())
+        scaled_ = picture_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return scaled_;
+}
+
+void ImageControl::paintEvent(QPaintEvent *event)
+{
+    if (picture_.isNull() || width() <= 0 || height() <= 0)
+        return;
+    QPainter painter(this);
+    const QRect exposed = event->rect();
+    if (stretch_) {
+        const QImage &shown = scaledForPaint();
+        painter.drawImage(exposed.topLeft(), shown, exposed);
+    } else {
+        // Only the exposed part of a large picture is drawn.
+        painter.drawImage(exposed.topLeft(), picture_, exposed);
+    }
+}
+
+void ImageControl::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit DblClick();
+}
+
+void ImageControl::mousePressEvent(QMouseEvent *event)
+{
+    int button = 0;
+    switch (event->button()) {
+    case Qt::LeftButton:
+        button = 1;
+        break;
+    case Qt::RightButton:
+        button = 2;
+        break;
+    case Qt::MiddleButton:
+        button = 4;
+        break;
+    default:
+        break;
+    }
+    emit MouseDown(button);
+}
+
+// The background is painted by hand: with autoFillBackground Qt left the
+// controls lying above a large box unpainted on X11.
+PictureBox::PictureBox(QWidget *parent) : Control<QWidget>(parent) {}
+
+void PictureBox::setBackColor(const QColor &color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, color);
+    setPalette(p);
+}
+
+void PictureBox::setPicture(const QImage &picture)
+{
+    picture_ = picture;
+    if (autoSize_ && !picture_.isNull())
+        setTwips(Left(), Top(), pixelsToTwipsX(picture_.width()), pixelsToTwipsY(picture_.height()));
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const QRect exposed = event->rect();
+    painter.fillRect(exposed, palette().color(QPalette::Window));
+    if (picture_.isNull())
+        return;
+    painter.drawImage(exposed.topLeft(), picture_, exposed);
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit Click();
+}
+
+} // namespace runtime

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "runtime/twips.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QWidget>
+
+#include <cstdint>
+
+namespace runtime {
+
+// A colour written as &H00BBGGRR&.
+[[nodiscard]] QColor bgrColor(std::uint32_t bgr);
+
+// A push button placed in twips; Click is QPushButton::clicked.
+class Button : public Control<QPushButton> {
+    Q_OBJECT
+public:
+    Button(const QString &caption, QWidget *parent);
+    [[nodiscard]] QString Caption() const { return text(); }
+    void setCaption(const QString &caption);
+    void setBackColor(const QColor &color);
+};
+
+// A label placed in twips. With AutoSize it takes the size of its caption;
+// with WordWrap as well it keeps its width and grows downwards.
+class Label : public Control<QLabel> {
+    Q_OBJECT
+public:
+    Label(const QString &caption, QWidget *parent);
+    [[nodiscard]] QString Caption() const { return text(); }
+    void setCaption(const QString &caption);
+    void setAutoSize(bool on);
+    void setForeColor(const QColor &color);
+    void setFixedBorder(bool on);
+    // The label's name for screen readers follows its caption.
+    void setNamedByCaption(bool on) { namedByCaption_ = on; setCaption(text()); }
+
+signals:
+    void Click();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void fitToCaption();
+    bool autoSize_ = false;
+    bool namedByCaption_ = true;
+};
+
+// A scroll bar whose Value and Max are whole twips. Max is kept as set, also
+// when it is negative (the picture is smaller than the pane); the bar itself
+// then scrolls over nothing. Change is raised for every new value, set by the
+// program or at the end of a user's drag (the bar does not track the thumb).
+class ScrollBar : public Control<QScrollBar> {
+    Q_OBJECT
+public:
+    ScrollBar(Qt::Orientation orientation, QWidget *parent);
+    [[nodiscard]] std::int32_t Value() const { return value(); }
+    void setValue32(std::int32_t v);
+    [[nodiscard]] std::int32_t Max() const { return max_; }
+    void setMax(std::int32_t max);
+
+signals:
+    void Change();
+
+private:
+    std::int32_t max_ = 32767;
+};
+
+// The image control: shows a picture. With Stretch off the control takes the
+// picture's own size whenever a picture is assigned, and a size set on it
+// afterwards crops the picture; with Stretch on the picture is scaled to fill
+// the control's size.
+class ImageControl : public Control<QWidget> {
+    Q_OBJECT
+public:
+    explicit ImageControl(QWidget *parent);
+    [[nodiscard]] const QImage &Picture() const { return picture_; }
+    void setPicture(const QImage &picture);
+    [[nodiscard]] bool Stretch() const { return stretch_; }
+    void setStretch(bool on);
+
+signals:
+    void DblClick();
+    void MouseDown(int button);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void applyTwips() override;
+
+private:
+    const QImage &scaledForPaint();
+    QImage picture_;
+    QImage scaled_;
+    bool stretch_ = false;
+};
+
+// A picture box: a plain coloured container that can also show a picture at
+// its own size; with AutoSize it takes the picture's size.
+class PictureBox : public Control<QWidget> {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget *parent);
+    void setBackColor(const QColor &color);
+    [[nodiscard]] const QImage &Picture() const { return picture_; }
+    void setPicture(const QImage &picture);
+    void setAutoSize(bool on) { autoSize_ = on; }
+
+signals:
+    void Click();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QImage picture_;
+    bool autoSize_ = false;
+};
+
+} // namespace runtime

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace runtime {
+
+// Text to number: the leading decimal number of the text (blanks skipped,
+// an optional sign, digits, a fraction and an exponent), 0 when there is none.
+[[nodiscard]] double val(const QString &text);
+
+// Nearest whole number, halves to the even one; out of range throws Error.
+[[nodiscard]] std::int16_t toInt16(double value);
+[[nodiscard]] std::int32_t toInt32(double value);
+
+// Number to text with a blank before a number that is not negative.
+[[nodiscard]] QString str(std::int64_t value);
+[[nodiscard]] QString str(double value);
+
+// 16-bit Booleans as the windows keep them: True is -1, False is 0.
+constexpr std::int16_t True = -1;
+constexpr std::int16_t False = 0;
+[[nodiscard]] constexpr std::int16_t boolean(bool b) { return b ? True : False; }
+
+} // namespace runtime

@@ -1,0 +1,73 @@
+#include "runtime/dirlisting.h"
+
+#include "runtime/error.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace runtime {
+
+DirListing::~DirListing() { close(); }
+
+void DirListing::close()
+{
+    if (dir_)
+        closedir(dir_);
+    dir_ = nullptr;
+    dirFd_ = -1;
+}
+
+QString DirListing::first(const QString &pathWithPattern)
+{
+    close();
+    started_ = false;
+    exhausted_ = false;
+    const qsizetype slash = pathWithPattern.lastIndexOf(QLatin1Char('/'));
+    const QString directory = slash < 0 ? QStringLiteral(".") : pathWithPattern.left(slash + 1);
+    const QString pattern = slash < 0 ? pathWithPattern : pathWithPattern.mid(slash + 1);
+    pattern_ = FilePattern(pattern.isEmpty() ? QStringLiteral("*.*") : pattern);
+    dir_ = opendir(QFile::encodeName(directory).constData());
+    if (!dir_)
+        throw Error(QStringLiteral("无法列出目录"));
+    dirFd_ = dirfd(dir_);
+    started_ = true;
+    return readOne();
+}
+
+QString DirListing::next()
+{
+    if (!started_ || exhausted_)
+        throw Error(QStringLiteral("无效的过程调用"));
+    return readOne();
+}
+
+QString DirListing::readOne()
+{
+    while (dirent *entry = readdir(dir_)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            struct stat st {};
+            regular = fstatat(dirFd_, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
+        if (!regular)
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (pattern_.matches(name))
+            return name;
+    }
+    exhausted_ = true;
+    close();
+    return QString();
+}
+
+DirListing &programListing()
+{
+    static DirListing listing;
+    return listing;
+}
+
+} // namespace runtime

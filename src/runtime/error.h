@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace runtime {
+
+// The one failure type of the window runtime: "a step raises an error" means
+// that it throws this. Handlers catch it in the style their window needs.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString &message)
+        : std::runtime_error(message.toStdString()), message_(message)
+    {
+    }
+    [[nodiscard]] const QString &message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+} // namespace runtime

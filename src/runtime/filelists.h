@@ -1,0 +1,106 @@
+#pragma once
+
+#include "runtime/pattern.h"
+#include "runtime/twips.h"
+
+#include <QAbstractListModel>
+#include <QComboBox>
+#include <QListView>
+#include <QStringList>
+
+#include <vector>
+
+namespace runtime {
+
+// Reads the names in a directory with readdir, using the entry's own type
+// where the file system gives one, so that no file is stat-ed needlessly.
+// Throws Error when the directory cannot be read.
+struct DirectoryEntries {
+    QStringList files;        // ordinary files, hidden ones included
+    QStringList directories;  // subdirectories, without "." and ".." and hidden ones
+};
+[[nodiscard]] DirectoryEntries readDirectory(const QString &path);
+
+// Sorts names case-insensitively, as the lists show them.
+void sortNames(QStringList &names);
+
+// The drive list: the mounted volumes, "/" first. Change is raised when
+// another drive is chosen.
+class DriveList : public Control<QComboBox> {
+    Q_OBJECT
+public:
+    explicit DriveList(QWidget *parent);
+    [[nodiscard]] QString Drive() const;
+    void setDrive(const QString &rootPath);
+    void refresh();
+
+signals:
+    void Change();
+};
+
+class DirModel;
+
+// The directory list: the chain of directories from the root down to the
+// current one, then the current directory's subdirectories. A double-click or
+// Enter on an entry makes it the current directory. Change is raised whenever
+// the current directory changes.
+class DirList : public Control<QListView> {
+    Q_OBJECT
+public:
+    explicit DirList(QWidget *parent);
+    [[nodiscard]] QString Path() const { return path_; }
+    // Throws Error when the path is no directory that can be read; the list is then unchanged.
+    void setPath(const QString &path);
+
+signals:
+    void Change();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void enter(const QModelIndex &index);
+    DirModel *model_;
+    QString path_;
+};
+
+class FileModel;
+
+// The file list: the ordinary files of one directory (hidden ones too) that
+// match the pattern, sorted by name. Click is raised for every selection, by
+// the mouse (also on the entry already selected) or by the keys.
+class FileList : public Control<QListView> {
+    Q_OBJECT
+public:
+    explicit FileList(QWidget *parent);
+    [[nodiscard]] QString Path() const { return path_; }
+    // Throws Error when the directory cannot be read; the list is then unchanged.
+    void setPath(const QString &path);
+    [[nodiscard]] QString Pattern() const { return pattern_.text(); }
+    // Throws Error when the list cannot use the pattern; the list is then unchanged.
+    void setPattern(const QString &pattern);
+    // The selected name alone, "" when nothing is selected.
+    [[nodiscard]] QString FileName() const;
+    // A directory given as the file name changes the list's directory (keeping
+    // its pattern); a name with wildcards becomes the pattern; a file name is selected.
+    void setFileName(const QString &name);
+    [[nodiscard]] int ListCount() const;
+    [[nodiscard]] int ListIndex() const;
+    void setListIndex(int index);
+    [[nodiscard]] QString List(int index) const;
+    void refresh();
+
+signals:
+    void Click();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void load(const QString &path, const FilePattern &pattern);
+    FileModel *model_;
+    QString path_;
+    FilePattern pattern_;
+};
+
+} // namespace runtime

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace runtime {
+
+// Queues a key sequence to the focused widget of the active window as if the
+// user had typed it: "{down}" is one Down-arrow, "{pgdn}" one Page-Down.
+// Throws Error for a sequence it does not know.
+void sendKeys(const QString &keys);
+
+} // namespace runtime

@@ -1,0 +1,37 @@
+#include "runtime/messagebox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace runtime {
+
+int QtMessageBoxes::show(const QString &prompt, int buttons, const QString &title)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(effectiveTitle(title));
+    box.setText(prompt);
+    box.setIcon(buttons == mb::YesNoCancel ? QMessageBox::Question : QMessageBox::Information);
+    if (buttons == mb::YesNoCancel) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+    }
+    box.exec();
+    auto *clicked = box.clickedButton();
+    switch (clicked ? box.standardButton(clicked) : QMessageBox::NoButton) {
+    case QMessageBox::Yes:
+        return mb::Yes;
+    case QMessageBox::No:
+        return mb::No;
+    case QMessageBox::Ok:
+        return mb::Ok;
+    default:
+        return buttons == mb::YesNoCancel ? mb::Cancel : mb::Ok;
+    }
+}
+
+} // namespace runtime

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace runtime {
+
+// The largest picture the program decodes: 16384 x 16384 pixels. A file that
+// declares more is refused before anything is allocated.
+constexpr qint64 MaxPicturePixels = 16384LL * 16384LL;
+constexpr int MaxPictureSide = 65535;
+
+// Raises Qt's allocation limit so that pictures up to MaxPicturePixels decode.
+void configurePictureLimits();
+
+// Loads a picture file in any format Qt's image plugins read, with its EXIF
+// orientation applied. Throws Error when the file is no picture, is damaged
+// beyond use, or declares a picture larger than the limit.
+[[nodiscard]] QImage loadPicture(const QString &path);
+
+} // namespace runtime

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class QWidget;
+
+namespace runtime {
+
+// The services outside the program's own windows: the system sound, the
+// clipboard, starting programs, the help viewer and the open-file dialog.
+// Production uses QtPlatform; tests substitute a recording fake.
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual void beep() = 0;
+    // Puts a picture on the clipboard; false when the clipboard cannot take it.
+    virtual bool setClipboardImage(const QImage &image) = 0;
+    [[nodiscard]] virtual QImage clipboardImage() = 0;
+    [[nodiscard]] virtual QString clipboardText() = 0;
+    // Starts the file as a program, no shell and no arguments: its process id, 0 if none started.
+    virtual std::int64_t startProgram(const QString &path) = 0;
+    // Hands a help file to the desktop's handler: false when none takes it.
+    virtual bool showHelp(const QString &path) = 0;
+    // The system's open-file dialog: the chosen path, or nothing when cancelled.
+    virtual std::optional<QString> chooseFileToOpen(QWidget *parent) = 0;
+};
+
+class QtPlatform final : public Platform {
+public:
+    void beep() override;
+    bool setClipboardImage(const QImage &image) override;
+    QImage clipboardImage() override;
+    QString clipboardText() override;
+    std::int64_t startProgram(const QString &path) override;
+    bool showHelp(const QString &path) override;
+    std::optional<QString> chooseFileToOpen(QWidget *parent) override;
+};
+
+} // namespace runtime

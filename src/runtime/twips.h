@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cmath>
+
+namespace runtime {
+
+// Designed positions and sizes are twips (1/1440 inch); the screen is pixels.
+[[nodiscard]] double twipsPerPixelX();
+[[nodiscard]] double twipsPerPixelY();
+[[nodiscard]] int twipsToPixelsX(double twips);
+[[nodiscard]] int twipsToPixelsY(double twips);
+[[nodiscard]] float pixelsToTwipsX(int pixels);
+[[nodiscard]] float pixelsToTwipsY(int pixels);
+
+// A widget placed in twips. The twips are kept exactly as set (single
+// precision, as the windows compute them) and applied to the widget in pixels.
+template <class Base> class Control : public Base {
+public:
+    using Base::Base;
+
+    [[nodiscard]] float Left() const { return left_; }
+    [[nodiscard]] float Top() const { return top_; }
+    [[nodiscard]] float Width() const { return width_; }
+    [[nodiscard]] float Height() const { return height_; }
+    void setLeft(float v) { left_ = v; applyTwips(); }
+    void setTop(float v) { top_ = v; applyTwips(); }
+    void setWidth(float v) { width_ = v; applyTwips(); }
+    void setHeight(float v) { height_ = v; applyTwips(); }
+    void setTwips(float left, float top, float width, float height)
+    {
+        left_ = left;
+        top_ = top;
+        width_ = width;
+        height_ = height;
+        applyTwips();
+    }
+    // Visible as the window sees it: shown unless hidden, whatever the parent.
+    [[nodiscard]] bool Visible() const { return !this->isHidden(); }
+    void setVisibleFlag(bool visible) { this->setVisible(visible); }
+
+protected:
+    virtual void applyTwips()
+    {
+        const int x = twipsToPixelsX(left_);
+        const int y = twipsToPixelsY(top_);
+        const int w = std::max(0, twipsToPixelsX(width_));
+        const int h = std::max(0, twipsToPixelsY(height_));
+        this->setGeometry(x, y, w, h);
+    }
+
+private:
+    float left_ = 0;
+    float top_ = 0;
+    float width_ = 0;
+    float height_ = 0;
+};
+
+} // namespace runtime

@@ -1,0 +1,95 @@
+#include "support/fakes.h"
+
+#include "app/windows.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace testing {
+
+int ScriptedMessageBoxes::show(const QString &prompt, int buttons, const QString &title)
+{
+    const Shown entry{prompt, buttons, runtime::effectiveTitle(title)};
+    shown.append(entry);
+    if (whileShown)
+        whileShown(entry);
+    if (answers.empty())
+        return buttons == runtime::mb::YesNoCancel ? runtime::mb::Cancel : runtime::mb::Ok;
+    const int code = answers.front();
+    answers.pop_front();
+    return code;
+}
+
+QStringList ScriptedMessageBoxes::prompts() const
+{
+    QStringList result;
+    for (const Shown &entry : shown)
+        result.append(entry.prompt);
+    return result;
+}
+
+void FakePlatform::beep() { calls.append(QStringLiteral("beep")); }
+
+bool FakePlatform::setClipboardImage(const QImage &image)
+{
+    calls.append(QStringLiteral("setClipboardImage"));
+    if (!clipboardWritable)
+        return false;
+    clipboardPicture = image;
+    return true;
+}
+
+QImage FakePlatform::clipboardImage()
+{
+    calls.append(QStringLiteral("clipboardImage"));
+    return clipboardPicture;
+}
+
+QString FakePlatform::clipboardText()
+{
+    calls.append(QStringLiteral("clipboardText"));
+    return clipboardString;
+}
+
+std::int64_t FakePlatform::startProgram(const QString &path)
+{
+    calls.append(QStringLiteral("startProgram"));
+    startedPrograms.append(path);
+    return nextProgramId;
+}
+
+bool FakePlatform::showHelp(const QString &path)
+{
+    calls.append(QStringLiteral("showHelp"));
+    helpFiles.append(path);
+    return helpHandled;
+}
+
+std::optional<QString> FakePlatform::chooseFileToOpen(QWidget *)
+{
+    calls.append(QStringLiteral("chooseFileToOpen"));
+    if (filesToChoose.empty())
+        return std::nullopt;
+    const bool chose = filesToChoose.front().has_value();
+    const QString path = chose ? *filesToChoose.front() : QString();
+    filesToChoose.pop_front();
+    if (!chose)
+        return std::nullopt;
+    return path;
+}
+
+TestContext::TestContext() { app::registerWindows(context); }
+
+TestContext::~TestContext()
+{
+    // Close every window without questions so the next test starts clean.
+    for (auto id : {app::WindowId::Form2, app::WindowId::Form3, app::WindowId::Form6, app::WindowId::Form7,
+                    app::WindowId::Form1}) {
+        if (QWidget *window = context.registry.existing(id)) {
+            window->setAttribute(Qt::WA_DeleteOnClose, false);
+            delete window;
+        }
+    }
+}
+
+} // namespace testing

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/state/context.h"
+#include "runtime/messagebox.h"
+#include "runtime/platform.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace testing {
+
+// A message box that answers from a queue and records what it was asked.
+// With the queue empty it answers Cancel to a question and OK to a notice.
+class ScriptedMessageBoxes : public runtime::MessageBoxes {
+public:
+    struct Shown {
+        QString prompt;
+        int buttons;
+        QString title; // as the title bar shows it
+    };
+    int show(const QString &prompt, int buttons, const QString &title = QString()) override;
+
+    void answer(int code) { answers.push_back(code); }
+    [[nodiscard]] QStringList prompts() const;
+
+    std::deque<int> answers;
+    QList<Shown> shown;
+    // Called while the box is "up", before it answers: lets a test act inside the wait.
+    std::function<void(const Shown &)> whileShown;
+};
+
+// The outside services, recorded. Each call is also appended to `calls`, so
+// that tests can check the order of beep, copy and message.
+class FakePlatform : public runtime::Platform {
+public:
+    void beep() override;
+    bool setClipboardImage(const QImage &image) override;
+    QImage clipboardImage() override;
+    QString clipboardText() override;
+    std::int64_t startProgram(const QString &path) override;
+    bool showHelp(const QString &path) override;
+    std::optional<QString> chooseFileToOpen(QWidget *parent) override;
+
+    QStringList calls;
+    QImage clipboardPicture;
+    QString clipboardString;
+    bool clipboardWritable = true;
+    std::int64_t nextProgramId = 4242;
+    QStringList startedPrograms;
+    bool helpHandled = true;
+    QStringList helpFiles;
+    std::deque<std::optional<QString>> filesToChoose;
+};
+
+// A whole program state with scripted outside services and every window registered.
+struct TestContext {
+    ScriptedMessageBoxes boxes;
+    FakePlatform platform;
+    app::Context context{boxes, platform};
+    TestContext();
+    ~TestContext();
+};
+
+} // namespace testing
