@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "runtime/accessibility.h"
 #include "runtime/fonts.h"
 #include "runtime/picture.h"
 
@@ -23,6 +24,7 @@ void prepareApplication(QApplication &application)
         QApplication::installTranslator(translator);
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     runtime::configurePictureLimits();
+    runtime::installAccessibleFactories();
 }
 
 } // namespace app

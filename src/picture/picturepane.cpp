@@ -75,10 +75,14 @@ void PicturePane::VScroll1_Change() { image1_.setTop(-float(vscroll1_.Value()));
 void PicturePane::image1_DblClick()
 {
     context_.platform.beep();
-    // An empty pane copies nothing; a clipboard that refuses the picture is
-    // told as such instead of claiming success.
-    if (image1_.Picture().isNull() || !context_.platform.setClipboardImage(image1_.Picture())) {
-        context_.boxes.show(QStringLiteral("无法复制图片到剪贴板!"), runtime::mb::OkOnly, runtime::ApplicationTitle);
+    // An empty pane copies nothing, and a clipboard that refuses the picture
+    // is said to have refused it, rather than claiming a copy was made.
+    if (image1_.Picture().isNull()) {
+        context_.boxes.show(NothingToCopy, runtime::mb::OkOnly, runtime::ApplicationTitle);
+        return;
+    }
+    if (!context_.platform.setClipboardImage(image1_.Picture())) {
+        context_.boxes.show(CopyRefused, runtime::mb::OkOnly, runtime::ApplicationTitle);
         return;
     }
     context_.boxes.show(CopiedToClipboard, runtime::mb::OkOnly, runtime::ApplicationTitle);

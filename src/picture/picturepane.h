@@ -42,5 +42,7 @@ private:
 };
 
 inline const QString CopiedToClipboard = QStringLiteral("图片已经复制到剪贴板里面!");
+inline const QString NothingToCopy = QStringLiteral("没有可以复制的图片!");
+inline const QString CopyRefused = QStringLiteral("无法把图片复制到剪贴板!");
 
 } // namespace picture

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace runtime {
+
+// Screen readers (and the end-to-end tests) see each top-level window as a
+// window named by its caption and each list by its own name. Qt alone shows a
+// plain top-level widget as a nameless filler and names a combo box after its
+// current entry; these factories fix both. Call once at start.
+void installAccessibleFactories();
+
+} // namespace runtime

@@ -1,0 +1,161 @@
+#include "app/form1.h"
+#include "runtime/twips.h"
+#include "support/fakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+app::Form1 *mainWindow(testing::TestContext &t) { return t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1); }
+} // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+private slots:
+    void controlsAsDesigned_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("accessibleName");
+        QTest::addColumn<QRectF>("twips");
+        QTest::newRow("helpc") << "helpc" << "帮助" << QRectF(8040, 0, 1212, 372);
+        QTest::newRow("Command4") << "Command4" << "自动看图设置" << QRectF(8040, 360, 1212, 372);
+        QTest::newRow("Command5") << "Command5" << "看图设置" << QRectF(8160, 1200, 1092, 372);
+        QTest::newRow("Command1") << "Command1" << "查看剪贴板" << QRectF(8040, 1680, 1332, 372);
+        QTest::newRow("Command3") << "Command3" << "选择文件格式" << QRectF(8040, 2160, 1332, 372);
+        QTest::newRow("Drive1") << "Drive1" << "驱动器" << QRectF(7800, 2640, 1692, 276);
+        QTest::newRow("Dir1") << "Dir1" << "目录" << QRectF(7800, 2880, 1692, 1500);
+        QTest::newRow("File1") << "File1" << "文件" << QRectF(7800, 4440, 1572, 2052);
+    }
+    void controlsAsDesigned()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, accessibleName);
+        QFETCH(QRectF, twips);
+        testing::TestContext t;
+        app::Form1 *f = mainWindow(t);
+        const std::map<QString, std::pair<QWidget *, QRectF>> controls{
+            {"helpc", {&f->helpc, {f->helpc.Left(), f->helpc.Top(), f->helpc.Width(), f->helpc.Height()}}},
+            {"Command4", {&f->Command4, {f->Command4.Left(), f->Command4.Top(), f->Command4.Width(), f->Command4.Height()}}},
+            {"Command5", {&f->Command5, {f->Command5.Left(), f->Command5.Top(), f->Command5.Width(), f->Command5.Height()}}},
+            {"Command1", {&f->Command1, {f->Command1.Left(), f->Command1.Top(), f->Command1.Width(), f->Command1.Height()}}},
+            {"Command3", {&f->Command3, {f->Command3.Left(), f->Command3.Top(), f->Command3.Width(), f->Command3.Height()}}},
+            {"Drive1", {&f->Drive1, {f->Drive1.Left(), f->Drive1.Top(), f->Drive1.Width(), f->Drive1.Height()}}},
+            {"Dir1", {&f->Dir1, {f->Dir1.Left(), f->Dir1.Top(), f->Dir1.Width(), f->Dir1.Height()}}},
+            {"File1", {&f->File1, {f->File1.Left(), f->File1.Top(), f->File1.Width(), f->File1.Height()}}},
+        };
+        const auto &[widget, rect] = controls.at(control);
+        QCOMPARE(widget->accessibleName(), accessibleName);
+        QCOMPARE(rect, twips);
+        QVERIFY(widget->isVisible());
+    }
+
+    void loadPlacesThePaneFromTheMaximisedWindow()
+    {
+        testing::TestContext t;
+        app::Form1 *f = mainWindow(t);
+        QCOMPARE(f->windowTitle(), QStringLiteral("Ondrelle"));
+        QVERIFY(f->windowState() & Qt::WindowMaximized);
+        QCOMPARE(f->Picture1.Left(), 5.f);
+        QCOMPARE(f->Picture1.Top(), 5.f);
+        const QSize screen = f->screen()->availableGeometry().size();
+        QCOMPARE(f->Picture1.Width(), runtime::pixelsToTwipsX(screen.width()) - 2200.f);
+        QCOMPARE(f->Picture1.Height(), runtime::pixelsToTwipsY(screen.height()) - 1000.f);
+        // The empty image is smaller than the pane: both bars hidden.
+        QVERIFY(!f->HScroll1.Visible());
+        QVERIFY(!f->VScroll1.Visible());
+        QCOMPARE(f->Label1.Caption(), QStringLiteral("自动看图"));
+        QCOMPARE(f->Label2.Caption(), QString());
+        QCOMPARE(f->Timer1.Interval(), 100);
+        QVERIFY(f->Label1.font().families().contains(QStringLiteral("Noto Sans CJK SC")));
+        QCOMPARE(f->Label1.font().families().first(), QStringLiteral("黑体"));
+        // The controls of the column lie above the pane that reaches under them.
+        const QList<QObject *> stacking = f->children();
+        QVERIFY(stacking.indexOf(&f->Picture1) < stacking.indexOf(&f->File1));
+    }
+
+    void resizingLeavesThePaneAlone()
+    {
+        testing::TestContext t;
+        app::Form1 *f = mainWindow(t);
+        const QRectF before(f->Picture1.Left(), f->Picture1.Top(), f->Picture1.Width(), f->Picture1.Height());
+        f->showNormal();
+        f->resize(400, 300);
+        QCoreApplication::processEvents();
+        f->showMaximized();
+        QCoreApplication::processEvents();
+        QCOMPARE(QRectF(f->Picture1.Left(), f->Picture1.Top(), f->Picture1.Width(), f->Picture1.Height()), before);
+    }
+
+    void quittingAsksFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("yes") << runtime::mb::Yes << true;
+        QTest::newRow("no") << runtime::mb::No << false;
+        QTest::newRow("cancel") << runtime::mb::Cancel << false;
+    }
+    void quittingAsksFirst()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        testing::TestContext t;
+        mainWindow(t);
+        t.boxes.answer(answer);
+        QCOMPARE(t.context.registry.unload(app::WindowId::Form1), closes);
+        QCOMPARE(t.boxes.shown.size(), 1);
+        QCOMPARE(t.boxes.shown[0].prompt, QStringLiteral("你确定要退出?"));
+        QCOMPARE(t.boxes.shown[0].buttons, runtime::mb::YesNoCancel);
+        QCOMPARE(t.boxes.shown[0].title, QStringLiteral("Veskarin"));
+        QTRY_COMPARE(t.context.registry.existing(app::WindowId::Form1) == nullptr, closes);
+    }
+
+    void directoryListDrivesTheFileList()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("pictures");
+        QFile f1(dir.filePath("pictures/one.jpg"));
+        QVERIFY(f1.open(QIODevice::WriteOnly));
+        testing::TestContext t;
+        app::Form1 *f = mainWindow(t);
+        f->Dir1.setPath(dir.filePath("pictures"));
+        QCOMPARE(f->File1.Path(), dir.filePath("pictures"));
+        QCOMPARE(f->File1.List(0), QStringLiteral("one.jpg"));
+    }
+
+    void aDriveThatIsNotReadyChangesOnlyTheDriveList()
+    {
+        testing::TestContext t;
+        app::Form1 *f = mainWindow(t);
+        const QString dirBefore = f->Dir1.Path();
+        const QString filesBefore = f->File1.Path();
+        f->Drive1.setDrive("/no-such-volume"); // raises Drive1_Change
+        QCOMPARE(f->Drive1.Drive(), QStringLiteral("/no-such-volume"));
+        QCOMPARE(f->Dir1.Path(), dirBefore);
+        QCOMPARE(f->File1.Path(), filesBefore);
+        QVERIFY(t.boxes.shown.isEmpty());
+    }
+
+    void listsStartInTheCurrentDirectory()
+    {
+        testing::TestContext t;
+        app::Form1 *f = mainWindow(t);
+        QCOMPARE(f->Dir1.Path(), QDir::currentPath());
+        QCOMPARE(f->File1.Path(), QDir::currentPath());
+    }
+
+    void helpButtonDoesNothing()
+    {
+        testing::TestContext t;
+        app::Form1 *f = mainWindow(t);
+        f->helpc.click();
+        QCoreApplication::processEvents();
+        QVERIFY(t.boxes.shown.isEmpty());
+        QVERIFY(t.platform.calls.isEmpty());
+        QVERIFY(f->isVisible());
+    }
+};
+
+QTEST_MAIN(Form1Test)
+#include "tst_form1.moc"

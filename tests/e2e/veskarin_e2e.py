@@ -1,0 +1,211 @@
+"""Drives the real veskarin binary through the accessibility bus, as a screen
+reader or an automation tool would. Controls are found by their accessible
+names; clicks are real X mouse events (xdotool) at the positions the bus
+reports. Expects the session of scripts/e2e-session.sh (DISPLAY, buses)."""
+
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+
+class Failure(AssertionError):
+    pass
+
+
+def wait_for(predicate, timeout=10.0, interval=0.1, what="condition"):
+    deadline = time.monotonic() + timeout
+    last_error = None
+    while time.monotonic() < deadline:
+        try:
+            value = predicate()
+            if value:
+                return value
+        except Exception as error:  # the tree changes under us while windows open and close
+            last_error = error
+        time.sleep(interval)
+    raise Failure(f"timed out waiting for {what}" + (f" (last error: {last_error})" if last_error else ""))
+
+
+def walk(node, depth=0, max_depth=40):
+    if node is None or depth > max_depth:
+        return
+    yield node
+    try:
+        count = node.childCount
+    except Exception:
+        return
+    for i in range(count):
+        try:
+            child = node.getChildAtIndex(i)
+        except Exception:
+            continue
+        yield from walk(child, depth + 1, max_depth)
+
+
+def role_name(node):
+    try:
+        return node.getRoleName()
+    except Exception:
+        return ""
+
+
+def name_of(node):
+    try:
+        return node.name or ""
+    except Exception:
+        return ""
+
+
+def text_of(node):
+    """The text a control shows: its text interface, else its name."""
+    try:
+        t = node.queryText()
+        return t.getText(0, t.characterCount)
+    except Exception:
+        return name_of(node)
+
+
+def extents(node):
+    component = node.queryComponent()
+    return component.getExtents(pyatspi.DESKTOP_COORDS)
+
+
+def showing(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return False
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *args], check=True)
+
+
+def click_at(x, y, button=1, double=False):
+    xdotool("mousemove", "--sync", str(int(x)), str(int(y)))
+    time.sleep(0.05)
+    if double:
+        xdotool("click", "--repeat", "2", "--delay", "80", str(button))
+    else:
+        xdotool("click", str(button))
+
+
+def click(node, button=1, double=False):
+    e = extents(node)
+    if e.width <= 0 or e.height <= 0:
+        raise Failure(f"{role_name(node)} '{name_of(node)}' has no extents to click")
+    click_at(e.x + e.width / 2, e.y + e.height / 2, button, double)
+
+
+def press(*keys):
+    xdotool("key", "--clearmodifiers", *keys)
+
+
+def type_text(text):
+    xdotool("type", "--delay", "30", text)
+
+
+class App:
+    """The program started in a folder, found on the accessibility bus."""
+
+    def __init__(self, binary, cwd, extra_env=None):
+        env = dict(os.environ)
+        env.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1"})
+        if extra_env:
+            env.update(extra_env)
+        self.process = subprocess.Popen([binary], cwd=cwd, env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.node = wait_for(self._find_app, timeout=20, what="veskarin on the accessibility bus")
+
+    def _find_app(self):
+        if self.process.poll() is not None:
+            raise Failure(f"veskarin exited early with {self.process.returncode}: "
+                          f"{self.process.stderr.read().decode(errors='replace')}")
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and name_of(app) == "veskarin":
+                try:
+                    pid = app.get_process_id()
+                except Exception:
+                    pid = None
+                if pid in (None, self.process.pid):
+                    return app
+        return None
+
+    def running(self):
+        return self.process.poll() is None
+
+    def find(self, name=None, role=None, root=None, timeout=10.0, predicate=None):
+        def search():
+            for node in walk(root or self.node):
+                if name is not None and name_of(node) != name:
+                    continue
+                if role is not None and role_name(node) != role:
+                    continue
+                if predicate is not None and not predicate(node):
+                    continue
+                return node
+            return None
+
+        return wait_for(search, timeout=timeout, what=f"{role or 'control'} named {name!r}")
+
+    def find_all(self, role=None, root=None):
+        return [n for n in walk(root or self.node) if role is None or role_name(n) == role]
+
+    def window(self, title, timeout=10.0):
+        return self.find(name=title, predicate=lambda n: role_name(n) in ("frame", "dialog", "window", "alert"),
+                         timeout=timeout)
+
+    def alert_with(self, text, timeout=10.0):
+        """A message box whose text contains `text`."""
+        def search():
+            for node in walk(self.node):
+                if role_name(node) in ("alert", "dialog") and showing(node):
+                    if any(text in text_of(n) for n in walk(node)):
+                        return node
+            return None
+
+        return wait_for(search, timeout=timeout, what=f"a message box saying {text!r}")
+
+    def window_title_of(self, node):
+        """The title of the top-level window a node belongs to."""
+        while node is not None and role_name(node) not in ("frame", "dialog", "alert", "window"):
+            node = node.parent
+        return name_of(node) if node is not None else ""
+
+    def button_in(self, container, caption_prefix):
+        return self.find(root=container, role="push button",
+                         predicate=lambda n: name_of(n).replace("&", "").startswith(caption_prefix))
+
+    def list_items(self, list_node):
+        return [name_of(n) for n in walk(list_node) if role_name(n) in ("list item", "table cell")]
+
+    def close_window(self, title):
+        """Asks the window manager to close the window, as its close box does."""
+        wid = subprocess.run(["xdotool", "search", "--name", f"^{title}$"], capture_output=True, text=True)
+        ids = wid.stdout.split()
+        if not ids:
+            raise Failure(f"no X window titled {title!r}")
+        xdotool("windowactivate", "--sync", ids[-1])
+        time.sleep(0.2)
+        press("alt+F4")
+
+    def stop(self):
+        if self.running():
+            self.process.kill()
+        self.process.wait(timeout=10)
+
+
+def run(test):
+    """Runs one end-to-end test function with the binary path from the command line."""
+    binary = sys.argv[1]
+    try:
+        test(binary)
+    except Failure as failure:
+        print(f"FAIL: {failure}")
+        sys.exit(1)
+    print("1 passed, 0 failed")

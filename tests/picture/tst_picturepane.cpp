@@ -1,0 +1,230 @@
+#include "app/form1.h"
+#include "picture/panelayout.h"
+#include "runtime/convert.h"
+#include "runtime/error.h"
+#include "runtime/twips.h"
+#include "support/fakes.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+constexpr float PaneW = 6000;
+constexpr float PaneH = 4500;
+
+struct Pane {
+    testing::TestContext t;
+    app::Form1 *form = t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
+    Pane()
+    {
+        form->Picture1.setWidth(PaneW);
+        form->Picture1.setHeight(PaneH);
+    }
+    // A picture of the given size in twips, as a loaded picture would set it.
+    void setPictureTwips(float w, float h)
+    {
+        form->Image1.setStretch(false);
+        form->Image1.setWidth(w);
+        form->Image1.setHeight(h);
+    }
+    QString writePicture(QTemporaryDir &dir, int w, int h)
+    {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        const QString path = dir.filePath(QStringLiteral("p%1x%2.png").arg(w).arg(h));
+        image.save(path);
+        return path;
+    }
+};
+} // namespace
+
+class PicturePaneTest : public QObject {
+    Q_OBJECT
+private slots:
+    void scrollLayout_data()
+    {
+        QTest::addColumn<float>("iw");
+        QTest::addColumn<float>("ih");
+        QTest::addColumn<int>("hMax");
+        QTest::addColumn<int>("vMax");
+        QTest::addColumn<bool>("hVisible");
+        QTest::addColumn<bool>("vVisible");
+        QTest::newRow("exactly the pane") << PaneW << PaneH << 0 << 0 << false << false;
+        QTest::newRow("wider only") << PaneW + 1000 << PaneH - 10 << 1000 << -10 << true << false;
+        QTest::newRow("taller only") << PaneW - 1 << PaneH + 1 << -1 << 1 << false << true;
+        QTest::newRow("both, half rounds to even") << PaneW + 2.5f << PaneH + 3.5f << 2 << 4 << true << true;
+        QTest::newRow("smaller") << 3252.f << 1452.f << -2748 << -3048 << false << false;
+        QTest::newRow("far beyond 16 bits") << PaneW + 45000 << PaneH << 45000 << 0 << true << false;
+    }
+    void scrollLayout()
+    {
+        QFETCH(float, iw);
+        QFETCH(float, ih);
+        QFETCH(int, hMax);
+        QFETCH(int, vMax);
+        QFETCH(bool, hVisible);
+        QFETCH(bool, vVisible);
+        Pane p;
+        p.form->HScroll1.setValue32(0);
+        p.setPictureTwips(iw, ih);
+        p.form->fSCROLL();
+        auto &f = *p.form;
+        QCOMPARE(f.HScroll1.Max(), hMax);
+        QCOMPARE(f.VScroll1.Max(), vMax);
+        QCOMPARE(f.HScroll1.Visible(), hVisible);
+        QCOMPARE(f.VScroll1.Visible(), vVisible);
+        QCOMPARE(f.HScroll1.Value(), 0);
+        QCOMPARE(f.VScroll1.Value(), 0);
+        QCOMPARE(f.Image1.Left(), 0.f);
+        QCOMPARE(f.Image1.Top(), 0.f);
+        // The bars follow the pane's size, not its position.
+        QCOMPARE(f.HScroll1.Left(), 0.f);
+        QCOMPARE(f.HScroll1.Top(), PaneH);
+        QCOMPARE(f.HScroll1.Width(), PaneW);
+        QCOMPARE(f.VScroll1.Top(), 0.f);
+        QCOMPARE(f.VScroll1.Left(), PaneW);
+        QCOMPARE(f.VScroll1.Height(), PaneH);
+        QCOMPARE(f.HScroll1.Height(), 252.f);
+    }
+
+    void overhangBeyond32BitsFailsAfterPlacingTheBars()
+    {
+        QVERIFY_THROWS_EXCEPTION(runtime::Error, (void)picture::scrollLayout(3e9f, 10, 100, 100));
+    }
+
+    void scrollBarsMoveThePicture()
+    {
+        Pane p;
+        p.setPictureTwips(PaneW + 3000, PaneH + 2000);
+        p.form->fSCROLL();
+        p.form->HScroll1.setValue32(p.form->HScroll1.Max());
+        QCOMPARE(p.form->Image1.Left(), -3000.f);
+        p.form->VScroll1.setValue32(400);
+        QCOMPARE(p.form->Image1.Top(), -400.f);
+        p.form->fSCROLL();
+        QCOMPARE(p.form->Image1.Left(), 0.f);
+        QCOMPARE(p.form->Image1.Top(), 0.f);
+    }
+
+    void fitting_data()
+    {
+        QTest::addColumn<float>("iw");
+        QTest::addColumn<float>("ih");
+        QTest::addColumn<float>("width");
+        QTest::addColumn<float>("height");
+        QTest::newRow("twice as wide, as tall: width limits") << PaneW * 2 << PaneH << PaneW << PaneH / 2;
+        QTest::newRow("equal ratios: height branch") << PaneW * 2 << PaneH * 2 << PaneW << PaneH;
+        QTest::newRow("taller: height limits") << PaneW * 1.2f << PaneH * 3 << PaneW * 1.2f * (PaneH / (PaneH * 3)) << PaneH;
+        QTest::newRow("wider, smaller in height") << PaneW * 1.5f << PaneH / 2 << PaneW << PaneH / 3;
+    }
+    void fitting()
+    {
+        QFETCH(float, iw);
+        QFETCH(float, ih);
+        QFETCH(float, width);
+        QFETCH(float, height);
+        Pane p;
+        p.setPictureTwips(iw, ih);
+        p.form->fSCROLL();
+        p.form->HScroll1.setValue32(80);
+        p.form->tz();
+        QCOMPARE(p.form->Image1.Width(), width);
+        QCOMPARE(p.form->Image1.Height(), height);
+        QCOMPARE(p.form->Image1.Left(), 0.f);
+        QCOMPARE(p.form->Image1.Top(), 0.f);
+        QVERIFY(!p.form->HScroll1.Visible());
+        QVERIFY(!p.form->VScroll1.Visible());
+        // Hidden bars keep their values until the next layout.
+        QCOMPARE(p.form->HScroll1.Value(), 80);
+    }
+
+    void fittingASmallerPictureKeepsItsPannedPosition()
+    {
+        Pane p;
+        p.setPictureTwips(PaneW + 1000, PaneH + 1000);
+        p.form->fSCROLL();
+        p.form->HScroll1.setValue32(400);
+        p.setPictureTwips(PaneW - 100, PaneH - 100);
+        p.form->tz();
+        QCOMPARE(p.form->Image1.Left(), -400.f);
+        QCOMPARE(p.form->Image1.Width(), PaneW - 100);
+        QVERIFY(p.form->HScroll1.Visible());
+        QCOMPARE(p.form->HScroll1.Max(), 1000);
+    }
+
+    void loadingRuleShowsAPictureAtItsOwnSizeOrFitted()
+    {
+        QTemporaryDir dir;
+        Pane p;
+        // 3000 pixels wider than the pane: can be panned all the way.
+        const int paneWidthPx = runtime::twipsToPixelsX(PaneW);
+        const QString wide = p.writePicture(dir, paneWidthPx + 3000, 50);
+        p.form->pane().showPictureFile(wide);
+        auto &f = *p.form;
+        QVERIFY(f.Image1.Visible());
+        QVERIFY(!f.Image1.Stretch());
+        QCOMPARE(f.Image1.Picture().width(), paneWidthPx + 3000);
+        QVERIFY(f.HScroll1.Visible());
+        QCOMPARE(f.HScroll1.Max(), runtime::toInt32(double(f.Image1.Width() - PaneW)));
+        QVERIFY(f.HScroll1.Max() > 32767);
+        f.HScroll1.setValue32(f.HScroll1.Max());
+        QCOMPARE(f.Image1.Left(), -float(f.HScroll1.Max()));
+
+        p.t.context.state.module1.autofit = -1;
+        p.form->pane().showPictureFile(wide);
+        QVERIFY(f.Image1.Stretch());
+        QVERIFY(f.Image1.Visible());
+        QCOMPARE(f.Image1.Width(), PaneW);
+        QVERIFY(!f.HScroll1.Visible());
+    }
+
+    void aFileThatIsNoPictureLeavesThePaneHidden()
+    {
+        QTemporaryDir dir;
+        Pane p;
+        p.form->pane().showPictureFile(p.writePicture(dir, 20, 20));
+        p.t.context.state.module1.autofit = -1;
+        QFile text(dir.filePath("note.png"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("just text");
+        text.close();
+        QVERIFY_THROWS_EXCEPTION(runtime::Error, p.form->pane().showPictureFile(text.fileName()));
+        QVERIFY(!p.form->Image1.Visible());
+        QVERIFY(!p.form->Image1.Stretch());
+    }
+
+    void doubleClickBeepsCopiesThenTells()
+    {
+        QTemporaryDir dir;
+        Pane p;
+        p.form->pane().showPictureFile(p.writePicture(dir, 40, 30));
+        p.t.boxes.whileShown = [&](const testing::ScriptedMessageBoxes::Shown &) {
+            p.t.platform.calls.append("message");
+        };
+        p.form->pane().image1_DblClick();
+        QCOMPARE(p.t.platform.calls, (QStringList{"beep", "setClipboardImage", "message"}));
+        QCOMPARE(p.t.boxes.shown.size(), 1);
+        QCOMPARE(p.t.boxes.shown[0].prompt, QStringLiteral("图片已经复制到剪贴板里面!"));
+        QCOMPARE(p.t.boxes.shown[0].buttons, runtime::mb::OkOnly);
+        QCOMPARE(p.t.boxes.shown[0].title, QStringLiteral("Veskarin"));
+        QCOMPARE(p.t.platform.clipboardPicture.size(), QSize(40, 30));
+    }
+
+    void doubleClickFailuresAreToldNotHidden()
+    {
+        Pane p;
+        p.form->pane().image1_DblClick(); // no picture yet
+        QCOMPARE(p.t.platform.calls, QStringList{"beep"});
+        QCOMPARE(p.t.boxes.prompts(), QStringList{"没有可以复制的图片!"});
+
+        QTemporaryDir dir;
+        p.form->pane().showPictureFile(p.writePicture(dir, 10, 10));
+        p.t.platform.clipboardWritable = false;
+        p.form->pane().image1_DblClick();
+        QCOMPARE(p.t.boxes.prompts().last(), QStringLiteral("无法把图片复制到剪贴板!"));
+    }
+};
+
+QTEST_MAIN(PicturePaneTest)
+#include "tst_picturepane.moc"
