@@ -72,6 +72,10 @@ private:
     void designControls();
     void connectHandlers();
     void startInCurrentDirectory();
+    void openAsText(const QString &status);
+    void runProgram(const QString &name);
+    void openInViewerInstead(const QString &name, QString status);
+    void showInTextViewer();
     Context &context_;
     picture::PicturePane pane_;
     std::unique_ptr<picture::Slideshow> slideshow_;

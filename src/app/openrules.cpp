@@ -1,0 +1,37 @@
+#include "app/openrules.h"
+
+#include "runtime/convert.h"
+
+namespace app {
+
+QString joinListPath(const QString &directory, const QString &name)
+{
+    QString path = directory.trimmed();
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path + name;
+}
+
+QString statusText(const QString &name, std::int64_t length)
+{
+    return name + QStringLiteral("  共有") + runtime::str(length) + QStringLiteral("个字节");
+}
+
+QString extensionOf(const QString &path)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : path.mid(dot + 1).toUpper();
+}
+
+OpenAs openAs(const QString &extension)
+{
+    if (extension == QLatin1String("TXT"))
+        return OpenAs::Text;
+    if (extension == QLatin1String("HLP"))
+        return OpenAs::Help;
+    if (extension == QLatin1String("EXE"))
+        return OpenAs::Program;
+    return OpenAs::Picture;
+}
+
+} // namespace app

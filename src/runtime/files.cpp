@@ -1,0 +1,19 @@
+#include "runtime/files.h"
+
+#include "runtime/error.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace runtime {
+
+std::int64_t fileLength(const QString &path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        throw Error(QStringLiteral("文件未找到"));
+    return std::int64_t(st.st_size);
+}
+
+} // namespace runtime
