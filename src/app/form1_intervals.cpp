@@ -2,7 +2,10 @@
 
 namespace app {
 
-// The interval dialog: not built yet.
-void Form1::Command4_Click() {}
+// Form3.f7 is 0 here, so the dialog works on the slideshow's interval.
+void Form1::Command4_Click()
+{
+    context_.registry.showModal(WindowId::Form7);
+}
 
 } // namespace app

@@ -1,8 +1,12 @@
 #include "app/windows.h"
 
+#include "dialogs/form7.h"
+
 namespace app {
 
-// Form7 is not built yet: the registry has no factory for it.
-void registerForm7(Context &) {}
+void registerForm7(Context &context)
+{
+    context.registry.setFactory(WindowId::Form7, [&context] { return new dialogs::Form7(context); });
+}
 
 } // namespace app

@@ -6,10 +6,25 @@
 #include "runtime/filelists.h"
 #include "runtime/timer.h"
 
+#include <cstdint>
+
 namespace picture {
 
+inline const QString SlideshowStartCaption = QStringLiteral("自动看图");
+inline const QString SlideshowStopCaption = QStringLiteral("停止看图");
+
+// The slideshow's directory as the steps join it with a name: the path with
+// exactly one "/" at its end.
+[[nodiscard]] QString slideshowDirectory(const QString &path);
+
+// Milliseconds between pictures: showsec seconds when set, else 4 seconds.
+// Throws runtime::Error when the seconds do not fit 32-bit milliseconds.
+[[nodiscard]] std::int32_t slideInterval(std::int32_t showsec);
+
 // The slideshow of the main window: Label1 is its switch, each tick of Timer1
-// shows the next ordinary file of the directory it was started in.
+// shows the next ordinary file of the directory it was started in. A failing
+// step re-arms the timer at 1 ms so that a file that is no picture costs one
+// millisecond; the slideshow never shows a message.
 class Slideshow {
 public:
     struct Controls {
@@ -26,6 +41,13 @@ public:
     void Timer1_Timer();
 
 private:
+    void toggleAndStart();
+    void step();
+    void hidePicture();
+    void layOutPicture();
+    void showPicture();
+    void armInterval();
+
     app::Context &context_;
     Controls c_;
 };

@@ -1,0 +1,406 @@
+#include "app/form1.h"
+#include "picture/slideshow.h"
+#include "runtime/convert.h"
+#include "runtime/dirlisting.h"
+#include "runtime/error.h"
+#include "runtime/picture.h"
+#include "support/fakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <limits>
+
+namespace {
+
+// A folder of fixtures: pictures of distinct sizes, so that the pane tells
+// which one it shows, and files that are no picture.
+class Folder {
+public:
+    Folder() { QVERIFY(dir_.isValid()); }
+    [[nodiscard]] QString path() const { return dir_.path(); }
+    [[nodiscard]] QString file(const QString &name) const { return dir_.filePath(name); }
+
+    void picture(const QString &name, QSize size)
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(QColor(40, 120, 200));
+        QVERIFY(image.save(file(name), "BMP"));
+        sizes_.insert(name, size);
+    }
+    void text(const QString &name)
+    {
+        QFile f(file(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("no picture here\n");
+    }
+    void subfolder(const QString &name) { QVERIFY(QDir(path()).mkdir(name)); }
+
+    [[nodiscard]] bool isPicture(const QString &name) const { return sizes_.contains(name); }
+    [[nodiscard]] QSize sizeOf(const QString &name) const { return sizes_.value(name); }
+
+    // The order the file system gives, read the way the slideshow reads it.
+    [[nodiscard]] QStringList listingOrder() const
+    {
+        runtime::DirListing listing;
+        QStringList names;
+        for (QString name = listing.first(path() + QStringLiteral("/*.*")); !name.isEmpty(); name = listing.next())
+            names.append(name);
+        return names;
+    }
+
+private:
+    QTemporaryDir dir_;
+    QMap<QString, QSize> sizes_;
+};
+
+// The main window of a fresh program, with scripted outside services.
+struct MainWindow {
+    testing::TestContext t;
+    app::Form1 &form = *t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
+    app::AppState &state = t.context.state;
+
+    void openFolder(const QString &path) { form.Dir1.setPath(path); }
+};
+
+constexpr int Skip = 1;
+constexpr int Unset = 4000;
+
+} // namespace
+
+class SlideshowTest : public QObject {
+    Q_OBJECT
+
+    // What the pane shows after a step that took `name` from `folder`.
+    static void expectShown(MainWindow &w, const Folder &folder, const QString &name, int interval)
+    {
+        const QSize size = folder.sizeOf(name);
+        QVERIFY2(w.form.Image1.Visible(), qPrintable(name));
+        QVERIFY(!w.form.Image1.Stretch());
+        QCOMPARE(w.form.Image1.Picture().size(), size);
+        QCOMPARE(w.form.Image1.Width(), runtime::pixelsToTwipsX(size.width()));
+        QCOMPARE(w.form.Image1.Height(), runtime::pixelsToTwipsY(size.height()));
+        QCOMPARE(w.form.Image1.Left(), 0.0f);
+        QCOMPARE(w.form.Image1.Top(), 0.0f);
+        QCOMPARE(w.form.Timer1.Interval(), interval);
+    }
+
+    static void expectPassedOver(MainWindow &w, const QString &name)
+    {
+        QVERIFY2(!w.form.Image1.Visible(), qPrintable(name));
+        QVERIFY(!w.form.Image1.Stretch());
+        QCOMPARE(w.form.Timer1.Interval(), Skip);
+    }
+
+private slots:
+    void initTestCase() { runtime::configurePictureLimits(); }
+
+    void directoryEndsInOneSeparator_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("aa");
+        QTest::newRow("root") << QStringLiteral("/") << QStringLiteral("/");
+        QTest::newRow("folder") << QStringLiteral("/home/pat") << QStringLiteral("/home/pat/");
+        QTest::newRow("folder with its separator") << QStringLiteral("/home/pat/") << QStringLiteral("/home/pat/");
+        QTest::newRow("blanks and Chinese kept")
+            << QStringLiteral("/tmp/我的 图片") << QStringLiteral("/tmp/我的 图片/");
+    }
+    void directoryEndsInOneSeparator()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, aa);
+        QCOMPARE(picture::slideshowDirectory(path), aa);
+    }
+
+    void intervalFromSeconds_data()
+    {
+        QTest::addColumn<int>("showsec");
+        QTest::addColumn<int>("milliseconds");
+        QTest::newRow("not set") << 0 << 4000;
+        QTest::newRow("negative means not set") << -7 << 4000;
+        QTest::newRow("one second") << 1 << 1000;
+        QTest::newRow("five seconds") << 5 << 5000;
+        QTest::newRow("dialog's largest") << 65 << 65000;
+        QTest::newRow("largest that fits 32 bits") << 2147483 << 2147483000;
+    }
+    void intervalFromSeconds()
+    {
+        QFETCH(int, showsec);
+        QFETCH(int, milliseconds);
+        QCOMPARE(picture::slideInterval(showsec), milliseconds);
+    }
+
+    void intervalBeyond32BitsIsAFailure()
+    {
+        QVERIFY_THROWS_EXCEPTION(runtime::Error, (void)picture::slideInterval(2147484));
+        QVERIFY_THROWS_EXCEPTION(runtime::Error,
+                                 (void)picture::slideInterval(std::numeric_limits<std::int32_t>::max()));
+    }
+
+    void walksEveryFileInListingOrderAndWrapsAround()
+    {
+        Folder folder;
+        folder.picture(QStringLiteral("a.bmp"), QSize(40, 30));
+        folder.text(QStringLiteral("b.txt"));
+        folder.picture(QStringLiteral("c.bmp"), QSize(24, 50));
+        folder.subfolder(QStringLiteral("d.bmp"));
+        folder.picture(QStringLiteral(".hidden.bmp"), QSize(10, 10));
+        const QStringList order = folder.listingOrder();
+        QCOMPARE(QSet<QString>(order.begin(), order.end()),
+                 (QSet<QString>{QStringLiteral("a.bmp"), QStringLiteral("b.txt"), QStringLiteral("c.bmp")}));
+
+        MainWindow w;
+        w.openFolder(folder.path());
+        w.form.Label2.setCaption(QStringLiteral("readme.txt  共有 12个字节"));
+        w.form.Label1_Click();
+        QCOMPARE(w.state.form1.showon, runtime::True);
+        QCOMPARE(w.form.Label1.Caption(), picture::SlideshowStopCaption);
+        QCOMPARE(w.state.form1.aa, w.form.Dir1.Path() + QLatin1Char('/'));
+        // Starting does not name the first file.
+        QCOMPARE(w.form.Label2.Caption(), QStringLiteral("readme.txt  共有 12个字节"));
+        if (folder.isPicture(order[0]))
+            expectShown(w, folder, order[0], Unset);
+        else
+            expectPassedOver(w, order[0]);
+        if (QTest::currentTestFailed())
+            return;
+
+        // Twice round: every file in turn, the listing starting over at its end.
+        for (qsizetype step = 1; step <= 2 * order.size(); ++step) {
+            const QString &name = order[step % order.size()];
+            w.form.Timer1_Timer();
+            QCOMPARE(w.form.Label2.Caption(), name);
+            if (folder.isPicture(name))
+                expectShown(w, folder, name, Unset);
+            else
+                expectPassedOver(w, name);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY(w.t.boxes.shown.isEmpty());
+    }
+
+    void singlePictureIsShownAgainAtEveryStep()
+    {
+        Folder folder;
+        folder.picture(QStringLiteral("only.bmp"), QSize(33, 22));
+        MainWindow w;
+        w.openFolder(folder.path());
+        w.form.Label1_Click();
+        for (int step = 0; step < 3; ++step) {
+            w.form.Image1.setPicture(QImage());
+            w.form.Timer1_Timer();
+            QCOMPARE(w.form.Label2.Caption(), QStringLiteral("only.bmp"));
+            expectShown(w, folder, QStringLiteral("only.bmp"), Unset);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+    void emptyDirectoryKeepsThePictureAndFailsEveryTick()
+    {
+        Folder shown;
+        shown.picture(QStringLiteral("kept.bmp"), QSize(60, 45));
+        Folder empty;
+        empty.subfolder(QStringLiteral("sub"));
+        empty.picture(QStringLiteral(".dotfile.bmp"), QSize(5, 5));
+
+        MainWindow w;
+        w.form.pane().showPictureFile(shown.file(QStringLiteral("kept.bmp")));
+        w.form.Label2.setCaption(QStringLiteral("kept.bmp"));
+        w.openFolder(empty.path());
+        w.form.Label1_Click();
+        // Nothing to load: the current picture is laid out and shown again.
+        QCOMPARE(w.form.Label1.Caption(), picture::SlideshowStopCaption);
+        expectShown(w, shown, QStringLiteral("kept.bmp"), Unset);
+        if (QTest::currentTestFailed())
+            return;
+
+        for (int tick = 0; tick < 3; ++tick) {
+            w.form.Timer1_Timer();
+            QCOMPARE(w.form.Timer1.Interval(), Skip);
+            QCOMPARE(w.form.Image1.Picture().size(), QSize(60, 45));
+            QVERIFY(w.form.Image1.Visible());
+            QCOMPARE(w.form.Label2.Caption(), QStringLiteral("kept.bmp"));
+        }
+        QCOMPARE(w.state.form1.showon, runtime::True);
+        QVERIFY(w.t.boxes.shown.isEmpty());
+    }
+
+    void rootDirectoryHasASingleSeparator()
+    {
+        MainWindow w;
+        w.openFolder(QStringLiteral("/"));
+        w.form.Label1_Click();
+        QCOMPARE(w.state.form1.aa, QStringLiteral("/"));
+        // Whatever "/" holds, the steps go on without a message.
+        for (int tick = 0; tick < 3; ++tick) {
+            w.form.Timer1_Timer();
+            QVERIFY(!w.form.Label2.Caption().contains(QLatin1Char('/')));
+            QVERIFY(w.form.Timer1.Interval() == Skip || w.form.Timer1.Interval() == Unset);
+        }
+        QCOMPARE(w.state.form1.showon, runtime::True);
+        QVERIFY(w.t.boxes.shown.isEmpty());
+    }
+
+    void stoppingDuringASkipLeavesOneMillisecond()
+    {
+        Folder folder;
+        folder.text(QStringLiteral("notes.txt"));
+        MainWindow w;
+        w.openFolder(folder.path());
+        w.form.Label1_Click();
+        // The first file is no picture: the start itself fails and keeps running.
+        QCOMPARE(w.state.form1.showon, runtime::True);
+        expectPassedOver(w, QStringLiteral("notes.txt"));
+        if (QTest::currentTestFailed())
+            return;
+
+        w.form.Label1_Click();
+        QCOMPARE(w.state.form1.showon, runtime::False);
+        QCOMPARE(w.form.Label1.Caption(), picture::SlideshowStartCaption);
+        QCOMPARE(w.form.Timer1.Interval(), Skip);
+        w.form.Label2.setCaption(QStringLiteral("unchanged"));
+        w.form.Timer1_Timer();
+        QCOMPARE(w.form.Label2.Caption(), QStringLiteral("unchanged"));
+        QCOMPARE(w.form.Timer1.Interval(), Skip);
+        QVERIFY(w.t.boxes.shown.isEmpty());
+    }
+
+    void twoClicksStartAndStopKeepingThePicture()
+    {
+        Folder folder;
+        folder.picture(QStringLiteral("p.bmp"), QSize(20, 20));
+        MainWindow w;
+        w.openFolder(folder.path());
+        w.state.module1.showsec = 7;
+        w.form.Label1_Click();
+        QCOMPARE(w.form.Label1.Caption(), picture::SlideshowStopCaption);
+        QCOMPARE(w.form.Label1.accessibleName(), picture::SlideshowStopCaption);
+        w.form.Label1_Click();
+        QCOMPARE(w.state.form1.showon, runtime::False);
+        QCOMPARE(w.form.Label1.Caption(), picture::SlideshowStartCaption);
+        QCOMPARE(w.form.Label1.accessibleName(), picture::SlideshowStartCaption);
+        expectShown(w, folder, QStringLiteral("p.bmp"), 7000);
+        if (QTest::currentTestFailed())
+            return;
+        w.form.Image1.setPicture(QImage());
+        w.form.Timer1_Timer();
+        QVERIFY(w.form.Image1.Picture().isNull());
+    }
+
+    void intervalIsReadAnewAtEveryStep_data()
+    {
+        QTest::addColumn<int>("atStart");
+        QTest::addColumn<int>("startInterval");
+        QTest::addColumn<int>("atStep");
+        QTest::addColumn<int>("stepInterval");
+        QTest::newRow("not set, then 5") << 0 << 4000 << 5 << 5000;
+        QTest::newRow("5, then not set") << 5 << 5000 << 0 << 4000;
+        QTest::newRow("1, then 65") << 1 << 1000 << 65 << 65000;
+        QTest::newRow("negative means not set") << -3 << 4000 << 2 << 2000;
+    }
+    void intervalIsReadAnewAtEveryStep()
+    {
+        QFETCH(int, atStart);
+        QFETCH(int, startInterval);
+        QFETCH(int, atStep);
+        QFETCH(int, stepInterval);
+        Folder folder;
+        folder.picture(QStringLiteral("p.bmp"), QSize(20, 20));
+        MainWindow w;
+        w.openFolder(folder.path());
+        w.state.module1.showsec = atStart;
+        w.form.Label1_Click();
+        QCOMPARE(w.form.Timer1.Interval(), startInterval);
+        w.state.module1.showsec = atStep;
+        w.form.Timer1_Timer();
+        QCOMPARE(w.form.Timer1.Interval(), stepInterval);
+        QVERIFY(w.form.Image1.Visible());
+    }
+
+    void overflowingIntervalFailsAfterShowingOnStartButBeforeOnAStep()
+    {
+        Folder folder;
+        folder.picture(QStringLiteral("p.bmp"), QSize(20, 20));
+        MainWindow w;
+        w.openFolder(folder.path());
+        w.state.module1.showsec = 2147484;
+        // Starting sets the interval last: the picture is already shown.
+        w.form.Label1_Click();
+        QVERIFY(w.form.Image1.Visible());
+        QCOMPARE(w.form.Timer1.Interval(), Skip);
+        // A step sets it before laying out: the picture stays hidden.
+        w.form.Timer1_Timer();
+        QCOMPARE(w.form.Label2.Caption(), QStringLiteral("p.bmp"));
+        QCOMPARE(w.form.Image1.Picture().size(), QSize(20, 20));
+        expectPassedOver(w, QStringLiteral("p.bmp"));
+        QVERIFY(w.t.boxes.shown.isEmpty());
+    }
+
+    void autofitIsReadAnewAtEveryStep()
+    {
+        MainWindow w;
+        const QSize pane(runtime::twipsToPixelsX(w.form.Picture1.Width()),
+                         runtime::twipsToPixelsY(w.form.Picture1.Height()));
+        Folder folder;
+        const QSize large(pane.width() * 2, pane.height() * 3 / 2);
+        folder.picture(QStringLiteral("large.bmp"), large);
+        w.openFolder(folder.path());
+
+        w.form.Label1_Click();
+        QCOMPARE(w.form.Image1.Width(), runtime::pixelsToTwipsX(large.width()));
+        QVERIFY(!w.form.Image1.Stretch());
+        QVERIFY(w.form.HScroll1.Visible());
+        QVERIFY(w.form.VScroll1.Visible());
+
+        w.state.module1.autofit = runtime::True;
+        w.form.Timer1_Timer();
+        // Twice as wide and 1.5 times as tall: the width limits.
+        QCOMPARE(w.form.Image1.Width(), w.form.Picture1.Width());
+        QVERIFY(w.form.Image1.Height() < w.form.Picture1.Height());
+        QVERIFY(w.form.Image1.Stretch());
+        QVERIFY(w.form.Image1.Visible());
+        QVERIFY(!w.form.HScroll1.Visible());
+        QVERIFY(!w.form.VScroll1.Visible());
+
+        w.state.module1.autofit = runtime::False;
+        w.form.Timer1_Timer();
+        QCOMPARE(w.form.Image1.Width(), runtime::pixelsToTwipsX(large.width()));
+        QCOMPARE(w.form.Image1.Height(), runtime::pixelsToTwipsY(large.height()));
+        QVERIFY(!w.form.Image1.Stretch());
+        QVERIFY(w.form.HScroll1.Visible());
+    }
+
+    void changingDirectoryWhileRunningWaitsForTheNextStart()
+    {
+        Folder first;
+        first.picture(QStringLiteral("first.bmp"), QSize(11, 11));
+        Folder second;
+        second.picture(QStringLiteral("second.bmp"), QSize(22, 22));
+        MainWindow w;
+        w.openFolder(first.path());
+        w.form.Label1_Click();
+        const QString aa = w.state.form1.aa;
+        w.openFolder(second.path());
+        w.form.Timer1_Timer();
+        QCOMPARE(w.state.form1.aa, aa);
+        QCOMPARE(w.form.Label2.Caption(), QStringLiteral("first.bmp"));
+        expectShown(w, first, QStringLiteral("first.bmp"), Unset);
+        if (QTest::currentTestFailed())
+            return;
+
+        w.form.Label1_Click();
+        w.form.Label1_Click();
+        w.form.Timer1_Timer();
+        QCOMPARE(w.form.Label2.Caption(), QStringLiteral("second.bmp"));
+        expectShown(w, second, QStringLiteral("second.bmp"), Unset);
+    }
+};
+
+QTEST_MAIN(SlideshowTest)
+#include "tst_slideshow.moc"
