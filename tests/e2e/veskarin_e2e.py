@@ -4,11 +4,24 @@ names; clicks are real X mouse events (xdotool) at the positions the bus
 reports. Expects the session of scripts/e2e-session.sh (DISPLAY, buses)."""
 
 import os
+import struct
 import subprocess
 import sys
 import time
+import zlib
 
 import pyatspi
+
+
+def png(width, height, rgb):
+    """A small PNG of one colour, made without any imaging library."""
+    raw = b"".join(b"\x00" + bytes(rgb) * width for _ in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
 class Failure(AssertionError):
