@@ -1,8 +1,98 @@
 #include "app/form1.h"
 
+#include "app/openrules.h"
+#include "runtime/error.h"
+#include "runtime/files.h"
+#include "text/form3.h"
+
 namespace app {
 
-// Opening a clicked file by its type: not built yet.
-void Form1::File1_Click() {}
+namespace {
+const QString LargeTitle = QStringLiteral("提示");
+const QString LargeFilePrefix = QStringLiteral("文件很大,");
+const QString ContinueQuestion = QStringLiteral(",是否继续?");
+const QString OpenQuestion = QStringLiteral(",是否打开?");
+const QString ProgramQuestion = QStringLiteral("你确定要执行");
+const QString ProgramWarning = QStringLiteral("这将有可能使系统崩溃");
+const QString CannotRun = QStringLiteral("无法执行");
+const QString CannotHandle = QStringLiteral("无法处理这个文件,只好放弃!");
+} // namespace
+
+// Opens the selected file by its type; whatever fails on the way offers the
+// file to the text viewer instead.
+void Form1::File1_Click()
+{
+    Form1Members &members = context_.state.form1;
+    const QString name = File1.FileName();
+    QString status;
+    try {
+        members.filep = joinListPath(File1.Path(), name);
+        status = statusText(name, runtime::fileLength(members.filep));
+        Label2.setCaption(status);
+        Label2.repaint();
+        switch (openAs(extensionOf(members.filep))) {
+        case OpenAs::Text:
+            openAsText(status);
+            return;
+        case OpenAs::Help:
+            if (!context_.platform.showHelp(members.filep))
+                throw runtime::Error(QStringLiteral("没有帮助查看程序"));
+            return;
+        case OpenAs::Program:
+            runProgram(name);
+            return;
+        case OpenAs::Picture:
+            pane_.showPictureFile(members.filep);
+            return;
+        }
+    } catch (const runtime::Error &) {
+    }
+    openInViewerInstead(name, status);
+}
+
+void Form1::openAsText(const QString &status)
+{
+    if (isLarge(runtime::fileLength(context_.state.form1.filep))
+        && context_.boxes.show(LargeFilePrefix + status + ContinueQuestion, runtime::mb::YesNoCancel, LargeTitle)
+               != runtime::mb::Yes)
+        return;
+    showInTextViewer();
+}
+
+void Form1::runProgram(const QString &name)
+{
+    const QString question = ProgramQuestion + name + QChar(10) + QChar(13) + ProgramWarning;
+    const int answer = context_.boxes.show(question, runtime::mb::YesNoCancel);
+    std::int64_t launched = 1;
+    if (answer == runtime::mb::Yes)
+        launched = context_.platform.startProgram(context_.state.form1.filep);
+    if (launched == 0)
+        context_.boxes.show(CannotRun, runtime::mb::OkOnly);
+}
+
+void Form1::openInViewerInstead(const QString &name, QString status)
+{
+    std::int64_t length = 0;
+    try {
+        length = runtime::fileLength(context_.state.form1.filep);
+    } catch (const runtime::Error &) {
+        // The file went away since the list was filled: say so, open no empty viewer.
+        context_.boxes.show(CannotHandle, runtime::mb::OkOnly);
+        return;
+    }
+    if (status.isEmpty())
+        status = statusText(name, length);
+    if (isLarge(length)
+        && context_.boxes.show(LargeFilePrefix + status + OpenQuestion, runtime::mb::YesNoCancel, LargeTitle)
+               != runtime::mb::Yes)
+        return;
+    showInTextViewer();
+}
+
+void Form1::showInTextViewer()
+{
+    context_.registry.ensureAs<text::Form3>(WindowId::Form3)->tt();
+    context_.registry.showModeless(WindowId::Form3);
+}
 
 } // namespace app

@@ -197,14 +197,18 @@ class App:
     def list_items(self, list_node):
         return [name_of(n) for n in walk(list_node) if role_name(n) in ("list item", "table cell")]
 
-    def close_window(self, title):
-        """Asks the window manager to close the window, as its close box does."""
+    def activate(self, title):
+        """Brings the window to the front, as a click on its title bar would."""
         wid = subprocess.run(["xdotool", "search", "--name", f"^{title}$"], capture_output=True, text=True)
         ids = wid.stdout.split()
         if not ids:
             raise Failure(f"no X window titled {title!r}")
         xdotool("windowactivate", "--sync", ids[-1])
         time.sleep(0.2)
+
+    def close_window(self, title):
+        """Asks the window manager to close the window, as its close box does."""
+        self.activate(title)
         press("alt+F4")
 
     def stop(self):

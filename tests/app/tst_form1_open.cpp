@@ -1,0 +1,278 @@
+#include "app/form1.h"
+#include "support/fakes.h"
+#include "text/form3.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Opening {
+    QTemporaryDir dir;
+    testing::TestContext t;
+    app::Form1 *form = t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot write fixture");
+        f.write(bytes);
+        return f.fileName();
+    }
+    // A file of ordinary lines, exactly `size` bytes long.
+    QString writeSized(const QString &name, qint64 size)
+    {
+        QByteArray bytes;
+        bytes.reserve(size);
+        while (bytes.size() < size)
+            bytes.append("a line of text\n");
+        bytes.truncate(size);
+        return write(name, bytes);
+    }
+    QString writePicture(const QString &name, int w, int h, const char *format = "PNG")
+    {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return write(name, bytes);
+    }
+    // Shows the folder and selects the file, as a click in the list does.
+    void click(const QString &name)
+    {
+        form->Dir1.setPath(dir.path());
+        form->File1.setListIndex(-1);
+        form->File1.setFileName(name);
+    }
+    text::Form3 *viewer() const { return t.context.registry.existingAs<text::Form3>(app::WindowId::Form3); }
+};
+
+// A JPEG whose EXIF orientation says "rotate 90 degrees clockwise to view".
+QByteArray rotatedJpeg(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    const QByteArray exif = QByteArray::fromHex("FFE10022" "457869660000" "4D4D002A00000008" "0001"
+                                                "011200030000000100060000" "00000000");
+    return jpeg.left(2) + exif + jpeg.mid(2);
+}
+
+} // namespace
+
+class OpeningFilesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void aPictureIsShownWithItsNameAndSize()
+    {
+        Opening o;
+        const QString path = o.writePicture("photo.png", 64, 48);
+        o.click("photo.png");
+        QCOMPARE(o.t.context.state.form1.filep, path);
+        QCOMPARE(o.form->Label2.Caption(),
+                 QStringLiteral("photo.png  共有 %1个字节").arg(QFileInfo(path).size()));
+        QVERIFY(o.form->Image1.Visible());
+        QCOMPARE(o.form->Image1.Picture().size(), QSize(64, 48));
+        QVERIFY(!o.viewer());
+        QVERIFY(o.t.boxes.shown.isEmpty());
+    }
+
+    void textFilesGoToTheViewer_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("readme.TXT") << "readme.TXT";
+        QTest::newRow("Readme.txt") << "Readme.txt";
+        QTest::newRow("a.b.txt") << "a.b.txt";
+        QTest::newRow("archive.txt.bak, no picture") << "archive.txt.bak";
+        QTest::newRow("no extension, no picture") << "README";
+    }
+    void textFilesGoToTheViewer()
+    {
+        QFETCH(QString, name);
+        Opening o;
+        const QString path = o.write(name, "第一行\nsecond\n");
+        o.click(name);
+        QVERIFY(o.viewer());
+        QVERIFY(o.viewer()->isVisible());
+        QCOMPARE(o.viewer()->windowTitle(), path);
+        QVERIFY(o.viewer()->text1.Text().contains(QStringLiteral("第一行")));
+        QVERIFY(o.t.boxes.shown.isEmpty());
+    }
+
+    void aFileInADottedFolderWithoutExtensionIsTriedAsAPicture()
+    {
+        Opening o;
+        QDir(o.dir.path()).mkdir("A.B");
+        QImage image(10, 10, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        QVERIFY(image.save(o.dir.filePath("A.B/README"), "PNG"));
+        o.form->Dir1.setPath(o.dir.filePath("A.B"));
+        o.form->File1.setFileName("README");
+        QVERIFY(o.form->Image1.Visible());
+        QCOMPARE(o.form->Image1.Picture().size(), QSize(10, 10));
+    }
+
+    void largeFilesAskFirst_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("question"); // empty: no question
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("text of exactly the limit") << "big.txt" << qint64(2000000) << 0 << "" << true;
+        QTest::newRow("text one byte over, yes") << "big.txt" << qint64(2000001) << runtime::mb::Yes << ",是否继续?" << true;
+        QTest::newRow("text one byte over, no") << "big.txt" << qint64(2000001) << runtime::mb::No << ",是否继续?" << false;
+        QTest::newRow("text one byte over, cancel")
+            << "big.txt" << qint64(2000001) << runtime::mb::Cancel << ",是否继续?" << false;
+        QTest::newRow("no picture at the limit") << "big.dat" << qint64(2000000) << 0 << "" << true;
+        QTest::newRow("no picture over, yes") << "big.dat" << qint64(2000001) << runtime::mb::Yes << ",是否打开?" << true;
+        QTest::newRow("no picture over, no") << "big.dat" << qint64(2000001) << runtime::mb::No << ",是否打开?" << false;
+        QTest::newRow("no picture over, cancel")
+            << "big.dat" << qint64(2000001) << runtime::mb::Cancel << ",是否打开?" << false;
+    }
+    void largeFilesAskFirst()
+    {
+        QFETCH(QString, name);
+        QFETCH(qint64, size);
+        QFETCH(int, answer);
+        QFETCH(QString, question);
+        QFETCH(bool, opens);
+        Opening o;
+        o.writeSized(name, size);
+        if (answer)
+            o.t.boxes.answer(answer);
+        o.click(name);
+        if (question.isEmpty()) {
+            QVERIFY(o.t.boxes.shown.isEmpty());
+        } else {
+            QCOMPARE(o.t.boxes.shown.size(), 1);
+            const QString status = QStringLiteral("%1  共有 %2个字节").arg(name).arg(size);
+            QCOMPARE(o.t.boxes.shown[0].prompt, QStringLiteral("文件很大,") + status + question);
+            QCOMPARE(o.t.boxes.shown[0].buttons, runtime::mb::YesNoCancel);
+            QCOMPARE(o.t.boxes.shown[0].title, QStringLiteral("提示"));
+        }
+        QCOMPARE(o.viewer() != nullptr, opens);
+        QVERIFY(!o.form->Image1.Visible() || name.endsWith(".txt"));
+    }
+
+    void damagedAndHugePicturesFallBackToTheViewer_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("zero bytes") << "empty.jpg" << QByteArray();
+        QTest::newRow("random bytes") << "noise.jpg" << QByteArray::fromHex("1f8b0800deadbeef00112233445566778899");
+        QTest::newRow("text named png") << "words.png" << QByteArray("this is no picture\n");
+        // A PNG header declaring 100000 x 100000 pixels and no data.
+        QTest::newRow("declared huge") << "huge.png"
+                                       << QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000186a0000186a0"
+                                                              "0802000000c0b7a3d6");
+    }
+    void damagedAndHugePicturesFallBackToTheViewer()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        Opening o;
+        o.write(name, bytes);
+        o.click(name);
+        QVERIFY(!o.form->Image1.Visible());
+        QVERIFY(!o.form->Image1.Stretch());
+        QVERIFY(o.viewer());
+        QVERIFY(o.viewer()->isVisible());
+    }
+
+    void exifOrientationStandsPhotosUpright()
+    {
+        Opening o;
+        o.write("phone.jpg", rotatedJpeg(40, 20));
+        o.click("phone.jpg");
+        QVERIFY(o.form->Image1.Visible());
+        QCOMPARE(o.form->Image1.Picture().size(), QSize(20, 40));
+    }
+
+    void programsStartOnlyAfterYes_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<qint64>("launch");
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<QStringList>("laterMessages");
+        QTest::newRow("yes") << runtime::mb::Yes << qint64(4242) << true << QStringList{};
+        QTest::newRow("no") << runtime::mb::No << qint64(4242) << false << QStringList{};
+        QTest::newRow("cancel") << runtime::mb::Cancel << qint64(4242) << false << QStringList{};
+        QTest::newRow("yes, start fails") << runtime::mb::Yes << qint64(0) << true << QStringList{"无法执行"};
+    }
+    void programsStartOnlyAfterYes()
+    {
+        QFETCH(int, answer);
+        QFETCH(qint64, launch);
+        QFETCH(bool, started);
+        QFETCH(QStringList, laterMessages);
+        Opening o;
+        const QString path = o.write("-tool.EXE", "#!/bin/sh\n");
+        o.t.platform.nextProgramId = launch;
+        o.t.boxes.answer(answer);
+        o.click("-tool.EXE");
+        QVERIFY(o.t.boxes.shown.size() >= 1);
+        QCOMPARE(o.t.boxes.shown[0].prompt,
+                 QStringLiteral("你确定要执行-tool.EXE") + QChar(10) + QChar(13) + QStringLiteral("这将有可能使系统崩溃"));
+        QCOMPARE(o.t.boxes.shown[0].buttons, runtime::mb::YesNoCancel);
+        QCOMPARE(o.t.boxes.shown[0].title, QStringLiteral("Veskarin"));
+        QCOMPARE(o.t.platform.startedPrograms, started ? QStringList{path} : QStringList{});
+        QCOMPARE(o.t.boxes.prompts().mid(1), laterMessages);
+        for (const auto &shown : o.t.boxes.shown.mid(1)) {
+            QCOMPARE(shown.buttons, runtime::mb::OkOnly);
+            QCOMPARE(shown.title, QStringLiteral("Veskarin"));
+        }
+        QVERIFY(!o.viewer());
+    }
+
+    void helpFilesGoToTheDesktopOrElseTheViewer()
+    {
+        Opening o;
+        const QString path = o.write("guide.hlp", "help text\n");
+        o.click("guide.hlp");
+        QCOMPARE(o.t.platform.helpFiles, QStringList{path});
+        QVERIFY(!o.viewer());
+
+        o.t.platform.helpHandled = false;
+        o.form->File1.setListIndex(-1);
+        o.click("guide.hlp");
+        QVERIFY(o.viewer());
+        QVERIFY(o.viewer()->text1.Text().contains("help text"));
+    }
+
+    void aFileThatVanishedIsToldAndOpensNoViewer()
+    {
+        Opening o;
+        const QString path = o.write("gone.dat", "x");
+        o.form->Dir1.setPath(o.dir.path());
+        QFile::remove(path);
+        o.form->File1.setFileName("gone.dat");
+        QCOMPARE(o.t.boxes.prompts(), QStringList{"无法处理这个文件,只好放弃!"});
+        QVERIFY(!o.viewer());
+    }
+
+    void aSecondTextFileLoadsIntoTheSameViewer()
+    {
+        Opening o;
+        o.write("one.txt", "first file\n");
+        const QString second = o.write("two.txt", "second file\n");
+        o.click("one.txt");
+        text::Form3 *viewer = o.viewer();
+        o.click("two.txt");
+        QCOMPARE(o.viewer(), viewer);
+        QCOMPARE(viewer->windowTitle(), second);
+        QVERIFY(viewer->text1.Text().contains("second file"));
+    }
+};
+
+QTEST_MAIN(OpeningFilesTest)
+#include "tst_form1_open.moc"
