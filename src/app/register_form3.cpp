@@ -1,8 +1,12 @@
 #include "app/windows.h"
 
+#include "text/form3.h"
+
 namespace app {
 
-// Form3 is not built yet: the registry has no factory for it.
-void registerForm3(Context &) {}
+void registerForm3(Context &context)
+{
+    context.registry.setFactory(WindowId::Form3, [&context] { return new text::Form3(context); });
+}
 
 } // namespace app

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "app/state/context.h"
+#include "runtime/controls.h"
+#include "runtime/timer.h"
+#include "text/textcontrol.h"
+
+#include <QWidget>
+
+#include <cstdint>
+
+namespace text {
+
+inline const QString Form3Caption = QStringLiteral("查看文件");
+inline const QString OpenCaption = QStringLiteral("打开文件");
+inline const QString CloseCaption = QStringLiteral("关闭文件");
+inline const QString SaveCaption = QStringLiteral("保存文件");
+inline const QString TimeSettingsCaption = QStringLiteral("时间设置");
+inline const QString StartReadingCaption = QStringLiteral("自动看书");
+inline const QString StopReadingCaption = QStringLiteral("停止看书");
+inline const QString TextAccessibleName = QStringLiteral("文本");
+inline const QString DesignedText = QStringLiteral("RichText");
+inline const QString SaveQuestion = QStringLiteral("是否保存");
+inline const QString CannotHandleFile = QStringLiteral("无法处理这个文件,只好放弃!");
+inline const QString ReadOnlySuffix = QStringLiteral("可能是只读文件");
+inline const QString SaveFailedOnClose = QStringLiteral("保存文件出错,磁盘是否写保护");
+
+// Where Form_Resize puts the text box and the row of buttons, in twips.
+struct ViewerLayout {
+    struct Place {
+        float left;
+        float top;
+        bool operator==(const Place &) const = default;
+    };
+    Place text;
+    float textWidth;
+    float textHeight;
+    Place command1, command4, command5, command6, command2;
+};
+
+struct ButtonWidths {
+    float w1, w2, w4, w5, w6;
+};
+
+// The text box fills the window above a centred row of buttons; a window too
+// short or too narrow keeps the text box's current height or width.
+[[nodiscard]] ViewerLayout viewerLayout(float outerWidth, float outerHeight, float textWidth, float textHeight,
+                                        const ButtonWidths &widths);
+
+// The timer interval of auto-reading: line mode ticks every readsec seconds,
+// page mode every 2 seconds; an interval that is not set stops the timer.
+[[nodiscard]] std::int32_t readingInterval(std::int32_t readsec);
+
+// The next value of the change counter: it stops at its 16-bit limit, since
+// only "at most 1" and "2 or more" are ever read.
+[[nodiscard]] std::int16_t countedChange(std::int16_t b1);
+
+// The text viewer: one text box over a row of five buttons. It loads the main
+// window's file (tt), opens, saves and closes files without losing unsaved
+// edits, and reads by itself on its timer (auto-reading).
+class Form3 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form3(app::Context &context);
+    ~Form3() override;
+
+    // Loads the main window's file (filep) as plain text.
+    void tt();
+
+    void Form_Load();
+    void Form_Activate();
+    void Form_Deactivate();
+    void Form_Resize();
+    // Before every unload; Cancel set to 1 keeps the window open.
+    void Form_QueryUnload(int &Cancel);
+    void Command1_Click();
+    void Command2_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void Command6_Click();
+    void text1_Change();
+    void Timer1_Timer();
+
+    TextControl text1;
+    runtime::Button Command1;
+    runtime::Button Command2;
+    runtime::Button Command4;
+    runtime::Button Command5;
+    runtime::Button Command6;
+    runtime::Timer Timer1;
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void designControls();
+    void connectHandlers();
+    void placeAtTopOfScreen();
+    [[nodiscard]] int askToSave();
+    bool saveText(const QString &failureMessage);
+    [[nodiscard]] bool settleEditsBeforeNewFile(const QString &saveFailureMessage);
+    void loadChosenFile(const QString &path);
+    void readOneLine();
+    void countTowardsPage();
+    void rearmTimer();
+
+    app::Context &context_;
+    app::Form3Members &m_;
+    bool shownBefore_ = false;
+};
+
+} // namespace text

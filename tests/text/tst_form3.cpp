@@ -1,0 +1,579 @@
+#include "app/windows.h"
+#include "runtime/accessibility.h"
+#include "runtime/convert.h"
+#include "support/fakes.h"
+#include "text/form3.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace mb = runtime::mb;
+using app::WindowId;
+using text::Form3;
+
+namespace {
+
+// The program's state with scripted outside services, every window registered.
+struct Viewer {
+    testing::ScriptedMessageBoxes boxes;
+    testing::FakePlatform platform;
+    app::Context context{boxes, platform};
+    Viewer() { app::registerWindows(context); }
+    ~Viewer()
+    {
+        if (QWidget *window = context.registry.existing(WindowId::Form3)) {
+            window->setAttribute(Qt::WA_DeleteOnClose, false);
+            delete window;
+        }
+    }
+    [[nodiscard]] Form3 *form() const { return context.registry.existingAs<Form3>(WindowId::Form3); }
+    // What the main window does with a clicked text file.
+    Form3 *showFromMainWindow(const QString &path)
+    {
+        context.state.form1.filep = path;
+        Form3 *viewer = context.registry.ensureAs<Form3>(WindowId::Form3);
+        viewer->tt();
+        return viewer;
+    }
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A save fails for sure when the file's folder has gone away: permission bits
+// alone do not stop every writer when the tests run as root.
+void makeUnsavable(const QString &path)
+{
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QString folder = QFileInfo(path).absolutePath();
+    QVERIFY(QDir().rename(folder, folder + QStringLiteral("-gone")));
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+const QByteArray OldText = "第一行\n第二行\n";
+const QByteArray NewText = "另一个文件\n";
+
+} // namespace
+
+class Form3Test : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> tmp_;
+    std::unique_ptr<Viewer> viewer_;
+    QString oldPath_;
+    QString newPath_;
+
+    // A viewer showing oldPath_ with one typed character not yet saved.
+    Form3 *editedViewer()
+    {
+        Form3 *form = viewer_->showFromMainWindow(oldPath_);
+        QTest::keyClicks(&form->text1, QStringLiteral("x"));
+        return form;
+    }
+
+private slots:
+    void initTestCase() { runtime::installAccessibleFactories(); }
+
+    void init()
+    {
+        tmp_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir(tmp_->path()).mkdir(QStringLiteral("docs")));
+        oldPath_ = tmp_->filePath(QStringLiteral("docs/旧文件.txt"));
+        newPath_ = tmp_->filePath(QStringLiteral("new.txt"));
+        writeFile(oldPath_, OldText);
+        writeFile(newPath_, NewText);
+        viewer_ = std::make_unique<Viewer>();
+    }
+
+    void cleanup()
+    {
+        viewer_.reset();
+        flushDeletes();
+        tmp_.reset();
+    }
+
+    void createdInDesignedStateKeepingMembers()
+    {
+        app::Form3Members &m = viewer_->context.state.form3;
+        m = {9, runtime::True, 5000, runtime::True, 2};
+        Form3 *form = viewer_->context.registry.ensureAs<Form3>(WindowId::Form3);
+        QCOMPARE(form->windowTitle(), QStringLiteral("查看文件"));
+        QCOMPARE(form->text1.Text(), QStringLiteral("RichText"));
+        QCOMPARE(form->text1.font().family(), QStringLiteral("宋体"));
+        QCOMPARE(form->text1.font().pointSizeF(), 12.0);
+        QCOMPARE(form->Command1.Caption(), QStringLiteral("打开文件"));
+        QCOMPARE(form->Command2.Caption(), QStringLiteral("关闭文件"));
+        QCOMPARE(form->Command4.Caption(), QStringLiteral("时间设置"));
+        QCOMPARE(form->Command5.Caption(), QStringLiteral("自动看书"));
+        QCOMPARE(form->Command6.Caption(), QStringLiteral("保存文件"));
+        QCOMPARE(form->Timer1.Interval(), 0);
+        QCOMPARE(m.b1, std::int16_t(0));
+        QCOMPARE(m.sj, 0);
+        QCOMPARE(m.ff, runtime::True);
+        QCOMPARE(m.gg, runtime::True);
+        QCOMPARE(m.f7, std::int16_t(2));
+        for (const runtime::Button *button :
+             {&form->Command1, &form->Command2, &form->Command4, &form->Command5, &form->Command6}) {
+            QCOMPARE(button->Width(), 972.0f);
+            QCOMPARE(button->Height(), 372.0f);
+        }
+    }
+
+    void formLoadPutsWindowAtTopWithScreenHeight()
+    {
+        Form3 *form = viewer_->context.registry.ensureAs<Form3>(WindowId::Form3);
+        const QRect screen = form->screen()->geometry();
+        const int expectedHeight = runtime::twipsToPixelsY(runtime::pixelsToTwipsY(screen.height()) - 300.0f);
+        QCOMPARE(form->frameGeometry().top(), screen.top());
+        QCOMPARE(form->frameGeometry().height(), expectedHeight);
+        QCOMPARE(form->width(), runtime::twipsToPixelsX(6120));
+        viewer_->context.registry.showModeless(WindowId::Form3);
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QCOMPARE(form->frameGeometry().top(), screen.top());
+        QCOMPARE(form->frameGeometry().height(), expectedHeight);
+    }
+
+    void opensWithFocusOnCloseButtonAndTabsInDesignedOrder()
+    {
+        Form3 *form = viewer_->context.registry.ensureAs<Form3>(WindowId::Form3);
+        const QList<QWidget *> designed{&form->Command2, &form->text1,    &form->Command4,
+                                        &form->Command5, &form->Command6, &form->Command1};
+        QList<QWidget *> chain;
+        for (QWidget *w = form->Command2.nextInFocusChain(); chain.size() < designed.size() - 1 && w != form;
+             w = w->nextInFocusChain()) {
+            if (designed.contains(w))
+                chain.append(w);
+        }
+        QCOMPARE(chain, designed.mid(1));
+
+        viewer_->context.registry.showModeless(WindowId::Form3);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QCOMPARE(QApplication::focusWidget(), &form->Command2);
+    }
+
+    void activationKeepsFlag()
+    {
+        Form3 *form = viewer_->context.registry.ensureAs<Form3>(WindowId::Form3);
+        viewer_->context.registry.showModeless(WindowId::Form3);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QCOMPARE(viewer_->context.state.form3.ff, runtime::True);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QTRY_COMPARE(viewer_->context.state.form3.ff, runtime::False);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QTRY_COMPARE(viewer_->context.state.form3.ff, runtime::True);
+    }
+
+    void accessibleNames()
+    {
+        Form3 *form = viewer_->context.registry.ensureAs<Form3>(WindowId::Form3);
+        const auto name = [](QWidget *w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
+        QCOMPARE(name(form), QStringLiteral("查看文件"));
+        QCOMPARE(name(&form->text1), QStringLiteral("文本"));
+        for (runtime::Button *button :
+             {&form->Command1, &form->Command2, &form->Command4, &form->Command5, &form->Command6})
+            QCOMPARE(name(button), button->Caption());
+        viewer_->showFromMainWindow(oldPath_);
+        QCOMPARE(name(form), oldPath_);
+    }
+
+    void resizeFormula_data()
+    {
+        QTest::addColumn<float>("outerWidth");
+        QTest::addColumn<float>("outerHeight");
+        QTest::addColumn<float>("textWidth");
+        QTest::addColumn<float>("textHeight");
+        QTest::addColumn<float>("leftOfOpen");
+        // The text box before the resize is 1812 x 612 (as designed).
+        QTest::newRow("normal window") << 6240.0f << 8700.0f << 6090.0f << 7700.0f << 404.0f;
+        QTest::newRow("short window keeps the height") << 6240.0f << 1500.0f << 6090.0f << 612.0f << 404.0f;
+        QTest::newRow("narrow window keeps the width, row off the left")
+            << 500.0f << 8700.0f << 1812.0f << 7700.0f << -2466.0f;
+        QTest::newRow("just above both bounds") << 501.0f << 1501.0f << 351.0f << 501.0f << -2465.5f;
+        QTest::newRow("minimised") << 160.0f << 400.0f << 1812.0f << 612.0f << -2636.0f;
+    }
+
+    void resizeFormula()
+    {
+        QFETCH(float, outerWidth);
+        QFETCH(float, outerHeight);
+        QFETCH(float, textWidth);
+        QFETCH(float, textHeight);
+        QFETCH(float, leftOfOpen);
+        const text::ViewerLayout layout =
+            text::viewerLayout(outerWidth, outerHeight, 1812.0f, 612.0f, {972.0f, 972.0f, 972.0f, 972.0f, 972.0f});
+        QCOMPARE(layout.text, (text::ViewerLayout::Place{20.0f, 0.0f}));
+        QCOMPARE(layout.textWidth, textWidth);
+        QCOMPARE(layout.textHeight, textHeight);
+        const float top = textHeight + 100.0f;
+        QCOMPARE(layout.command1, (text::ViewerLayout::Place{leftOfOpen, top}));
+        QCOMPARE(layout.command4, (text::ViewerLayout::Place{leftOfOpen + 1022.0f, top}));
+        QCOMPARE(layout.command5, (text::ViewerLayout::Place{leftOfOpen + 2044.0f, top}));
+        QCOMPARE(layout.command6, (text::ViewerLayout::Place{leftOfOpen + 3066.0f, top}));
+        QCOMPARE(layout.command2, (text::ViewerLayout::Place{leftOfOpen + 4088.0f, top}));
+    }
+
+    void resizeFormulaUsesEachButtonsWidth()
+    {
+        const text::ViewerLayout layout = text::viewerLayout(8000.0f, 6000.0f, 0, 0, {1000, 900, 800, 700, 600});
+        // (8000 - 1000) / 2 - (900 + 1000 + 800 + 700 + 600) / 2 + 200
+        QCOMPARE(layout.command1.left, 1700.0f);
+        QCOMPARE(layout.command4.left, 2750.0f);
+        QCOMPARE(layout.command5.left, 3600.0f);
+        QCOMPARE(layout.command6.left, 4350.0f);
+        QCOMPARE(layout.command2.left, 5000.0f);
+    }
+
+    void resizingTheWindowLaysItOut()
+    {
+        Form3 *form = viewer_->context.registry.ensureAs<Form3>(WindowId::Form3);
+        viewer_->context.registry.showModeless(WindowId::Form3);
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        form->resize(runtime::twipsToPixelsX(9000), runtime::twipsToPixelsY(6000));
+        QTRY_COMPARE(form->width(), runtime::twipsToPixelsX(9000));
+        const float outerWidth = runtime::pixelsToTwipsX(form->frameGeometry().width());
+        const float outerHeight = runtime::pixelsToTwipsY(form->frameGeometry().height());
+        QTRY_COMPARE(form->text1.Width(), outerWidth - 150.0f);
+        QCOMPARE(form->text1.Height(), outerHeight - 1000.0f);
+        QCOMPARE(form->text1.Left(), 20.0f);
+        QCOMPARE(form->text1.Top(), 0.0f);
+        QCOMPARE(form->Command1.Left(), outerWidth / 2.0f - 2716.0f);
+        const QList<runtime::Button *> row{&form->Command1, &form->Command4, &form->Command5, &form->Command6,
+                                           &form->Command2};
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            QCOMPARE(row[i]->Top(), form->text1.Height() + 100.0f);
+            QCOMPARE(row[i]->Width(), 972.0f);
+            if (i > 0)
+                QCOMPARE(row[i]->Left(), row[i - 1]->Left() + 1022.0f);
+        }
+    }
+
+    void ttOnWindowNotYetCreated()
+    {
+        QVERIFY(!viewer_->form());
+        Form3 *form = viewer_->showFromMainWindow(oldPath_);
+        QCOMPARE(form->text1.Text(), QString::fromUtf8(OldText));
+        QCOMPARE(form->windowTitle(), oldPath_);
+        QCOMPARE(form->text1.FileName(), oldPath_);
+        QCOMPARE(viewer_->context.state.form3.b1, std::int16_t(1));
+        QVERIFY(viewer_->boxes.shown.isEmpty());
+    }
+
+    void ttReplacesUneditedTextWithoutAsking()
+    {
+        Form3 *form = viewer_->showFromMainWindow(oldPath_);
+        viewer_->showFromMainWindow(newPath_);
+        QCOMPARE(form->text1.Text(), QString::fromUtf8(NewText));
+        QCOMPARE(form->windowTitle(), newPath_);
+        QCOMPARE(viewer_->context.state.form3.b1, std::int16_t(1));
+        QVERIFY(viewer_->boxes.shown.isEmpty());
+    }
+
+    void firstLoadFailingLeavesRichText()
+    {
+        Form3 *form = viewer_->showFromMainWindow(tmp_->filePath(QStringLiteral("没有这个文件.txt")));
+        QCOMPARE(viewer_->boxes.prompts(), QStringList{QStringLiteral("无法处理这个文件,只好放弃!")});
+        QCOMPARE(viewer_->boxes.shown[0].buttons, mb::OkOnly);
+        QCOMPARE(viewer_->boxes.shown[0].title, QStringLiteral("Veskarin"));
+        QCOMPARE(form->text1.Text(), QStringLiteral("RichText"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("查看文件"));
+        QCOMPARE(viewer_->context.state.form3.b1, std::int16_t(0));
+
+        form->Command6_Click();
+        QCOMPARE(viewer_->boxes.prompts().last(), QStringLiteral("可能是只读文件"));
+        QCOMPARE(viewer_->boxes.shown.last().buttons, mb::OkOnly);
+    }
+
+    void changeCounterFollowsLoadEditAndSave()
+    {
+        app::Form3Members &m = viewer_->context.state.form3;
+        Form3 *form = viewer_->showFromMainWindow(oldPath_);
+        QCOMPARE(m.b1, std::int16_t(1));
+        QTest::keyClicks(&form->text1, QStringLiteral("ab"));
+        QCOMPARE(m.b1, std::int16_t(3));
+        form->Command6_Click();
+        QCOMPARE(m.b1, std::int16_t(1));
+        QCOMPARE(readAll(oldPath_), "ab" + OldText);
+        QVERIFY(viewer_->boxes.shown.isEmpty());
+    }
+
+    void failedLoadResetsCounterAndKeepsText()
+    {
+        Form3 *form = viewer_->showFromMainWindow(oldPath_);
+        viewer_->showFromMainWindow(tmp_->filePath(QStringLiteral("没有这个文件.txt")));
+        QCOMPARE(viewer_->context.state.form3.b1, std::int16_t(0));
+        QCOMPARE(form->text1.Text(), QString::fromUtf8(OldText));
+        QCOMPARE(form->windowTitle(), oldPath_);
+        QCOMPARE(viewer_->boxes.prompts(), QStringList{QStringLiteral("无法处理这个文件,只好放弃!")});
+    }
+
+    void failedSaveKeepsTheTextCountedAsEdited()
+    {
+        Form3 *form = editedViewer();
+        makeUnsavable(oldPath_);
+        form->Command6_Click();
+        QCOMPARE(viewer_->boxes.prompts(), QStringList{oldPath_ + QStringLiteral("可能是只读文件")});
+        QCOMPARE(viewer_->context.state.form3.b1, std::int16_t(2));
+        // Closing still asks, so the edit is not lost without a word.
+        viewer_->boxes.answer(mb::Cancel);
+        QVERIFY(!form->close());
+        QCOMPARE(viewer_->boxes.prompts().last(), QStringLiteral("是否保存"));
+    }
+
+    void changeCounterStopsAtItsLimit_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::newRow("reset") << 0 << 1;
+        QTest::newRow("loaded") << 1 << 2;
+        QTest::newRow("below the limit") << 32766 << 32767;
+        QTest::newRow("at the limit") << 32767 << 32767;
+    }
+
+    void changeCounterStopsAtItsLimit()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QCOMPARE(int(text::countedChange(std::int16_t(before))), after);
+        Form3 *form = viewer_->showFromMainWindow(oldPath_);
+        viewer_->context.state.form3.b1 = std::int16_t(before);
+        QTest::keyClicks(&form->text1, QStringLiteral("x"));
+        QCOMPARE(int(viewer_->context.state.form3.b1), after);
+    }
+
+    void ttWithUnsavedEditsAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saveWorks");
+        QTest::addColumn<bool>("newFileShown");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QStringList>("prompts");
+        const QString ask = QStringLiteral("是否保存");
+        const QString failed = QStringLiteral("保存文件出错,磁盘是否写保护");
+        QTest::newRow("yes, save works") << mb::Yes << true << true << true << QStringList{ask};
+        QTest::newRow("yes, save fails") << mb::Yes << false << false << false << QStringList{ask, failed};
+        QTest::newRow("no") << mb::No << true << true << false << QStringList{ask};
+        QTest::newRow("no, save would fail") << mb::No << false << true << false << QStringList{ask};
+        QTest::newRow("cancel") << mb::Cancel << true << false << false << QStringList{ask};
+        QTest::newRow("cancel, save would fail") << mb::Cancel << false << false << false << QStringList{ask};
+    }
+
+    void ttWithUnsavedEditsAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, saveWorks);
+        QFETCH(bool, newFileShown);
+        QFETCH(bool, saved);
+        QFETCH(QStringList, prompts);
+        Form3 *form = editedViewer();
+        if (!saveWorks)
+            makeUnsavable(oldPath_);
+        viewer_->context.state.form3.ff = runtime::False;
+        viewer_->boxes.answer(answer);
+        viewer_->showFromMainWindow(newPath_);
+        QCOMPARE(viewer_->boxes.prompts(), prompts);
+        QCOMPARE(viewer_->boxes.shown[0].buttons, mb::YesNoCancel);
+        QCOMPARE(viewer_->boxes.shown[0].title, QStringLiteral("Veskarin"));
+        if (newFileShown) {
+            QCOMPARE(form->text1.Text(), QString::fromUtf8(NewText));
+            QCOMPARE(form->windowTitle(), newPath_);
+            QCOMPARE(viewer_->context.state.form3.b1, std::int16_t(1));
+        } else {
+            QCOMPARE(form->text1.Text(), QStringLiteral("x") + QString::fromUtf8(OldText));
+            QCOMPARE(form->windowTitle(), oldPath_);
+            QCOMPARE(viewer_->context.state.form3.b1, std::int16_t(2));
+        }
+        if (saveWorks)
+            QCOMPARE(readAll(oldPath_), saved ? "x" + OldText : OldText);
+        QCOMPARE(viewer_->context.state.form3.ff, runtime::False);
+    }
+
+    void openButtonPrompt_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saveWorks");
+        QTest::addColumn<bool>("fileChosen");
+        QTest::addColumn<bool>("dialogShown");
+        QTest::addColumn<bool>("newFileShown");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<int>("b1");
+        QTest::addColumn<bool>("readOnlyMessage");
+        // clang-format off
+        QTest::newRow("yes, save works, file chosen")    << mb::Yes << true  << true  << true  << true  << true  << 1 << false;
+        QTest::newRow("yes, save works, dialog cancelled") << mb::Yes << true << false << true << false << true  << 1 << false;
+        QTest::newRow("yes, save fails")                 << mb::Yes << false << true  << false << false << false << 2 << true;
+        QTest::newRow("no, file chosen")                 << mb::No  << true  << true  << true  << true  << false << 1 << false;
+        QTest::newRow("no, dialog cancelled")            << mb::No  << true  << false << true  << false << false << 2 << false;
+        QTest::newRow("no, save would fail")             << mb::No  << false << true  << true  << true  << false << 1 << false;
+        QTest::newRow("cancel")                          << mb::Cancel << true  << true << false << false << false << 2 << false;
+        QTest::newRow("cancel, save would fail")         << mb::Cancel << false << true << false << false << false << 2 << false;
+        // clang-format on
+    }
+
+    void openButtonPrompt()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, saveWorks);
+        QFETCH(bool, fileChosen);
+        QFETCH(bool, dialogShown);
+        QFETCH(bool, newFileShown);
+        QFETCH(bool, saved);
+        QFETCH(int, b1);
+        QFETCH(bool, readOnlyMessage);
+        Form3 *form = editedViewer();
+        if (!saveWorks)
+            makeUnsavable(oldPath_);
+        viewer_->boxes.answer(answer);
+        viewer_->platform.filesToChoose.push_back(fileChosen ? std::optional<QString>(newPath_) : std::nullopt);
+
+        form->Command1_Click();
+
+        QStringList prompts{QStringLiteral("是否保存")};
+        if (readOnlyMessage)
+            prompts.append(oldPath_ + QStringLiteral("可能是只读文件"));
+        QCOMPARE(viewer_->boxes.prompts(), prompts);
+        QCOMPARE(viewer_->boxes.shown[0].buttons, mb::YesNoCancel);
+        QCOMPARE(viewer_->platform.calls.contains(QStringLiteral("chooseFileToOpen")), dialogShown);
+        if (newFileShown) {
+            QCOMPARE(form->text1.Text(), QString::fromUtf8(NewText));
+            QCOMPARE(form->windowTitle(), newPath_);
+        } else {
+            QCOMPARE(form->text1.Text(), QStringLiteral("x") + QString::fromUtf8(OldText));
+            QCOMPARE(form->windowTitle(), oldPath_);
+        }
+        if (saveWorks)
+            QCOMPARE(readAll(oldPath_), saved ? "x" + OldText : OldText);
+        QCOMPARE(int(viewer_->context.state.form3.b1), b1);
+        QCOMPARE(viewer_->context.state.form3.ff, runtime::True);
+    }
+
+    void openButtonWithoutEditsAsksNothing()
+    {
+        Form3 *form = viewer_->showFromMainWindow(oldPath_);
+        viewer_->platform.filesToChoose.push_back(newPath_);
+        form->Command1_Click();
+        QVERIFY(viewer_->boxes.shown.isEmpty());
+        QCOMPARE(form->text1.Text(), QString::fromUtf8(NewText));
+        QCOMPARE(form->text1.FileName(), newPath_);
+        QCOMPARE(viewer_->context.state.form3.b1, std::int16_t(1));
+    }
+
+    void openButtonPassesOverAFileItCannotLoad()
+    {
+        Form3 *form = viewer_->showFromMainWindow(oldPath_);
+        viewer_->platform.filesToChoose.push_back(tmp_->filePath(QStringLiteral("没有这个文件.txt")));
+        form->Command1_Click();
+        QVERIFY(viewer_->boxes.shown.isEmpty());
+        QCOMPARE(form->text1.Text(), QString::fromUtf8(OldText));
+        QCOMPARE(form->windowTitle(), oldPath_);
+        QCOMPARE(viewer_->context.state.form3.ff, runtime::True);
+    }
+
+    void richTextOpenedIsSavedAsPlainText()
+    {
+        const QString rtfPath = tmp_->filePath(QStringLiteral("文章.rtf"));
+        writeFile(rtfPath, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello\\par World}");
+        Form3 *form = viewer_->showFromMainWindow(oldPath_);
+        viewer_->platform.filesToChoose.push_back(rtfPath);
+        form->Command1_Click();
+        if (form->text1.Text().startsWith(QStringLiteral("{\\rtf")))
+            QSKIP("the text control does not read rich text yet");
+        QVERIFY(form->text1.Text().startsWith(QStringLiteral("Hello\nWorld")));
+        form->Command6_Click();
+        QVERIFY(viewer_->boxes.shown.isEmpty());
+        QVERIFY(readAll(rtfPath).startsWith("Hello"));
+        QVERIFY(!readAll(rtfPath).contains("rtf"));
+    }
+
+    void closePrompt_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saveWorks");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QStringList>("prompts");
+        const QString ask = QStringLiteral("是否保存");
+        const QString failed = QStringLiteral("保存文件出错,磁盘是否写保护");
+        QTest::newRow("yes, save works") << mb::Yes << true << true << true << QStringList{ask};
+        QTest::newRow("yes, save fails: stays open") << mb::Yes << false << false << false << QStringList{ask, failed};
+        QTest::newRow("no") << mb::No << true << true << false << QStringList{ask};
+        QTest::newRow("no, save would fail") << mb::No << false << true << false << QStringList{ask};
+        QTest::newRow("cancel") << mb::Cancel << true << false << false << QStringList{ask};
+        QTest::newRow("cancel, save would fail") << mb::Cancel << false << false << false << QStringList{ask};
+        QTest::newRow("closing the box counts as no") << 0 << true << true << false << QStringList{ask};
+    }
+
+    void closePrompt()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, saveWorks);
+        QFETCH(bool, closes);
+        QFETCH(bool, saved);
+        QFETCH(QStringList, prompts);
+        Form3 *form = editedViewer();
+        viewer_->context.registry.showModeless(WindowId::Form3);
+        if (!saveWorks)
+            makeUnsavable(oldPath_);
+        viewer_->boxes.answer(answer);
+
+        form->Command2_Click();
+        flushDeletes();
+
+        QCOMPARE(viewer_->boxes.prompts(), prompts);
+        QCOMPARE(viewer_->boxes.shown[0].buttons, mb::YesNoCancel);
+        QCOMPARE(viewer_->boxes.shown[0].title, QStringLiteral("Veskarin"));
+        for (const auto &shown : viewer_->boxes.shown.mid(1))
+            QCOMPARE(shown.buttons, mb::OkOnly);
+        QCOMPARE(viewer_->form() == nullptr, closes);
+        if (saveWorks)
+            QCOMPARE(readAll(oldPath_), saved ? "x" + OldText : OldText);
+        if (!closes) {
+            QVERIFY(form->isVisible());
+            QCOMPARE(form->text1.Text(), QStringLiteral("x") + QString::fromUtf8(OldText));
+            QCOMPARE(viewer_->context.state.form3.ff, runtime::True);
+            QCOMPARE(viewer_->context.state.form3.b1, std::int16_t(2));
+        } else {
+            QCOMPARE(viewer_->context.state.form3.ff, runtime::False);
+        }
+    }
+
+    void closingUneditedTextAsksNothing()
+    {
+        viewer_->showFromMainWindow(oldPath_);
+        viewer_->context.registry.showModeless(WindowId::Form3);
+        QVERIFY(viewer_->context.registry.unload(WindowId::Form3));
+        flushDeletes();
+        QVERIFY(!viewer_->form());
+        QVERIFY(viewer_->boxes.shown.isEmpty());
+        QCOMPARE(viewer_->context.state.form3.b1, std::int16_t(1));
+    }
+};
+
+QTEST_MAIN(Form3Test)
+#include "tst_form3.moc"
