@@ -1,8 +1,15 @@
 #include "app/windows.h"
 
+#include "app/form1.h"
+#include "dialogs/form2.h"
+
 namespace app {
 
-// Form2 is not built yet: the registry has no factory for it.
-void registerForm2(Context &) {}
+void registerForm2(Context &context)
+{
+    context.registry.setFactory(WindowId::Form2, [&context] {
+        return new dialogs::Form2(context, context.registry.ensureAs<Form1>(WindowId::Form1)->File1);
+    });
+}
 
 } // namespace app

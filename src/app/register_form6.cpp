@@ -1,8 +1,21 @@
 #include "app/windows.h"
 
+#include "app/form1.h"
+#include "picture/form6.h"
+
 namespace app {
 
-// Form6 is not built yet: the registry has no factory for it.
-void registerForm6(Context &) {}
+void registerForm6(Context &context)
+{
+    context.registry.setFactory(WindowId::Form6, [&context] {
+        // The viewer shows the pane's picture without bringing back a main
+        // window that has been closed.
+        auto mainPicture = [&context] {
+            const auto *form1 = context.registry.existingAs<Form1>(WindowId::Form1);
+            return form1 ? form1->Image1.Picture() : QImage();
+        };
+        return new picture::Form6(context, mainPicture);
+    });
+}
 
 } // namespace app

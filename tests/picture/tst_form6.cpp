@@ -1,0 +1,445 @@
+#include "app/form1.h"
+#include "picture/form6.h"
+#include "runtime/convert.h"
+#include "runtime/twips.h"
+#include "support/fakes.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+constexpr float PaneW = 6000;
+constexpr float PaneH = 4500;
+
+QImage solidPicture(int w, int h, Qt::GlobalColor colour = Qt::darkRed)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// The main window with a pane of known size and a scripted clipboard.
+struct Program {
+    testing::TestContext t;
+    app::AppState &state = t.context.state;
+    testing::FakePlatform &clipboard = t.platform;
+    app::Form1 *form1 = t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
+
+    Program()
+    {
+        form1->Picture1.setWidth(PaneW);
+        form1->Picture1.setHeight(PaneH);
+    }
+
+    [[nodiscard]] picture::Form6 *viewer() const
+    {
+        return qobject_cast<picture::Form6 *>(t.context.registry.existing(app::WindowId::Form6));
+    }
+
+    // Presses "查看剪贴板" with this on the clipboard.
+    void viewClipboard(const QImage &picture, const QString &text)
+    {
+        clipboard.clipboardPicture = picture;
+        clipboard.clipboardString = text;
+        form1->Command1_Click();
+    }
+
+    void closeViewer()
+    {
+        if (picture::Form6 *shown = viewer())
+            shown->close();
+        QTRY_VERIFY(!viewer());
+    }
+};
+
+bool inTextMode(const picture::Form6 &v)
+{
+    return v.Text1.Visible() && !v.Picture1.Visible() && v.Command1.Visible();
+}
+
+bool inPictureMode(const picture::Form6 &v)
+{
+    return !v.Text1.Visible() && v.Picture1.Visible() && !v.Command1.Visible();
+}
+
+} // namespace
+
+class Form6Test : public QObject {
+    Q_OBJECT
+private slots:
+    void clipboardTextThatOpensTheViewer_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("no text") << "" << false;
+        QTest::newRow("one character") << "a" << false;
+        QTest::newRow("one character with spaces") << "   a  " << false;
+        QTest::newRow("spaces only") << "     " << false;
+        QTest::newRow("two letters") << "ab" << true;
+        QTest::newRow("two Chinese characters") << QStringLiteral("你好") << true;
+        QTest::newRow("two letters with spaces") << " a b " << true;
+        QTest::newRow("a line break alone") << "\r\n" << true;
+        QTest::newRow("a line break with spaces") << "  \r\n " << true;
+        QTest::newRow("a line feed alone") << "\n" << false;
+        QTest::newRow("a tab is no space") << "\ta" << true;
+    }
+    void clipboardTextThatOpensTheViewer()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, opens);
+        QCOMPARE(picture::clipboardTextOpensViewer(text), opens);
+        Program p;
+        p.viewClipboard(QImage(), text);
+        QCOMPARE(p.viewer() != nullptr, opens);
+        if (opens) {
+            QVERIFY(p.viewer()->isVisible());
+            QVERIFY(inTextMode(*p.viewer()));
+        }
+    }
+
+    void clipboardPictureWithoutTextIsLaidOutInThePane_data()
+    {
+        QTest::addColumn<std::int16_t>("autofit");
+        QTest::newRow("fitting off") << runtime::False;
+        QTest::newRow("fitting on: still not fitted") << runtime::True;
+    }
+    void clipboardPictureWithoutTextIsLaidOutInThePane()
+    {
+        QFETCH(std::int16_t, autofit);
+        Program p;
+        p.state.module1.autofit = autofit;
+        app::Form1 &f = *p.form1;
+        // A picture panned earlier: the clipboard's comes back to the corner.
+        f.Image1.setPicture(solidPicture(900, 900));
+        f.fSCROLL();
+        f.HScroll1.setValue32(400);
+        f.VScroll1.setValue32(80);
+
+        const QImage picture = solidPicture(500, 200);
+        p.viewClipboard(picture, QString());
+
+        QVERIFY(!p.viewer());
+        QCOMPARE(f.Image1.Picture(), picture);
+        const float iw = runtime::pixelsToTwipsX(500);
+        const float ih = runtime::pixelsToTwipsY(200);
+        QCOMPARE(f.Image1.Width(), iw);
+        QCOMPARE(f.Image1.Height(), ih);
+        QCOMPARE(f.Image1.Left(), 0.f);
+        QCOMPARE(f.Image1.Top(), 0.f);
+        QCOMPARE(f.HScroll1.Value(), 0);
+        QCOMPARE(f.VScroll1.Value(), 0);
+        QCOMPARE(f.HScroll1.Max(), runtime::toInt32(iw - PaneW));
+        QCOMPARE(f.VScroll1.Max(), runtime::toInt32(ih - PaneH));
+        QCOMPARE(f.HScroll1.Visible(), iw > PaneW);
+        QCOMPARE(f.VScroll1.Visible(), ih > PaneH);
+        QVERIFY(f.HScroll1.Visible());
+        QVERIFY(!f.Image1.Stretch());
+    }
+
+    void clipboardCommandLeavesStretchAndVisibilityAlone()
+    {
+        Program p;
+        app::Form1 &f = *p.form1;
+        f.Image1.setPicture(solidPicture(900, 900));
+        f.Image1.setStretch(true);
+        f.Image1.setWidth(3000);
+        f.Image1.setHeight(2000);
+        f.Image1.setVisible(false);
+        p.viewClipboard(solidPicture(40, 30), QString());
+        // Stretched into the control's current size, and still hidden.
+        QVERIFY(f.Image1.Stretch());
+        QVERIFY(!f.Image1.Visible());
+        QCOMPARE(f.Image1.Width(), 3000.f);
+        QCOMPARE(f.Image1.Height(), 2000.f);
+        QCOMPARE(f.Image1.Picture().size(), QSize(40, 30));
+    }
+
+    void twoLettersWithoutPictureClearThePaneAndShowTheText()
+    {
+        Program p;
+        app::Form1 &f = *p.form1;
+        f.Image1.setPicture(solidPicture(300, 300));
+        p.viewClipboard(QImage(), QStringLiteral("ab"));
+
+        QVERIFY(f.Image1.Picture().isNull());
+        QCOMPARE(f.Image1.Width(), 0.f);
+        QCOMPARE(f.Image1.Height(), 0.f);
+        QVERIFY(!f.HScroll1.Visible());
+        QVERIFY(!f.VScroll1.Visible());
+        picture::Form6 *v = p.viewer();
+        QVERIFY(v);
+        QVERIFY(v->isVisible());
+        QVERIFY(inTextMode(*v));
+        QCOMPARE(v->Text1.toPlainText(), QStringLiteral("ab"));
+        QCOMPARE(p.state.form6.ss, runtime::False);
+    }
+
+    void textIsShownAsItIs_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("leading spaces") << "    缩进的一行";
+        QTest::newRow("spaces at both ends") << "  ab  ";
+        QTest::newRow("several lines") << "第一行\n  第二行\n\n第四行";
+        QTest::newRow("a long line") << QString(5000, QLatin1Char('x'));
+    }
+    void textIsShownAsItIs()
+    {
+        QFETCH(QString, text);
+        Program p;
+        p.viewClipboard(QImage(), text);
+        QVERIFY(p.viewer());
+        QCOMPARE(p.viewer()->Text1.toPlainText(), text);
+    }
+
+    void textBoxAsDesigned()
+    {
+        Program p;
+        p.viewClipboard(QImage(), QStringLiteral("ab"));
+        picture::Form6 &v = *p.viewer();
+        QCOMPARE(v.Text1.lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(v.Text1.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(v.Text1.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(!v.Text1.isReadOnly());
+        // Typing goes into the text, not to the button.
+        QCOMPARE(v.focusWidget(), static_cast<QWidget *>(&v.Text1));
+        QCOMPARE(v.Text1.accessibleName(), QStringLiteral("剪贴板文本"));
+        QCOMPARE(v.Picture1.accessibleName(), QStringLiteral("全屏图片"));
+        QCOMPARE(v.Command1.Caption(), QStringLiteral("退出"));
+        QCOMPARE(v.Command1.accessibleName(), QStringLiteral("退出"));
+        QCOMPARE(v.Command1.palette().color(QPalette::Button), QColor(0x80, 0x80, 0x80));
+        QCOMPARE(v.Command1.Width(), 972.f);
+        QCOMPARE(v.Command1.Height(), 372.f);
+    }
+
+    void viewerIsABorderlessWindowCoveringTheScreen()
+    {
+        Program p;
+        p.viewClipboard(QImage(), QStringLiteral("ab"));
+        picture::Form6 &v = *p.viewer();
+        QCOMPARE(v.windowTitle(), QStringLiteral("查看剪贴板"));
+        QVERIFY(v.isWindow());
+        QVERIFY(v.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(v.windowType(), Qt::Tool);
+        QVERIFY(v.windowState() & Qt::WindowMaximized);
+        QCOMPARE(v.geometry(), v.screen()->availableGeometry());
+        // It keeps the program running after the main window has gone.
+        QVERIFY(v.testAttribute(Qt::WA_QuitOnClose));
+    }
+
+    void rightButtonOpensThePictureFullScreen_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("left") << Qt::LeftButton << false;
+        QTest::newRow("middle") << Qt::MiddleButton << false;
+        QTest::newRow("right") << Qt::RightButton << true;
+    }
+    void rightButtonOpensThePictureFullScreen()
+    {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(bool, opens);
+        Program p;
+        app::Form1 &f = *p.form1;
+        f.Image1.setPicture(solidPicture(120, 80));
+        f.fSCROLL();
+        f.Image1.setVisible(true);
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTest::mousePress(&f.Image1, button, {}, QPoint(10, 10));
+        QTest::mouseRelease(&f.Image1, button, {}, QPoint(10, 10));
+        QCOMPARE(p.viewer() != nullptr, opens);
+        QCOMPARE(p.state.form6.ss, opens ? runtime::True : runtime::False);
+        if (opens)
+            QVERIFY(inPictureMode(*p.viewer()));
+    }
+
+    void everyOpeningAfterTheRightButtonIsInPictureMode()
+    {
+        Program p;
+        app::Form1 &f = *p.form1;
+        p.viewClipboard(QImage(), QStringLiteral("first"));
+        QVERIFY(inTextMode(*p.viewer()));
+        p.closeViewer();
+
+        f.Image1.setPicture(solidPicture(120, 80));
+        f.image1_MouseDown(2);
+        QVERIFY(inPictureMode(*p.viewer()));
+        p.closeViewer();
+        QCOMPARE(p.state.form6.ss, runtime::True);
+
+        // The clipboard command now shows its own picture full screen.
+        const QImage fromClipboard = solidPicture(60, 50, Qt::darkBlue);
+        p.viewClipboard(fromClipboard, QStringLiteral("ab"));
+        QVERIFY(inPictureMode(*p.viewer()));
+        QCOMPARE(p.viewer()->Picture1.Picture(), fromClipboard);
+        p.closeViewer();
+
+        // Text alone: the pane was cleared and the view shows the empty picture.
+        p.viewClipboard(QImage(), QStringLiteral("ab"));
+        QVERIFY(inPictureMode(*p.viewer()));
+        QVERIFY(p.viewer()->Picture1.Picture().isNull());
+        p.closeViewer();
+        QCOMPARE(p.state.form6.ss, runtime::True);
+    }
+
+    void openingAgainWhileOpenKeepsTheLoadedMode()
+    {
+        Program p;
+        p.viewClipboard(QImage(), QStringLiteral("ab"));
+        QPointer<picture::Form6> first = p.viewer();
+        p.form1->image1_MouseDown(2);
+        QCOMPARE(p.viewer(), first.data());
+        QVERIFY(inTextMode(*first));
+        QCOMPARE(first->Text1.toPlainText(), QStringLiteral("ab"));
+    }
+
+    void pictureModeShowsThePictureAtItsOwnSizeOnBlack()
+    {
+        Program p;
+        app::Form1 &f = *p.form1;
+        const QImage shown = solidPicture(120, 80, Qt::yellow);
+        f.Image1.setPicture(shown);
+        // Shown fitted in the pane, full screen at its own size.
+        f.Image1.setStretch(true);
+        f.Image1.setWidth(60);
+        f.Image1.setHeight(40);
+        f.image1_MouseDown(2);
+        picture::Form6 &v = *p.viewer();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        QCOMPARE(v.Picture1.Left(), 0.f);
+        QCOMPARE(v.Picture1.Top(), 0.f);
+        QCOMPARE(v.Picture1.Width(), runtime::pixelsToTwipsX(120));
+        QCOMPARE(v.Picture1.Height(), runtime::pixelsToTwipsY(80));
+        QCOMPARE(v.Picture1.Picture(), shown);
+        QCOMPARE(v.palette().color(QPalette::Window), QColor(Qt::black));
+        QVERIFY(v.autoFillBackground());
+        const QImage screen = v.grab().toImage();
+        QCOMPARE(screen.pixelColor(5, 5), QColor(Qt::yellow));
+        QCOMPARE(screen.pixelColor(200, 150), QColor(Qt::black));
+    }
+
+    void emptyPictureCoversTheWindowSoThatAClickCloses()
+    {
+        Program p;
+        p.form1->image1_MouseDown(2);
+        picture::Form6 &v = *p.viewer();
+        QCOMPARE(v.Picture1.Width(), runtime::pixelsToTwipsX(v.width()));
+        QCOMPARE(v.Picture1.Height(), runtime::pixelsToTwipsY(v.height()));
+        QTest::mouseClick(&v.Picture1, Qt::LeftButton, {}, QPoint(v.width() / 2, v.height() / 2));
+        QTRY_VERIFY(!p.viewer());
+    }
+
+    void resizeFormulas_data()
+    {
+        QTest::addColumn<float>("w");
+        QTest::addColumn<float>("h");
+        QTest::newRow("1280 x 800 pixels") << 19200.f << 12000.f;
+        QTest::newRow("800 x 600 pixels") << 12000.f << 9000.f;
+        QTest::newRow("odd width") << 12345.f << 6789.f;
+        QTest::newRow("the designed size") << 3744.f << 2496.f;
+    }
+    void resizeFormulas()
+    {
+        QFETCH(float, w);
+        QFETCH(float, h);
+        const picture::ClipboardViewerLayout l = picture::clipboardViewerLayout(w, h);
+        QCOMPARE(l.textLeft, 100.f);
+        QCOMPARE(l.textTop, 100.f);
+        QCOMPARE(l.textWidth, w - 300);
+        QCOMPARE(l.textHeight, h - 1000);
+        QCOMPARE(l.commandTop, h - 800);
+        QCOMPARE(l.commandLeft, w / 2);
+    }
+
+    void resizingTheWindowLaysItOutAgain_data()
+    {
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<bool>("pictureMode");
+        QTest::newRow("text mode 700 x 500") << QSize(700, 500) << false;
+        QTest::newRow("text mode 641 x 333") << QSize(641, 333) << false;
+        QTest::newRow("picture mode 700 x 500") << QSize(700, 500) << true;
+    }
+    void resizingTheWindowLaysItOutAgain()
+    {
+        QFETCH(QSize, pixels);
+        QFETCH(bool, pictureMode);
+        Program p;
+        if (pictureMode)
+            p.form1->image1_MouseDown(2);
+        else
+            p.viewClipboard(QImage(), QStringLiteral("ab"));
+        picture::Form6 &v = *p.viewer();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        // Laid out for the maximised size first.
+        const float fullW = runtime::pixelsToTwipsX(v.width());
+        QCOMPARE(v.Text1.Width(), fullW - 300);
+
+        v.setWindowState(Qt::WindowNoState);
+        v.resize(pixels);
+        const float w = runtime::pixelsToTwipsX(pixels.width());
+        const float h = runtime::pixelsToTwipsY(pixels.height());
+        QTRY_COMPARE(v.Text1.Width(), w - 300);
+        QCOMPARE(v.Text1.Left(), 100.f);
+        QCOMPARE(v.Text1.Top(), 100.f);
+        QCOMPARE(v.Text1.Height(), h - 1000);
+        QCOMPARE(v.Command1.Top(), h - 800);
+        QCOMPARE(v.Command1.Left(), w / 2);
+    }
+
+    void exitButtonClosesAndDropsTheEdits()
+    {
+        Program p;
+        p.viewClipboard(QImage(), QStringLiteral("ab"));
+        picture::Form6 &v = *p.viewer();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        v.Text1.selectAll();
+        QTest::keyClicks(&v.Text1, QStringLiteral("edited"));
+        QCOMPARE(v.Text1.toPlainText(), QStringLiteral("edited"));
+        QTest::mouseClick(&v.Command1, Qt::LeftButton);
+        QTRY_VERIFY(!p.viewer());
+        QVERIFY(!p.clipboard.calls.contains(QStringLiteral("setClipboardImage")));
+        QCOMPARE(p.clipboard.clipboardString, QStringLiteral("ab"));
+
+        // Opened again, it shows the clipboard afresh.
+        p.viewClipboard(QImage(), QStringLiteral("ab"));
+        QCOMPARE(p.viewer()->Text1.toPlainText(), QStringLiteral("ab"));
+    }
+
+    void clickOnThePictureCloses()
+    {
+        Program p;
+        p.form1->Image1.setPicture(solidPicture(120, 80));
+        p.form1->image1_MouseDown(2);
+        picture::Form6 &v = *p.viewer();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        // A click on the black beside the picture does nothing.
+        QTest::mouseClick(&v, Qt::LeftButton, {}, QPoint(300, 300));
+        QVERIFY(p.viewer());
+        QTest::mouseClick(&v.Picture1, Qt::LeftButton, {}, QPoint(10, 10));
+        QTRY_VERIFY(!p.viewer());
+        QCOMPARE(p.state.form6.ss, runtime::True);
+    }
+
+    void layoutFailureStillShowsTheText()
+    {
+        Program p;
+        app::Form1 &f = *p.form1;
+        f.fSCROLL();
+        // A pane so far from the picture's size that the bars' maxima overflow.
+        f.Picture1.setWidth(-3e9f);
+        f.HScroll1.setVisible(true);
+        p.viewClipboard(solidPicture(40, 30), QStringLiteral("ab"));
+        QCOMPARE(f.Image1.Picture().size(), QSize(40, 30));
+        QCOMPARE(f.Image1.Left(), 0.f);
+        QVERIFY(!f.HScroll1.Visible());
+        QVERIFY(!f.VScroll1.Visible());
+        QVERIFY(p.viewer());
+        QVERIFY(inTextMode(*p.viewer()));
+    }
+};
+
+QTEST_MAIN(Form6Test)
+#include "tst_form6.moc"
