@@ -1,0 +1,59 @@
+"""Automatic reading, at one second a line, moves the caret down through a
+long text in the viewer until it is switched off."""
+
+import os
+import tempfile
+import time
+
+from veskarin_e2e import App, Failure, click, press, role_name, run, type_text, wait_for
+
+
+def caret(node):
+    return node.queryText().caretOffset
+
+
+def test(binary):
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "long.txt")
+        with open(path, "w", encoding="utf-8") as f:
+            for i in range(400):
+                f.write(f"第{i}行 line {i}\n")
+        app = App(binary, folder)
+        try:
+            app.window("Ondrelle")
+            files = app.find(name="文件")
+            click(app.find(root=files, name="long.txt",
+                           predicate=lambda n: role_name(n) in ("list item", "table cell")))
+            viewer = app.window(path)
+            text = app.find(root=viewer, name="文本")
+
+            click(app.find(root=viewer, name="时间设置", role="push button"))
+            dialog = app.window("自动看图设置")
+            field = app.find(root=dialog, name="间隔时间")
+            click(field)
+            press("End")
+            for _ in range(4):
+                press("BackSpace")
+            type_text("1")
+            click(app.find(root=dialog, name="确定", role="push button"))
+            time.sleep(0.3)
+            click(app.find(root=dialog, name="退出", role="push button"))
+            app.activate(path)
+
+            click(app.find(root=viewer, name="自动看书", role="push button"))
+            app.find(root=viewer, name="停止看书", role="push button")
+            start = caret(text)
+            wait_for(lambda: caret(text) > start + 10, timeout=8, interval=0.2,
+                     what="the caret to move down by itself")
+            click(app.find(root=viewer, name="停止看书", role="push button"))
+            app.find(root=viewer, name="自动看书", role="push button")
+            stopped = caret(text)
+            time.sleep(2.5)
+            if caret(text) != stopped:
+                raise Failure("the caret kept moving after auto-reading was switched off")
+        finally:
+            app.stop()
+
+
+if __name__ == "__main__":
+    run(test)
