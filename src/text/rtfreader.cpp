@@ -1,0 +1,446 @@
+#include "text/rtfreader.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace text {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// Groups nested deeper than this are left out whole: no document needs
+// them, and the reader's memory stays bounded whatever the input.
+constexpr std::size_t MaxDepth = 512;
+constexpr std::size_t MaxWordLength = 32;
+constexpr int AnsiCodePage = 1252;
+constexpr int DocumentsCodePage = 0; // a font without a code page of its own
+
+// Destinations whose text is not part of the document's text.
+constexpr std::array HiddenDestinations = {
+    "annotation"sv, "atnauthor"sv, "atnid"sv,       "author"sv,     "bkmkend"sv,     "bkmkstart"sv, "blipuid"sv,
+    "colorschememapping"sv,        "colortbl"sv,    "comment"sv,    "company"sv,     "creatim"sv,   "datastore"sv,
+    "do"sv,         "doccomm"sv,   "docvar"sv,      "falt"sv,       "filetbl"sv,     "fldinst"sv,   "fontemb"sv,
+    "fontfile"sv,   "footer"sv,    "footerf"sv,     "footerl"sv,    "footerr"sv,     "footnote"sv,  "generator"sv,
+    "header"sv,     "headerf"sv,   "headerl"sv,     "headerr"sv,    "info"sv,        "keywords"sv,  "latentstyles"sv,
+    "listoverridetable"sv,         "listtable"sv,   "mmathPr"sv,    "nonshppict"sv,  "objdata"sv,   "object"sv,
+    "operator"sv,   "panose"sv,    "pgdsctbl"sv,    "pict"sv,       "pn"sv,          "printim"sv,   "revtbl"sv,
+    "revtim"sv,     "rsidtbl"sv,   "rxe"sv,         "shpinst"sv,    "stylesheet"sv,  "subject"sv,   "tc"sv,
+    "template"sv,   "themedata"sv, "title"sv,       "txe"sv,        "userprops"sv,   "wgrffmtfilter"sv,
+    "xe"sv,         "xmlnstbl"sv,
+};
+
+struct Symbol {
+    std::string_view word;
+    char16_t character;
+};
+constexpr std::array CharacterWords = {
+    Symbol{"bullet"sv, 0x2022},    Symbol{"emdash"sv, 0x2014},  Symbol{"emspace"sv, 0x2003},
+    Symbol{"endash"sv, 0x2013},    Symbol{"enspace"sv, 0x2002}, Symbol{"ldblquote"sv, 0x201C},
+    Symbol{"lquote"sv, 0x2018},    Symbol{"ltrmark"sv, 0x200E}, Symbol{"qmspace"sv, 0x2005},
+    Symbol{"rdblquote"sv, 0x201D}, Symbol{"rquote"sv, 0x2019},  Symbol{"rtlmark"sv, 0x200F},
+    Symbol{"zwj"sv, 0x200D},       Symbol{"zwnj"sv, 0x200C},    Symbol{"tab"sv, u'\t'},
+    Symbol{"cell"sv, u'\t'},       Symbol{"nestcell"sv, u'\t'}, Symbol{"par"sv, u'\n'},
+    Symbol{"line"sv, u'\n'},       Symbol{"sect"sv, u'\n'},     Symbol{"page"sv, u'\n'},
+    Symbol{"row"sv, u'\n'},        Symbol{"nestrow"sv, u'\n'},
+};
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool isHiddenDestination(std::string_view word)
+{
+    return std::find(HiddenDestinations.begin(), HiddenDestinations.end(), word) != HiddenDestinations.end();
+}
+
+int codePageOfCharset(int charset)
+{
+    switch (charset) {
+    case 0: return AnsiCodePage;
+    case 77: return 10000;
+    case 128: return 932;
+    case 129: return 949;
+    case 134: return 936;
+    case 136: return 950;
+    case 161: return 1253;
+    case 162: return 1254;
+    case 163: return 1258;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    case 254:
+    case 255: return 437;
+    default: return DocumentsCodePage; // 1 (default), 2 (symbol) and unknown sets
+    }
+}
+
+QByteArray converterName(int codePage)
+{
+    switch (codePage) {
+    case 936: return "GBK";
+    case 20936: return "GB2312";
+    case 54936: return "GB18030";
+    case 950: return "Big5";
+    case 932: return "windows-31j";
+    case 949: return "windows-949";
+    case 65001: return "UTF-8";
+    case 10000: return "macintosh";
+    case 437:
+    case 850:
+    case 866: return "IBM" + QByteArray::number(codePage);
+    default: return "windows-" + QByteArray::number(codePage);
+    }
+}
+
+struct Group {
+    bool skipped = false;   // the group's text is not part of the document
+    bool fontTable = false; // \fN and \fcharsetN describe fonts here
+    bool hidden = false;    // \v
+    bool uprVisible = false; // within \upr: whether its \ud text shows
+    int unicodeSkip = 1;    // \ucN
+    int font = -1;          // -1: the default font
+};
+
+class RtfReader {
+public:
+    explicit RtfReader(const QByteArray &rtf) : in_(rtf) {}
+    QString read();
+
+private:
+    void openGroup();
+    void closeGroup();
+    void readControl();
+    void readControlWord();
+    void controlWord(std::string_view word, bool hasParameter, int parameter);
+    void fontTableWord(std::string_view word, int parameter);
+    bool destinationWord(std::string_view word);
+    void stateWord(std::string_view word, bool hasParameter, int parameter);
+    void textWord(std::string_view word, bool hasParameter, int parameter);
+    void controlSymbol(char symbol);
+    void skipBinary(int length);
+    bool skipsAsFallback();
+    void textByte(char byte);
+    void character(char16_t unit);
+    void flushBytes();
+    [[nodiscard]] bool visible() const { return !group_.skipped && !group_.hidden && overflow_ == 0; }
+    [[nodiscard]] int codePage() const;
+    QStringDecoder &decoderFor(int codePage);
+
+    const QByteArray &in_;
+    qsizetype pos_ = 0;
+    bool ended_ = false;
+    std::vector<Group> stack_;
+    Group group_;
+    std::size_t overflow_ = 0;
+    int fallbackLeft_ = 0;
+    QString out_;
+    QByteArray pending_;
+    int pendingCodePage_ = AnsiCodePage;
+    int documentCodePage_ = AnsiCodePage;
+    int defaultFont_ = -1;
+    int fontBeingDefined_ = -1;
+    std::map<int, int> fontCodePages_;
+    std::map<int, std::unique_ptr<QStringDecoder>> decoders_;
+};
+
+QString RtfReader::read()
+{
+    out_.reserve(in_.size() / 2);
+    while (pos_ < in_.size() && !ended_) {
+        const char c = in_[pos_++];
+        switch (c) {
+        case '{': openGroup(); break;
+        case '}': closeGroup(); break;
+        case '\\': readControl(); break;
+        case '\r':
+        case '\n':
+        case '\0': break;
+        case '\t': character(u'\t'); break;
+        default: textByte(c); break;
+        }
+    }
+    flushBytes();
+    return out_;
+}
+
+void RtfReader::openGroup()
+{
+    fallbackLeft_ = 0;
+    if (overflow_ > 0 || stack_.size() >= MaxDepth) {
+        ++overflow_;
+        return;
+    }
+    stack_.push_back(group_);
+}
+
+void RtfReader::closeGroup()
+{
+    fallbackLeft_ = 0;
+    if (overflow_ > 0) {
+        --overflow_;
+        return;
+    }
+    if (stack_.empty()) {
+        ended_ = true;
+        return;
+    }
+    group_ = stack_.back();
+    stack_.pop_back();
+    // The document is its outermost group; what follows it is not read.
+    ended_ = stack_.empty();
+}
+
+void RtfReader::readControl()
+{
+    if (pos_ >= in_.size())
+        return;
+    const char c = in_[pos_];
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+        readControlWord();
+        return;
+    }
+    ++pos_;
+    controlSymbol(c);
+}
+
+void RtfReader::readControlWord()
+{
+    const qsizetype start = pos_;
+    while (pos_ < in_.size() && ((in_[pos_] >= 'a' && in_[pos_] <= 'z') || (in_[pos_] >= 'A' && in_[pos_] <= 'Z')))
+        ++pos_;
+    const std::string_view word(in_.constData() + start, std::min<std::size_t>(pos_ - start, MaxWordLength));
+    bool negative = false;
+    if (pos_ + 1 < in_.size() && in_[pos_] == '-' && in_[pos_ + 1] >= '0' && in_[pos_ + 1] <= '9') {
+        negative = true;
+        ++pos_;
+    }
+    bool hasParameter = false;
+    long long value = 0;
+    while (pos_ < in_.size() && in_[pos_] >= '0' && in_[pos_] <= '9') {
+        hasParameter = true;
+        value = std::min<long long>(value * 10 + (in_[pos_] - '0'), std::numeric_limits<int>::max());
+        ++pos_;
+    }
+    if (pos_ < in_.size() && in_[pos_] == ' ')
+        ++pos_;
+    controlWord(word, hasParameter, int(negative ? -value : value));
+}
+
+void RtfReader::controlWord(std::string_view word, bool hasParameter, int parameter)
+{
+    if (word == "bin"sv) {
+        skipBinary(parameter);
+        return;
+    }
+    if (overflow_ > 0 || skipsAsFallback())
+        return;
+    if (group_.fontTable) {
+        fontTableWord(word, parameter);
+        return;
+    }
+    if (destinationWord(word))
+        return;
+    stateWord(word, hasParameter, parameter);
+    if (visible())
+        textWord(word, hasParameter, parameter);
+}
+
+void RtfReader::fontTableWord(std::string_view word, int parameter)
+{
+    if (word == "f"sv)
+        fontBeingDefined_ = parameter;
+    else if (word == "fcharset"sv && !fontCodePages_.count(fontBeingDefined_))
+        fontCodePages_[fontBeingDefined_] = codePageOfCharset(parameter);
+    else if (word == "cpg"sv)
+        fontCodePages_[fontBeingDefined_] = parameter;
+}
+
+bool RtfReader::destinationWord(std::string_view word)
+{
+    if (word == "fonttbl"sv) {
+        group_.fontTable = true;
+        group_.skipped = true;
+    } else if (word == "upr"sv) {
+        // {\upr{ansi text}{\*\ud{unicode text}}}: the Unicode text is the one to keep.
+        group_.uprVisible = !group_.skipped;
+        group_.skipped = true;
+    } else if (word == "ud"sv) {
+        group_.skipped = !group_.uprVisible;
+    } else if (isHiddenDestination(word)) {
+        group_.skipped = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void RtfReader::stateWord(std::string_view word, bool hasParameter, int parameter)
+{
+    if (word == "uc"sv)
+        group_.unicodeSkip = std::clamp(parameter, 0, 64);
+    else if (word == "f"sv)
+        group_.font = parameter;
+    else if (word == "plain"sv) {
+        group_.font = -1;
+        group_.hidden = false;
+    } else if (word == "v"sv)
+        group_.hidden = !hasParameter || parameter != 0;
+    else if (word == "deff"sv)
+        defaultFont_ = parameter;
+    else if (word == "ansicpg"sv && parameter > 0)
+        documentCodePage_ = parameter;
+    else if (word == "ansi"sv)
+        documentCodePage_ = AnsiCodePage;
+    else if (word == "mac"sv)
+        documentCodePage_ = 10000;
+    else if (word == "pc"sv)
+        documentCodePage_ = 437;
+    else if (word == "pca"sv)
+        documentCodePage_ = 850;
+}
+
+void RtfReader::textWord(std::string_view word, bool hasParameter, int parameter)
+{
+    if (word == "u"sv && hasParameter) {
+        const int unit = parameter < 0 ? parameter + 0x10000 : parameter;
+        if (unit >= 0 && unit <= 0xFFFF)
+            character(char16_t(unit));
+        fallbackLeft_ = group_.unicodeSkip;
+        return;
+    }
+    for (const Symbol &symbol : CharacterWords)
+        if (symbol.word == word) {
+            character(symbol.character);
+            return;
+        }
+}
+
+void RtfReader::controlSymbol(char symbol)
+{
+    if (symbol == '\'') {
+        int byte = 0, digits = 0;
+        for (; digits < 2 && pos_ < in_.size() && hexValue(in_[pos_]) >= 0; ++digits)
+            byte = byte * 16 + hexValue(in_[pos_++]);
+        if (digits == 2) // a byte with one digit is cut short: left out
+            textByte(char(byte));
+        return;
+    }
+    if (overflow_ > 0 || skipsAsFallback())
+        return;
+    switch (symbol) {
+    case '*': group_.skipped = true; break; // an optional destination this reader does not know
+    case '\\':
+    case '{':
+    case '}': character(char16_t(symbol)); break;
+    case '~': character(0x00A0); break;
+    case '_': character(0x2011); break;
+    case '\n':
+    case '\r': character(u'\n'); break;
+    case '\t': character(u'\t'); break;
+    default: break; // \- (optional hyphen), \: and \| have no text
+    }
+}
+
+void RtfReader::skipBinary(int length)
+{
+    pos_ += std::clamp<qsizetype>(length, 0, in_.size() - pos_);
+}
+
+// After \uN the next \ucN characters stand in for it in older readers.
+bool RtfReader::skipsAsFallback()
+{
+    if (fallbackLeft_ <= 0)
+        return false;
+    --fallbackLeft_;
+    return true;
+}
+
+void RtfReader::textByte(char byte)
+{
+    if (overflow_ > 0 || skipsAsFallback() || !visible())
+        return;
+    const int page = codePage();
+    if (!pending_.isEmpty() && page != pendingCodePage_)
+        flushBytes();
+    pendingCodePage_ = page;
+    pending_.append(byte);
+}
+
+void RtfReader::character(char16_t unit)
+{
+    if (!visible())
+        return;
+    flushBytes();
+    out_.append(QChar(unit));
+}
+
+void RtfReader::flushBytes()
+{
+    if (pending_.isEmpty())
+        return;
+    out_.append(decoderFor(pendingCodePage_)(pending_));
+    pending_.clear();
+}
+
+int RtfReader::codePage() const
+{
+    const auto font = fontCodePages_.find(group_.font >= 0 ? group_.font : defaultFont_);
+    if (font != fontCodePages_.end() && font->second != DocumentsCodePage)
+        return font->second;
+    return documentCodePage_;
+}
+
+QStringDecoder &RtfReader::decoderFor(int codePage)
+{
+    std::unique_ptr<QStringDecoder> &decoder = decoders_[codePage];
+    if (!decoder) {
+        decoder = std::make_unique<QStringDecoder>(converterName(codePage).constData(),
+                                                   QStringConverter::Flag::Stateless);
+        if (!decoder->isValid())
+            decoder = std::make_unique<QStringDecoder>(converterName(AnsiCodePage).constData(),
+                                                       QStringConverter::Flag::Stateless);
+    }
+    return *decoder;
+}
+
+// Lone surrogates from \uN cannot be written as UTF-8.
+void replaceLoneSurrogates(QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+}
+
+} // namespace
+
+bool isRichText(const QByteArray &bytes) { return bytes.startsWith("{\\rtf"); }
+
+QString rtfToText(const QByteArray &rtf)
+{
+    QString text = RtfReader(rtf).read();
+    replaceLoneSurrogates(text);
+    return text;
+}
+
+} // namespace text

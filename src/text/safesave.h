@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace text {
+
+// Replaces the file at path with the bytes, or throws runtime::Error and
+// leaves the file on disk as it was. The bytes go to a temporary file beside
+// it, which is renamed over the old one only when every byte is written.
+//
+// - A symbolic link stays a link: the file it leads to is replaced.
+// - The file keeps its permissions, owner and group; a file whose owner or
+//   group this program cannot give the new file is refused, not re-owned.
+// - A file without the owner's write permission, or in a directory without
+//   it, is read-only, also for the superuser.
+// - A file with other hard links is replaced under this name only; the other
+//   names keep the old content (writing in place could leave it half written).
+void saveFileSafely(const QString &path, const QByteArray &bytes);
+
+} // namespace text

@@ -1,0 +1,452 @@
+#include "text/textcodec.h"
+
+#include "runtime/error.h"
+
+#include <QByteArrayView>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <uchardet/uchardet.h>
+
+#include <memory>
+#include <type_traits>
+#include <optional>
+
+namespace text {
+
+namespace {
+
+const QByteArray Utf8 = "UTF-8";
+const QByteArray Utf16Le = "UTF-16LE";
+const QByteArray Utf16Be = "UTF-16BE";
+const QByteArray Gbk = "GBK";
+const QByteArray Gb18030 = "GB18030";
+
+const QString UnrepresentableMessage = QStringLiteral("文件的编码%1不能表示字符\"%2\",文件没有保存");
+
+constexpr char16_t EscapeBase = 0xDC00; // + byte, for bytes 0x80..0xFF
+// The detector may overrule a GBK/GB18030 reading only past this many
+// non-ASCII bytes: on fewer it misjudges short Chinese files.
+constexpr qsizetype MinimumBytesForDetector = 16;
+// The detector reads no more than this from the start of a file.
+constexpr qsizetype DetectorSample = 1 << 20;
+
+constexpr auto Strict = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+
+// ---- strict whole-text conversions -------------------------------------
+
+std::optional<QString> decodeStrictly(QByteArrayView bytes, const QByteArray &codec)
+{
+    QStringDecoder decoder(codec.constData(), Strict);
+    if (!decoder.isValid())
+        return std::nullopt;
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    QStringEncoder encoder(codec.constData(), Strict);
+    const QByteArray back = encoder(text);
+    if (encoder.hasError() || QByteArrayView(back) != bytes)
+        return std::nullopt;
+    return text;
+}
+
+QByteArray byteOrderMark(const QByteArray &codec)
+{
+    if (codec == Utf8)
+        return QByteArray("\xEF\xBB\xBF", 3);
+    if (codec == Utf16Le)
+        return QByteArray("\xFF\xFE", 2);
+    if (codec == Utf16Be)
+        return QByteArray("\xFE\xFF", 2);
+    return {};
+}
+
+// The codec whose byte order mark starts the bytes, or "".
+QByteArray codecOfByteOrderMark(const QByteArray &bytes)
+{
+    for (const QByteArray &codec : {Utf8, Utf16Le, Utf16Be})
+        if (bytes.startsWith(byteOrderMark(codec)))
+            return codec;
+    return {};
+}
+
+// ---- the units of UTF-8 and GB18030, for keeping stray bytes -------------
+
+bool inRange(unsigned char b, unsigned char low, unsigned char high) { return b >= low && b <= high; }
+
+// Length of the valid UTF-8 sequence at pos, 0 when the byte there starts none.
+qsizetype utf8UnitLength(QByteArrayView bytes, qsizetype pos)
+{
+    const auto at = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = at(pos);
+    if (lead < 0x80)
+        return 1;
+    qsizetype length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (inRange(lead, 0xC2, 0xDF))
+        length = 2;
+    else if (inRange(lead, 0xE0, 0xEF)) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (inRange(lead, 0xF0, 0xF4)) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    }
+    if (length == 0 || pos + length > bytes.size() || !inRange(at(pos + 1), low, high))
+        return 0;
+    for (qsizetype i = 2; i < length; ++i)
+        if (!inRange(at(pos + i), 0x80, 0xBF))
+            return 0;
+    return length;
+}
+
+// Length of the assigned GB18030 sequence at pos, 0 when the byte there starts none.
+qsizetype gb18030UnitLength(QByteArrayView bytes, qsizetype pos)
+{
+    const auto at = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = at(pos);
+    if (lead < 0x80)
+        return 1;
+    if (!inRange(lead, 0x81, 0xFE) || pos + 1 >= bytes.size())
+        return 0;
+    const unsigned char second = at(pos + 1);
+    if (inRange(second, 0x40, 0x7E) || inRange(second, 0x80, 0xFE))
+        return 2;
+    if (!inRange(second, 0x30, 0x39) || pos + 3 >= bytes.size() || !inRange(at(pos + 2), 0x81, 0xFE) ||
+        !inRange(at(pos + 3), 0x30, 0x39))
+        return 0;
+    // Four-byte sequences are assigned for the rest of the BMP and for the
+    // supplementary planes; the range between is not.
+    const long linear = ((lead - 0x81) * 10L + (second - 0x30)) * 1260L + (at(pos + 2) - 0x81) * 10L + (at(pos + 3) - 0x30);
+    return linear <= 39419 || (linear >= 189000 && linear <= 1237575) ? 4 : 0;
+}
+
+using UnitLength = qsizetype (*)(QByteArrayView, qsizetype);
+
+UnitLength unitLengthOf(const QByteArray &codec) { return codec == Gb18030 ? gb18030UnitLength : utf8UnitLength; }
+
+void appendEscapes(QString &out, QByteArrayView bytes)
+{
+    for (const char byte : bytes)
+        out.append(QChar(char16_t(EscapeBase + static_cast<unsigned char>(byte))));
+}
+
+// A run of valid units, decoded at once; a unit that does not come back
+// byte for byte is kept as escapes.
+void appendRun(QString &out, QByteArrayView run, const QByteArray &codec)
+{
+    if (run.isEmpty())
+        return;
+    if (const auto decoded = decodeStrictly(run, codec)) {
+        out.append(*decoded);
+        return;
+    }
+    const UnitLength unitLength = unitLengthOf(codec);
+    for (qsizetype pos = 0; pos < run.size();) {
+        const QByteArrayView unit = run.sliced(pos, std::max<qsizetype>(1, unitLength(run, pos)));
+        if (const auto decoded = decodeStrictly(unit, codec))
+            out.append(*decoded);
+        else
+            appendEscapes(out, unit);
+        pos += unit.size();
+    }
+}
+
+// ---- the detector ------------------------------------------------------
+
+struct DetectorDeleter {
+    void operator()(uchardet_t detector) const { uchardet_delete(detector); }
+};
+
+QByteArray detectorsName(const QByteArray &bytes)
+{
+    const std::unique_ptr<std::remove_pointer_t<uchardet_t>, DetectorDeleter> detector(uchardet_new());
+    if (!detector)
+        return {};
+    const QByteArray sample = bytes.left(DetectorSample);
+    if (uchardet_handle_data(detector.get(), sample.constData(), size_t(sample.size())) != 0)
+        return {};
+    uchardet_data_end(detector.get());
+    return QByteArray(uchardet_get_charset(detector.get())).toUpper();
+}
+
+bool isOtherEastAsianMultiByte(const QByteArray &codec)
+{
+    for (const char *name : {"BIG5", "EUC-TW", "SHIFT_JIS", "WINDOWS-31J", "EUC-JP", "EUC-KR", "WINDOWS-949"})
+        if (codec.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+qsizetype countNonAscii(const QByteArray &bytes)
+{
+    qsizetype count = 0;
+    for (const char byte : bytes)
+        count += static_cast<unsigned char>(byte) >= 0x80 ? 1 : 0;
+    return count;
+}
+
+QByteArray encodeGbk(const QString &text);
+
+// GBK with GB18030's four-byte sequences for what GBK lacks: what a GBK
+// file becomes once an emoji is typed into it (see encodeGbk).
+std::optional<QString> decodeGbkWithFourByteSequences(const QByteArray &bytes)
+{
+    QString text;
+    qsizetype runStart = 0;
+    const auto appendGbkRun = [&](qsizetype end) {
+        const std::optional<QString> run = decodeStrictly(QByteArrayView(bytes).sliced(runStart, end - runStart), Gbk);
+        if (run)
+            text.append(*run);
+        return run.has_value();
+    };
+    for (qsizetype pos = 0; pos < bytes.size();) {
+        const qsizetype length = gb18030UnitLength(bytes, pos);
+        if (length != 4) {
+            pos += std::max<qsizetype>(1, length);
+            continue;
+        }
+        const std::optional<QString> wide = decodeStrictly(QByteArrayView(bytes).sliced(pos, 4), Gb18030);
+        if (!appendGbkRun(pos) || !wide)
+            return std::nullopt;
+        text.append(*wide);
+        runStart = pos += 4;
+    }
+    if (!appendGbkRun(bytes.size()) || encodeGbk(text) != bytes)
+        return std::nullopt;
+    return text;
+}
+
+// GBK before GB18030: the ICU GB18030 decoder turns code page 936's euro
+// byte 0x80 into U+FFFD.
+std::optional<DecodedText> decodeAsChinese(const QByteArray &bytes)
+{
+    for (const QByteArray &codec : {Gbk, Gb18030})
+        if (auto decoded = decodeStrictly(bytes, codec))
+            return DecodedText{std::move(*decoded), TextEncoding{codec, false, false}};
+    if (auto mixed = decodeGbkWithFourByteSequences(bytes))
+        return DecodedText{std::move(*mixed), TextEncoding{Gbk, false, false}};
+    return std::nullopt;
+}
+
+std::optional<DecodedText> decodeAsGuessed(const QByteArray &bytes, const QByteArray &guess)
+{
+    if (guess.isEmpty())
+        return std::nullopt;
+    if (auto decoded = decodeStrictly(bytes, guess))
+        return DecodedText{std::move(*decoded), TextEncoding{guess, false, false}};
+    return std::nullopt;
+}
+
+// Stray bytes in a mostly valid UTF-8 file, or a GBK/GB18030 file cut short
+// or damaged. GB18030 reads almost any pair of high bytes, so UTF-8 is kept
+// for a file most of whose high bytes are valid UTF-8.
+DecodedText decodeKeepingStrayBytes(const QByteArray &bytes)
+{
+    const qsizetype utf8Escapes = countEscapedBytes(bytes, Utf8);
+    const bool mostlyUtf8 = utf8Escapes * 4 <= countNonAscii(bytes);
+    const QByteArray codec = mostlyUtf8 || utf8Escapes <= countEscapedBytes(bytes, Gb18030) ? Utf8 : Gb18030;
+    return DecodedText{decodeWithEscapes(bytes, codec), TextEncoding{codec, false, true}};
+}
+
+DecodedText decodeWithoutMark(const QByteArray &bytes)
+{
+    if (auto utf8 = decodeStrictly(bytes, Utf8))
+        return DecodedText{std::move(*utf8), TextEncoding{}};
+    if (auto chinese = decodeAsChinese(bytes)) {
+        if (countNonAscii(bytes) < MinimumBytesForDetector)
+            return std::move(*chinese);
+        const QByteArray guess = guessEncoding(bytes);
+        if (isOtherEastAsianMultiByte(guess))
+            if (auto other = decodeAsGuessed(bytes, guess))
+                return std::move(*other);
+        return std::move(*chinese);
+    }
+    if (auto guessed = decodeAsGuessed(bytes, guessEncoding(bytes)))
+        return std::move(*guessed);
+    return decodeKeepingStrayBytes(bytes);
+}
+
+// ---- encoding back -----------------------------------------------------
+
+bool isEscape(const QString &text, qsizetype i)
+{
+    const char16_t unit = text[i].unicode();
+    return unit >= EscapeBase + 0x80 && unit <= EscapeBase + 0xFF && (i == 0 || !text[i - 1].isHighSurrogate());
+}
+
+[[noreturn]] void throwUnrepresentable(const QString &text, const QByteArray &codec)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        QStringEncoder encoder(codec.constData(), Strict);
+        (void)QByteArray(encoder(character));
+        if (!encoder.isValid() || encoder.hasError())
+            throw runtime::Error(UnrepresentableMessage.arg(QString::fromLatin1(codec), character));
+        i += length - 1;
+    }
+    throw runtime::Error(UnrepresentableMessage.arg(QString::fromLatin1(codec), QString()));
+}
+
+QByteArray encodeStrictly(const QString &text, const QByteArray &codec)
+{
+    QStringEncoder encoder(codec.constData(), Strict);
+    if (!encoder.isValid())
+        throwUnrepresentable(text, codec);
+    QByteArray bytes = encoder(text);
+    if (encoder.hasError())
+        throwUnrepresentable(text, codec);
+    return bytes;
+}
+
+// An encoder that reports, call by call, whether it could represent the text.
+// Qt keeps an encoder's error once it had one, so a failed call starts afresh.
+class CheckedEncoder {
+public:
+    explicit CheckedEncoder(const QByteArray &codec) : codec_(codec) {}
+    std::optional<QByteArray> operator()(QStringView text)
+    {
+        if (!encoder_)
+            encoder_.emplace(codec_.constData(), Strict);
+        QByteArray bytes = (*encoder_)(text);
+        if (!encoder_->hasError())
+            return bytes;
+        encoder_.reset();
+        return std::nullopt;
+    }
+
+private:
+    QByteArray codec_;
+    std::optional<QStringEncoder> encoder_;
+};
+
+// One character at a time: in GBK where it can, else as GB18030.
+void appendGbkOrGb18030(QByteArray &out, QStringView chunk, CheckedEncoder &gbk, CheckedEncoder &gb18030)
+{
+    for (qsizetype i = 0; i < chunk.size(); ++i) {
+        const qsizetype length = chunk[i].isHighSurrogate() && i + 1 < chunk.size() ? 2 : 1;
+        const QStringView character = chunk.sliced(i, length);
+        std::optional<QByteArray> bytes = gbk(character);
+        if (!bytes)
+            bytes = gb18030(character);
+        if (!bytes)
+            throwUnrepresentable(character.toString(), Gbk);
+        out.append(*bytes);
+        i += length - 1;
+    }
+}
+
+QByteArray encodeGbk(const QString &text)
+{
+    constexpr qsizetype ChunkSize = 1 << 16;
+    CheckedEncoder gbk(Gbk);
+    CheckedEncoder gb18030(Gb18030);
+    QByteArray out;
+    out.reserve(text.size() * 2);
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype length = std::min(ChunkSize, text.size() - start);
+        if (start + length < text.size() && text[start + length - 1].isHighSurrogate())
+            --length;
+        const QStringView chunk = QStringView(text).sliced(start, length);
+        if (const std::optional<QByteArray> bytes = gbk(chunk))
+            out.append(*bytes);
+        else
+            appendGbkOrGb18030(out, chunk, gbk, gb18030);
+        start += length;
+    }
+    return out;
+}
+
+QByteArray encodeWithEscapes(const QString &text, const QByteArray &codec)
+{
+    QByteArray out;
+    out.reserve(text.size() * 3 / 2);
+    qsizetype runStart = 0;
+    const auto flushRun = [&](qsizetype end) {
+        if (end > runStart)
+            out.append(encodeStrictly(text.sliced(runStart, end - runStart), codec));
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isEscape(text, i))
+            continue;
+        flushRun(i);
+        out.append(char(text[i].unicode() - EscapeBase));
+        runStart = i + 1;
+    }
+    flushRun(text.size());
+    return out;
+}
+
+} // namespace
+
+DecodedText decodeText(const QByteArray &bytes)
+{
+    const QByteArray marked = codecOfByteOrderMark(bytes);
+    if (!marked.isEmpty()) {
+        const QByteArrayView rest = QByteArrayView(bytes).sliced(byteOrderMark(marked).size());
+        if (auto decoded = decodeStrictly(rest, marked))
+            return DecodedText{std::move(*decoded), TextEncoding{marked, true, false}};
+        if (marked == Utf8)
+            return DecodedText{decodeWithEscapes(rest.toByteArray(), Utf8), TextEncoding{Utf8, true, true}};
+    }
+    return decodeWithoutMark(bytes);
+}
+
+QByteArray encodeText(const QString &text, const TextEncoding &encoding)
+{
+    QByteArray bytes = encoding.byteOrderMark ? byteOrderMark(encoding.codec) : QByteArray();
+    if (encoding.escapesBytes)
+        bytes.append(encodeWithEscapes(text, encoding.codec));
+    else if (encoding.codec == Gbk)
+        bytes.append(encodeGbk(text));
+    else
+        bytes.append(encodeStrictly(text, encoding.codec));
+    return bytes;
+}
+
+QByteArray guessEncoding(const QByteArray &bytes)
+{
+    const QByteArray name = detectorsName(bytes);
+    // Without a byte order mark the detector's UTF-16/32 is a guess about
+    // binary data; ASCII and UTF-8 are decided before it is asked.
+    if (name.isEmpty() || name == "ASCII" || name.startsWith("UTF-"))
+        return {};
+    const QByteArray codec = name == "UHC" ? QByteArray("windows-949") : name;
+    return QStringDecoder(codec.constData()).isValid() ? codec : QByteArray();
+}
+
+QString decodeWithEscapes(const QByteArray &bytes, const QByteArray &codec)
+{
+    const UnitLength unitLength = unitLengthOf(codec);
+    QString out;
+    out.reserve(bytes.size());
+    qsizetype runStart = 0;
+    for (qsizetype pos = 0; pos < bytes.size();) {
+        if (const qsizetype length = unitLength(bytes, pos)) {
+            pos += length;
+            continue;
+        }
+        appendRun(out, QByteArrayView(bytes).sliced(runStart, pos - runStart), codec);
+        appendEscapes(out, QByteArrayView(bytes).sliced(pos, 1));
+        runStart = ++pos;
+    }
+    appendRun(out, QByteArrayView(bytes).sliced(runStart), codec);
+    return out;
+}
+
+qsizetype countEscapedBytes(const QByteArray &bytes, const QByteArray &codec)
+{
+    const UnitLength unitLength = unitLengthOf(codec);
+    qsizetype count = 0;
+    for (qsizetype pos = 0; pos < bytes.size();) {
+        const qsizetype length = unitLength(bytes, pos);
+        count += length == 0 ? 1 : 0;
+        pos += std::max<qsizetype>(1, length);
+    }
+    return count;
+}
+
+} // namespace text

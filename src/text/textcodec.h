@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace text {
+
+// How a text file's bytes are turned into text and back. A file loaded as
+// plain text keeps this so that saving writes the same bytes for the same text.
+struct TextEncoding {
+    QByteArray codec = "UTF-8"; // an ICU / Qt converter name
+    bool byteOrderMark = false; // the file started with the codec's byte order mark
+    // Bytes that fit no encoding are kept as the lone low surrogates
+    // U+DC80..U+DCFF (U+DC00 + byte). No strict decode of UTF-8 or GB18030
+    // ever yields a lone surrogate, so they stand for nothing else, and the
+    // encoder turns each one back into its byte.
+    bool escapesBytes = false;
+
+    friend bool operator==(const TextEncoding &, const TextEncoding &) = default;
+};
+
+struct DecodedText {
+    QString text;
+    TextEncoding encoding;
+};
+
+// Decides the file's encoding and decodes it, so that encodeText() with the
+// result gives back exactly these bytes. In this order: a byte order mark
+// (UTF-8, UTF-16 LE/BE); valid UTF-8; code page 936 (GBK); GB18030; GBK
+// with GB18030's four-byte sequences (as encodeText() writes a GBK text);
+// the detector's guess; else UTF-8 or GB18030 with the bytes that fit
+// neither kept as escapes. Each candidate is accepted only if re-encoding gives back
+// the bytes. The detector also overrules GBK/GB18030 when it names another
+// East Asian multi-byte encoding that decodes the bytes just as well.
+[[nodiscard]] DecodedText decodeText(const QByteArray &bytes);
+
+// The text in the encoding, byte order mark included. Throws runtime::Error
+// when the encoding cannot represent a character. A GBK text writes the
+// characters that GBK lacks (emoji, rarer ideographs) as their GB18030
+// sequences, which keeps the GBK bytes of the rest unchanged.
+[[nodiscard]] QByteArray encodeText(const QString &text, const TextEncoding &encoding);
+
+// The encoding a statistical detector (libuchardet) guesses, as a converter
+// name that QStringDecoder accepts, or "" when it has no usable guess.
+[[nodiscard]] QByteArray guessEncoding(const QByteArray &bytes);
+
+// The bytes decoded as UTF-8 or GB18030 (codec "UTF-8" or "GB18030"), each
+// byte outside a valid sequence kept as an escape; never fails.
+[[nodiscard]] QString decodeWithEscapes(const QByteArray &bytes, const QByteArray &codec);
+// How many bytes decodeWithEscapes() would keep as escapes.
+[[nodiscard]] qsizetype countEscapedBytes(const QByteArray &bytes, const QByteArray &codec);
+
+} // namespace text

@@ -1,0 +1,603 @@
+#include "runtime/error.h"
+#include "runtime/fonts.h"
+#include "text/textcontrol.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+
+using text::PlainTextFile;
+using text::RichTextFile;
+using text::TextControl;
+
+namespace {
+
+constexpr uid_t Nobody = 65534;
+
+QByteArray bytesOf(const char *data, qsizetype size) { return QByteArray(data, size); }
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+struct stat statusOf(const QString &path)
+{
+    struct stat status {};
+    ::lstat(QFile::encodeName(path).constData(), &status);
+    return status;
+}
+
+mode_t permissionsOf(const QString &path) { return statusOf(path).st_mode & 07777; }
+
+void setPermissions(const QString &path, mode_t mode) { ::chmod(QFile::encodeName(path).constData(), mode); }
+
+QStringList namesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Runs the body in a forked child and gives its exit code (-1 when it did
+// not exit normally). The child never returns into the test.
+int exitCodeInChild(const std::function<int()> &body)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int code = 100;
+        try {
+            code = body();
+        } catch (...) {
+            code = 101;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Exit codes of a save in a child process.
+constexpr int SaveFailed = 0;
+constexpr int SaveSucceeded = 1;
+constexpr int SaveRefusedForOwner = 2;
+
+int saveInChild(TextControl &control, const QString &path)
+{
+    try {
+        control.SaveFile(path, PlainTextFile);
+        return SaveSucceeded;
+    } catch (const runtime::Error &error) {
+        return error.message().contains(QStringLiteral("其他用户")) ? SaveRefusedForOwner : SaveFailed;
+    }
+}
+
+void insertAt(TextControl &control, int position, const QString &text)
+{
+    QTextCursor cursor(control.document());
+    cursor.setPosition(position);
+    cursor.insertText(text);
+}
+
+void placeCursor(TextControl &control, int position)
+{
+    QTextCursor cursor(control.document());
+    cursor.setPosition(position);
+    control.setTextCursor(cursor);
+}
+
+} // namespace
+
+class TextControlTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> tmp_;
+    std::unique_ptr<TextControl> control_;
+
+    [[nodiscard]] QString pathOf(const QString &name) const { return tmp_->filePath(name); }
+
+    QString fixture(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = pathOf(name);
+        if (!writeFile(path, bytes))
+            qFatal("cannot write the fixture %s", qPrintable(path));
+        return path;
+    }
+
+    QString loaded(const QString &name, const QByteArray &bytes, int fileType = PlainTextFile)
+    {
+        const QString path = fixture(name, bytes);
+        control_->LoadFile(path, fileType);
+        return path;
+    }
+
+private slots:
+    void init()
+    {
+        tmp_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(tmp_->isValid());
+        control_ = std::make_unique<TextControl>(nullptr);
+    }
+
+    void cleanup()
+    {
+        control_.reset();
+        // Folders a test made read-only must be writable again to be removed.
+        setPermissions(tmp_->path(), 0700);
+        QDirIterator folders(tmp_->path(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (folders.hasNext())
+            setPermissions(folders.next(), 0700);
+        tmp_.reset();
+    }
+
+    // ---- encodings and line breaks ---------------------------------------
+
+    // Loaded and saved unedited, a file is the same bytes; with a character
+    // typed into it, it differs only there.
+    void plainFilesSaveAsTheyWere_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("codec");
+        QTest::addColumn<int>("cursorAt");
+        QTest::addColumn<int>("byteAt");
+        QTest::addColumn<QByteArray>("typedBytes"); // "字" in the file's encoding
+
+        const QByteArray utf8 = "\xE5\xAD\x97";
+        const QByteArray gb = "\xD7\xD6";
+        QTest::newRow("utf-8") << QString::fromUtf8("第一行\n第二行\n").toUtf8() << QByteArray("UTF-8") << 4 << 10 << utf8;
+        QTest::newRow("utf-8 with bom") << QByteArray("\xEF\xBB\xBF" "ab\ncd") << QByteArray("UTF-8") << 3 << 6 << utf8;
+        QTest::newRow("utf-16le with bom") << bytesOf("\xFF\xFE\x2D\x4E\x0D\x00\x0A\x00\x87\x65", 10) << QByteArray("UTF-16LE")
+                                 << 2 << 8 << QByteArray("\x57\x5B");
+        QTest::newRow("utf-16be with bom") << bytesOf("\xFE\xFF\x4E\x2D\x00\x0A\x65\x87", 8) << QByteArray("UTF-16BE") << 2 << 6
+                                 << QByteArray("\x5B\x57");
+        QTest::newRow("gbk chinese") << QByteArray("\xB5\xDA\xD2\xBB\xD0\xD0\r\n\xB5\xDA\xB6\xFE\xD0\xD0\r\n") << QByteArray("GBK")
+                           << 4 << 8 << gb;
+        QTest::newRow("gb18030 four-byte sequence") << QByteArray("\xD6\xD0\x94\x39\xFC\x36\nx") << QByteArray("GB18030") << 3
+                                          << 6 << gb;
+        QTest::newRow("code page 936 euro byte") << QByteArray("\x80" "5\n") << QByteArray("GBK") << 1 << 1 << gb;
+        QTest::newRow("very short gbk file") << QByteArray("\xD6\xD0\xCE\xC4") << QByteArray("GBK") << 1 << 2 << gb;
+        QTest::newRow("ten-byte gbk file") << QByteArray("\xC4\xE3\xBA\xC3\xC2\xF0\xA3\xBF\r\n") << QByteArray("GBK") << 4 << 8
+                                 << gb;
+        QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << QByteArray("UTF-8") << 2 << 3 << utf8;
+        QTest::newRow("lf") << QByteArray("a\nb\n") << QByteArray("UTF-8") << 2 << 2 << utf8;
+        QTest::newRow("lone cr") << QByteArray("a\rb\r") << QByteArray("UTF-8") << 2 << 2 << utf8;
+        QTest::newRow("mixed line endings") << QByteArray("a\r\nb\nc\rd\n") << QByteArray("UTF-8") << 4 << 5 << utf8;
+        QTest::newRow("no final newline") << QByteArray("abc\ndef") << QByteArray("UTF-8") << 7 << 7 << utf8;
+        QTest::newRow("empty file") << QByteArray() << QByteArray("UTF-8") << 0 << 0 << utf8;
+        QTest::newRow("no-break space") << QByteArray("a\xC2\xA0" "b") << QByteArray("UTF-8") << 2 << 3 << utf8;
+        QTest::newRow("line separator") << QByteArray("a\xE2\x80\xA8" "b\n") << QByteArray("UTF-8") << 2 << 4 << utf8;
+        QTest::newRow("paragraph separator") << QByteArray("a\xE2\x80\xA9" "b") << QByteArray("UTF-8") << 2 << 4 << utf8;
+        QTest::newRow("nul bytes") << bytesOf("a\0b\n\0", 5) << QByteArray("UTF-8") << 2 << 2 << utf8;
+        QTest::newRow("bytes valid in no encoding")
+            << QByteArray("\xFF\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\n\xC3\x28\xC0\xAF\xE4\xB8\xAD\x81")
+            << QByteArray("UTF-8") << 1 << 1 << utf8;
+        QTest::newRow("gbk file cut short") << QByteArray("\xB5\xDA\xD2\xBB\xD0\xD0\n\xB5\xDA\xB6\xFE\xD0\xD0\n\xB5")
+                                  << QByteArray("GB18030") << 4 << 7 << gb;
+    }
+    void plainFilesSaveAsTheyWere()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, codec);
+        QFETCH(int, cursorAt);
+        QFETCH(int, byteAt);
+        QFETCH(QByteArray, typedBytes);
+        const QString path = loaded(QStringLiteral("file.txt"), bytes);
+        QCOMPARE(control_->encoding().codec.toUpper(), codec.toUpper());
+
+        control_->SaveFile(path, PlainTextFile);
+        QCOMPARE(readAll(path), bytes);
+
+        insertAt(*control_, cursorAt, QString::fromUtf8("字"));
+        control_->SaveFile(path, PlainTextFile);
+        QCOMPARE(readAll(path), bytes.left(byteAt) + typedBytes + bytes.mid(byteAt));
+    }
+
+    // In a file with mixed line breaks, a new line gets the commonest break
+    // and the breaks of the other lines stay, also through an undo.
+    void mixedLineBreaksStayWhereTheyWere()
+    {
+        const QString path = loaded(QStringLiteral("mixed.txt"), "a\r\nb\nc\rd\n");
+        control_->show();
+        placeCursor(*control_, 3); // after "b"
+        QTest::keyClick(control_.get(), Qt::Key_Return);
+        control_->SaveFile(path, PlainTextFile);
+        QCOMPARE(readAll(path), QByteArray("a\r\nb\n\nc\rd\n"));
+
+        placeCursor(*control_, 5); // the start of "c"
+        QTest::keyClick(control_.get(), Qt::Key_Backspace);
+        control_->SaveFile(path, PlainTextFile);
+        QCOMPARE(readAll(path), QByteArray("a\r\nb\nc\rd\n"));
+
+        placeCursor(*control_, 2); // the start of "b"
+        QTest::keyClick(control_.get(), Qt::Key_Backspace);
+        control_->SaveFile(path, PlainTextFile);
+        QCOMPARE(readAll(path), QByteArray("ab\nc\rd\n"));
+
+        control_->undo();
+        control_->SaveFile(path, PlainTextFile);
+        QCOMPARE(readAll(path), QByteArray("a\r\nb\nc\rd\n"));
+    }
+
+    void shiftEnterStartsALine()
+    {
+        const QString path = loaded(QStringLiteral("two.txt"), "ab\r\ncd\r\n");
+        control_->show();
+        placeCursor(*control_, 1);
+        QTest::keyClick(control_.get(), Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(control_->Text(), QStringLiteral("a\nb\ncd\n"));
+        control_->SaveFile(path, PlainTextFile);
+        QCOMPARE(readAll(path), QByteArray("a\r\nb\r\ncd\r\n"));
+    }
+
+    // Text() is the content as typed: no-break spaces and line separators
+    // are not turned into spaces and line feeds.
+    void textKeepsEveryCharacter()
+    {
+        loaded(QStringLiteral("chars.txt"), "a\xC2\xA0" "b\xE2\x80\xA8" "c\r\nd");
+        QCOMPARE(control_->Text(), QString::fromUtf8("a\u00A0b\u2028c\nd"));
+    }
+
+    void assignedTextTakesTheFilesLineBreaks()
+    {
+        const QString path = loaded(QStringLiteral("crlf.txt"), "one\r\ntwo\r\n");
+        control_->setText(QStringLiteral("x\ny\n"));
+        QCOMPARE(control_->Text(), QStringLiteral("x\ny\n"));
+        control_->SaveFile(path, PlainTextFile);
+        QCOMPARE(readAll(path), QByteArray("x\r\ny\r\n"));
+    }
+
+    void gbkFileTakesAnEmojiAsGb18030()
+    {
+        const QByteArray original("\xD6\xD0\xCE\xC4\r\n");
+        const QString path = loaded(QStringLiteral("gbk.txt"), original);
+        insertAt(*control_, 1, QString::fromUtf8("😀"));
+        control_->SaveFile(path, PlainTextFile);
+        QCOMPARE(readAll(path), QByteArray("\xD6\xD0\x94\x39\xFC\x36\xCE\xC4\r\n"));
+
+        control_->LoadFile(path, PlainTextFile);
+        QCOMPARE(control_->Text(), QString::fromUtf8("中😀文\n"));
+        control_->SaveFile(path, PlainTextFile);
+        QCOMPARE(readAll(path), QByteArray("\xD6\xD0\x94\x39\xFC\x36\xCE\xC4\r\n"));
+    }
+
+    void characterTheEncodingLacksIsRefused()
+    {
+        QStringEncoder koi8("KOI8-R");
+        const QByteArray original =
+            koi8(QString::fromUtf8("Москва - столица России. Сегодня хорошая погода, и мы гуляли в парке.\n"));
+        const QString path = loaded(QStringLiteral("koi8.txt"), original);
+        QCOMPARE(control_->encoding().codec, QByteArray("KOI8-R"));
+        insertAt(*control_, 0, QString::fromUtf8("字"));
+        QVERIFY_THROWS_EXCEPTION(runtime::Error, control_->SaveFile(path, PlainTextFile));
+        QCOMPARE(readAll(path), original);
+    }
+
+    // ---- rich text -------------------------------------------------------
+
+    void richTextIsReadAsItsText_data()
+    {
+        QTest::addColumn<int>("fileType");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("default type reads rich text") << RichTextFile << QString::fromUtf8("Hello\n中文\n");
+        QTest::newRow("plain type shows the markup") << PlainTextFile
+                                                     << QString::fromUtf8("{\\rtf1\\ansi\\ansicpg936 Hello\\par "
+                                                                          "\\'d6\\'d0\\'ce\\'c4\\par}");
+    }
+    void richTextIsReadAsItsText()
+    {
+        QFETCH(int, fileType);
+        QFETCH(QString, text);
+        loaded(QStringLiteral("doc.rtf"), "{\\rtf1\\ansi\\ansicpg936 Hello\\par \\'d6\\'d0\\'ce\\'c4\\par}", fileType);
+        QCOMPARE(control_->Text(), text);
+    }
+
+    void richTextIsSavedAsPlainUtf8()
+    {
+        const QString path = loaded(QStringLiteral("doc.rtf"),
+                                    "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 x;}}\\f0 \\'d6\\'d0\\par b\\tab c}",
+                                    RichTextFile);
+        control_->SaveFile(path, PlainTextFile);
+        QCOMPARE(readAll(path), QByteArray("\xE4\xB8\xAD\nb\tc"));
+    }
+
+    void plainFileWithTheDefaultTypeIsPlainText()
+    {
+        const QString path = loaded(QStringLiteral("gbk.txt"), "\xD6\xD0\xCE\xC4\r\n", RichTextFile);
+        QCOMPARE(control_->Text(), QString::fromUtf8("中文\n"));
+        control_->SaveFile(path, PlainTextFile);
+        QCOMPARE(readAll(path), QByteArray("\xD6\xD0\xCE\xC4\r\n"));
+    }
+
+    // ---- change notifications and the file name --------------------------
+
+    void oneChangePerLoad_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("fileType");
+        QTest::newRow("plain text, many lines") << QByteArray("a\nb\r\nc\rd\n") << PlainTextFile;
+        QTest::newRow("rich text") << QByteArray("{\\rtf1 a\\par b}") << RichTextFile;
+        QTest::newRow("empty file") << QByteArray() << PlainTextFile;
+    }
+    void oneChangePerLoad()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, fileType);
+        QSignalSpy changes(control_.get(), &TextControl::Change);
+        const QString path = loaded(QStringLiteral("f.txt"), bytes, fileType);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(control_->FileName(), path);
+        QVERIFY(!control_->document()->isUndoAvailable());
+    }
+
+    void oneChangePerEdit()
+    {
+        loaded(QStringLiteral("f.txt"), "abc\n");
+        control_->show();
+        QSignalSpy changes(control_.get(), &TextControl::Change);
+        QTest::keyClicks(control_.get(), "xy");
+        QCOMPARE(changes.count(), 2);
+        control_->setText(QStringLiteral("new"));
+        QCOMPARE(changes.count(), 3);
+    }
+
+    void failedLoadChangesNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("fileType");
+        QTest::newRow("missing file") << QStringLiteral("missing.txt") << PlainTextFile;
+        QTest::newRow("folder") << QStringLiteral("folder") << PlainTextFile;
+        QTest::newRow("empty path") << QString() << PlainTextFile;
+        QTest::newRow("unknown file type") << QStringLiteral("good.txt") << 7;
+    }
+    void failedLoadChangesNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, fileType);
+        QVERIFY(QDir(tmp_->path()).mkdir(QStringLiteral("folder")));
+        const QString good = loaded(QStringLiteral("good.txt"), "kept\n");
+        QSignalSpy changes(control_.get(), &TextControl::Change);
+        QVERIFY_THROWS_EXCEPTION(runtime::Error,
+                                 control_->LoadFile(name.isEmpty() ? QString() : pathOf(name), fileType));
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(control_->Text(), QStringLiteral("kept\n"));
+        QCOMPARE(control_->FileName(), good);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // The editor counts in int: a file past a gibibyte is refused before it is read.
+    void tooLargeFileIsRefused()
+    {
+        loaded(QStringLiteral("small.txt"), "kept");
+        QFile huge(pathOf(QStringLiteral("huge.txt")));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize((qint64(1) << 30) + 1)); // sparse: no disk space used
+        huge.close();
+        QSignalSpy changes(control_.get(), &TextControl::Change);
+        QVERIFY_THROWS_EXCEPTION(runtime::Error, control_->LoadFile(huge.fileName(), PlainTextFile));
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(control_->Text(), QStringLiteral("kept"));
+    }
+
+    void fileNameIsThePathLastLoaded()
+    {
+        QCOMPARE(control_->FileName(), QString());
+        loaded(QStringLiteral("a.txt"), "a");
+        const QString b = loaded(QStringLiteral("b.txt"), "b");
+        QCOMPARE(control_->FileName(), b);
+        control_->SaveFile(pathOf(QStringLiteral("c.txt")), PlainTextFile);
+        QCOMPARE(control_->FileName(), b);
+    }
+
+    void namedAndInTheViewersFont()
+    {
+        QCOMPARE(control_->accessibleName(), QStringLiteral("文本"));
+        QCOMPARE(control_->font(), runtime::songti(12));
+    }
+
+    // ---- saving safely ---------------------------------------------------
+
+    void emptyPathIsRefused()
+    {
+        control_->setText(QStringLiteral("RichText"));
+        QVERIFY_THROWS_EXCEPTION(runtime::Error, control_->SaveFile(QString(), PlainTextFile));
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void newFileIsCreated()
+    {
+        control_->setText(QStringLiteral("new\ntext"));
+        const QString path = pathOf(QStringLiteral("new.txt"));
+        control_->SaveFile(path, PlainTextFile);
+        QCOMPARE(readAll(path), QByteArray("new\ntext"));
+        QCOMPARE(namesIn(tmp_->path()), QStringList{QStringLiteral("new.txt")});
+    }
+
+    void permissionsAreKept_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("0640") << 0640;
+        QTest::newRow("0604") << 0604;
+        QTest::newRow("0755") << 0755;
+    }
+    void permissionsAreKept()
+    {
+        QFETCH(int, mode);
+        const QString path = loaded(QStringLiteral("f.txt"), "old");
+        setPermissions(path, mode_t(mode));
+        control_->setText(QStringLiteral("new"));
+        control_->SaveFile(path, PlainTextFile);
+        QCOMPARE(readAll(path), QByteArray("new"));
+        QCOMPARE(int(permissionsOf(path)), mode);
+    }
+
+    // The owner's write bit is the read-only attribute, for the superuser too.
+    void readOnlyFileIsRefused_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("0444") << 0444;
+        QTest::newRow("0400") << 0400;
+        QTest::newRow("only group and others may write") << 0466;
+    }
+    void readOnlyFileIsRefused()
+    {
+        QFETCH(int, mode);
+        const QString path = loaded(QStringLiteral("ro.txt"), "old");
+        setPermissions(path, mode_t(mode));
+        insertAt(*control_, 0, QStringLiteral("new "));
+        QVERIFY_THROWS_EXCEPTION(runtime::Error, control_->SaveFile(path, PlainTextFile));
+        QCOMPARE(readAll(path), QByteArray("old"));
+        QCOMPARE(int(permissionsOf(path)), mode);
+        QCOMPARE(namesIn(tmp_->path()), QStringList{QStringLiteral("ro.txt")});
+    }
+
+    void readOnlyFolderIsRefused()
+    {
+        QVERIFY(QDir(tmp_->path()).mkdir(QStringLiteral("locked")));
+        const QString folder = pathOf(QStringLiteral("locked"));
+        const QString path = loaded(QStringLiteral("locked/f.txt"), "old");
+        setPermissions(folder, 0555);
+        insertAt(*control_, 0, QStringLiteral("new "));
+        QVERIFY_THROWS_EXCEPTION(runtime::Error, control_->SaveFile(path, PlainTextFile));
+        QCOMPARE(readAll(path), QByteArray("old"));
+        QCOMPARE(namesIn(folder), QStringList{QStringLiteral("f.txt")});
+    }
+
+    // A disk that fills up (here a file size limit) fails the save and
+    // leaves the old file as it was, with no temporary file left behind.
+    void fullDiskKeepsTheOldFile()
+    {
+        const QByteArray original(10000, 'o');
+        const QString path = loaded(QStringLiteral("big.txt"), original);
+        control_->setText(QString(64 * 1024, u'n'));
+        const int code = exitCodeInChild([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{4096, 4096};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return 99;
+            return saveInChild(*control_, path);
+        });
+        QCOMPARE(code, SaveFailed);
+        QCOMPARE(readAll(path), original);
+        QCOMPARE(namesIn(tmp_->path()), QStringList{QStringLiteral("big.txt")});
+    }
+
+    void symbolicLinkStaysALink_data()
+    {
+        QTest::addColumn<QString>("linkTarget");
+        QTest::newRow("relative link") << QStringLiteral("real.txt");
+        QTest::newRow("absolute link") << QStringLiteral("<absolute>");
+        QTest::newRow("link to a link") << QStringLiteral("middle.txt");
+    }
+    void symbolicLinkStaysALink()
+    {
+        QFETCH(QString, linkTarget);
+        const QString real = fixture(QStringLiteral("real.txt"), "old\n");
+        QVERIFY(QFile::link(QStringLiteral("real.txt"), pathOf(QStringLiteral("middle.txt"))));
+        const QString link = pathOf(QStringLiteral("link.txt"));
+        QVERIFY(QFile::link(linkTarget == QStringLiteral("<absolute>") ? real : linkTarget, link));
+
+        control_->LoadFile(link, PlainTextFile);
+        insertAt(*control_, 0, QStringLiteral("new "));
+        control_->SaveFile(link, PlainTextFile);
+        QVERIFY(S_ISLNK(statusOf(link).st_mode));
+        QVERIFY(S_ISLNK(statusOf(pathOf(QStringLiteral("middle.txt"))).st_mode));
+        QCOMPARE(readAll(real), QByteArray("new old\n"));
+        QCOMPARE(namesIn(tmp_->path()).size(), 3);
+    }
+
+    // Writing a hard-linked file in place could leave it half written; it is
+    // replaced under the name it was saved by, and its other names keep the
+    // old content.
+    void hardLinkIsReplacedUnderItsOwnNameOnly()
+    {
+        const QString path = loaded(QStringLiteral("one.txt"), "old\n");
+        const QString other = pathOf(QStringLiteral("other.txt"));
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+        insertAt(*control_, 0, QStringLiteral("new "));
+        control_->SaveFile(path, PlainTextFile);
+        QCOMPARE(readAll(path), QByteArray("new old\n"));
+        QCOMPARE(readAll(other), QByteArray("old\n"));
+        QCOMPARE(statusOf(path).st_nlink, nlink_t(1));
+        QCOMPARE(statusOf(other).st_nlink, nlink_t(1));
+    }
+
+    void fileOfAnotherOwnerKeepsItsOwner()
+    {
+        if (::geteuid() != 0)
+            QSKIP("giving a file another owner needs the superuser");
+        const QString path = loaded(QStringLiteral("theirs.txt"), "old\n");
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 4242, 4343), 0);
+        setPermissions(path, 0640);
+        insertAt(*control_, 0, QStringLiteral("new "));
+        control_->SaveFile(path, PlainTextFile);
+        QCOMPARE(readAll(path), QByteArray("new old\n"));
+        QCOMPARE(statusOf(path).st_uid, uid_t(4242));
+        QCOMPARE(statusOf(path).st_gid, gid_t(4343));
+        QCOMPARE(int(permissionsOf(path)), 0640);
+    }
+
+    // A user who may write another user's file but cannot give the new file
+    // its owner is refused rather than left owning it.
+    void fileWhoseOwnerCannotBeKeptIsRefused_data()
+    {
+        QTest::addColumn<uid_t>("owner");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("another user's file") << uid_t(0) << SaveRefusedForOwner;
+        QTest::newRow("the user's own file") << Nobody << SaveSucceeded;
+    }
+    void fileWhoseOwnerCannotBeKeptIsRefused()
+    {
+        QFETCH(uid_t, owner);
+        QFETCH(int, expected);
+        if (::geteuid() != 0)
+            QSKIP("a second user for the save needs the superuser");
+        setPermissions(tmp_->path(), 0755);
+        QVERIFY(QDir(tmp_->path()).mkdir(QStringLiteral("shared")));
+        const QString folder = pathOf(QStringLiteral("shared"));
+        setPermissions(folder, 0777);
+        const QString path = loaded(QStringLiteral("shared/f.txt"), "old\n");
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), owner, owner), 0);
+        setPermissions(path, 0666);
+        insertAt(*control_, 0, QStringLiteral("new "));
+
+        const int code = exitCodeInChild([&] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
+                return 99;
+            return saveInChild(*control_, path);
+        });
+        QCOMPARE(code, expected);
+        QCOMPARE(readAll(path), expected == SaveSucceeded ? QByteArray("new old\n") : QByteArray("old\n"));
+        QCOMPARE(statusOf(path).st_uid, owner);
+        QCOMPARE(namesIn(folder), QStringList{QStringLiteral("f.txt")});
+    }
+};
+
+QTEST_MAIN(TextControlTest)
+#include "tst_textcontrol.moc"
