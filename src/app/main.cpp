@@ -4,8 +4,12 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 int main(int argc, char *argv[])
 {
+    // A file-size limit must make a save fail, not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
     app::prepareApplication(application);
     runtime::QtMessageBoxes boxes;

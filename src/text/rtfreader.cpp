@@ -23,19 +23,14 @@ constexpr std::size_t MaxWordLength = 32;
 constexpr int AnsiCodePage = 1252;
 constexpr int DocumentsCodePage = 0; // a font without a code page of its own
 
-// Destinations whose text is not part of the document's text.
-constexpr std::array HiddenDestinations = {
-    "annotation"sv, "atnauthor"sv, "atnid"sv,       "author"sv,     "bkmkend"sv,     "bkmkstart"sv, "blipuid"sv,
-    "colorschememapping"sv,        "colortbl"sv,    "comment"sv,    "company"sv,     "creatim"sv,   "datastore"sv,
-    "do"sv,         "doccomm"sv,   "docvar"sv,      "falt"sv,       "filetbl"sv,     "fldinst"sv,   "fontemb"sv,
-    "fontfile"sv,   "footer"sv,    "footerf"sv,     "footerl"sv,    "footerr"sv,     "footnote"sv,  "generator"sv,
-    "header"sv,     "headerf"sv,   "headerl"sv,     "headerr"sv,    "info"sv,        "keywords"sv,  "latentstyles"sv,
-    "listoverridetable"sv,         "listtable"sv,   "mmathPr"sv,    "nonshppict"sv,  "objdata"sv,   "object"sv,
-    "operator"sv,   "panose"sv,    "pgdsctbl"sv,    "pict"sv,       "pn"sv,          "printim"sv,   "revtbl"sv,
-    "revtim"sv,     "rsidtbl"sv,   "rxe"sv,         "shpinst"sv,    "stylesheet"sv,  "subject"sv,   "tc"sv,
-    "template"sv,   "themedata"sv, "title"sv,       "txe"sv,        "userprops"sv,   "wgrffmtfilter"sv,
-    "xe"sv,         "xmlnstbl"sv,
-};
+// Destinations whose text is not part of the document's text, each between blanks.
+constexpr std::string_view HiddenDestinations =
+    " annotation atnauthor atnid author bkmkend bkmkstart blipuid colorschememapping colortbl comment"
+    " company creatim datastore do doccomm docvar falt filetbl fldinst fontemb fontfile footer footerf"
+    " footerl footerr footnote generator header headerf headerl headerr info keywords latentstyles"
+    " listoverridetable listtable mmathPr nonshppict objdata object operator panose pgdsctbl pict pn"
+    " printim revtbl revtim rsidtbl rxe shpinst stylesheet subject tc template themedata title txe"
+    " userprops wgrffmtfilter xe xmlnstbl ";
 
 struct Symbol {
     std::string_view word;
@@ -65,58 +60,89 @@ int hexValue(char c)
 
 bool isHiddenDestination(std::string_view word)
 {
-    return std::find(HiddenDestinations.begin(), HiddenDestinations.end(), word) != HiddenDestinations.end();
+    for (std::size_t at = HiddenDestinations.find(word); at != std::string_view::npos;
+         at = HiddenDestinations.find(word, at + 1))
+        if (HiddenDestinations[at - 1] == ' ' && HiddenDestinations[at + word.size()] == ' ')
+            return true;
+    return false;
 }
 
 int codePageOfCharset(int charset)
 {
     switch (charset) {
-    case 0: return AnsiCodePage;
-    case 77: return 10000;
-    case 128: return 932;
-    case 129: return 949;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
+    case 0:
+        return AnsiCodePage;
+    case 77:
+        return 10000;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
     case 254:
-    case 255: return 437;
-    default: return DocumentsCodePage; // 1 (default), 2 (symbol) and unknown sets
+    case 255:
+        return 437;
+    default:
+        return DocumentsCodePage; // 1 (default), 2 (symbol) and unknown sets
     }
 }
 
 QByteArray converterName(int codePage)
 {
     switch (codePage) {
-    case 936: return "GBK";
-    case 20936: return "GB2312";
-    case 54936: return "GB18030";
-    case 950: return "Big5";
-    case 932: return "windows-31j";
-    case 949: return "windows-949";
-    case 65001: return "UTF-8";
-    case 10000: return "macintosh";
+    case 936:
+        return "GBK";
+    case 20936:
+        return "GB2312";
+    case 54936:
+        return "GB18030";
+    case 950:
+        return "Big5";
+    case 932:
+        return "windows-31j";
+    case 949:
+        return "windows-949";
+    case 65001:
+        return "UTF-8";
+    case 10000:
+        return "macintosh";
     case 437:
     case 850:
-    case 866: return "IBM" + QByteArray::number(codePage);
-    default: return "windows-" + QByteArray::number(codePage);
+    case 866:
+        return "IBM" + QByteArray::number(codePage);
+    default:
+        return "windows-" + QByteArray::number(codePage);
     }
 }
 
 struct Group {
-    bool skipped = false;   // the group's text is not part of the document
-    bool fontTable = false; // \fN and \fcharsetN describe fonts here
-    bool hidden = false;    // \v
+    bool skipped = false;    // the group's text is not part of the document
+    bool fontTable = false;  // \fN and \fcharsetN describe fonts here
+    bool hidden = false;     // \v
     bool uprVisible = false; // within \upr: whether its \ud text shows
-    int unicodeSkip = 1;    // \ucN
-    int font = -1;          // -1: the default font
+    int unicodeSkip = 1;     // \ucN
+    int font = -1;           // -1: the default font
 };
 
 class RtfReader {
@@ -167,14 +193,25 @@ QString RtfReader::read()
     while (pos_ < in_.size() && !ended_) {
         const char c = in_[pos_++];
         switch (c) {
-        case '{': openGroup(); break;
-        case '}': closeGroup(); break;
-        case '\\': readControl(); break;
+        case '{':
+            openGroup();
+            break;
+        case '}':
+            closeGroup();
+            break;
+        case '\\':
+            readControl();
+            break;
         case '\r':
         case '\n':
-        case '\0': break;
-        case '\t': character(u'\t'); break;
-        default: textByte(c); break;
+        case '\0':
+            break;
+        case '\t':
+            character(u'\t');
+            break;
+        default:
+            textByte(c);
+            break;
         }
     }
     flushBytes();
@@ -346,16 +383,29 @@ void RtfReader::controlSymbol(char symbol)
     if (overflow_ > 0 || skipsAsFallback())
         return;
     switch (symbol) {
-    case '*': group_.skipped = true; break; // an optional destination this reader does not know
+    case '*':
+        group_.skipped = true;
+        break; // an optional destination this reader does not know
     case '\\':
     case '{':
-    case '}': character(char16_t(symbol)); break;
-    case '~': character(0x00A0); break;
-    case '_': character(0x2011); break;
+    case '}':
+        character(char16_t(symbol));
+        break;
+    case '~':
+        character(0x00A0);
+        break;
+    case '_':
+        character(0x2011);
+        break;
     case '\n':
-    case '\r': character(u'\n'); break;
-    case '\t': character(u'\t'); break;
-    default: break; // \- (optional hyphen), \: and \| have no text
+    case '\r':
+        character(u'\n');
+        break;
+    case '\t':
+        character(u'\t');
+        break;
+    default:
+        break; // \- (optional hyphen), \: and \| have no text
     }
 }
 
@@ -412,8 +462,8 @@ QStringDecoder &RtfReader::decoderFor(int codePage)
 {
     std::unique_ptr<QStringDecoder> &decoder = decoders_[codePage];
     if (!decoder) {
-        decoder = std::make_unique<QStringDecoder>(converterName(codePage).constData(),
-                                                   QStringConverter::Flag::Stateless);
+        decoder =
+            std::make_unique<QStringDecoder>(converterName(codePage).constData(), QStringConverter::Flag::Stateless);
         if (!decoder->isValid())
             decoder = std::make_unique<QStringDecoder>(converterName(AnsiCodePage).constData(),
                                                        QStringConverter::Flag::Stateless);
@@ -434,7 +484,10 @@ void replaceLoneSurrogates(QString &text)
 
 } // namespace
 
-bool isRichText(const QByteArray &bytes) { return bytes.startsWith("{\\rtf"); }
+bool isRichText(const QByteArray &bytes)
+{
+    return bytes.startsWith("{\\rtf");
+}
 
 QString rtfToText(const QByteArray &rtf)
 {

@@ -23,13 +23,17 @@ const QString NotAFileMessage = QStringLiteral("这不是普通文件,无法保�
 const QString ReadOnlyFileMessage = QStringLiteral("文件是只读的,无法保存");
 const QString ReadOnlyFolderMessage = QStringLiteral("文件夹不能写入,无法保存");
 const QString ForeignOwnerMessage = QStringLiteral("文件属于其他用户,无法保存");
+const QString CannotSaveMessage = QStringLiteral("无法保存文件");
 const QString WriteFailedMessage = QStringLiteral("写入文件出错,磁盘可能已满,原文件没有改变");
 
 constexpr int MaxLinkHops = 40;
 constexpr qint64 WriteChunk = qint64(1) << 20;
 constexpr mode_t PermissionBits = 07777;
 
-QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
+QByteArray nativePath(const QString &path)
+{
+    return QFile::encodeName(path);
+}
 
 // The file a chain of symbolic links ends at (which need not exist yet).
 QString followLinks(const QString &path)
@@ -50,7 +54,7 @@ std::optional<struct stat> statusOf(const QString &path)
         return status;
     if (errno == ENOENT)
         return std::nullopt;
-    throw runtime::Error(WriteFailedMessage);
+    throw runtime::Error(CannotSaveMessage);
 }
 
 // The owner's write bit is the read-only attribute, which the superuser
@@ -82,11 +86,11 @@ void takeOverIdentity(QSaveFile &file, const struct stat &old)
     const int fd = file.handle();
     struct stat created {};
     if (fd < 0 || ::fstat(fd, &created) != 0)
-        throw runtime::Error(WriteFailedMessage);
+        throw runtime::Error(CannotSaveMessage);
     if ((created.st_uid != old.st_uid || created.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
         throw runtime::Error(ForeignOwnerMessage);
     if (::fchmod(fd, old.st_mode & PermissionBits) != 0)
-        throw runtime::Error(WriteFailedMessage);
+        throw runtime::Error(CannotSaveMessage);
 }
 
 // Every write is checked for its full size: on a full disk a short write

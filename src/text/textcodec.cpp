@@ -9,8 +9,8 @@
 #include <uchardet/uchardet.h>
 
 #include <memory>
-#include <type_traits>
 #include <optional>
+#include <type_traits>
 
 namespace text {
 
@@ -72,7 +72,10 @@ QByteArray codecOfByteOrderMark(const QByteArray &bytes)
 
 // ---- the units of UTF-8 and GB18030, for keeping stray bytes -------------
 
-bool inRange(unsigned char b, unsigned char low, unsigned char high) { return b >= low && b <= high; }
+bool inRange(unsigned char b, unsigned char low, unsigned char high)
+{
+    return b >= low && b <= high;
+}
 
 // Length of the valid UTF-8 sequence at pos, 0 when the byte there starts none.
 qsizetype utf8UnitLength(QByteArrayView bytes, qsizetype pos)
@@ -119,13 +122,17 @@ qsizetype gb18030UnitLength(QByteArrayView bytes, qsizetype pos)
         return 0;
     // Four-byte sequences are assigned for the rest of the BMP and for the
     // supplementary planes; the range between is not.
-    const long linear = ((lead - 0x81) * 10L + (second - 0x30)) * 1260L + (at(pos + 2) - 0x81) * 10L + (at(pos + 3) - 0x30);
+    const long linear =
+        ((lead - 0x81) * 10L + (second - 0x30)) * 1260L + (at(pos + 2) - 0x81) * 10L + (at(pos + 3) - 0x30);
     return linear <= 39419 || (linear >= 189000 && linear <= 1237575) ? 4 : 0;
 }
 
 using UnitLength = qsizetype (*)(QByteArrayView, qsizetype);
 
-UnitLength unitLengthOf(const QByteArray &codec) { return codec == Gb18030 ? gb18030UnitLength : utf8UnitLength; }
+UnitLength unitLengthOf(const QByteArray &codec)
+{
+    return codec == Gb18030 ? gb18030UnitLength : utf8UnitLength;
+}
 
 void appendEscapes(QString &out, QByteArrayView bytes)
 {

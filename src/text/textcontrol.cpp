@@ -105,9 +105,15 @@ void TextControl::SaveFile(const QString &path, int fileType)
     }
 }
 
-QString TextControl::FileName() const { return fileName_; }
+QString TextControl::FileName() const
+{
+    return fileName_;
+}
 
-QString TextControl::Text() const { return joinedText(false); }
+QString TextControl::Text() const
+{
+    return joinedText(false);
+}
 
 void TextControl::setText(const QString &text)
 {
@@ -119,7 +125,10 @@ void TextControl::setText(const QString &text)
     emit Change();
 }
 
-void TextControl::SetFocus() { setFocus(Qt::OtherFocusReason); }
+void TextControl::SetFocus()
+{
+    setFocus(Qt::OtherFocusReason);
+}
 
 void TextControl::keyPressEvent(QKeyEvent *event)
 {
@@ -147,8 +156,7 @@ void TextControl::showLines(Lines lines, LineBreak common)
 
 // All in one edit block, which the editor lays out once (not once per mark,
 // which takes minutes for a million lines), and which is no step to undo.
-bool TextControl::markUncommonBreaks(QTextDocument &document, const std::vector<LineBreak> &breaks,
-                                     LineBreak common)
+bool TextControl::markUncommonBreaks(QTextDocument &document, const std::vector<LineBreak> &breaks, LineBreak common)
 {
     document.setUndoRedoEnabled(false);
     QTextCursor whole(&document);

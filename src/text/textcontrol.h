@@ -26,7 +26,9 @@ constexpr int PlainTextFile = 1;
 // Each paragraph of the editor is a line of the file. The break before a
 // line that differs from the file's commonest one is kept in the character
 // format of the paragraph separator, so that it moves, goes and comes back
-// (undo) with that separator; new breaks are the commonest one.
+// (undo) with that separator. A break typed on an empty line copies the one
+// before that line, as the editor copies its format; other new breaks are
+// the commonest one.
 class TextControl : public runtime::Control<QPlainTextEdit> {
     Q_OBJECT
 public:

@@ -81,8 +81,8 @@ LineBreak commonestBreak(const std::vector<LineBreak> &breaks)
 QStringView breakCharacters(LineBreak lineBreak)
 {
     static const std::array<QString, BreakKinds> characters = {
-        QStringLiteral("\n"),           QStringLiteral("\r\n"),        QStringLiteral("\r"),
-        QString(QChar(ParagraphSeparator)), QString(QChar(FrameStart)), QString(QChar(FrameEnd)),
+        QStringLiteral("\n"),       QStringLiteral("\r\n"),   QStringLiteral("\r"), QString(QChar(ParagraphSeparator)),
+        QString(QChar(FrameStart)), QString(QChar(FrameEnd)),
     };
     return characters[std::size_t(lineBreak)];
 }

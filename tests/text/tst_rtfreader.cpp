@@ -18,10 +18,11 @@ bool hasLoneSurrogate(const QString &text)
 
 // A document with most of what writers put in one: tables, groups, fields,
 // Unicode with fallbacks, code page bytes, pictures.
-const QByteArray Letter = R"({\rtf1\ansi\ansicpg936\deff0{\fonttbl{\f0\fnil\fcharset134 \'cb\'ce\'cc\'e5;}{\f1\fswiss\fcharset0 Arial;}})"
-                          R"({\colortbl ;\red255\green0\blue0;}{\*\generator Msftedit 5.41;}\viewkind4\uc1\pard\lang2052\f0\fs24 )"
-                          R"(\'c4\'e3\'ba\'c3\f1 , \cf1\b world\b0\cf0 !\par {\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}})"
-                          R"(\tab\u20013?\uc2\u25991\'ce\'c4 {\pict\wmetafile8\picw10 0102abcd}end\par})";
+const QByteArray Letter =
+    R"({\rtf1\ansi\ansicpg936\deff0{\fonttbl{\f0\fnil\fcharset134 \'cb\'ce\'cc\'e5;}{\f1\fswiss\fcharset0 Arial;}})"
+    R"({\colortbl ;\red255\green0\blue0;}{\*\generator Msftedit 5.41;}\viewkind4\uc1\pard\lang2052\f0\fs24 )"
+    R"(\'c4\'e3\'ba\'c3\f1 , \cf1\b world\b0\cf0 !\par {\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}})"
+    R"(\tab\u20013?\uc2\u25991\'ce\'c4 {\pict\wmetafile8\picw10 0102abcd}end\par})";
 
 } // namespace
 
@@ -44,17 +45,18 @@ private slots:
         QTest::newRow("unicode without fallback") << QByteArray(R"({\rtf1\uc0\u20013 x})") << QString::fromUtf8("中x");
         QTest::newRow("fallback count is local to its group")
             << QByteArray(R"({\rtf1{\uc2\u20013\'d6\'d0}\u25991?})") << QString::fromUtf8("中文");
-        QTest::newRow("fallback ends with its group") << QByteArray(R"({\rtf1\uc2{\u20013}x})")
-                                                      << QString::fromUtf8("中x");
+        QTest::newRow("fallback ends with its group")
+            << QByteArray(R"({\rtf1\uc2{\u20013}x})") << QString::fromUtf8("中x");
         QTest::newRow("negative unicode values make a surrogate pair")
             << QByteArray(R"({\rtf1 \u-10179?\u-8704?})") << QString::fromUtf8("😀");
-        QTest::newRow("code page 936 bytes") << QByteArray(R"({\rtf1\ansi\ansicpg936 \'d6\'d0\'ce\'c4})")
-                                             << QString::fromUtf8("中文");
-        QTest::newRow("raw code page bytes") << QByteArray("{\\rtf1\\ansicpg936 \xD6\xD0\xCE\xC4}")
-                                             << QString::fromUtf8("中文");
+        QTest::newRow("code page 936 bytes")
+            << QByteArray(R"({\rtf1\ansi\ansicpg936 \'d6\'d0\'ce\'c4})") << QString::fromUtf8("中文");
+        QTest::newRow("raw code page bytes")
+            << QByteArray("{\\rtf1\\ansicpg936 \xD6\xD0\xCE\xC4}") << QString::fromUtf8("中文");
         QTest::newRow("the font's character set decides")
-            << QByteArray(R"({\rtf1\ansi{\fonttbl{\f0\fnil\fcharset134 \'cb\'ce\'cc\'e5;}{\f1\fswiss\fcharset0 Arial;}})"
-                          R"(\f0 \'d6\'d0\f1 \'e9})")
+            << QByteArray(
+                   R"({\rtf1\ansi{\fonttbl{\f0\fnil\fcharset134 \'cb\'ce\'cc\'e5;}{\f1\fswiss\fcharset0 Arial;}})"
+                   R"(\f0 \'d6\'d0\f1 \'e9})")
             << QString::fromUtf8("中é");
         QTest::newRow("big5 font") << QByteArray(R"({\rtf1{\fonttbl{\f0\fcharset136 x;}}\f0\'a4\'a4})")
                                    << QString::fromUtf8("中");
@@ -62,27 +64,29 @@ private slots:
             << QByteArray(R"({\rtf1\ansi\deff0{\fonttbl{\f0\fcharset134 x;}}\'d6\'d0})") << QString::fromUtf8("中");
         QTest::newRow("windows-1252 by default") << QByteArray(R"({\rtf1\ansi caf\'e9})") << QString::fromUtf8("café");
         QTest::newRow("hidden destinations are skipped")
-            << QByteArray(R"({\rtf1{\colortbl;\red255\green0\blue0;}{\stylesheet{\s0 Normal;}}{\info{\title T}{\author A}})"
-                          R"({\*\generator Writer;}{\header head}a{\pict\pngblip 89504e47}b{\*\unknown x}c)"
-                          R"({\object{\*\objdata 0102}{\result r}}{\footer foot}})")
+            << QByteArray(
+                   R"({\rtf1{\colortbl;\red255\green0\blue0;}{\stylesheet{\s0 Normal;}}{\info{\title T}{\author A}})"
+                   R"({\*\generator Writer;}{\header head}a{\pict\pngblip 89504e47}b{\*\unknown x}c)"
+                   R"({\object{\*\objdata 0102}{\result r}}{\footer foot}})")
             << QStringLiteral("abc");
         QTest::newRow("escaped braces and backslash")
             << QByteArray(R"({\rtf1 \{braces\} and \\backslash})") << QStringLiteral("{braces} and \\backslash");
-        QTest::newRow("field shows its result") << QByteArray(R"({\rtf1 see {\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}} here})")
-                                                << QStringLiteral("see link here");
+        QTest::newRow("field shows its result")
+            << QByteArray(R"({\rtf1 see {\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}} here})")
+            << QStringLiteral("see link here");
         QTest::newRow("binary data is skipped, braces and all")
             << QByteArray(R"({\rtf1 a{\pict\bin4 }}{}}b})") << QStringLiteral("ab");
-        QTest::newRow("unicode part of upr") << QByteArray(R"({\rtf1 {\upr{ansi}{\*\ud{\u20013?}}}})")
-                                             << QString::fromUtf8("中");
+        QTest::newRow("unicode part of upr")
+            << QByteArray(R"({\rtf1 {\upr{ansi}{\*\ud{\u20013?}}}})") << QString::fromUtf8("中");
         QTest::newRow("hidden text") << QByteArray(R"({\rtf1 a{\v hidden}b\v c\v0 d})") << QStringLiteral("abd");
-        QTest::newRow("special characters") << QByteArray(R"({\rtf1 a\~b\emdash c\lquote d\rquote})")
-                                            << QString::fromUtf8("a\u00A0b—c‘d’");
-        QTest::newRow("list numbers kept") << QByteArray(R"({\rtf1{\listtext 1.\tab}item})") << QStringLiteral("1.\titem");
+        QTest::newRow("special characters")
+            << QByteArray(R"({\rtf1 a\~b\emdash c\lquote d\rquote})") << QString::fromUtf8("a\u00A0b—c‘d’");
+        QTest::newRow("list numbers kept")
+            << QByteArray(R"({\rtf1{\listtext 1.\tab}item})") << QStringLiteral("1.\titem");
         QTest::newRow("line breaks in the source are no text") << QByteArray("{\\rtf1 a\r\nb}") << QStringLiteral("ab");
         QTest::newRow("escaped line break is a paragraph") << QByteArray("{\\rtf1 a\\\nb}") << QStringLiteral("a\nb");
         QTest::newRow("nothing after the document") << QByteArray(R"({\rtf1 a}b)") << QStringLiteral("a");
-        QTest::newRow("a whole letter")
-            << Letter << QString::fromUtf8("你好, world!\nlink\t中文 end\n");
+        QTest::newRow("a whole letter") << Letter << QString::fromUtf8("你好, world!\nlink\t中文 end\n");
     }
     void readsTheVisibleText()
     {
@@ -137,10 +141,37 @@ private slots:
 
     void randomTokenSoupReads()
     {
-        const QList<QByteArray> tokens = {"{", "}", "\\", "\\par ", "\\u-10179", "\\u20013", "?", "\\'d6", "\\'",
-                                          "\\uc2", "\\uc0", "\\*", "\\fonttbl", "\\f0", "\\fcharset134", "\\bin3 ",
-                                          "\\pict", "\\upr", "\\ud", "\\v", "\\v0", "\\plain", "a", "\xD6", " ",
-                                          "\\ansicpg936", "\\cpg950", "\\deff1", "\\'zz", "\\-", "\\~"};
+        const QList<QByteArray> tokens = {"{",
+                                          "}",
+                                          "\\",
+                                          "\\par ",
+                                          "\\u-10179",
+                                          "\\u20013",
+                                          "?",
+                                          "\\'d6",
+                                          "\\'",
+                                          "\\uc2",
+                                          "\\uc0",
+                                          "\\*",
+                                          "\\fonttbl",
+                                          "\\f0",
+                                          "\\fcharset134",
+                                          "\\bin3 ",
+                                          "\\pict",
+                                          "\\upr",
+                                          "\\ud",
+                                          "\\v",
+                                          "\\v0",
+                                          "\\plain",
+                                          "a",
+                                          "\xD6",
+                                          " ",
+                                          "\\ansicpg936",
+                                          "\\cpg950",
+                                          "\\deff1",
+                                          "\\'zz",
+                                          "\\-",
+                                          "\\~"};
         QRandomGenerator random(20240601);
         for (int round = 0; round < 3000; ++round) {
             QByteArray soup = "{\\rtf1";

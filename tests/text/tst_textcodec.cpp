@@ -13,7 +13,10 @@ Q_DECLARE_METATYPE(std::vector<LineBreak>)
 
 namespace {
 
-QByteArray bytesOf(const char *data, qsizetype size) { return QByteArray(data, size); }
+QByteArray bytesOf(const char *data, qsizetype size)
+{
+    return QByteArray(data, size);
+}
 
 QByteArray encoded(const char *codec, const QString &text)
 {
@@ -24,8 +27,7 @@ QByteArray encoded(const char *codec, const QString &text)
 const QString Chinese = QString::fromUtf8("第一行\n第二行\n");
 const QString LongTraditional = QString::fromUtf8("中華民國的首都是臺北。我們今天去公園散步，天氣很好，陽光明媚。"
                                                   "這本書講述了一個關於友誼和勇氣的故事，讀起來非常有趣。");
-const QString LongRussian =
-    QString::fromUtf8("Москва - столица России. Сегодня хорошая погода, и мы гуляли в парке.");
+const QString LongRussian = QString::fromUtf8("Москва - столица России. Сегодня хорошая погода, и мы гуляли в парке.");
 
 bool hasEscapes(const QString &text)
 {
@@ -54,16 +56,17 @@ private slots:
         QTest::newRow("ascii") << QByteArray("plain\r\ntext") << QByteArray("UTF-8") << false << false
                                << QStringLiteral("plain\r\ntext");
         QTest::newRow("utf-8 chinese") << Chinese.toUtf8() << QByteArray("UTF-8") << false << false << Chinese;
-        QTest::newRow("utf-8 with bom") << QByteArray("\xEF\xBB\xBF" "abc") << QByteArray("UTF-8") << true << false
-                                        << QStringLiteral("abc");
+        QTest::newRow("utf-8 with bom") << QByteArray("\xEF\xBB\xBF"
+                                                      "abc")
+                                        << QByteArray("UTF-8") << true << false << QStringLiteral("abc");
         QTest::newRow("utf-8 bom twice keeps the second as a character")
-            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a") << QByteArray("UTF-8") << true << false
-            << QString(QChar(0xFEFF)) + u'a';
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                          "a")
+            << QByteArray("UTF-8") << true << false << QString(QChar(0xFEFF)) + u'a';
         QTest::newRow("utf-16le with bom") << bytesOf("\xFF\xFE\x2D\x4E\x0A\x00\x3D\xD8\x00\xDE", 10)
-                                           << QByteArray("UTF-16LE") << true << false
-                                           << QString::fromUtf8("中\n😀");
-        QTest::newRow("utf-16be with bom") << bytesOf("\xFE\xFF\x4E\x2D\x00\x0A\x65\x87", 8)
-                                           << QByteArray("UTF-16BE") << true << false << QString::fromUtf8("中\n文");
+                                           << QByteArray("UTF-16LE") << true << false << QString::fromUtf8("中\n😀");
+        QTest::newRow("utf-16be with bom") << bytesOf("\xFE\xFF\x4E\x2D\x00\x0A\x65\x87", 8) << QByteArray("UTF-16BE")
+                                           << true << false << QString::fromUtf8("中\n文");
         QTest::newRow("gbk chinese") << QByteArray("\xB5\xDA\xD2\xBB\xD0\xD0\r\n\xB5\xDA\xB6\xFE\xD0\xD0\r\n")
                                      << QByteArray("GBK") << false << false
                                      << QString::fromUtf8("第一行\r\n第二行\r\n");
@@ -71,16 +74,18 @@ private slots:
             << QByteArray("\xD6\xD0\xCE\xC4") << QByteArray("GBK") << false << false << QString::fromUtf8("中文");
         QTest::newRow("six-byte gbk file") << QByteArray("\xC4\xE3\xBA\xC3\xC2\xF0") << QByteArray("GBK") << false
                                            << false << QString::fromUtf8("你好吗");
-        QTest::newRow("code page 936 euro byte") << QByteArray("\x80" "5") << QByteArray("GBK") << false << false
-                                                 << QString::fromUtf8("€5");
-        QTest::newRow("gb18030 four-byte sequence")
-            << QByteArray("\xD6\xD0\x94\x39\xFC\x36") << QByteArray("GB18030") << false << false
-            << QString::fromUtf8("中😀");
+        QTest::newRow("code page 936 euro byte") << QByteArray("\x80"
+                                                               "5")
+                                                 << QByteArray("GBK") << false << false << QString::fromUtf8("€5");
+        QTest::newRow("gb18030 four-byte sequence") << QByteArray("\xD6\xD0\x94\x39\xFC\x36") << QByteArray("GB18030")
+                                                    << false << false << QString::fromUtf8("中😀");
         QTest::newRow("utf-8 nul bytes") << bytesOf("a\0b\n\0", 5) << QByteArray("UTF-8") << false << false
                                          << QString::fromUtf8(bytesOf("a\0b\n\0", 5));
         QTest::newRow("utf-8 no-break space and line separator")
-            << QByteArray("a\xC2\xA0" "b\xE2\x80\xA8" "c") << QByteArray("UTF-8") << false << false
-            << QString::fromUtf8("a\u00A0b\u2028c");
+            << QByteArray("a\xC2\xA0"
+                          "b\xE2\x80\xA8"
+                          "c")
+            << QByteArray("UTF-8") << false << false << QString::fromUtf8("a\u00A0b\u2028c");
         QTest::newRow("big5 text is not taken for gbk")
             << encoded("Big5", LongTraditional) << QByteArray("BIG5") << false << false << LongTraditional;
         QTest::newRow("koi8-r text by the detector")
@@ -117,7 +122,8 @@ private slots:
             << QByteArray("\xEF\xBB\xBF\xE4\xB8\xAD\xE6\x96\x87\xFF\xE4\xB8\xAD\xE6\x96\x87") << QByteArray("UTF-8")
             << true << QString::fromUtf8("中文");
         QTest::newRow("bytes valid in no encoding")
-            << QByteArray("\xFF\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\n\xC3\x28\xC0\xAF\xE4\xB8\xAD\xE6\x96\x87\x81")
+            << QByteArray(
+                   "\xFF\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\n\xC3\x28\xC0\xAF\xE4\xB8\xAD\xE6\x96\x87\x81")
             << QByteArray("UTF-8") << false << QString::fromUtf8("中文中文\n");
     }
     void strayBytesAreKeptAsEscapes()
@@ -153,10 +159,13 @@ private slots:
     void typedTextIsWrittenAroundTheEscapes()
     {
         const TextEncoding encoding{"UTF-8", false, true};
-        QString decoded = text::decodeWithEscapes(QByteArray("a\xFF" "b"), encoding.codec);
+        QString decoded = text::decodeWithEscapes(QByteArray("a\xFF"
+                                                             "b"),
+                                                  encoding.codec);
         QCOMPARE(decoded, QStringLiteral("a") + QChar(0xDCFF) + u'b');
         decoded.insert(2, QString::fromUtf8("字"));
-        QCOMPARE(text::encodeText(decoded, encoding), QByteArray("a\xFF\xE5\xAD\x97" "b"));
+        QCOMPARE(text::encodeText(decoded, encoding), QByteArray("a\xFF\xE5\xAD\x97"
+                                                                 "b"));
     }
 
     // GBK lacks emoji and the rarer ideographs: they are written as their
@@ -216,8 +225,15 @@ private slots:
         QTest::addColumn<QByteArray>("codec");
         QTest::addColumn<QByteArray>("marked");
         QTest::addColumn<QByteArray>("unmarked");
-        QTest::newRow("utf-8") << QByteArray("UTF-8") << QByteArray("\xEF\xBB\xBF" "a") << QByteArray("a");
-        QTest::newRow("utf-16le") << QByteArray("UTF-16LE") << bytesOf("\xFF\xFE" "a\0", 4) << bytesOf("a\0", 2);
+        QTest::newRow("utf-8") << QByteArray("UTF-8")
+                               << QByteArray("\xEF\xBB\xBF"
+                                             "a")
+                               << QByteArray("a");
+        QTest::newRow("utf-16le") << QByteArray("UTF-16LE")
+                                  << bytesOf("\xFF\xFE"
+                                             "a\0",
+                                             4)
+                                  << bytesOf("a\0", 2);
         QTest::newRow("utf-16be") << QByteArray("UTF-16BE") << bytesOf("\xFE\xFF\0a", 4) << bytesOf("\0a", 2);
     }
     void byteOrderMarkIsWrittenWhenTheFileHadOne()
@@ -243,14 +259,15 @@ private slots:
             << std::vector<LineBreak>{LineBreak::CrLf, LineBreak::CrLf} << LineBreak::CrLf;
         QTest::newRow("lone cr") << QStringLiteral("a\rb") << QStringLiteral("a") + ps + u'b'
                                  << std::vector<LineBreak>{LineBreak::Cr} << LineBreak::Cr;
-        QTest::newRow("cr before crlf, a tie goes to crlf") << QStringLiteral("\r\r\n") << QString(ps) + ps
-                                        << std::vector<LineBreak>{LineBreak::Cr, LineBreak::CrLf} << LineBreak::CrLf;
+        QTest::newRow("cr before crlf, a tie goes to crlf")
+            << QStringLiteral("\r\r\n") << QString(ps) + ps << std::vector<LineBreak>{LineBreak::Cr, LineBreak::CrLf}
+            << LineBreak::CrLf;
         QTest::newRow("mixed, lf commonest")
             << QStringLiteral("a\nb\r\nc\nd\re") << QStringLiteral("a") + ps + u'b' + ps + u'c' + ps + u'd' + ps + u'e'
             << std::vector<LineBreak>{LineBreak::Lf, LineBreak::CrLf, LineBreak::Lf, LineBreak::Cr} << LineBreak::Lf;
         QTest::newRow("paragraph and frame characters end lines too")
-            << QString::fromUtf8("a\u2029b\uFDD0c\uFDD1d\u2028e") << QStringLiteral("a") + ps + u'b' + ps + u'c' + ps
-                                                                       + QString::fromUtf8("d\u2028e")
+            << QString::fromUtf8("a\u2029b\uFDD0c\uFDD1d\u2028e")
+            << QStringLiteral("a") + ps + u'b' + ps + u'c' + ps + QString::fromUtf8("d\u2028e")
             << std::vector<LineBreak>{LineBreak::ParagraphSeparator, LineBreak::FrameStart, LineBreak::FrameEnd}
             << LineBreak::ParagraphSeparator;
     }
@@ -268,8 +285,8 @@ private slots:
         QString rebuilt;
         qsizetype line = 0;
         for (const QChar c : lines.joined)
-            rebuilt += c == QChar(0x2029) ? text::breakCharacters(lines.breaks[std::size_t(line++)]).toString()
-                                          : QString(c);
+            rebuilt +=
+                c == QChar(0x2029) ? text::breakCharacters(lines.breaks[std::size_t(line++)]).toString() : QString(c);
         QCOMPARE(rebuilt, text);
     }
 };

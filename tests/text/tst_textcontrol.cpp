@@ -32,7 +32,10 @@ namespace {
 
 constexpr uid_t Nobody = 65534;
 
-QByteArray bytesOf(const char *data, qsizetype size) { return QByteArray(data, size); }
+QByteArray bytesOf(const char *data, qsizetype size)
+{
+    return QByteArray(data, size);
+}
 
 QByteArray readAll(const QString &path)
 {
@@ -55,9 +58,15 @@ struct stat statusOf(const QString &path)
     return status;
 }
 
-mode_t permissionsOf(const QString &path) { return statusOf(path).st_mode & 07777; }
+mode_t permissionsOf(const QString &path)
+{
+    return statusOf(path).st_mode & 07777;
+}
 
-void setPermissions(const QString &path, mode_t mode) { ::chmod(QFile::encodeName(path).constData(), mode); }
+void setPermissions(const QString &path, mode_t mode)
+{
+    ::chmod(QFile::encodeName(path).constData(), mode);
+}
 
 QStringList namesIn(const QString &folder)
 {
@@ -171,35 +180,46 @@ private slots:
 
         const QByteArray utf8 = "\xE5\xAD\x97";
         const QByteArray gb = "\xD7\xD6";
-        QTest::newRow("utf-8") << QString::fromUtf8("第一行\n第二行\n").toUtf8() << QByteArray("UTF-8") << 4 << 10 << utf8;
-        QTest::newRow("utf-8 with bom") << QByteArray("\xEF\xBB\xBF" "ab\ncd") << QByteArray("UTF-8") << 3 << 6 << utf8;
-        QTest::newRow("utf-16le with bom") << bytesOf("\xFF\xFE\x2D\x4E\x0D\x00\x0A\x00\x87\x65", 10) << QByteArray("UTF-16LE")
-                                 << 2 << 8 << QByteArray("\x57\x5B");
-        QTest::newRow("utf-16be with bom") << bytesOf("\xFE\xFF\x4E\x2D\x00\x0A\x65\x87", 8) << QByteArray("UTF-16BE") << 2 << 6
-                                 << QByteArray("\x5B\x57");
-        QTest::newRow("gbk chinese") << QByteArray("\xB5\xDA\xD2\xBB\xD0\xD0\r\n\xB5\xDA\xB6\xFE\xD0\xD0\r\n") << QByteArray("GBK")
-                           << 4 << 8 << gb;
-        QTest::newRow("gb18030 four-byte sequence") << QByteArray("\xD6\xD0\x94\x39\xFC\x36\nx") << QByteArray("GB18030") << 3
-                                          << 6 << gb;
-        QTest::newRow("code page 936 euro byte") << QByteArray("\x80" "5\n") << QByteArray("GBK") << 1 << 1 << gb;
+        QTest::newRow("utf-8") << QString::fromUtf8("第一行\n第二行\n").toUtf8() << QByteArray("UTF-8") << 4 << 10
+                               << utf8;
+        QTest::newRow("utf-8 with bom") << QByteArray("\xEF\xBB\xBF"
+                                                      "ab\ncd")
+                                        << QByteArray("UTF-8") << 3 << 6 << utf8;
+        QTest::newRow("utf-16le with bom") << bytesOf("\xFF\xFE\x2D\x4E\x0D\x00\x0A\x00\x87\x65", 10)
+                                           << QByteArray("UTF-16LE") << 2 << 8 << QByteArray("\x57\x5B");
+        QTest::newRow("utf-16be with bom") << bytesOf("\xFE\xFF\x4E\x2D\x00\x0A\x65\x87", 8) << QByteArray("UTF-16BE")
+                                           << 2 << 6 << QByteArray("\x5B\x57");
+        QTest::newRow("gbk chinese") << QByteArray("\xB5\xDA\xD2\xBB\xD0\xD0\r\n\xB5\xDA\xB6\xFE\xD0\xD0\r\n")
+                                     << QByteArray("GBK") << 4 << 8 << gb;
+        QTest::newRow("gb18030 four-byte sequence")
+            << QByteArray("\xD6\xD0\x94\x39\xFC\x36\nx") << QByteArray("GB18030") << 3 << 6 << gb;
+        QTest::newRow("code page 936 euro byte") << QByteArray("\x80"
+                                                               "5\n")
+                                                 << QByteArray("GBK") << 1 << 1 << gb;
         QTest::newRow("very short gbk file") << QByteArray("\xD6\xD0\xCE\xC4") << QByteArray("GBK") << 1 << 2 << gb;
-        QTest::newRow("ten-byte gbk file") << QByteArray("\xC4\xE3\xBA\xC3\xC2\xF0\xA3\xBF\r\n") << QByteArray("GBK") << 4 << 8
-                                 << gb;
+        QTest::newRow("ten-byte gbk file")
+            << QByteArray("\xC4\xE3\xBA\xC3\xC2\xF0\xA3\xBF\r\n") << QByteArray("GBK") << 4 << 8 << gb;
         QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << QByteArray("UTF-8") << 2 << 3 << utf8;
         QTest::newRow("lf") << QByteArray("a\nb\n") << QByteArray("UTF-8") << 2 << 2 << utf8;
         QTest::newRow("lone cr") << QByteArray("a\rb\r") << QByteArray("UTF-8") << 2 << 2 << utf8;
         QTest::newRow("mixed line endings") << QByteArray("a\r\nb\nc\rd\n") << QByteArray("UTF-8") << 4 << 5 << utf8;
         QTest::newRow("no final newline") << QByteArray("abc\ndef") << QByteArray("UTF-8") << 7 << 7 << utf8;
         QTest::newRow("empty file") << QByteArray() << QByteArray("UTF-8") << 0 << 0 << utf8;
-        QTest::newRow("no-break space") << QByteArray("a\xC2\xA0" "b") << QByteArray("UTF-8") << 2 << 3 << utf8;
-        QTest::newRow("line separator") << QByteArray("a\xE2\x80\xA8" "b\n") << QByteArray("UTF-8") << 2 << 4 << utf8;
-        QTest::newRow("paragraph separator") << QByteArray("a\xE2\x80\xA9" "b") << QByteArray("UTF-8") << 2 << 4 << utf8;
+        QTest::newRow("no-break space") << QByteArray("a\xC2\xA0"
+                                                      "b")
+                                        << QByteArray("UTF-8") << 2 << 3 << utf8;
+        QTest::newRow("line separator") << QByteArray("a\xE2\x80\xA8"
+                                                      "b\n")
+                                        << QByteArray("UTF-8") << 2 << 4 << utf8;
+        QTest::newRow("paragraph separator") << QByteArray("a\xE2\x80\xA9"
+                                                           "b")
+                                             << QByteArray("UTF-8") << 2 << 4 << utf8;
         QTest::newRow("nul bytes") << bytesOf("a\0b\n\0", 5) << QByteArray("UTF-8") << 2 << 2 << utf8;
         QTest::newRow("bytes valid in no encoding")
             << QByteArray("\xFF\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\n\xC3\x28\xC0\xAF\xE4\xB8\xAD\x81")
             << QByteArray("UTF-8") << 1 << 1 << utf8;
         QTest::newRow("gbk file cut short") << QByteArray("\xB5\xDA\xD2\xBB\xD0\xD0\n\xB5\xDA\xB6\xFE\xD0\xD0\n\xB5")
-                                  << QByteArray("GB18030") << 4 << 7 << gb;
+                                            << QByteArray("GB18030") << 4 << 7 << gb;
     }
     void plainFilesSaveAsTheyWere()
     {
@@ -245,6 +265,22 @@ private slots:
         QCOMPARE(readAll(path), QByteArray("a\r\nb\nc\rd\n"));
     }
 
+    // The editor keeps the cursor's character format across a new content;
+    // a mark of the old file's breaks must not come along.
+    void nextFileIsNotMarkedByTheCursorOfTheLast()
+    {
+        loaded(QStringLiteral("mixed.txt"), "a\r\n\nc\nd\n");
+        placeCursor(*control_, 2); // on the empty line after the marked "\r\n"
+        QVERIFY(!control_->textCursor().charFormat().properties().isEmpty());
+        const QByteArray next("x\ny\nz\n");
+        const QString path = loaded(QStringLiteral("next.txt"), next);
+        control_->SaveFile(path, PlainTextFile);
+        QCOMPARE(readAll(path), next);
+        control_->setText(QStringLiteral("p\nq\n"));
+        control_->SaveFile(path, PlainTextFile);
+        QCOMPARE(readAll(path), QByteArray("p\nq\n"));
+    }
+
     void shiftEnterStartsALine()
     {
         const QString path = loaded(QStringLiteral("two.txt"), "ab\r\ncd\r\n");
@@ -260,7 +296,9 @@ private slots:
     // are not turned into spaces and line feeds.
     void textKeepsEveryCharacter()
     {
-        loaded(QStringLiteral("chars.txt"), "a\xC2\xA0" "b\xE2\x80\xA8" "c\r\nd");
+        loaded(QStringLiteral("chars.txt"), "a\xC2\xA0"
+                                            "b\xE2\x80\xA8"
+                                            "c\r\nd");
         QCOMPARE(control_->Text(), QString::fromUtf8("a\u00A0b\u2028c\nd"));
     }
 
@@ -320,9 +358,9 @@ private slots:
 
     void richTextIsSavedAsPlainUtf8()
     {
-        const QString path = loaded(QStringLiteral("doc.rtf"),
-                                    "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 x;}}\\f0 \\'d6\\'d0\\par b\\tab c}",
-                                    RichTextFile);
+        const QString path = loaded(
+            QStringLiteral("doc.rtf"),
+            "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 x;}}\\f0 \\'d6\\'d0\\par b\\tab c}", RichTextFile);
         control_->SaveFile(path, PlainTextFile);
         QCOMPARE(readAll(path), QByteArray("\xE4\xB8\xAD\nb\tc"));
     }
@@ -437,6 +475,9 @@ private slots:
         control_->SaveFile(path, PlainTextFile);
         QCOMPARE(readAll(path), QByteArray("new\ntext"));
         QCOMPARE(namesIn(tmp_->path()), QStringList{QStringLiteral("new.txt")});
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        QCOMPARE(int(permissionsOf(path)), int(0666 & ~mask));
     }
 
     void permissionsAreKept_data()
