@@ -1,0 +1,162 @@
+#include "references.h"
+#include "runtime/convert.h"
+#include "suite.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace bench {
+
+namespace {
+
+constexpr double StepLimitPerSecond = 1000.0; // one step per millisecond, the 1 ms re-arm
+
+// The slideshow running over one directory, started and stopped by its switch.
+class RunningSlideshow {
+public:
+    RunningSlideshow(Program &program, const QString &directory, bool fit) : program_(program)
+    {
+        program_.context().state.module1.autofit = fit ? runtime::True : runtime::False;
+        program_.form1().Dir1.setPath(directory);
+        settle();
+        if (program_.context().state.form1.showon)
+            program_.form1().Label1_Click();
+        program_.form1().Label1_Click();
+        if (!program_.context().state.form1.showon)
+            throw std::runtime_error("the slideshow did not start");
+    }
+    ~RunningSlideshow()
+    {
+        if (program_.context().state.form1.showon)
+            program_.form1().Label1_Click();
+        settle();
+    }
+    RunningSlideshow(const RunningSlideshow &) = delete;
+    RunningSlideshow &operator=(const RunningSlideshow &) = delete;
+
+private:
+    Program &program_;
+};
+
+Stats fixedReference(double value)
+{
+    return {value, value, value, 1};
+}
+
+// Steps per second of the handler alone, called back to back over one full
+// pass of the directory: what a step costs, apart from the timer.
+double handlerRate(Program &program, int files)
+{
+    app::Form1 &form = program.form1();
+    const double start = now();
+    for (int i = 0; i < files; ++i)
+        form.Timer1_Timer();
+    const double seconds = now() - start;
+    if (form.Timer1.Interval() != 1)
+        throw std::runtime_error("a step over a non-picture did not re-arm at 1 ms");
+    return files / seconds;
+}
+
+// Steps per second as the program takes them: the timer re-armed at 1 ms by
+// each failing step, the event loop running.
+double timerRate(Program &program, double window)
+{
+    int ticks = 0;
+    const auto counting = QObject::connect(&program.form1().Timer1, &runtime::Timer::Tick, [&ticks] { ++ticks; });
+    QEventLoop loop;
+    QTimer::singleShot(int(window * 1000), &loop, &QEventLoop::quit);
+    const double start = now();
+    loop.exec();
+    const double seconds = now() - start;
+    QObject::disconnect(counting);
+    return ticks / seconds;
+}
+
+Stats repeatRate(int runs, const std::function<double()> &rate)
+{
+    (void)rate();
+    std::vector<double> rates;
+    for (int i = 0; i < runs; ++i)
+        rates.push_back(rate());
+    return summarize(rates);
+}
+
+const QString LimitName = QStringLiteral("1 step/ms limit");
+const QString HandlerBenchmark = QStringLiteral("Slideshow over non-pictures, handler alone");
+const QString TimerBenchmark = QStringLiteral("Slideshow over non-pictures, timer-driven");
+
+void nonPicturesHandler(Suite &suite, int files)
+{
+    const RunningSlideshow running(suite.program, suite.cache.nonPictureDirectory(files), false);
+    const Stats rate = repeatRate(5, [&] { return handlerRate(suite.program, files); });
+    suite.report.add({HandlerBenchmark, QStringLiteral("%1 files").arg(files), double(files), Unit::PerSecond, rate,
+                      fixedReference(StepLimitPerSecond), LimitName, 0.0,
+                      QStringLiteral("Timer1_Timer called back to back, one full pass")});
+}
+
+void nonPicturesTimer(Suite &suite, int files)
+{
+    const RunningSlideshow running(suite.program, suite.cache.nonPictureDirectory(files), false);
+    const Stats rate = repeatRate(3, [&] { return timerRate(suite.program, 1.0); });
+    suite.report.add({TimerBenchmark, QStringLiteral("%1 files").arg(files), double(files), Unit::PerSecond, rate,
+                      fixedReference(StepLimitPerSecond), LimitName, 0.9, QStringLiteral("event loop, 1 s windows")});
+}
+
+void pictureStep(Suite &suite, const PictureSize &picture, bool fit)
+{
+    const QString benchmark = fit ? QStringLiteral("Slideshow step to a JPEG, fitting on")
+                                  : QStringLiteral("Slideshow step to a JPEG, fitting off");
+    if (!suite.wants(benchmark))
+        return;
+    const QString directory = suite.cache.pictureDirectory(picture.width, picture.height);
+    const QString source = suite.cache.jpeg(picture.width, picture.height);
+    Program &program = suite.program;
+    app::Form1 &form = program.form1();
+    const RunningSlideshow running(program, directory, fit);
+    PaintCounter *paints = new PaintCounter(form.Image1);
+    QString problem;
+    const auto step = [&] {
+        settle();
+        const int before = paints->count();
+        const double start = now();
+        form.Timer1_Timer();
+        form.Picture1.repaint();
+        const double seconds = now() - start;
+        if (form.Timer1.Interval() == 1)
+            problem = QStringLiteral("a step failed");
+        else if (paints->count() == before)
+            problem = QStringLiteral("the picture was not painted");
+        return seconds;
+    };
+    std::vector<unsigned char> buffer;
+    const Pair pair = measurePair(step, [&] {
+        const double start = now();
+        (void)reference::decodeJpeg(source, &buffer);
+        return now() - start;
+    });
+    delete paints;
+    suite.report.add({benchmark, picture.label, picture.pixels(), Unit::Seconds, pair.ours, pair.reference,
+                      QStringLiteral("tjDecompress2 full decode"), picture.width == 6000 ? 0.2 : 0.0,
+                      problem.isEmpty() ? QStringLiteral("tick until painted")
+                                        : QStringLiteral("**") + problem + QStringLiteral("**")});
+}
+
+} // namespace
+
+void runSlideshowBenchmarks(Suite &suite)
+{
+    const std::vector<int> counts = suite.sizes(std::vector<int>{100, 1000, 10000});
+    if (suite.wants(HandlerBenchmark))
+        for (const int files : counts)
+            nonPicturesHandler(suite, files);
+    if (suite.wants(TimerBenchmark))
+        for (const int files : counts)
+            nonPicturesTimer(suite, files);
+    for (const bool fit : {false, true})
+        for (const PictureSize &size : suite.sizes(jpegSizes()))
+            pictureStep(suite, size, fit);
+}
+
+} // namespace bench

@@ -1,0 +1,165 @@
+#include "references.h"
+#include "suite.h"
+#include "textviewer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace bench {
+
+namespace {
+
+const QStringList Encodings{QStringLiteral("UTF-8"), QStringLiteral("GB18030")};
+
+// What the viewer should show for the file: its first line and its number of lines.
+struct Expected {
+    QString firstLine;
+    int lines = 0;
+};
+
+Expected expectedFor(const QString &path, const QString &encoding)
+{
+    const QByteArray bytes = reference::readWhole(path);
+    QStringDecoder decoder(encoding.toLatin1().constData());
+    QString first = decoder.decode(bytes.left(bytes.indexOf('\n')));
+    if (first.endsWith(QLatin1Char('\r')))
+        first.chop(1);
+    // The final line break ends the last line; the viewer shows an empty line after it.
+    return {first, int(bytes.count('\n')) + 1};
+}
+
+QString checkShown(const text::Form3 *viewer, const Expected &expected, const QStringList &prompts)
+{
+    if (!viewer)
+        return QStringLiteral("no viewer");
+    if (!prompts.isEmpty())
+        return QStringLiteral("a message was shown: ") + prompts.join(QStringLiteral(" / "));
+    const QString first = viewer->text1.document()->firstBlock().text();
+    if (!first.startsWith(expected.firstLine) || first.size() > expected.firstLine.size() + 1)
+        return QStringLiteral("the first line shows wrongly");
+    if (viewer->text1.blockCount() != expected.lines)
+        return QStringLiteral("%1 lines shown of %2").arg(viewer->text1.blockCount()).arg(expected.lines);
+    return {};
+}
+
+QString noteOr(const QString &problem, const QString &note)
+{
+    return problem.isEmpty() ? note : QStringLiteral("**") + problem + QStringLiteral("**");
+}
+
+void openText(Suite &suite, const TextSize &size, const QString &encoding)
+{
+    const QString path = suite.cache.textFile(size.bytes, encoding);
+    const Expected expected = expectedFor(path, encoding);
+    TextViewer viewer(suite.program);
+    QString problem;
+    const auto ours = [&] {
+        suite.program.boxes().prompts.clear();
+        const double seconds = viewer.openAndShow(path);
+        const QString found = checkShown(viewer.form3(), expected, suite.program.boxes().prompts);
+        if (!found.isEmpty())
+            problem = found;
+        return seconds;
+    };
+    const auto bare = [&] {
+        const double start = now();
+        const QString decoded = reference::readAndDecode(path, encoding);
+        return decoded.isEmpty() ? 0.0 : now() - start;
+    };
+    const Pair pair = measurePair(ours, bare, {6.0, 3, 9});
+    viewer.close();
+    suite.report.add({QStringLiteral("Open a text, ") + encoding, size.label, double(size.bytes), Unit::Seconds,
+                      pair.ours, pair.reference, QStringLiteral("read + QStringDecoder"),
+                      size.bytes == 100000000 ? 3.0 : 0.0,
+                      noteOr(problem, QStringLiteral("tt until the first screen is painted"))});
+}
+
+// A copy of the data file that saving may overwrite.
+QString workingCopy(Suite &suite, const QString &source)
+{
+    const QString work = suite.cache.root() + QStringLiteral("/work");
+    QDir().mkpath(work);
+    const QString copy = work + QLatin1Char('/') + QFileInfo(source).fileName();
+    QFile::remove(copy);
+    if (!QFile::copy(source, copy))
+        throw std::runtime_error("cannot copy " + source.toStdString());
+    return copy;
+}
+
+void insertOneCharacter(text::Form3 &viewer)
+{
+    QTextCursor cursor(viewer.text1.document());
+    cursor.insertText(QStringLiteral("改"));
+}
+
+double timedSave(Program &program, text::Form3 &viewer, bool edited, QString &problem)
+{
+    if (edited)
+        insertOneCharacter(viewer);
+    program.boxes().prompts.clear();
+    const double start = now();
+    viewer.Command6_Click();
+    const double seconds = now() - start;
+    if (!program.boxes().prompts.isEmpty())
+        problem = QStringLiteral("a message was shown: ") + program.boxes().prompts.join(QStringLiteral(" / "));
+    return seconds;
+}
+
+// Saves with the save button, first unedited and then after an edit, each
+// against a plain write of the same bytes; a write that waits for the disk
+// is measured beside it, since a safe save waits for the disk too.
+void saveText(Suite &suite, const TextSize &size, const QString &encoding)
+{
+    const QString source = suite.cache.textFile(size.bytes, encoding);
+    const QByteArray original = reference::readWhole(source);
+    const QString copy = workingCopy(suite, source);
+    const QString referenceCopy = copy + QStringLiteral(".reference");
+    TextViewer viewer(suite.program);
+    (void)viewer.openAndShow(copy);
+    text::Form3 &form3 = *viewer.form3();
+    const auto write = [&](bool synced) {
+        const double start = now();
+        reference::writeBytes(referenceCopy, original, synced);
+        return now() - start;
+    };
+    const Stats synced = measureOne([&] { return write(true); }, {2.0, 3, 7});
+    for (const bool edited : {false, true}) {
+        QString problem;
+        const Pair pair = measurePair([&] { return timedSave(suite.program, form3, edited, problem); },
+                                      [&] { return write(false); }, {4.0, 3, 9});
+        if (!edited && problem.isEmpty() && reference::readWhole(copy) != original)
+            problem = QStringLiteral("the unedited save changed the file's bytes");
+        const QString against =
+            QStringLiteral("; %1× a write + fdatasync (%2)")
+                .arg(QString::number(pair.ours.median / synced.median, 'f', 2), formatStats(synced, Unit::Seconds));
+        suite.report.add({QStringLiteral("Save a text, ") +
+                              (edited ? QStringLiteral("edited, ") : QStringLiteral("unedited, ")) + encoding,
+                          size.label, double(size.bytes), Unit::Seconds, pair.ours, pair.reference,
+                          QStringLiteral("write of the same bytes"), !edited && size.bytes == 100000000 ? 1.5 : 0.0,
+                          noteOr(problem, QStringLiteral("Command6_Click")) + against});
+    }
+    viewer.close();
+    QFile::remove(copy);
+    QFile::remove(referenceCopy);
+}
+
+} // namespace
+
+void runTextBenchmarks(Suite &suite)
+{
+    for (const QString &encoding : Encodings) {
+        if (suite.wants(QStringLiteral("Open a text, ") + encoding))
+            for (const TextSize &size : suite.sizes(textSizes()))
+                openText(suite, size, encoding);
+    }
+    for (const QString &encoding : Encodings) {
+        if (suite.wants(QStringLiteral("Save a text, ")))
+            for (const TextSize &size : suite.sizes(textSizes()))
+                saveText(suite, size, encoding);
+    }
+}
+
+} // namespace bench

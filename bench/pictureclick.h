@@ -1,0 +1,38 @@
+#pragma once
+
+#include "program.h"
+
+#include <QString>
+
+namespace bench {
+
+// Opens one picture file the way a click in the main window's file list does:
+// through File1_Click once it loads pictures, else through the pane's loading
+// rule that File1_Click uses. Measures until the pane has painted it.
+class PictureClick {
+public:
+    PictureClick(Program &program, const QString &path);
+
+    // Empties the pane first (not measured), then clicks the file and paints
+    // the pane. Returns the seconds from the click to the end of the paint.
+    double openAndPaint(bool fit);
+
+    // "File1_Click" or "showPictureFile".
+    [[nodiscard]] QString route() const;
+    // What went wrong in any run so far, "" when nothing did.
+    [[nodiscard]] const QString &problem() const { return problem_; }
+
+private:
+    void selectWithoutClick();
+    void clickOrLoad();
+    bool clickLoadsPictures();
+
+    Program &program_;
+    QString path_;
+    int row_ = -1;
+    bool throughClick_ = false;
+    PaintCounter *paints_;
+    QString problem_;
+};
+
+} // namespace bench

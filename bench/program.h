@@ -1,0 +1,77 @@
+#pragma once
+
+#include "app/form1.h"
+#include "app/state/context.h"
+#include "runtime/messagebox.h"
+#include "runtime/platform.h"
+
+#include <QObject>
+#include <QStringList>
+
+namespace bench {
+
+// Answers every question Yes and every notice OK, keeping what was asked, so
+// that a benchmark can tell when its path ended in a message instead.
+class AnsweringBoxes final : public runtime::MessageBoxes {
+public:
+    int show(const QString &prompt, int buttons, const QString &title = QString()) override;
+    QStringList prompts;
+};
+
+// The outside services, doing nothing: no sound, no clipboard, no programs.
+class QuietPlatform final : public runtime::Platform {
+public:
+    void beep() override {}
+    bool setClipboardImage(const QImage &) override { return true; }
+    QImage clipboardImage() override { return {}; }
+    QString clipboardText() override { return {}; }
+    std::int64_t startProgram(const QString &) override { return 0; }
+    bool showHelp(const QString &) override { return false; }
+    std::optional<QString> chooseFileToOpen(QWidget *) override { return std::nullopt; }
+};
+
+// The whole program in process, as main() builds it, with the main window
+// shown (maximised on the offscreen screen) and painted once.
+class Program {
+public:
+    Program();
+    ~Program();
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+
+    [[nodiscard]] app::Context &context() { return context_; }
+    [[nodiscard]] app::Form1 &form1() { return *form1_; }
+    [[nodiscard]] AnsweringBoxes &boxes() { return boxes_; }
+
+private:
+    AnsweringBoxes boxes_;
+    QuietPlatform platform_;
+    app::Context context_{boxes_, platform_};
+    app::Form1 *form1_ = nullptr;
+};
+
+// Delivers what is pending: posted events, timers due, deferred deletions.
+void settle();
+// Closes a window through the registry and lets its deletion happen.
+void unloadWindow(app::Context &context, app::WindowId id);
+// Waits (a few seconds at most) until the window is exposed on the screen.
+bool waitUntilExposed(QWidget &window);
+
+// Counts the paint events a widget receives, to check that a measured path
+// really ended in a paint.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget &widget);
+    [[nodiscard]] int count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int count_ = 0;
+};
+
+// The process's peak resident memory so far (VmHWM), in kilobytes.
+[[nodiscard]] long peakResidentKb();
+
+} // namespace bench

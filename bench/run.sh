@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release, in build-bench) and runs them. Arguments go
+# to the benchmark program: --quick (the two smaller sizes only), --only TEXT
+# (the benchmarks whose name contains TEXT), --cache DIR.
+# The data is generated once into bench/cache (or $VESKARIN_BENCH_CACHE).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build="$here/build-bench"
+
+# libjpeg-turbo's own API and libpng are the references the pictures are measured against.
+missing=()
+for p in libturbojpeg0-dev libpng-dev; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -qq
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+"$here/scripts/install-deps.sh" --runtime-only
+
+cmake -S "$here" -B "$build" -DVESKARIN_BENCH=ON -DVESKARIN_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j4 --target veskarin-bench veskarin-bench-start veskarin-bench-minimal >/dev/null
+
+cache="${VESKARIN_BENCH_CACHE:-$here/bench/cache}"
+mkdir -p "$cache"
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    export XDG_RUNTIME_DIR
+fi
+revision=$(git -C "$here" rev-parse --short HEAD 2>/dev/null || echo unknown)
+if [ -n "$(git -C "$here" status --porcelain -- src 2>/dev/null)" ]; then
+    revision="$revision, with uncommitted changes in src/"
+fi
+{
+    echo "  source: $revision"
+    "$build/bench/veskarin-bench" --cache "$cache" "$@"
+} | tee "$cache/last-run.md"
+echo "(this output is kept in $cache/last-run.md)"

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "program.h"
+#include "text/form3.h"
+
+#include <QString>
+
+namespace bench {
+
+// The text viewer driven as the main window drives it: filep set, then tt.
+class TextViewer {
+public:
+    explicit TextViewer(Program &program) : program_(program) {}
+
+    // Closes any viewer (not measured), then opens the file with tt until the
+    // viewer is shown and has painted its first screen. Returns the seconds.
+    double openAndShow(const QString &path);
+    [[nodiscard]] text::Form3 *form3() const;
+    void close();
+
+private:
+    Program &program_;
+};
+
+} // namespace bench
