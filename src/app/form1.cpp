@@ -34,7 +34,7 @@ void Form1::designControls()
 {
     setWindowTitle(Form1Caption);
     setAccessibleName(Form1Caption);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/veskarin.svg")));
+    setWindowIcon(runtime::programIcon());
     setFont(runtime::uiFont());
     resize(runtime::twipsToPixelsX(5664), runtime::twipsToPixelsY(4176));
 

@@ -16,7 +16,7 @@ void prepareApplication(QApplication &application)
 {
     QApplication::setApplicationName(QStringLiteral("veskarin"));
     QApplication::setApplicationDisplayName(QString());
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/veskarin.svg")));
+    QApplication::setWindowIcon(runtime::programIcon());
     QApplication::setFont(runtime::uiFont());
     // The standard buttons and dialogs speak Chinese, as the windows do.
     auto *translator = new QTranslator(&application);

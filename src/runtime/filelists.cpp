@@ -35,7 +35,7 @@ QString childPath(const QString &directory, const QString &name)
 
 } // namespace
 
-DirectoryEntries readDirectory(const QString &path)
+DirectoryEntries readDirectory(const QString &path, Wanted wanted)
 {
     DIR *dir = opendir(QFile::encodeName(path).constData());
     if (!dir)
@@ -47,15 +47,17 @@ DirectoryEntries readDirectory(const QString &path)
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
             continue;
         unsigned char type = entry->d_type;
+        if (wanted == Wanted::Directories && type == DT_REG)
+            continue;
         if (type == DT_UNKNOWN || type == DT_LNK) {
             struct stat st {};
             if (fstatat(fd, name, &st, 0) != 0)
                 continue;
             type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
         }
-        if (type == DT_REG)
+        if (type == DT_REG && wanted == Wanted::Files)
             entries.files.append(QFile::decodeName(name));
-        else if (type == DT_DIR && name[0] != '.')
+        else if (type == DT_DIR && name[0] != '.' && wanted == Wanted::Directories)
             entries.directories.append(QFile::decodeName(name));
     }
     closedir(dir);
@@ -64,10 +66,23 @@ DirectoryEntries readDirectory(const QString &path)
 
 void sortNames(QStringList &names)
 {
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
+    // Fold each name once rather than in every comparison.
+    struct Keyed {
+        QString folded;
+        QString name;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(names.size()));
+    for (QString &name : names) {
+        QString folded = name.toCaseFolded();
+        keyed.push_back({std::move(folded), std::move(name)});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        const int folded = QString::compare(a.folded, b.folded, Qt::CaseSensitive);
+        return folded != 0 ? folded < 0 : a.name < b.name;
     });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        names[qsizetype(i)] = std::move(keyed[i].name);
 }
 
 // ---- drives ----
@@ -188,7 +203,7 @@ DirList::DirList(QWidget *parent) : Control<QListView>(parent), model_(new DirMo
 void DirList::setPath(const QString &path)
 {
     const QString target = cleanDirectory(path);
-    DirectoryEntries entries = readDirectory(target);
+    DirectoryEntries entries = readDirectory(target, Wanted::Directories);
     sortNames(entries.directories);
     std::vector<DirModel::Entry> rows;
     QString chain = QStringLiteral("/");
@@ -269,7 +284,7 @@ FileList::FileList(QWidget *parent) : Control<QListView>(parent), model_(new Fil
 
 void FileList::load(const QString &path, const FilePattern &pattern)
 {
-    DirectoryEntries entries = readDirectory(path);
+    DirectoryEntries entries = readDirectory(path, Wanted::Files);
     QStringList shown;
     shown.reserve(entries.files.size());
     for (QString &name : entries.files) {

@@ -19,7 +19,10 @@ struct DirectoryEntries {
     QStringList files;        // ordinary files, hidden ones included
     QStringList directories;  // subdirectories, without "." and ".." and hidden ones
 };
-[[nodiscard]] DirectoryEntries readDirectory(const QString &path);
+enum class Wanted { Files, Directories };
+// Only the names of the kind wanted are decoded: a folder of 100 000 files
+// costs the directory list no more than the entries' types.
+[[nodiscard]] DirectoryEntries readDirectory(const QString &path, Wanted wanted);
 
 // Sorts names case-insensitively, as the lists show them.
 void sortNames(QStringList &names);

@@ -35,4 +35,12 @@ QFont uiFont()
                         9);
 }
 
+QIcon programIcon()
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/veskarin-16.png"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/icons/veskarin-32.png"), QSize(32, 32));
+    return icon;
+}
+
 } // namespace runtime

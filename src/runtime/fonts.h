@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QIcon>
 #include <QString>
 
 namespace runtime {
@@ -10,5 +11,8 @@ namespace runtime {
 [[nodiscard]] QFont songti(double points);  // 宋体
 [[nodiscard]] QFont heiti(double points);   // 黑体
 [[nodiscard]] QFont uiFont();               // the default font of every control
+
+// The program's icon, from its 16 and 32 pixel pictures.
+[[nodiscard]] QIcon programIcon();
 
 } // namespace runtime

@@ -56,6 +56,8 @@ private slots:
         testing::TestContext t;
         app::Form1 *f = mainWindow(t);
         QCOMPARE(f->windowTitle(), QStringLiteral("Ondrelle"));
+        QCOMPARE(f->windowIcon().availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
+        QVERIFY(!f->windowIcon().pixmap(32, 32).isNull());
         QVERIFY(f->windowState() & Qt::WindowMaximized);
         QCOMPARE(f->Picture1.Left(), 5.f);
         QCOMPARE(f->Picture1.Top(), 5.f);

@@ -1,0 +1,223 @@
+#pragma once
+
+// Damaged, hostile and oversized files, made byte by byte in the tests so
+// that each one breaks exactly what its name says.
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QRandomGenerator>
+#include <QString>
+#include <QtEndian>
+
+#include <array>
+#include <cstdint>
+
+namespace reliability {
+
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline QByteArray noise(qsizetype size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &byte : bytes)
+        byte = char(random.bounded(256));
+    return bytes;
+}
+
+// A picture with detail in it, so that its JPEG has real scan data to cut.
+inline QImage busyPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = qRgb(x % 256, y % 256, (x * y) % 256);
+    }
+    return image;
+}
+
+inline QByteArray encodePicture(const QImage &image, const char *format, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
+}
+
+// ---- PNG made by hand -----------------------------------------------------
+
+inline std::uint32_t crc32(const QByteArray &bytes)
+{
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (const char byte : bytes)
+        c = table[(c ^ std::uint8_t(byte)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+inline QByteArray bigEndian32(std::uint32_t value)
+{
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+inline QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    const QByteArray typed = QByteArray(type) + data;
+    return bigEndian32(std::uint32_t(data.size())) + typed + bigEndian32(crc32(typed));
+}
+
+inline QByteArray pngHeader(std::uint32_t width, std::uint32_t height)
+{
+    // 8-bit greyscale, deflate, no filter variants, not interlaced.
+    const QByteArray ihdr = bigEndian32(width) + bigEndian32(height) + QByteArray::fromHex("0800000000");
+    return QByteArray::fromHex("89504e470d0a1a0a") + pngChunk("IHDR", ihdr);
+}
+
+// Writes deflate's bit stream: fields least significant bit first, Huffman
+// codes most significant bit first.
+class BitWriter {
+public:
+    void bits(std::uint32_t value, int count)
+    {
+        pending_ |= std::uint64_t(value) << used_;
+        used_ += count;
+        while (used_ >= 8) {
+            bytes_.append(char(pending_ & 0xFF));
+            pending_ >>= 8;
+            used_ -= 8;
+        }
+    }
+    void code(std::uint32_t code, int length)
+    {
+        std::uint32_t reversed = 0;
+        for (int i = 0; i < length; ++i)
+            reversed |= ((code >> i) & 1u) << (length - 1 - i);
+        bits(reversed, length);
+    }
+    QByteArray finish()
+    {
+        if (used_ > 0)
+            bytes_.append(char(pending_ & 0xFF));
+        used_ = 0;
+        pending_ = 0;
+        return bytes_;
+    }
+
+private:
+    QByteArray bytes_;
+    std::uint64_t pending_ = 0;
+    int used_ = 0;
+};
+
+// The zlib stream of `count` zero bytes in one dynamic Huffman block whose
+// codes are one and two bits long: a zero literal, then matches of 258 bytes
+// at distance 1, each costing two bits. That is how a file of a few hundred
+// kilobytes unpacks to a gigabyte.
+inline QByteArray zlibOfZeros(std::uint64_t count)
+{
+    BitWriter out;
+    out.bits(1, 1); // the last block
+    out.bits(2, 2); // dynamic Huffman codes
+    out.bits(286 - 257, 5);
+    out.bits(1 - 1, 5);
+    out.bits(18 - 4, 4);
+    // Code lengths of the code-length alphabet, in deflate's order
+    // 16 17 18 0 8 7 9 6 10 5 11 4 12 3 13 2 14 1: only 18, 2 and 1 are used.
+    for (const int length : {0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2})
+        out.bits(std::uint32_t(length), 3);
+    // Canonical codes: 18 -> 0, 1 -> 10, 2 -> 11.
+    const auto length1 = [&] { out.code(0b10, 2); };
+    const auto length2 = [&] { out.code(0b11, 2); };
+    const auto zeros = [&](int run) {
+        out.code(0b0, 1);
+        out.bits(std::uint32_t(run - 11), 7);
+    };
+    length2();  // literal 0
+    zeros(138); // literals 1..138
+    zeros(117); // literals 139..255
+    length2();  // end of block
+    zeros(28);  // lengths 257..284
+    length1();  // length 285 (a match of 258)
+    length1();  // distance 1
+    // Literal/length codes: 285 -> 0, literal 0 -> 10, end of block -> 11.
+    // The one distance code is 0.
+    const std::uint64_t literals = 1 + (count - 1) % 258;
+    for (std::uint64_t i = 0; i < literals; ++i)
+        out.code(0b10, 2);
+    for (std::uint64_t i = 0; i < (count - literals) / 258; ++i)
+        out.bits(0, 2);
+    out.code(0b11, 2);
+
+    const std::uint32_t adler = std::uint32_t((count % 65521) << 16) | 1u;
+    return QByteArray::fromHex("7801") + out.finish() + bigEndian32(adler);
+}
+
+// A real picture of width x height black pixels: every byte of it decodes.
+inline QByteArray plainPng(std::uint32_t width, std::uint32_t height)
+{
+    const std::uint64_t rawBytes = std::uint64_t(height) * (1 + std::uint64_t(width));
+    return pngHeader(width, height) + pngChunk("IDAT", zlibOfZeros(rawBytes)) + pngChunk("IEND", {});
+}
+
+// A PNG that declares its size and then ends: no image data at all.
+inline QByteArray pngDeclaring(std::uint32_t width, std::uint32_t height) { return pngHeader(width, height); }
+
+// ---- GIF and JPEG headers -------------------------------------------------
+
+inline QByteArray littleEndian16(std::uint16_t value)
+{
+    QByteArray bytes(2, Qt::Uninitialized);
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+// A GIF whose screen and first frame are width x height (GIF's fields are
+// 16 bits wide, so 65535 is the most a GIF can declare), with one pixel of data.
+inline QByteArray gifDeclaring(std::uint16_t width, std::uint16_t height)
+{
+    const QByteArray size = littleEndian16(width) + littleEndian16(height);
+    return QByteArray("GIF89a") + size + QByteArray::fromHex("000000") + QByteArray::fromHex("2c00000000") + size +
+           QByteArray::fromHex("00" "02024c0100" "3b");
+}
+
+// A small real JPEG whose frame header is rewritten to claim width x height.
+inline QByteArray jpegClaiming(std::uint16_t width, std::uint16_t height)
+{
+    QByteArray jpeg = encodePicture(busyPicture(32, 32), "JPEG");
+    const qsizetype frame = jpeg.indexOf(QByteArray::fromHex("ffc0"));
+    if (frame < 0)
+        return {};
+    qToBigEndian(height, jpeg.data() + frame + 5);
+    qToBigEndian(width, jpeg.data() + frame + 7);
+    return jpeg;
+}
+
+} // namespace reliability

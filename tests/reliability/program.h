@@ -1,0 +1,73 @@
+#pragma once
+
+// A fresh program with scripted message boxes and outside services, and the
+// user's moves on its main window.
+
+#include "app/form1.h"
+#include "support/fakes.h"
+#include "text/form3.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace reliability {
+
+// One click may take a moment for a large picture; ten seconds means a hang
+// or a picture decoded that should have been refused.
+constexpr qint64 ClickWatchdogMs = 10000;
+
+struct Program {
+    testing::TestContext t;
+    app::Form1 &form = *t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
+    app::AppState &state = t.context.state;
+
+    [[nodiscard]] text::Form3 *viewer() const
+    {
+        return t.context.registry.existingAs<text::Form3>(app::WindowId::Form3);
+    }
+    [[nodiscard]] bool viewerShown() const { return viewer() && viewer()->isVisible(); }
+
+    // Shows the folder in the lists; false when the directory list refuses it.
+    bool openFolder(const QString &path)
+    {
+        try {
+            form.Dir1.setPath(path);
+        } catch (const std::exception &) {
+            return false;
+        }
+        return form.File1.Path() == form.Dir1.Path();
+    }
+
+    [[nodiscard]] int rowOf(const QString &name) const
+    {
+        for (int row = 0; row < form.File1.ListCount(); ++row) {
+            if (form.File1.List(row) == name)
+                return row;
+        }
+        return -1;
+    }
+
+    // Selects the entry as a click in the file list does; the time it took,
+    // or -1 when the list has no such entry.
+    qint64 click(const QString &name)
+    {
+        const int row = rowOf(name);
+        if (row < 0)
+            return -1;
+        form.File1.setListIndex(-1);
+        QElapsedTimer clock;
+        clock.start();
+        form.File1.setListIndex(row);
+        return clock.elapsed();
+    }
+
+    // Closes the viewer as its close button does, and lets Qt delete it.
+    void closeViewer()
+    {
+        if (text::Form3 *open = viewer())
+            open->Command2_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+} // namespace reliability
