@@ -54,8 +54,25 @@ void PicturePane::showPictureFile(const QString &path)
 {
     image1_.setVisible(false);
     image1_.setStretch(false);
-    image1_.setPicture(runtime::loadPicture(path));
+    if (context_.state.module1.autofit) {
+        // A picture that will be shrunk to the pane is decoded at the size it
+        // will be shown; the whole picture is decoded only when it is asked for.
+        runtime::FittedPicture fitted = runtime::loadPictureWithin(path, paneInPixels());
+        if (fitted.image.size() == fitted.fullSize)
+            image1_.setPicture(fitted.image);
+        else
+            image1_.setPicture(fitted.image, fitted.fullSize, [path] { return runtime::loadPicture(path); });
+    } else {
+        image1_.setPicture(runtime::loadPicture(path));
+    }
     fitAndShow();
+}
+
+QSize PicturePane::paneInPixels() const
+{
+    const qreal ratio = image1_.devicePixelRatioF();
+    return QSize(int(runtime::twipsToPixelsX(picture1_.Width()) * ratio),
+                 int(runtime::twipsToPixelsY(picture1_.Height()) * ratio));
 }
 
 void PicturePane::fitAndShow()

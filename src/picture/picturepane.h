@@ -34,6 +34,7 @@ public:
     void image1_DblClick();
 
 private:
+    [[nodiscard]] QSize paneInPixels() const;
     app::Context &context_;
     runtime::PictureBox &picture1_;
     runtime::ImageControl &image1_;

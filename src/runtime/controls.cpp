@@ -110,15 +110,49 @@ ImageControl::ImageControl(QWidget *parent) : Control<QWidget>(parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
+const QImage &ImageControl::Picture() const
+{
+    if (pending_) {
+        FullPicture full = std::move(pending_);
+        pending_ = nullptr;
+        try {
+            picture_ = full();
+        } catch (const std::exception &) {
+            // The file changed or vanished since it was shown: what was shown is what there is.
+            picture_ = reduced_;
+        }
+    }
+    return picture_;
+}
+
+QSize ImageControl::PictureSize() const { return size_; }
+
 void ImageControl::setPicture(const QImage &picture)
 {
     picture_ = picture;
+    pending_ = nullptr;
+    reduced_ = QImage();
+    size_ = picture.size();
+    takeOwnSize();
+}
+
+void ImageControl::setPicture(const QImage &reduced, const QSize &fullSize, FullPicture full)
+{
+    picture_ = QImage();
+    pending_ = std::move(full);
+    reduced_ = reduced;
+    size_ = fullSize;
+    takeOwnSize();
+}
+
+void ImageControl::takeOwnSize()
+{
     scaled_ = QImage();
     if (!stretch_) {
-        if (picture_.isNull())
+        if (size_.isEmpty())
             setTwips(Left(), Top(), 0, 0);
         else
-            setTwips(Left(), Top(), pixelsToTwipsX(picture_.width()), pixelsToTwipsY(picture_.height()));
+            setTwips(Left(), Top(), pixelsToTwipsX(size_.width()), pixelsToTwipsY(size_.height()));
     }
     update();
 }
@@ -141,23 +175,26 @@ void ImageControl::applyTwips()
 
 const QImage &ImageControl::scaledForPaint()
 {
-    if (scaled_.isNull() || scaled_.size() != size())
-        scaled_ = picture_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (scaled_.isNull() || scaled_.size() != size()) {
+        const QImage &source = reduced_.isNull() ? Picture() : reduced_;
+        scaled_ = source.size() == size() ? source
+                                          : source.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     return scaled_;
 }
 
 void ImageControl::paintEvent(QPaintEvent *event)
 {
-    if (picture_.isNull() || width() <= 0 || height() <= 0)
+    if (size_.isEmpty() || width() <= 0 || height() <= 0)
         return;
     QPainter painter(this);
     const QRect exposed = event->rect();
     if (stretch_) {
-        const QImage &shown = scaledForPaint();
-        painter.drawImage(exposed.topLeft(), shown, exposed);
+        painter.drawImage(exposed.topLeft(), scaledForPaint(), exposed);
     } else {
-        // Only the exposed part of a large picture is drawn.
-        painter.drawImage(exposed.topLeft(), picture_, exposed);
+        // Only the exposed part of a large picture is drawn; unstretched, the
+        // whole picture is needed.
+        painter.drawImage(exposed.topLeft(), Picture(), exposed);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 namespace runtime {
 
@@ -78,9 +79,16 @@ private:
 class ImageControl : public Control<QWidget> {
     Q_OBJECT
 public:
+    using FullPicture = std::function<QImage()>;
     explicit ImageControl(QWidget *parent);
-    [[nodiscard]] const QImage &Picture() const { return picture_; }
+    // The picture itself, at its own size (decoded now if only a reduced copy was shown).
+    [[nodiscard]] const QImage &Picture() const;
     void setPicture(const QImage &picture);
+    // Assigns a picture of `fullSize` pixels of which only a reduced copy has
+    // been decoded for showing; the whole picture comes from `full` when
+    // someone asks for it (the copy to the clipboard, the full-screen view).
+    void setPicture(const QImage &reduced, const QSize &fullSize, FullPicture full);
+    [[nodiscard]] QSize PictureSize() const;
     [[nodiscard]] bool Stretch() const { return stretch_; }
     void setStretch(bool on);
 
@@ -96,7 +104,11 @@ protected:
 
 private:
     const QImage &scaledForPaint();
-    QImage picture_;
+    void takeOwnSize();
+    mutable QImage picture_;
+    mutable FullPicture pending_;
+    QImage reduced_;
+    QSize size_;
     QImage scaled_;
     bool stretch_ = false;
 };

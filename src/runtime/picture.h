@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 namespace runtime {
@@ -17,5 +18,15 @@ void configurePictureLimits();
 // orientation applied. Throws Error when the file is no picture, is damaged
 // beyond use, or declares a picture larger than the limit.
 [[nodiscard]] QImage loadPicture(const QString &path);
+
+// A picture decoded for a place of `bounds` pixels: when the picture is larger
+// it is decoded straight at the size that fits (JPEG scales while decoding),
+// which is much faster than decoding it whole. `fullSize` is the picture's
+// own size, upright. Throws as loadPicture does.
+struct FittedPicture {
+    QImage image;
+    QSize fullSize;
+};
+[[nodiscard]] FittedPicture loadPictureWithin(const QString &path, const QSize &bounds);
 
 } // namespace runtime

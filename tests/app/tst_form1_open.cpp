@@ -47,6 +47,7 @@ struct Opening {
     void click(const QString &name)
     {
         form->Dir1.setPath(dir.path());
+        form->File1.refresh();
         form->File1.setListIndex(-1);
         form->File1.setFileName(name);
     }
@@ -196,6 +197,16 @@ private slots:
         o.click("phone.jpg");
         QVERIFY(o.form->Image1.Visible());
         QCOMPARE(o.form->Image1.Picture().size(), QSize(20, 40));
+
+        // Fitted to a pane smaller than the photo, it is decoded small and still upright.
+        o.write("tall.jpg", rotatedJpeg(4000, 400));
+        o.t.context.state.module1.autofit = -1;
+        o.form->Picture1.setWidth(1500);
+        o.form->Picture1.setHeight(3000);
+        o.click("tall.jpg");
+        QCOMPARE(o.form->Image1.PictureSize(), QSize(400, 4000));
+        QCOMPARE(o.form->Image1.Height(), 3000.f);
+        QCOMPARE(o.form->Image1.Picture().size(), QSize(400, 4000));
     }
 
     void programsStartOnlyAfterYes_data()

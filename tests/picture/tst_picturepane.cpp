@@ -179,6 +179,31 @@ private slots:
         QVERIFY(!f.HScroll1.Visible());
     }
 
+    void aFittedPictureIsDecodedSmallButCopiedWhole()
+    {
+        QTemporaryDir dir;
+        Pane p;
+        const int paneWidthPx = runtime::twipsToPixelsX(PaneW);
+        QImage photo(paneWidthPx * 4, paneWidthPx * 2, QImage::Format_RGB32);
+        for (int y = 0; y < photo.height(); ++y)
+            for (int x = 0; x < photo.width(); ++x)
+                photo.setPixel(x, y, qRgb(x % 256, y % 256, 128));
+        const QString path = dir.filePath("big.jpg");
+        QVERIFY(photo.save(path, "JPEG", 90));
+        p.t.context.state.module1.autofit = -1;
+        p.form->pane().showPictureFile(path);
+        auto &f = *p.form;
+        QCOMPARE(f.Image1.PictureSize(), photo.size());
+        QCOMPARE(f.Image1.Width(), PaneW);
+        QCOMPARE(f.Image1.Height(), PaneW / 2);
+        QVERIFY(f.Image1.Stretch());
+        // What the pane paints is the reduced copy, what is copied is the whole picture.
+        QVERIFY(!f.Image1.grab().isNull());
+        f.pane().image1_DblClick();
+        QCOMPARE(p.t.platform.clipboardPicture.size(), photo.size());
+        QCOMPARE(f.Image1.Picture().size(), photo.size());
+    }
+
     void aFileThatIsNoPictureLeavesThePaneHidden()
     {
         QTemporaryDir dir;
