@@ -100,8 +100,6 @@ class AutoReadingTest : public QObject {
 
     std::unique_ptr<QTemporaryDir> tmp_;
     std::unique_ptr<Viewer> viewer_;
-    // The viewer's own timer is held silent: the tests tick it by hand.
-    std::unique_ptr<QSignalBlocker> quietTimer_;
     QString bookPath_;
 
     // The viewer as the main window leaves it: a long text loaded, shown, active.
@@ -109,7 +107,9 @@ class AutoReadingTest : public QObject {
     {
         viewer_->context.state.form1.filep = bookPath_;
         Form3 *form = viewer_->context.registry.ensureAs<Form3>(WindowId::Form3);
-        quietTimer_ = std::make_unique<QSignalBlocker>(&form->Timer1);
+        // The viewer's own timer is held silent (for as long as this window
+        // lives): the tests tick it by hand.
+        form->Timer1.blockSignals(true);
         form->tt();
         viewer_->context.registry.showModeless(WindowId::Form3);
         if (!QTest::qWaitForWindowActive(form))
@@ -131,7 +131,6 @@ private slots:
 
     void cleanup()
     {
-        quietTimer_.reset();
         viewer_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         tmp_.reset();
