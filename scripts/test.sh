@@ -16,6 +16,9 @@ status=0
     ctest -L unit -j"$jobs" --output-on-failure) || status=1
 "$here/scripts/e2e-session.sh" bash -c "cd '$build' && ctest -L e2e --output-on-failure" || status=1
 
+# Our own parsers fuzzed for a bounded time (skipped without clang).
+"$here/scripts/fuzz.sh" 30 || status=1
+
 # The in-process tests once more, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 asan=${VESKARIN_ASAN_BUILD:-$here/build-test-asan}

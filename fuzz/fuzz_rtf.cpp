@@ -1,0 +1,16 @@
+// The RTF reader must read any bytes as far as they go, never crash or hang.
+#include "text/rtfreader.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString text = text::rtfToText(bytes);
+    (void)text::isRichText(bytes);
+    // No visible text can be longer than the characters the input holds.
+    if (text.size() > qsizetype(size) * 2 + 16)
+        __builtin_trap();
+    return 0;
+}

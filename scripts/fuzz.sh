@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UBSan) and
+# runs each for a bounded time over a copy of its committed corpus. Inputs
+# that crash are left in build-fuzz/crashes/<target>/ for the corpus.
+# Usage: scripts/fuzz.sh [seconds per target, default 30]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-30}
+if ! command -v clang++ >/dev/null 2>&1; then
+    echo "fuzzing skipped: no clang++ on this machine"
+    exit 0
+fi
+build=${VESKARIN_FUZZ_BUILD:-$here/build-fuzz}
+CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESKARIN_FUZZ=ON \
+    -DVESKARIN_TESTS=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target fuzz_rtf fuzz_textcodec
+status=0
+for target in rtf textcodec; do
+    work="$build/corpus/$target"
+    crashes="$build/crashes/$target"
+    mkdir -p "$work" "$crashes"
+    cp -n "$here/fuzz/corpus/$target/"* "$work/" 2>/dev/null || true
+    echo "fuzzing $target for ${seconds}s"
+    if ! "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
+        -artifact_prefix="$crashes/" "$work" >"$build/fuzz_$target.log" 2>&1; then
+        echo "fuzz_$target found a failing input:"
+        tail -30 "$build/fuzz_$target.log"
+        status=1
+    else
+        grep -E "^#[0-9]+.*DONE|Done [0-9]+ runs" "$build/fuzz_$target.log" | tail -1 || true
+    fi
+done
+exit $status
