@@ -143,11 +143,34 @@ void TextControl::keyPressEvent(QKeyEvent *event)
     event->setAccepted(plain.isAccepted());
 }
 
+namespace {
+constexpr qsizetype LongLine = 4000;
+
+qsizetype longestLine(const QString &joined)
+{
+    qsizetype longest = 0;
+    qsizetype start = 0;
+    while (start <= joined.size()) {
+        qsizetype end = joined.indexOf(QChar(0x2029), start);
+        if (end < 0)
+            end = joined.size();
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    return longest;
+}
+} // namespace
+
 // Replaces the content without a change notification of its own; the
 // callers send the one that the load or the assignment counts as.
 void TextControl::showLines(Lines lines, LineBreak common)
 {
     const QSignalBlocker quiet(this);
+    // Wrapping at word boundaries searches a very long line without blanks
+    // (a binary file, a minified script) for break opportunities over and
+    // over, freezing the window for many seconds; such texts wrap anywhere.
+    setWordWrapMode(longestLine(lines.joined) > LongLine ? QTextOption::WrapAnywhere
+                                                         : QTextOption::WrapAtWordBoundaryOrAnywhere);
     setPlainText(lines.joined);
     lines.joined.clear();
     commonBreak_ = common;

@@ -459,6 +459,16 @@ private slots:
         QCOMPARE(control_->font(), runtime::songti(12));
     }
 
+    void aTextWithAVeryLongLineWrapsAnywhere()
+    {
+        // Word-boundary wrapping of one long line without blanks froze the window.
+        loaded("minified.txt", QByteArray(300000, 'a'));
+        QCOMPARE(control_->wordWrapMode(), QTextOption::WrapAnywhere);
+        QCOMPARE(control_->Text().size(), 300000);
+        loaded("ordinary.txt", "two short\nlines\n");
+        QCOMPARE(control_->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    }
+
     // ---- saving safely ---------------------------------------------------
 
     void emptyPathIsRefused()
