@@ -306,6 +306,13 @@ QByteArray encodeStrictly(const QString &text, const QByteArray &codec)
     QByteArray bytes = encoder(text);
     if (encoder.hasError())
         throwUnrepresentable(text, codec);
+    // ICU's legacy encoders put "?" for a character they lack without
+    // reporting it: only a text that reads back the same was represented.
+    if (!codec.startsWith("UTF-") && codec != "GB18030") {
+        QStringDecoder decoder(codec.constData(), Strict);
+        if (QString(decoder(bytes)) != text || decoder.hasError())
+            throwUnrepresentable(text, codec);
+    }
     return bytes;
 }
 
