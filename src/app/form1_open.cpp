@@ -75,8 +75,11 @@ void Form1::openInViewerInstead(const QString &name, QString status)
     std::int64_t length = 0;
     try {
         length = runtime::fileLength(context_.state.form1.filep);
+        if (!runtime::isReadableFile(context_.state.form1.filep))
+            throw runtime::Error(CannotHandle);
     } catch (const runtime::Error &) {
-        // The file went away since the list was filled: say so, open no empty viewer.
+        // The file went away since the list was filled, became a folder or
+        // cannot be read: say so, and open no empty viewer.
         context_.boxes.show(CannotHandle, runtime::mb::OkOnly);
         return;
     }

@@ -6,7 +6,8 @@ namespace app {
 
 QString joinListPath(const QString &directory, const QString &name)
 {
-    QString path = directory.trimmed();
+    // Blanks are kept: on this system they may begin or end a folder's name.
+    QString path = directory;
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
     return path + name;

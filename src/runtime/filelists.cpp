@@ -24,7 +24,7 @@ namespace {
 
 QString cleanDirectory(const QString &path)
 {
-    QString cleaned = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(path.trimmed()));
+    QString cleaned = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(path));
     return cleaned.isEmpty() ? QStringLiteral("/") : cleaned;
 }
 

@@ -10,4 +10,7 @@ namespace runtime {
 // be examined (it vanished, or a folder on the way cannot be entered).
 [[nodiscard]] std::int64_t fileLength(const QString &path);
 
+// An ordinary file this process may read: not a folder, not a device or pipe.
+[[nodiscard]] bool isReadableFile(const QString &path);
+
 } // namespace runtime

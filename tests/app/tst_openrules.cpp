@@ -40,7 +40,8 @@ private slots:
     {
         QCOMPARE(app::joinListPath("/home/u", "a.txt"), QStringLiteral("/home/u/a.txt"));
         QCOMPARE(app::joinListPath("/", "a.txt"), QStringLiteral("/a.txt"));
-        QCOMPARE(app::joinListPath("  /home/u/  ", "a.txt"), QStringLiteral("/home/u/a.txt"));
+        // A folder's name may begin or end with blanks here: they are part of the path.
+        QCOMPARE(app::joinListPath("/home/u/ x ", "a.txt"), QStringLiteral("/home/u/ x /a.txt"));
         QCOMPARE(app::joinListPath("/home/u", " spaced .txt"), QStringLiteral("/home/u/ spaced .txt"));
     }
 
