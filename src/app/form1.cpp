@@ -171,9 +171,15 @@ void Form1::Dir1_Change()
     }
 }
 
-void Form1::Label1_Click() { slideshow_->Label1_Click(); }
+void Form1::Label1_Click()
+{
+    slideshow_->Label1_Click();
+}
 
-void Form1::Timer1_Timer() { slideshow_->Timer1_Timer(); }
+void Form1::Timer1_Timer()
+{
+    slideshow_->Timer1_Timer();
+}
 
 void Form1::closeEvent(QCloseEvent *event)
 {

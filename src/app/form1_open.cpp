@@ -52,9 +52,9 @@ void Form1::File1_Click()
 
 void Form1::openAsText(const QString &status)
 {
-    if (isLarge(runtime::fileLength(context_.state.form1.filep))
-        && context_.boxes.show(LargeFilePrefix + status + ContinueQuestion, runtime::mb::YesNoCancel, LargeTitle)
-               != runtime::mb::Yes)
+    if (isLarge(runtime::fileLength(context_.state.form1.filep)) &&
+        context_.boxes.show(LargeFilePrefix + status + ContinueQuestion, runtime::mb::YesNoCancel, LargeTitle) !=
+            runtime::mb::Yes)
         return;
     showInTextViewer();
 }
@@ -85,9 +85,8 @@ void Form1::openInViewerInstead(const QString &name, QString status)
     }
     if (status.isEmpty())
         status = statusText(name, length);
-    if (isLarge(length)
-        && context_.boxes.show(LargeFilePrefix + status + OpenQuestion, runtime::mb::YesNoCancel, LargeTitle)
-               != runtime::mb::Yes)
+    if (isLarge(length) && context_.boxes.show(LargeFilePrefix + status + OpenQuestion, runtime::mb::YesNoCancel,
+                                               LargeTitle) != runtime::mb::Yes)
         return;
     showInTextViewer();
 }

@@ -19,6 +19,9 @@ constexpr std::int64_t LargeFileLimit = 2000000;
 // Everything after the last "." of the whole path, upper-cased; "" without a dot.
 [[nodiscard]] QString extensionOf(const QString &path);
 [[nodiscard]] OpenAs openAs(const QString &extension);
-[[nodiscard]] constexpr bool isLarge(std::int64_t length) { return length > LargeFileLimit; }
+[[nodiscard]] constexpr bool isLarge(std::int64_t length)
+{
+    return length > LargeFileLimit;
+}
 
 } // namespace app

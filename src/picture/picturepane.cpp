@@ -85,9 +85,15 @@ void PicturePane::fitAndShow()
     image1_.setVisible(true);
 }
 
-void PicturePane::HScroll1_Change() { image1_.setLeft(-float(hscroll1_.Value())); }
+void PicturePane::HScroll1_Change()
+{
+    image1_.setLeft(-float(hscroll1_.Value()));
+}
 
-void PicturePane::VScroll1_Change() { image1_.setTop(-float(vscroll1_.Value())); }
+void PicturePane::VScroll1_Change()
+{
+    image1_.setTop(-float(vscroll1_.Value()));
+}
 
 void PicturePane::image1_DblClick()
 {

@@ -47,6 +47,9 @@ QAccessibleInterface *factory(const QString &, QObject *object)
 
 } // namespace
 
-void installAccessibleFactories() { QAccessible::installFactory(factory); }
+void installAccessibleFactories()
+{
+    QAccessible::installFactory(factory);
+}
 
 } // namespace runtime

@@ -97,7 +97,10 @@ ScrollBar::ScrollBar(Qt::Orientation orientation, QWidget *parent) : Control<QSc
     connect(this, &QAbstractSlider::valueChanged, this, &ScrollBar::Change);
 }
 
-void ScrollBar::setValue32(std::int32_t v) { setValue(v); }
+void ScrollBar::setValue32(std::int32_t v)
+{
+    setValue(v);
+}
 
 void ScrollBar::setMax(std::int32_t max)
 {
@@ -125,7 +128,10 @@ const QImage &ImageControl::Picture() const
     return picture_;
 }
 
-QSize ImageControl::PictureSize() const { return size_; }
+QSize ImageControl::PictureSize() const
+{
+    return size_;
+}
 
 void ImageControl::setPicture(const QImage &picture)
 {
@@ -177,8 +183,8 @@ const QImage &ImageControl::scaledForPaint()
 {
     if (scaled_.isNull() || scaled_.size() != size()) {
         const QImage &source = reduced_.isNull() ? Picture() : reduced_;
-        scaled_ = source.size() == size() ? source
-                                          : source.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaled_ =
+            source.size() == size() ? source : source.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     return scaled_;
 }

@@ -38,7 +38,11 @@ public:
     void setForeColor(const QColor &color);
     void setFixedBorder(bool on);
     // The label's name for screen readers follows its caption.
-    void setNamedByCaption(bool on) { namedByCaption_ = on; setCaption(text()); }
+    void setNamedByCaption(bool on)
+    {
+        namedByCaption_ = on;
+        setCaption(text());
+    }
 
 signals:
     void Click();

@@ -9,7 +9,10 @@ namespace runtime {
 
 namespace {
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
 
 template <typename Int> Int roundChecked(double value)
 {
@@ -69,8 +72,14 @@ double val(const QString &text)
     return ok ? result : 0.0;
 }
 
-std::int16_t toInt16(double value) { return roundChecked<std::int16_t>(value); }
-std::int32_t toInt32(double value) { return roundChecked<std::int32_t>(value); }
+std::int16_t toInt16(double value)
+{
+    return roundChecked<std::int16_t>(value);
+}
+std::int32_t toInt32(double value)
+{
+    return roundChecked<std::int32_t>(value);
+}
 
 QString str(std::int64_t value)
 {

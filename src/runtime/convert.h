@@ -21,6 +21,9 @@ namespace runtime {
 // 16-bit Booleans as the windows keep them: True is -1, False is 0.
 constexpr std::int16_t True = -1;
 constexpr std::int16_t False = 0;
-[[nodiscard]] constexpr std::int16_t boolean(bool b) { return b ? True : False; }
+[[nodiscard]] constexpr std::int16_t boolean(bool b)
+{
+    return b ? True : False;
+}
 
 } // namespace runtime

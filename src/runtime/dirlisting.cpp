@@ -9,7 +9,10 @@
 
 namespace runtime {
 
-DirListing::~DirListing() { close(); }
+DirListing::~DirListing()
+{
+    close();
+}
 
 void DirListing::close()
 {

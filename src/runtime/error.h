@@ -10,10 +10,7 @@ namespace runtime {
 // that it throws this. Handlers catch it in the style their window needs.
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString &message)
-        : std::runtime_error(message.toStdString()), message_(message)
-    {
-    }
+    explicit Error(const QString &message) : std::runtime_error(message.toStdString()), message_(message) {}
     [[nodiscard]] const QString &message() const { return message_; }
 
 private:

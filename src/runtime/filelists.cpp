@@ -112,7 +112,10 @@ void DriveList::refresh()
     setCurrentIndex(index >= 0 ? index : 0);
 }
 
-QString DriveList::Drive() const { return currentText(); }
+QString DriveList::Drive() const
+{
+    return currentText();
+}
 
 void DriveList::setDrive(const QString &rootPath)
 {
@@ -298,7 +301,10 @@ void FileList::load(const QString &path, const FilePattern &pattern)
     model_->reset(std::move(shown));
 }
 
-void FileList::setPath(const QString &path) { load(cleanDirectory(path), pattern_); }
+void FileList::setPath(const QString &path)
+{
+    load(cleanDirectory(path), pattern_);
+}
 
 void FileList::setPattern(const QString &pattern)
 {
@@ -342,9 +348,18 @@ void FileList::setFileName(const QString &name)
     setListIndex(row);
 }
 
-int FileList::ListCount() const { return int(model_->names().size()); }
-int FileList::ListIndex() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
-QString FileList::List(int index) const { return model_->names().value(index); }
+int FileList::ListCount() const
+{
+    return int(model_->names().size());
+}
+int FileList::ListIndex() const
+{
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+QString FileList::List(int index) const
+{
+    return model_->names().value(index);
+}
 
 void FileList::setListIndex(int index)
 {

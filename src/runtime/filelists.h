@@ -16,8 +16,8 @@ namespace runtime {
 // where the file system gives one, so that no file is stat-ed needlessly.
 // Throws Error when the directory cannot be read.
 struct DirectoryEntries {
-    QStringList files;        // ordinary files, hidden ones included
-    QStringList directories;  // subdirectories, without "." and ".." and hidden ones
+    QStringList files;       // ordinary files, hidden ones included
+    QStringList directories; // subdirectories, without "." and ".." and hidden ones
 };
 enum class Wanted { Files, Directories };
 // Only the names of the kind wanted are decoded: a folder of 100 000 files

@@ -21,8 +21,8 @@ bool isReadableFile(const QString &path)
 {
     struct stat st {};
     const QByteArray native = QFile::encodeName(path);
-    return !path.isEmpty() && ::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode)
-           && ::access(native.constData(), R_OK) == 0;
+    return !path.isEmpty() && ::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(native.constData(), R_OK) == 0;
 }
 
 } // namespace runtime

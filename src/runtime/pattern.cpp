@@ -5,7 +5,10 @@
 namespace runtime {
 
 namespace {
-bool sameChar(QChar a, QChar b) { return a == b || a.toCaseFolded() == b.toCaseFolded(); }
+bool sameChar(QChar a, QChar b)
+{
+    return a == b || a.toCaseFolded() == b.toCaseFolded();
+}
 } // namespace
 
 bool wildcardMatch(QStringView pattern, QStringView name)

@@ -53,9 +53,8 @@ void openChecked(QImageReader &reader)
     if (!reader.canRead())
         throw Error(QStringLiteral("无效的图片"));
     const QSize declared = reader.size();
-    if (declared.isValid()
-        && (declared.width() > MaxPictureSide || declared.height() > MaxPictureSide
-            || qint64(declared.width()) * declared.height() > MaxPicturePixels))
+    if (declared.isValid() && (declared.width() > MaxPictureSide || declared.height() > MaxPictureSide ||
+                               qint64(declared.width()) * declared.height() > MaxPicturePixels))
         throw Error(QStringLiteral("图片太大"));
 }
 
@@ -94,8 +93,9 @@ FittedPicture loadPictureWithin(const QString &path, const QSize &bounds)
     const QSize stored = reader.size();
     const bool sideways = turnsSideways(reader);
     const QSize upright = sideways ? stored.transposed() : stored;
-    if (!stored.isValid() || bounds.isEmpty() || (upright.width() <= bounds.width() && upright.height() <= bounds.height())
-        || !reader.supportsOption(QImageIOHandler::ScaledSize))
+    if (!stored.isValid() || bounds.isEmpty() ||
+        (upright.width() <= bounds.width() && upright.height() <= bounds.height()) ||
+        !reader.supportsOption(QImageIOHandler::ScaledSize))
         return {decode(reader, stored), upright};
     const QSize fitted = upright.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     const QSize scaled = sideways ? fitted.transposed() : fitted;

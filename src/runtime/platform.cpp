@@ -11,7 +11,10 @@
 
 namespace runtime {
 
-void QtPlatform::beep() { QApplication::beep(); }
+void QtPlatform::beep()
+{
+    QApplication::beep();
+}
 
 bool QtPlatform::setClipboardImage(const QImage &image)
 {

@@ -24,11 +24,29 @@ int toPixels(double twips, double dpi)
 }
 } // namespace
 
-double twipsPerPixelX() { return 1440.0 / logicalDpiX(); }
-double twipsPerPixelY() { return 1440.0 / logicalDpiY(); }
-int twipsToPixelsX(double twips) { return toPixels(twips, logicalDpiX()); }
-int twipsToPixelsY(double twips) { return toPixels(twips, logicalDpiY()); }
-float pixelsToTwipsX(int pixels) { return static_cast<float>(pixels * twipsPerPixelX()); }
-float pixelsToTwipsY(int pixels) { return static_cast<float>(pixels * twipsPerPixelY()); }
+double twipsPerPixelX()
+{
+    return 1440.0 / logicalDpiX();
+}
+double twipsPerPixelY()
+{
+    return 1440.0 / logicalDpiY();
+}
+int twipsToPixelsX(double twips)
+{
+    return toPixels(twips, logicalDpiX());
+}
+int twipsToPixelsY(double twips)
+{
+    return toPixels(twips, logicalDpiY());
+}
+float pixelsToTwipsX(int pixels)
+{
+    return static_cast<float>(pixels * twipsPerPixelX());
+}
+float pixelsToTwipsY(int pixels)
+{
+    return static_cast<float>(pixels * twipsPerPixelY());
+}
 
 } // namespace runtime

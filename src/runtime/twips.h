@@ -24,10 +24,26 @@ public:
     [[nodiscard]] float Top() const { return top_; }
     [[nodiscard]] float Width() const { return width_; }
     [[nodiscard]] float Height() const { return height_; }
-    void setLeft(float v) { left_ = v; applyTwips(); }
-    void setTop(float v) { top_ = v; applyTwips(); }
-    void setWidth(float v) { width_ = v; applyTwips(); }
-    void setHeight(float v) { height_ = v; applyTwips(); }
+    void setLeft(float v)
+    {
+        left_ = v;
+        applyTwips();
+    }
+    void setTop(float v)
+    {
+        top_ = v;
+        applyTwips();
+    }
+    void setWidth(float v)
+    {
+        width_ = v;
+        applyTwips();
+    }
+    void setHeight(float v)
+    {
+        height_ = v;
+        applyTwips();
+    }
     void setTwips(float left, float top, float width, float height)
     {
         left_ = left;

@@ -63,8 +63,12 @@ QByteArray rotatedJpeg(int w, int h)
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG");
-    const QByteArray exif = QByteArray::fromHex("FFE10022" "457869660000" "4D4D002A00000008" "0001"
-                                                "011200030000000100060000" "00000000");
+    const QByteArray exif = QByteArray::fromHex("FFE10022"
+                                                "457869660000"
+                                                "4D4D002A00000008"
+                                                "0001"
+                                                "011200030000000100060000"
+                                                "00000000");
     return jpeg.left(2) + exif + jpeg.mid(2);
 }
 
@@ -79,8 +83,7 @@ private slots:
         const QString path = o.writePicture("photo.png", 64, 48);
         o.click("photo.png");
         QCOMPARE(o.t.context.state.form1.filep, path);
-        QCOMPARE(o.form->Label2.Caption(),
-                 QStringLiteral("photo.png  共有 %1个字节").arg(QFileInfo(path).size()));
+        QCOMPARE(o.form->Label2.Caption(), QStringLiteral("photo.png  共有 %1个字节").arg(QFileInfo(path).size()));
         QVERIFY(o.form->Image1.Visible());
         QCOMPARE(o.form->Image1.Picture().size(), QSize(64, 48));
         QVERIFY(!o.viewer());
@@ -130,13 +133,17 @@ private slots:
         QTest::addColumn<QString>("question"); // empty: no question
         QTest::addColumn<bool>("opens");
         QTest::newRow("text of exactly the limit") << "big.txt" << qint64(2000000) << 0 << "" << true;
-        QTest::newRow("text one byte over, yes") << "big.txt" << qint64(2000001) << runtime::mb::Yes << ",是否继续?" << true;
-        QTest::newRow("text one byte over, no") << "big.txt" << qint64(2000001) << runtime::mb::No << ",是否继续?" << false;
+        QTest::newRow("text one byte over, yes")
+            << "big.txt" << qint64(2000001) << runtime::mb::Yes << ",是否继续?" << true;
+        QTest::newRow("text one byte over, no")
+            << "big.txt" << qint64(2000001) << runtime::mb::No << ",是否继续?" << false;
         QTest::newRow("text one byte over, cancel")
             << "big.txt" << qint64(2000001) << runtime::mb::Cancel << ",是否继续?" << false;
         QTest::newRow("no picture at the limit") << "big.dat" << qint64(2000000) << 0 << "" << true;
-        QTest::newRow("no picture over, yes") << "big.dat" << qint64(2000001) << runtime::mb::Yes << ",是否打开?" << true;
-        QTest::newRow("no picture over, no") << "big.dat" << qint64(2000001) << runtime::mb::No << ",是否打开?" << false;
+        QTest::newRow("no picture over, yes")
+            << "big.dat" << qint64(2000001) << runtime::mb::Yes << ",是否打开?" << true;
+        QTest::newRow("no picture over, no")
+            << "big.dat" << qint64(2000001) << runtime::mb::No << ",是否打开?" << false;
         QTest::newRow("no picture over, cancel")
             << "big.dat" << qint64(2000001) << runtime::mb::Cancel << ",是否打开?" << false;
     }
@@ -232,8 +239,8 @@ private slots:
         o.t.boxes.answer(answer);
         o.click("-tool.EXE");
         QVERIFY(o.t.boxes.shown.size() >= 1);
-        QCOMPARE(o.t.boxes.shown[0].prompt,
-                 QStringLiteral("你确定要执行-tool.EXE") + QChar(10) + QChar(13) + QStringLiteral("这将有可能使系统崩溃"));
+        QCOMPARE(o.t.boxes.shown[0].prompt, QStringLiteral("你确定要执行-tool.EXE") + QChar(10) + QChar(13) +
+                                                QStringLiteral("这将有可能使系统崩溃"));
         QCOMPARE(o.t.boxes.shown[0].buttons, runtime::mb::YesNoCancel);
         QCOMPARE(o.t.boxes.shown[0].title, QStringLiteral("Veskarin"));
         QCOMPARE(o.t.platform.startedPrograms, started ? QStringList{path} : QStringList{});

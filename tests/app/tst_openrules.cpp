@@ -13,17 +13,39 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("extension");
         QTest::addColumn<app::OpenAs>("branch");
-        QTest::newRow("readme.TXT") << "/home/u" << "readme.TXT" << "TXT" << app::OpenAs::Text;
-        QTest::newRow("Readme.txt") << "/home/u" << "Readme.txt" << "TXT" << app::OpenAs::Text;
-        QTest::newRow("a.b.txt") << "/home/u" << "a.b.txt" << "TXT" << app::OpenAs::Text;
-        QTest::newRow("archive.txt.bak") << "/home/u" << "archive.txt.bak" << "BAK" << app::OpenAs::Picture;
-        QTest::newRow("README in A.B") << "/data/A.B" << "README" << "B/README" << app::OpenAs::Picture;
-        QTest::newRow("no extension anywhere") << "/home/u" << "README" << "" << app::OpenAs::Picture;
-        QTest::newRow("x.hlp") << "/home/u" << "x.hlp" << "HLP" << app::OpenAs::Help;
-        QTest::newRow("x.EXE") << "/home/u" << "x.EXE" << "EXE" << app::OpenAs::Program;
-        QTest::newRow("photo.jpeg") << "/home/u" << "photo.jpeg" << "JPEG" << app::OpenAs::Picture;
-        QTest::newRow("trailing dot") << "/home/u" << "odd." << "" << app::OpenAs::Picture;
-        QTest::newRow("txt inside, not at the end") << "/home/u" << "txt" << "" << app::OpenAs::Picture;
+        QTest::newRow("readme.TXT") << "/home/u"
+                                    << "readme.TXT"
+                                    << "TXT" << app::OpenAs::Text;
+        QTest::newRow("Readme.txt") << "/home/u"
+                                    << "Readme.txt"
+                                    << "TXT" << app::OpenAs::Text;
+        QTest::newRow("a.b.txt") << "/home/u"
+                                 << "a.b.txt"
+                                 << "TXT" << app::OpenAs::Text;
+        QTest::newRow("archive.txt.bak") << "/home/u"
+                                         << "archive.txt.bak"
+                                         << "BAK" << app::OpenAs::Picture;
+        QTest::newRow("README in A.B") << "/data/A.B"
+                                       << "README"
+                                       << "B/README" << app::OpenAs::Picture;
+        QTest::newRow("no extension anywhere") << "/home/u"
+                                               << "README"
+                                               << "" << app::OpenAs::Picture;
+        QTest::newRow("x.hlp") << "/home/u"
+                               << "x.hlp"
+                               << "HLP" << app::OpenAs::Help;
+        QTest::newRow("x.EXE") << "/home/u"
+                               << "x.EXE"
+                               << "EXE" << app::OpenAs::Program;
+        QTest::newRow("photo.jpeg") << "/home/u"
+                                    << "photo.jpeg"
+                                    << "JPEG" << app::OpenAs::Picture;
+        QTest::newRow("trailing dot") << "/home/u"
+                                      << "odd."
+                                      << "" << app::OpenAs::Picture;
+        QTest::newRow("txt inside, not at the end") << "/home/u"
+                                                    << "txt"
+                                                    << "" << app::OpenAs::Picture;
     }
     void branchChosenByTheExtensionOfTheWholePath()
     {

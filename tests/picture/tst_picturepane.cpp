@@ -115,7 +115,8 @@ private slots:
         QTest::addColumn<float>("height");
         QTest::newRow("twice as wide, as tall: width limits") << PaneW * 2 << PaneH << PaneW << PaneH / 2;
         QTest::newRow("equal ratios: height branch") << PaneW * 2 << PaneH * 2 << PaneW << PaneH;
-        QTest::newRow("taller: height limits") << PaneW * 1.2f << PaneH * 3 << PaneW * 1.2f * (PaneH / (PaneH * 3)) << PaneH;
+        QTest::newRow("taller: height limits")
+            << PaneW * 1.2f << PaneH * 3 << PaneW * 1.2f * (PaneH / (PaneH * 3)) << PaneH;
         QTest::newRow("wider, smaller in height") << PaneW * 1.5f << PaneH / 2 << PaneW << PaneH / 3;
     }
     void fitting()

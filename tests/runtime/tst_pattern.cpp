@@ -11,27 +11,47 @@ private slots:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("*.* with a dot") << "*.*" << "a.txt" << true;
-        QTest::newRow("*.* without a dot") << "*.*" << "README" << true;
-        QTest::newRow("*.* hidden file") << "*.*" << ".bashrc" << true;
-        QTest::newRow("case-insensitive extension") << "*.BMP" << "photo.bmp" << true;
-        QTest::newRow("case-insensitive name") << "Photo*" << "PHOTO1.jpg" << true;
-        QTest::newRow("extension mismatch") << "*.bmp" << "photo.jpg" << false;
-        QTest::newRow("list, first") << "*.bmp;*.jpg" << "x.bmp" << true;
-        QTest::newRow("list, second") << "*.bmp;*.jpg" << "x.JPG" << true;
-        QTest::newRow("list, neither") << "*.bmp;*.jpg" << "x.png" << false;
-        QTest::newRow("list with blanks") << "*.bmp ; *.jpg" << "x.jpg" << true;
-        QTest::newRow("? one character") << "a?c.txt" << "abc.txt" << true;
-        QTest::newRow("? needs a character") << "a?c.txt" << "ac.txt" << false;
-        QTest::newRow("? not two") << "a?c.txt" << "abbc.txt" << false;
-        QTest::newRow("star in the middle") << "a*z" << "abcz" << true;
-        QTest::newRow("star needs the tail") << "a*z" << "abcza" << false;
-        QTest::newRow("exact name") << "readme.txt" << "README.TXT" << true;
-        QTest::newRow("trailing dot: no extension") << "*." << "Makefile" << true;
-        QTest::newRow("trailing dot refuses extension") << "*." << "a.txt" << false;
-        QTest::newRow("empty lists everything") << "" << "anything.at.all" << true;
+        QTest::newRow("*.* with a dot") << "*.*"
+                                        << "a.txt" << true;
+        QTest::newRow("*.* without a dot") << "*.*"
+                                           << "README" << true;
+        QTest::newRow("*.* hidden file") << "*.*"
+                                         << ".bashrc" << true;
+        QTest::newRow("case-insensitive extension") << "*.BMP"
+                                                    << "photo.bmp" << true;
+        QTest::newRow("case-insensitive name") << "Photo*"
+                                               << "PHOTO1.jpg" << true;
+        QTest::newRow("extension mismatch") << "*.bmp"
+                                            << "photo.jpg" << false;
+        QTest::newRow("list, first") << "*.bmp;*.jpg"
+                                     << "x.bmp" << true;
+        QTest::newRow("list, second") << "*.bmp;*.jpg"
+                                      << "x.JPG" << true;
+        QTest::newRow("list, neither") << "*.bmp;*.jpg"
+                                       << "x.png" << false;
+        QTest::newRow("list with blanks") << "*.bmp ; *.jpg"
+                                          << "x.jpg" << true;
+        QTest::newRow("? one character") << "a?c.txt"
+                                         << "abc.txt" << true;
+        QTest::newRow("? needs a character") << "a?c.txt"
+                                             << "ac.txt" << false;
+        QTest::newRow("? not two") << "a?c.txt"
+                                   << "abbc.txt" << false;
+        QTest::newRow("star in the middle") << "a*z"
+                                            << "abcz" << true;
+        QTest::newRow("star needs the tail") << "a*z"
+                                             << "abcza" << false;
+        QTest::newRow("exact name") << "readme.txt"
+                                    << "README.TXT" << true;
+        QTest::newRow("trailing dot: no extension") << "*."
+                                                    << "Makefile" << true;
+        QTest::newRow("trailing dot refuses extension") << "*."
+                                                        << "a.txt" << false;
+        QTest::newRow("empty lists everything") << ""
+                                                << "anything.at.all" << true;
         QTest::newRow("Chinese names") << "*.txt" << QString::fromUtf8("三国演义.TXT") << true;
-        QTest::newRow("backtracking") << "*a*b*c" << "xxaxxbxxbxxc" << true;
+        QTest::newRow("backtracking") << "*a*b*c"
+                                      << "xxaxxbxxbxxc" << true;
     }
     void matchesLikeTheClassicFileList()
     {

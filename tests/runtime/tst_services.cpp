@@ -58,8 +58,8 @@ private slots:
         QTest::newRow("yes") << runtime::mb::YesNoCancel << int(QMessageBox::Yes) << runtime::mb::Yes;
         QTest::newRow("no") << runtime::mb::YesNoCancel << int(QMessageBox::No) << runtime::mb::No;
         QTest::newRow("cancel") << runtime::mb::YesNoCancel << int(QMessageBox::Cancel) << runtime::mb::Cancel;
-        QTest::newRow("close box on a question") << runtime::mb::YesNoCancel << int(QMessageBox::NoButton)
-                                                 << runtime::mb::Cancel;
+        QTest::newRow("close box on a question")
+            << runtime::mb::YesNoCancel << int(QMessageBox::NoButton) << runtime::mb::Cancel;
         QTest::newRow("ok") << runtime::mb::OkOnly << int(QMessageBox::Ok) << runtime::mb::Ok;
     }
     void realMessageBoxAnswersAndTitles()

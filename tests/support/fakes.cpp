@@ -28,7 +28,10 @@ QStringList ScriptedMessageBoxes::prompts() const
     return result;
 }
 
-void FakePlatform::beep() { calls.append(QStringLiteral("beep")); }
+void FakePlatform::beep()
+{
+    calls.append(QStringLiteral("beep"));
+}
 
 bool FakePlatform::setClipboardImage(const QImage &image)
 {
@@ -78,7 +81,10 @@ std::optional<QString> FakePlatform::chooseFileToOpen(QWidget *)
     return path;
 }
 
-TestContext::TestContext() { app::registerWindows(context); }
+TestContext::TestContext()
+{
+    app::registerWindows(context);
+}
 
 TestContext::~TestContext()
 {

@@ -15,10 +15,7 @@ struct Context {
     runtime::MessageBoxes &boxes;
     runtime::Platform &platform;
 
-    Context(runtime::MessageBoxes &messageBoxes, runtime::Platform &outside)
-        : boxes(messageBoxes), platform(outside)
-    {
-    }
+    Context(runtime::MessageBoxes &messageBoxes, runtime::Platform &outside) : boxes(messageBoxes), platform(outside) {}
 };
 
 } // namespace app

@@ -8,10 +8,16 @@
 namespace app {
 
 namespace {
-std::size_t slot(WindowId id) { return static_cast<std::size_t>(id); }
+std::size_t slot(WindowId id)
+{
+    return static_cast<std::size_t>(id);
+}
 } // namespace
 
-void Registry::setFactory(WindowId id, Factory factory) { factories_[slot(id)] = std::move(factory); }
+void Registry::setFactory(WindowId id, Factory factory)
+{
+    factories_[slot(id)] = std::move(factory);
+}
 
 QWidget *Registry::ensure(WindowId id)
 {
@@ -27,7 +33,10 @@ QWidget *Registry::ensure(WindowId id)
     return created;
 }
 
-QWidget *Registry::existing(WindowId id) const { return windows_[slot(id)].data(); }
+QWidget *Registry::existing(WindowId id) const
+{
+    return windows_[slot(id)].data();
+}
 
 void Registry::showModeless(WindowId id)
 {
