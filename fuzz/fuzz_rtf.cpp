@@ -6,7 +6,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    // A view of the input's own buffer, not a copy: a read past its end is
+    // then one that AddressSanitizer sees.
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString text = text::rtfToText(bytes);
     (void)text::isRichText(bytes);
     // No visible text can be longer than the characters the input holds.

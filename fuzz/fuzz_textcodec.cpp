@@ -1,15 +1,45 @@
-// Whatever bytes a text file holds, decoding them and encoding the text again
-// gives back exactly those bytes.
+// Whatever bytes a text file holds, decoding them, cutting the text into the
+// viewer's lines, joining them again and encoding the text gives back exactly
+// those bytes.
 #include "text/textcodec.h"
+#include "text/textlines.h"
 
 #include <cstddef>
 #include <cstdint>
 
+namespace {
+
+// The text as the viewer's lines give it back: each U+2029 between lines
+// replaced by the break that ended the line.
+QString joinLines(const text::Lines &lines)
+{
+    QString text;
+    std::size_t next = 0;
+    for (const QChar c : lines.joined) {
+        if (c != QChar(0x2029)) {
+            text.append(c);
+            continue;
+        }
+        if (next == lines.breaks.size())
+            __builtin_trap();
+        text.append(text::breakCharacters(lines.breaks[next++]));
+    }
+    if (next != lines.breaks.size())
+        __builtin_trap();
+    return text;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    // A view of the input's own buffer, not a copy: a read past its end is
+    // then one that AddressSanitizer sees.
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     const text::DecodedText decoded = text::decodeText(bytes);
     if (text::encodeText(decoded.text, decoded.encoding) != bytes)
+        __builtin_trap();
+    if (joinLines(text::splitLines(decoded.text)) != decoded.text)
         __builtin_trap();
     for (const char *codec : {"UTF-8", "GB18030"}) {
         const QString escaped = text::decodeWithEscapes(bytes, codec);

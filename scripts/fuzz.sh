@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UBSan) and
-# runs each for a bounded time over a copy of its committed corpus. Inputs
-# that crash are left in build-fuzz/crashes/<target>/ for the corpus.
+# runs each for a bounded time over a copy of its committed corpus. An input
+# that makes a target fail is copied into fuzz/corpus/<target>/, so that the
+# corpus replay test keeps failing on it until the fault is mended.
 # Usage: scripts/fuzz.sh [seconds per target, default 30]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
 if ! command -v clang++ >/dev/null 2>&1; then
-    echo "fuzzing skipped: no clang++ on this machine"
+    echo "fuzzing skipped: no clang (clang++ not found)"
     exit 0
 fi
 build=${VESKARIN_FUZZ_BUILD:-$here/build-fuzz}
@@ -21,10 +22,17 @@ for target in rtf textcodec; do
     mkdir -p "$work" "$crashes"
     cp -n "$here/fuzz/corpus/$target/"* "$work/" 2>/dev/null || true
     echo "fuzzing $target for ${seconds}s"
-    if ! "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
-        -artifact_prefix="$crashes/" "$work" >"$build/fuzz_$target.log" 2>&1; then
+    # The outer limit only guards against a fuzzer that does not stop by itself.
+    if ! timeout --kill-after=10 $((seconds + 60)) "$build/fuzz/fuzz_$target" -max_total_time="$seconds" \
+        -max_len=65536 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$crashes/" "$work" \
+        >"$build/fuzz_$target.log" 2>&1; then
         echo "fuzz_$target found a failing input:"
         tail -30 "$build/fuzz_$target.log"
+        for found in "$crashes"/*; do
+            [ -f "$found" ] || continue
+            cp "$found" "$here/fuzz/corpus/$target/$(basename "$found")"
+            echo "added to the corpus: fuzz/corpus/$target/$(basename "$found")"
+        done
         status=1
     else
         grep -E "^#[0-9]+.*DONE|Done [0-9]+ runs" "$build/fuzz_$target.log" | tail -1 || true

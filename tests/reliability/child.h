@@ -27,8 +27,14 @@ inline void report(const QString &key, const QString &value)
     std::fprintf(stdout, "%s=%s\n", key.toUtf8().constData(), value.toUtf8().constData());
     std::fflush(stdout);
 }
-inline void report(const QString &key, qint64 value) { report(key, QString::number(value)); }
-inline void report(const QString &key, bool value) { report(key, QString::fromLatin1(value ? "yes" : "no")); }
+inline void report(const QString &key, qint64 value)
+{
+    report(key, QString::number(value));
+}
+inline void report(const QString &key, bool value)
+{
+    report(key, QString::fromLatin1(value ? "yes" : "no"));
+}
 
 // A "VmRSS:" or "VmHWM:" figure of this process, in kilobytes.
 inline qint64 statusKilobytes(const char *field)
@@ -42,8 +48,14 @@ inline qint64 statusKilobytes(const char *field)
     }
     return -1;
 }
-inline qint64 residentKilobytes() { return statusKilobytes("VmRSS:"); }
-inline qint64 peakResidentKilobytes() { return statusKilobytes("VmHWM:"); }
+inline qint64 residentKilobytes()
+{
+    return statusKilobytes("VmRSS:");
+}
+inline qint64 peakResidentKilobytes()
+{
+    return statusKilobytes("VmHWM:");
+}
 
 struct ChildRun {
     bool finished = false;
@@ -53,10 +65,7 @@ struct ChildRun {
     QByteArray errors;
 
     [[nodiscard]] QString fact(const QString &key) const { return facts.value(key); }
-    [[nodiscard]] bool ranToTheEnd() const
-    {
-        return finished && exitStatus == QProcess::NormalExit && exitCode == 0;
-    }
+    [[nodiscard]] bool ranToTheEnd() const { return finished && exitStatus == QProcess::NormalExit && exitCode == 0; }
 };
 
 inline QMap<QString, QString> factsIn(const QByteArray &output)

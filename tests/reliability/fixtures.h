@@ -17,6 +17,12 @@
 
 namespace reliability {
 
+// The bytes of a string literal, NUL bytes inside it included.
+template <std::size_t N> QByteArray literalBytes(const char (&literal)[N])
+{
+    return QByteArray(literal, qsizetype(N - 1));
+}
+
 inline bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -187,8 +193,13 @@ inline QByteArray plainPng(std::uint32_t width, std::uint32_t height)
     return pngHeader(width, height) + pngChunk("IDAT", zlibOfZeros(rawBytes)) + pngChunk("IEND", {});
 }
 
-// A PNG that declares its size and then ends: no image data at all.
-inline QByteArray pngDeclaring(std::uint32_t width, std::uint32_t height) { return pngHeader(width, height); }
+// A PNG that declares its size, with a first piece of image data and then
+// nothing more; `junk` bytes of noise make up that data where asked.
+inline QByteArray pngDeclaring(std::uint32_t width, std::uint32_t height, const QByteArray &junk = {})
+{
+    const QByteArray data = junk.isEmpty() ? zlibOfZeros(1024) : junk;
+    return pngHeader(width, height) + pngChunk("IDAT", data) + pngChunk("IEND", {});
+}
 
 // ---- GIF and JPEG headers -------------------------------------------------
 
@@ -205,7 +216,9 @@ inline QByteArray gifDeclaring(std::uint16_t width, std::uint16_t height)
 {
     const QByteArray size = littleEndian16(width) + littleEndian16(height);
     return QByteArray("GIF89a") + size + QByteArray::fromHex("000000") + QByteArray::fromHex("2c00000000") + size +
-           QByteArray::fromHex("00" "02024c0100" "3b");
+           QByteArray::fromHex("00"
+                               "02024c0100"
+                               "3b");
 }
 
 // A small real JPEG whose frame header is rewritten to claim width x height.

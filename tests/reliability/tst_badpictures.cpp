@@ -1,0 +1,366 @@
+// Pictures that are empty, damaged, lying about their size or built to
+// exhaust memory: clicked in the file list and passed over by the slideshow.
+
+#include "reliability/child.h"
+#include "reliability/fixtures.h"
+#include "reliability/program.h"
+
+#include "app/openrules.h"
+#include "picture/slideshow.h"
+#include "runtime/convert.h"
+#include "runtime/dirlisting.h"
+#include "runtime/picture.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace reliability;
+
+namespace {
+
+enum class Road { Picture, Viewer, Nothing };
+// What a click may do to the program's memory.
+enum class Memory { Any, WithinLimit, Decoded };
+
+QString yesNo(bool b)
+{
+    return QString::fromLatin1(b ? "yes" : "no");
+}
+
+const QString OpenQuestion = QStringLiteral(",是否打开?");
+
+constexpr qint64 MegabyteKb = 1024;
+// What a refused picture may cost at most, and what a shown 48-megapixel
+// photo costs at least (its pixels alone take 183 MB).
+constexpr qint64 RefusedGrowthLimitKb = 300 * MegabyteKb;
+constexpr qint64 DecodedPhotoGrowthKb = 150 * MegabyteKb;
+
+QByteArray baselineJpeg()
+{
+    return encodePicture(busyPicture(400, 300), "JPEG");
+}
+QByteArray progressiveJpeg()
+{
+    return encodePicture(busyPicture(400, 300), "JPEG", true);
+}
+QByteArray cutInHalf(const QByteArray &bytes)
+{
+    return bytes.left(bytes.size() / 2);
+}
+
+QByteArray photo48Megapixels()
+{
+    QImage image(8000, 6000, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        std::fill_n(reinterpret_cast<QRgb *>(image.scanLine(y)), image.width(), qRgb(y % 256, 90, 160));
+    return encodePicture(image, "JPEG");
+}
+
+// A PNG declaring 100000 x 100000 pixels followed by junk, longer than the
+// large-file limit.
+QByteArray declaredHugeAndLong()
+{
+    return pngDeclaring(100000, 100000, noise(2100000, 7));
+}
+
+struct BadFile {
+    QString name;
+    std::function<QByteArray()> bytes;
+    Road road;
+    QSize shownSize;
+    bool beyondLimit;
+};
+
+const QList<BadFile> &badFiles()
+{
+    static const QList<BadFile> files{
+        {QStringLiteral("zero-bytes.jpg"), [] { return QByteArray(); }, Road::Viewer, {}, false},
+        {QStringLiteral("random-bytes.jpg"), [] { return noise(4096, 1); }, Road::Viewer, {}, false},
+        {QStringLiteral("text-named.png"),
+         [] { return QByteArray("no picture, only words\n"); },
+         Road::Viewer,
+         {},
+         false},
+        {QStringLiteral("cut-baseline.jpg"),
+         [] { return cutInHalf(baselineJpeg()); },
+         Road::Picture,
+         {400, 300},
+         false},
+        {QStringLiteral("cut-progressive.jpg"),
+         [] { return cutInHalf(progressiveJpeg()); },
+         Road::Picture,
+         {400, 300},
+         false},
+        {QStringLiteral("cut.png"),
+         [] { return cutInHalf(encodePicture(busyPicture(400, 300), "PNG")); },
+         Road::Viewer,
+         {},
+         false},
+        {QStringLiteral("declares-100000.png"), [] { return pngDeclaring(100000, 100000); }, Road::Viewer, {}, true},
+        {QStringLiteral("declares-65535.gif"), [] { return gifDeclaring(65535, 65535); }, Road::Viewer, {}, true},
+        {QStringLiteral("bomb-30000.png"), [] { return plainPng(30000, 30000); }, Road::Viewer, {}, true},
+        {QStringLiteral("claims-65500.jpg"), [] { return jpegClaiming(65500, 65500); }, Road::Viewer, {}, true},
+        {QStringLiteral("declares-100000-long.png"), declaredHugeAndLong, Road::Viewer, {}, true},
+    };
+    return files;
+}
+
+const BadFile &badFile(const QString &name)
+{
+    for (const BadFile &file : badFiles()) {
+        if (file.name == name)
+            return file;
+    }
+    qFatal("no such fixture");
+}
+
+// The bytes of each fixture, made once per run.
+QByteArray bytesOf(const QString &name)
+{
+    static QMap<QString, QByteArray> made;
+    if (!made.contains(name))
+        made.insert(name, name == QLatin1String("photo-48mp.jpg") ? photo48Megapixels() : badFile(name).bytes());
+    return made.value(name);
+}
+
+class Folder {
+public:
+    Folder() { QVERIFY(dir_.isValid()); }
+    [[nodiscard]] QString path() const { return dir_.path(); }
+    QString put(const QString &name) { return put(name, bytesOf(name)); }
+    QString put(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir_.filePath(name);
+        if (!writeFile(path, bytes))
+            qFatal("cannot write fixture");
+        return path;
+    }
+    [[nodiscard]] QStringList listingOrder() const
+    {
+        runtime::DirListing listing;
+        QStringList names;
+        for (QString name = listing.first(path() + QStringLiteral("/*.*")); !name.isEmpty(); name = listing.next())
+            names.append(name);
+        return names;
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+QString sizeText(QSize size)
+{
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+// The child: clicks one file and says which road it took and what it cost.
+// Arguments: the folder, the file's name, the answer to a question (0: none).
+int clickInChild(const QStringList &arguments)
+{
+    runtime::configurePictureLimits();
+    Program program;
+    if (!program.openFolder(arguments.value(0)))
+        return 4;
+    if (const int answer = arguments.value(2).toInt())
+        program.t.boxes.answer(answer);
+    const qint64 before = residentKilobytes();
+    const qint64 took = program.click(arguments.value(1));
+    report(QStringLiteral("growth-kb"), peakResidentKilobytes() - before);
+    report(QStringLiteral("took-ms"), took);
+    report(QStringLiteral("picture"), program.form.Image1.Visible());
+    report(QStringLiteral("stretched"), program.form.Image1.Stretch());
+    report(QStringLiteral("picture-size"), sizeText(program.form.Image1.Picture().size()));
+    report(QStringLiteral("viewer"), program.viewerShown());
+    report(QStringLiteral("viewer-title"), program.viewer() ? program.viewer()->windowTitle() : QString());
+    report(QStringLiteral("prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
+    return 0;
+}
+
+} // namespace
+
+class BadPicturesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { runtime::configurePictureLimits(); }
+
+    // Each hostile fixture declares what its name says.
+    void fixturesAreWhatTheyClaim_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("declared");
+        QTest::newRow("PNG of 100000 x 100000") << pngDeclaring(100000, 100000) << QSize(100000, 100000);
+        QTest::newRow("GIF of 65535 x 65535") << gifDeclaring(65535, 65535) << QSize(65535, 65535);
+        QTest::newRow("JPEG of 65500 x 65500") << jpegClaiming(65500, 65500) << QSize(65500, 65500);
+        QTest::newRow("bomb of 30000 x 30000") << plainPng(30000, 30000) << QSize(30000, 30000);
+    }
+    void fixturesAreWhatTheyClaim()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, declared);
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        QCOMPARE(reader.size(), declared);
+    }
+
+    // The bomb is made the way a real picture is: the same generator at a
+    // small size gives a picture that decodes.
+    void hostilePngIsARealPicture()
+    {
+        QVERIFY(plainPng(30000, 30000).size() < 1000000);
+        QImage small = QImage::fromData(plainPng(301, 200));
+        QCOMPARE(small.size(), QSize(301, 200));
+        QCOMPARE(small.pixel(0, 0), qRgb(0, 0, 0));
+        QCOMPARE(small.pixel(300, 199), qRgb(0, 0, 0));
+    }
+
+    // Each click runs in a child process of its own, which the watchdog
+    // kills when it hangs, and whose memory no earlier test has touched.
+    void clickedFileTakesItsRoad_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::addColumn<int>("road");
+        QTest::addColumn<QSize>("shownSize");
+        QTest::addColumn<int>("memory");
+        for (const BadFile &file : badFiles()) {
+            const QByteArray tag = file.name.toUtf8();
+            const int memory = int(file.beyondLimit ? Memory::WithinLimit : Memory::Any);
+            if (bytesOf(file.name).size() <= app::LargeFileLimit) {
+                QTest::newRow(tag.constData())
+                    << file.name << 0 << QStringList{} << int(file.road) << file.shownSize << memory;
+                continue;
+            }
+            const QString question =
+                QStringLiteral("文件很大,%1  共有 %2个字节").arg(file.name).arg(bytesOf(file.name).size()) +
+                OpenQuestion;
+            QTest::newRow((tag + ", yes").constData())
+                << file.name << runtime::mb::Yes << QStringList{question} << int(file.road) << file.shownSize << memory;
+            QTest::newRow((tag + ", no").constData())
+                << file.name << runtime::mb::No << QStringList{question} << int(Road::Nothing) << QSize() << memory;
+        }
+        QTest::newRow("48-megapixel photo") << QStringLiteral("photo-48mp.jpg") << 0 << QStringList{}
+                                            << int(Road::Picture) << QSize(8000, 6000) << int(Memory::Decoded);
+    }
+    void clickedFileTakesItsRoad()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, answer);
+        QFETCH(QStringList, prompts);
+        QFETCH(int, road);
+        QFETCH(QSize, shownSize);
+        QFETCH(int, memory);
+        Folder folder;
+        const QString path = folder.put(name);
+        const ChildRun run =
+            runChild(QStringLiteral("click"), {folder.path(), name, QString::number(answer)}, ClickWatchdogMs);
+        QVERIFY2(run.finished, qPrintable(QStringLiteral("no answer within %1 ms").arg(ClickWatchdogMs)));
+        QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
+        const qint64 growth = run.fact(QStringLiteral("growth-kb")).toLongLong();
+        qInfo("%s: %s ms, resident memory grew by %lld kB", qPrintable(name),
+              qPrintable(run.fact(QStringLiteral("took-ms"))), growth);
+
+        QCOMPARE(run.fact(QStringLiteral("prompts")), prompts.join(QLatin1Char('|')));
+        QCOMPARE(run.fact(QStringLiteral("picture")), yesNo(road == int(Road::Picture)));
+        QCOMPARE(run.fact(QStringLiteral("viewer")), yesNo(road == int(Road::Viewer)));
+        if (road == int(Road::Picture))
+            QCOMPARE(run.fact(QStringLiteral("picture-size")), sizeText(shownSize));
+        else
+            QCOMPARE(run.fact(QStringLiteral("stretched")), yesNo(false));
+        if (road == int(Road::Viewer))
+            QCOMPARE(run.fact(QStringLiteral("viewer-title")), path);
+        if (memory == int(Memory::WithinLimit))
+            QVERIFY2(growth < RefusedGrowthLimitKb, qPrintable(QString::number(growth)));
+        if (memory == int(Memory::Decoded))
+            QVERIFY2(growth > DecodedPhotoGrowthKb, qPrintable(QString::number(growth)));
+    }
+
+    void photoOf48MegapixelsPansOrFits_data()
+    {
+        QTest::addColumn<bool>("autofit");
+        QTest::newRow("fitting off: panned") << false;
+        QTest::newRow("fitting on: shrunk") << true;
+    }
+    void photoOf48MegapixelsPansOrFits()
+    {
+        QFETCH(bool, autofit);
+        Folder folder;
+        folder.put(QStringLiteral("photo-48mp.jpg"));
+        Program program;
+        program.state.module1.autofit = runtime::boolean(autofit);
+        QVERIFY(program.openFolder(folder.path()));
+        program.click(QStringLiteral("photo-48mp.jpg"));
+        QVERIFY(program.form.Image1.Visible());
+        QCOMPARE(program.form.Image1.Stretch(), autofit);
+        const float paneWidth = program.form.Picture1.Width();
+        const float paneHeight = program.form.Picture1.Height();
+        if (autofit) {
+            QVERIFY(program.form.Image1.Width() <= paneWidth);
+            QVERIFY(program.form.Image1.Height() <= paneHeight);
+            QVERIFY(!program.form.HScroll1.Visible());
+            return;
+        }
+        QCOMPARE(program.form.Image1.Width(), runtime::pixelsToTwipsX(8000));
+        QVERIFY(program.form.HScroll1.Visible());
+        QVERIFY(program.form.VScroll1.Visible());
+        QCOMPARE(program.form.HScroll1.Max(), qRound(runtime::pixelsToTwipsX(8000) - paneWidth));
+        program.form.HScroll1.setValue32(program.form.HScroll1.Max());
+        QCOMPARE(program.form.Image1.Left(), -float(program.form.HScroll1.Max()));
+    }
+
+    // Every bad file costs the slideshow one failing step; the pictures
+    // around them are all shown, and the show goes round again.
+    void slideshowPassesOverEachBadFileInOneStep()
+    {
+        Folder folder;
+        QMap<QString, QSize> pictures{{QStringLiteral("good-a.bmp"), {30, 20}},
+                                      {QStringLiteral("good-b.png"), {40, 25}},
+                                      {QStringLiteral("photo-48mp.jpg"), {8000, 6000}}};
+        folder.put(QStringLiteral("good-a.bmp"), encodePicture(busyPicture(30, 20), "BMP"));
+        folder.put(QStringLiteral("good-b.png"), encodePicture(busyPicture(40, 25), "PNG"));
+        folder.put(QStringLiteral("photo-48mp.jpg"));
+        for (const BadFile &file : badFiles()) {
+            folder.put(file.name);
+            if (file.road == Road::Picture)
+                pictures.insert(file.name, file.shownSize);
+        }
+        const QStringList order = folder.listingOrder();
+        QCOMPARE(order.size(), badFiles().size() + 3);
+
+        Program program;
+        QVERIFY(program.openFolder(folder.path()));
+        program.form.Label1_Click();
+        QCOMPARE(program.state.form1.showon, runtime::True);
+        for (int step = 1; step <= 2 * order.size(); ++step) {
+            const QString name = order[step % order.size()];
+            QElapsedTimer clock;
+            clock.start();
+            program.form.Timer1_Timer();
+            QVERIFY2(clock.elapsed() < ClickWatchdogMs, qPrintable(name));
+            QCOMPARE(program.form.Label2.Caption(), name);
+            if (pictures.contains(name)) {
+                QVERIFY2(program.form.Image1.Visible(), qPrintable(name));
+                QCOMPARE(program.form.Image1.Picture().size(), pictures.value(name));
+                QCOMPARE(program.form.Timer1.Interval(), 4000);
+            } else {
+                QVERIFY2(!program.form.Image1.Visible(), qPrintable(name));
+                QCOMPARE(program.form.Timer1.Interval(), 1);
+            }
+        }
+        QCOMPARE(program.state.form1.showon, runtime::True);
+        QCOMPARE(program.form.Label1.Caption(), picture::SlideshowStopCaption);
+        QVERIFY(program.t.boxes.shown.isEmpty());
+        QVERIFY(!program.viewer());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    BadPicturesTest tests;
+    return runTestsOrChild(argc, argv, tests, {{QStringLiteral("click"), clickInChild}});
+}
+
+#include "tst_badpictures.moc"

@@ -1,0 +1,372 @@
+// Files and folders that change under the program, names that no shell or
+// option parser may see as anything but names, and links that loop.
+
+#include "reliability/child.h"
+#include "reliability/fixtures.h"
+#include "reliability/program.h"
+
+#include "picture/slideshow.h"
+#include "runtime/convert.h"
+#include "runtime/picture.h"
+
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace reliability;
+
+namespace {
+
+const QString CannotHandle = QStringLiteral("无法处理这个文件,只好放弃!");
+const QSize PictureSize(24, 16);
+
+QByteArray smallPicture()
+{
+    return encodePicture(busyPicture(PictureSize.width(), PictureSize.height()), "PNG");
+}
+
+// A name as the file system holds it: bytes, which need not be UTF-8.
+bool writeNamed(const QString &folder, const QByteArray &name, const QByteArray &bytes)
+{
+    const QByteArray path = QFile::encodeName(folder) + '/' + name;
+    FILE *file = std::fopen(path.constData(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file) == size_t(bytes.size());
+    return std::fclose(file) == 0 && written;
+}
+
+QStringList namesOnDisk(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    names.sort();
+    return names;
+}
+
+void typeAtEnd(text::Form3 &form, const QString &typed)
+{
+    QTextCursor cursor = form.text1.textCursor();
+    cursor.movePosition(QTextCursor::End);
+    form.text1.setTextCursor(cursor);
+    QInputMethodEvent event;
+    event.setCommitString(typed);
+    QApplication::sendEvent(&form.text1, &event);
+}
+
+// Runs the slideshow until the step shows `name` or `steps` steps are done.
+bool stepUntilShown(Program &program, const QString &name, int steps)
+{
+    for (int i = 0; i < steps; ++i) {
+        program.form.Timer1_Timer();
+        if (program.form.Label2.Caption() == name && program.form.Image1.Visible())
+            return true;
+    }
+    return false;
+}
+
+// The child, run as an ordinary user, in a folder it owns holding a picture,
+// a text file and a subfolder without any permission.
+int unreadableInChild(const QStringList &arguments)
+{
+    runtime::configurePictureLimits();
+    const QString folder = arguments.value(0);
+    const QString closed = folder + QStringLiteral("/closed");
+    Program program;
+    if (!program.openFolder(folder))
+        return 4;
+    report(QStringLiteral("enter-closed"), program.openFolder(closed));
+    report(QStringLiteral("still-listed"), program.form.File1.Path() == folder && program.form.File1.ListCount() == 3);
+
+    // The text file cannot be read.
+    program.click(QStringLiteral("secret.dat"));
+    report(QStringLiteral("secret-prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
+    report(QStringLiteral("secret-viewer"), program.viewerShown());
+    program.t.boxes.shown.clear();
+
+    // The shown folder loses its permissions while the slideshow runs in it.
+    program.form.Label1_Click();
+    report(QStringLiteral("first-shown"), program.form.Image1.Visible());
+    ::chmod(QFile::encodeName(folder).constData(), 0);
+    int failing = 0;
+    for (int i = 0; i < 20; ++i) {
+        program.form.Timer1_Timer();
+        failing += program.form.Timer1.Interval() == 1 ? 1 : 0;
+    }
+    report(QStringLiteral("failing-steps"), qint64(failing));
+    report(QStringLiteral("running"), program.state.form1.showon == runtime::True);
+    program.click(QStringLiteral("picture.png"));
+    report(QStringLiteral("click-prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    program.form.Label1_Click();
+    report(QStringLiteral("stopped"), program.state.form1.showon == runtime::False);
+    return 0;
+}
+
+} // namespace
+
+class ChangingFilesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { runtime::configurePictureLimits(); }
+
+    void clickedFileThatChangedSinceTheListWasFilled_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("deleted") << "deleted";
+        QTest::newRow("replaced by a folder") << "folder";
+        QTest::newRow("replaced by a dangling link") << "dangling";
+        QTest::newRow("replaced by a link loop") << "loop";
+    }
+    void clickedFileThatChangedSinceTheListWasFilled()
+    {
+        QFETCH(QString, change);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("changing.png"));
+        QVERIFY(writeFile(path, smallPicture()));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("steady.png")), smallPicture()));
+        Program program;
+        QVERIFY(program.openFolder(dir.path()));
+        QVERIFY(QFile::remove(path));
+        if (change == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(path));
+        else if (change == QLatin1String("dangling"))
+            QVERIFY(QFile::link(QStringLiteral("nowhere.png"), path));
+        else if (change == QLatin1String("loop"))
+            QVERIFY(QFile::link(QStringLiteral("changing.png"), path));
+
+        // A folder in the file's place cannot be read as text either: the
+        // viewer's message shows, and no empty viewer opens behind it.
+        program.click(QStringLiteral("changing.png"));
+        QCOMPARE(program.t.boxes.prompts(), QStringList{CannotHandle});
+        QVERIFY(!program.viewer());
+
+        // The program goes on: the next click shows the next picture.
+        program.click(QStringLiteral("steady.png"));
+        QVERIFY(program.form.Image1.Visible());
+        QCOMPARE(program.form.Image1.Picture().size(), PictureSize);
+    }
+
+    void folderRemovedWhileItIsShown()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("going"));
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(writeFile(folder + QStringLiteral("/picture.png"), smallPicture()));
+        QVERIFY(writeFile(folder + QStringLiteral("/notes.txt"), "text\n"));
+        Program program;
+        QVERIFY(program.openFolder(folder));
+        QVERIFY(QDir(folder).removeRecursively());
+
+        for (const QString &name : {QStringLiteral("picture.png"), QStringLiteral("notes.txt")}) {
+            program.t.boxes.shown.clear();
+            program.click(name);
+            QCOMPARE(program.t.boxes.prompts(), QStringList{CannotHandle});
+            QVERIFY(!program.viewer());
+        }
+        // Going back into it is refused, and the lists stay as they were.
+        QVERIFY(!program.openFolder(folder));
+        QCOMPARE(program.form.Dir1.Path(), folder);
+        QCOMPARE(program.form.File1.ListCount(), 2);
+        QVERIFY(program.openFolder(dir.path()));
+    }
+
+    // A slideshow whose folder is removed fails each step, without a word,
+    // until it is stopped; started again once the folder is back, it shows
+    // what the folder holds.
+    void folderRemovedWhileTheSlideshowRuns()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("show"));
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(writeFile(folder + QStringLiteral("/one.png"), smallPicture()));
+        QVERIFY(writeFile(folder + QStringLiteral("/two.png"), smallPicture()));
+        Program program;
+        QVERIFY(program.openFolder(folder));
+        program.form.Label1_Click();
+        QVERIFY(program.form.Image1.Visible());
+
+        QVERIFY(QDir(folder).removeRecursively());
+        for (int i = 0; i < 10; ++i) {
+            program.form.Timer1_Timer();
+            QCOMPARE(program.form.Timer1.Interval(), 1);
+        }
+        QCOMPARE(program.state.form1.showon, runtime::True);
+        QVERIFY(program.t.boxes.shown.isEmpty());
+
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(writeFile(folder + QStringLiteral("/back.png"), smallPicture()));
+        program.form.Label1_Click();
+        QCOMPARE(program.state.form1.showon, runtime::False);
+        QCOMPARE(program.form.Label1.Caption(), picture::SlideshowStartCaption);
+
+        program.form.Label1_Click();
+        QVERIFY(program.form.Image1.Visible());
+        QCOMPARE(program.form.Timer1.Interval(), 4000);
+        QVERIFY(stepUntilShown(program, QStringLiteral("back.png"), 2));
+        QVERIFY(program.t.boxes.shown.isEmpty());
+    }
+
+    void folderWithoutPermissionForAnOrdinaryUser()
+    {
+        const QString missing = ordinaryUserUnavailable();
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("mine"));
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QDir().mkdir(folder + QStringLiteral("/closed")));
+        QVERIFY(writeFile(folder + QStringLiteral("/picture.png"), smallPicture()));
+        QVERIFY(writeFile(folder + QStringLiteral("/notes.txt"), "text\n"));
+        QVERIFY(writeFile(folder + QStringLiteral("/secret.dat"), "not for you\n"));
+        if (::geteuid() == 0) {
+            const uid_t user = NobodyId;
+            QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+            for (const QString &name : {QString(), QStringLiteral("/closed"), QStringLiteral("/picture.png"),
+                                        QStringLiteral("/notes.txt"), QStringLiteral("/secret.dat")})
+                QVERIFY(::chown(QFile::encodeName(folder + name).constData(), user, user) == 0);
+        }
+        QVERIFY(::chmod(QFile::encodeName(folder + QStringLiteral("/closed")).constData(), 0) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder + QStringLiteral("/secret.dat")).constData(), 0) == 0);
+
+        const ChildRun run = runChild(QStringLiteral("unreadable"), {folder}, 60000, asOrdinaryUser());
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+        ::chmod(QFile::encodeName(folder + QStringLiteral("/closed")).constData(), 0700);
+        QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
+        QCOMPARE(run.fact(QStringLiteral("enter-closed")), QStringLiteral("no"));
+        QCOMPARE(run.fact(QStringLiteral("still-listed")), QStringLiteral("yes"));
+        QCOMPARE(run.fact(QStringLiteral("first-shown")), QStringLiteral("yes"));
+        QCOMPARE(run.fact(QStringLiteral("failing-steps")), QStringLiteral("20"));
+        QCOMPARE(run.fact(QStringLiteral("running")), QStringLiteral("yes"));
+        QCOMPARE(run.fact(QStringLiteral("click-prompts")), CannotHandle);
+        QCOMPARE(run.fact(QStringLiteral("stopped")), QStringLiteral("yes"));
+        // A file that cannot be read: the viewer's message, and no empty viewer.
+        QCOMPARE(run.fact(QStringLiteral("secret-prompts")), CannotHandle);
+        QCOMPARE(run.fact(QStringLiteral("secret-viewer")), QStringLiteral("no"));
+    }
+
+    // Names are only names: never options, quoted strings or commands.
+    void oddNamesOpenAndSave_data()
+    {
+        QTest::addColumn<QByteArray>("stem");
+        QTest::newRow("blanks") << QByteArray(" with  blanks ");
+        QTest::newRow("quotes") << QByteArray("say \"hi\" it's");
+        QTest::newRow("leading dash") << QByteArray("-rf --help");
+        QTest::newRow("newline") << QByteArray("first\nsecond");
+        QTest::newRow("shell characters") << QByteArray("$(reboot);`id`|&>x");
+        QTest::newRow("Chinese") << QByteArray("中文 名字");
+        // Open fault: names are decoded from the file system as UTF-8 with
+        // replacement characters, so a name in GBK bytes cannot be opened.
+        QTest::newRow("bytes that are not UTF-8") << QByteArray("\xd6\xd0\xce\xc4 gbk \xff");
+    }
+    void oddNamesOpenAndSave()
+    {
+        QFETCH(QByteArray, stem);
+        QTemporaryDir dir;
+        QVERIFY(writeNamed(dir.path(), stem + ".png", smallPicture()));
+        QVERIFY(writeNamed(dir.path(), stem + ".txt", "原来的\n"));
+        const QStringList before = namesOnDisk(dir.path());
+        Program program;
+        QVERIFY(program.openFolder(dir.path()));
+        QCOMPARE(program.form.File1.ListCount(), 2);
+        const QString pictureName = program.form.File1.List(0).endsWith(QLatin1String(".png"))
+                                        ? program.form.File1.List(0)
+                                        : program.form.File1.List(1);
+        const QString textName =
+            program.form.File1.List(0) == pictureName ? program.form.File1.List(1) : program.form.File1.List(0);
+
+        program.click(pictureName);
+        // Known fault: Qt decodes a name that is not UTF-8 lossily (U+FFFD), so
+        // the file is listed but cannot be opened by that name. Fixing it needs a
+        // lossless name codec under every open by path.
+        QEXPECT_FAIL("bytes that are not UTF-8", "names that are not UTF-8 cannot be opened yet", Abort);
+        QCOMPARE(program.t.boxes.prompts(), QStringList{});
+        QVERIFY(program.form.Image1.Visible());
+        QCOMPARE(program.form.Image1.Picture().size(), PictureSize);
+
+        program.click(textName);
+        QVERIFY(program.viewerShown());
+        QCOMPARE(program.viewer()->text1.Text(), QStringLiteral("原来的\n"));
+        typeAtEnd(*program.viewer(), QStringLiteral("加上"));
+        program.viewer()->Command6_Click();
+        QCOMPARE(program.t.boxes.prompts(), QStringList{});
+        QCOMPARE(readFile(program.state.form1.filep), QByteArray("原来的\n加上"));
+        QCOMPARE(namesOnDisk(dir.path()), before);
+
+        program.form.Label1_Click();
+        QVERIFY(stepUntilShown(program, pictureName, 2));
+    }
+
+    // Folder names with the same characters are entered and listed as well.
+    void oddFolderNamesAreEntered_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("blanks inside") << QStringLiteral("my  photos");
+        QTest::newRow("leading dash") << QStringLiteral("-photos");
+        QTest::newRow("quotes") << QStringLiteral("\"quoted\" 'too'");
+        QTest::newRow("newline") << QStringLiteral("two\nlines");
+        QTest::newRow("dots") << QStringLiteral("...");
+        // Blanks that end a name belong to it on this system; trimmed away,
+        // the folder would be listed but could not be entered.
+        QTest::newRow("blanks at both ends") << QStringLiteral(" padded ");
+    }
+    void oddFolderNamesAreEntered()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(name);
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(writeFile(folder + QStringLiteral("/inside.png"), smallPicture()));
+        Program program;
+        QVERIFY(program.openFolder(folder));
+        QCOMPARE(program.form.File1.ListCount(), 1);
+        program.click(QStringLiteral("inside.png"));
+        QVERIFY(program.form.Image1.Visible());
+        QCOMPARE(program.state.form1.filep, folder + QStringLiteral("/inside.png"));
+    }
+
+    // Links that loop are no folder to enter and no file to show, and a link
+    // back to the folder itself can be entered until the system says no.
+    void symbolicLinkLoopsInTheLists()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("picture.png")), smallPicture()));
+        QVERIFY(QFile::link(QStringLiteral("self"), dir.filePath(QStringLiteral("self"))));
+        QVERIFY(QFile::link(QStringLiteral("ping"), dir.filePath(QStringLiteral("pong"))));
+        QVERIFY(QFile::link(QStringLiteral("pong"), dir.filePath(QStringLiteral("ping"))));
+        QVERIFY(QFile::link(QStringLiteral("."), dir.filePath(QStringLiteral("again"))));
+        Program program;
+        QVERIFY(program.openFolder(dir.path()));
+        QCOMPARE(program.form.File1.ListCount(), 1);
+        QCOMPARE(program.form.File1.List(0), QStringLiteral("picture.png"));
+        QVERIFY(!program.openFolder(dir.filePath(QStringLiteral("self"))));
+
+        QString deeper = dir.path();
+        int entered = 0;
+        for (; entered < 100 && program.openFolder(deeper + QStringLiteral("/again")); ++entered)
+            deeper += QStringLiteral("/again");
+        QVERIFY(entered >= 1);
+        QCOMPARE(program.form.File1.ListCount(), 1);
+        program.click(QStringLiteral("picture.png"));
+        QVERIFY(program.form.Image1.Visible());
+
+        // The slideshow passes over the loops: only the picture is stepped to.
+        program.form.Label1_Click();
+        for (int i = 0; i < 5; ++i) {
+            program.form.Timer1_Timer();
+            QCOMPARE(program.form.Label2.Caption(), QStringLiteral("picture.png"));
+            QVERIFY(program.form.Image1.Visible());
+        }
+    }
+};
+
+int main(int argc, char **argv)
+{
+    ChangingFilesTest tests;
+    return runTestsOrChild(argc, argv, tests, {{QStringLiteral("unreadable"), unreadableInChild}});
+}
+
+#include "tst_changingfiles.moc"

@@ -1,0 +1,100 @@
+// The slideshow driven at full speed for 20 000 steps over a folder of
+// pictures, text and bad files: every step as the listing says, no crash,
+// and no memory piling up.
+
+#include "reliability/fixtures.h"
+#include "reliability/longrun.h"
+#include "reliability/program.h"
+
+#include "runtime/convert.h"
+#include "runtime/dirlisting.h"
+#include "runtime/picture.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace reliability;
+
+namespace {
+
+constexpr int Steps = 20000;
+constexpr int WarmUpSteps = 1000;
+constexpr int SampleEvery = 1000;
+
+struct Entry {
+    QString name;
+    QByteArray bytes;
+    QSize shown; // invalid: the step fails
+};
+
+QList<Entry> mixedFolder()
+{
+    const QByteArray jpeg = encodePicture(busyPicture(320, 240), "JPEG");
+    return {
+        {QStringLiteral("photo.jpg"), jpeg, {320, 240}},
+        {QStringLiteral("drawing.png"), encodePicture(busyPicture(200, 150), "PNG"), {200, 150}},
+        {QStringLiteral("scan.bmp"), encodePicture(busyPicture(64, 48), "BMP"), {64, 48}},
+        {QStringLiteral("icon.ico"), encodePicture(busyPicture(32, 32), "ICO"), {32, 32}},
+        {QStringLiteral("wide.png"), encodePicture(busyPicture(3000, 20), "PNG"), {3000, 20}},
+        {QStringLiteral("cut.jpg"), jpeg.left(jpeg.size() / 2), {320, 240}},
+        {QStringLiteral("notes.txt"), QByteArray("一些文字\nsome text\n"), {}},
+        {QStringLiteral("empty.jpg"), QByteArray(), {}},
+        {QStringLiteral("noise.png"), noise(3000, 3), {}},
+        {QStringLiteral("declares-huge.png"), pngDeclaring(100000, 100000), {}},
+        {QStringLiteral("bomb.png"), plainPng(30000, 30000), {}},
+        {QStringLiteral("cut.png"), encodePicture(busyPicture(200, 150), "PNG").left(500), {}},
+    };
+}
+
+} // namespace
+
+class LongSlideshowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { runtime::configurePictureLimits(); }
+
+    void twentyThousandSteps()
+    {
+        QTemporaryDir dir;
+        QMap<QString, QSize> shown;
+        for (const Entry &entry : mixedFolder()) {
+            QVERIFY(writeFile(dir.filePath(entry.name), entry.bytes));
+            shown.insert(entry.name, entry.shown);
+        }
+        QStringList order;
+        runtime::DirListing listing;
+        for (QString name = listing.first(dir.path() + QStringLiteral("/*.*")); !name.isEmpty(); name = listing.next())
+            order.append(name);
+        QCOMPARE(order.size(), shown.size());
+
+        Program program;
+        QVERIFY(program.openFolder(dir.path()));
+        program.form.Label1_Click();
+        MemoryTrace memory;
+        for (int step = 1; step <= Steps; ++step) {
+            // Fitting changes now and then, so that both layouts run.
+            program.state.module1.autofit = runtime::boolean((step / 500) % 2 == 1);
+            program.form.Timer1_Timer();
+            const QString name = order[step % order.size()];
+            QCOMPARE(program.form.Label2.Caption(), name);
+            const QSize expected = shown.value(name);
+            QVERIFY2(program.form.Image1.Visible() == expected.isValid(), qPrintable(name));
+            if (expected.isValid())
+                QCOMPARE(program.form.Image1.Picture().size(), expected);
+            QCoreApplication::sendPostedEvents();
+            if (step == WarmUpSteps)
+                memory.warmedUp();
+            if (step % SampleEvery == 0)
+                memory.sample(step);
+        }
+        memory.print("slideshow");
+        QCOMPARE(program.state.form1.showon, runtime::True);
+        QVERIFY(program.t.boxes.shown.isEmpty());
+        memory.expectWithinATenth();
+    }
+};
+
+QTEST_MAIN(LongSlideshowTest)
+
+#include "tst_long_slideshow.moc"

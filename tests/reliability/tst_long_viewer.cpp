@@ -1,0 +1,133 @@
+// The text viewer opened and closed 1 000 times at full speed, with edits,
+// saves, the open button and every answer to "是否保存": no crash, every
+// file as the answers left it, and no memory piling up.
+
+#include "reliability/fixtures.h"
+#include "reliability/longrun.h"
+#include "reliability/program.h"
+
+#include "text/textcodec.h"
+
+#include <QInputMethodEvent>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace reliability;
+
+namespace {
+
+constexpr int Openings = 1000;
+// About five handler steps go to each opening: the warm-up is the first
+// thousand of them.
+constexpr int WarmUpOpenings = 200;
+constexpr int SampleEvery = 100;
+
+QByteArray gbk(const QString &text)
+{
+    QStringEncoder encoder("GBK");
+    return encoder(text);
+}
+
+struct TextFile {
+    QString name;
+    QByteArray bytes;
+};
+
+QList<TextFile> textFiles()
+{
+    QStringEncoder utf16("UTF-16LE");
+    return {
+        {QStringLiteral("gbk.txt"), gbk(QStringLiteral("第一行\r\n第二行\r\n"))},
+        {QStringLiteral("utf8.txt"), QStringLiteral("UTF-8 文字\n第二行\n").toUtf8()},
+        {QStringLiteral("utf16.txt"), QByteArray("\xFF\xFE", 2) + QByteArray(utf16(QStringLiteral("宽字符\r\n")))},
+        {QStringLiteral("longer.txt"), QByteArray("a line of a longer text file\n").repeated(3000)},
+        {QStringLiteral("odd.txt"), QStringLiteral("第一行有中文内容 ").toUtf8() + literalBytes("\xFF NUL \0 here\n")},
+    };
+}
+
+void typeAtEnd(text::Form3 &form, const QString &typed)
+{
+    QTextCursor cursor = form.text1.textCursor();
+    cursor.movePosition(QTextCursor::End);
+    form.text1.setTextCursor(cursor);
+    QInputMethodEvent event;
+    event.setCommitString(typed);
+    QApplication::sendEvent(&form.text1, &event);
+}
+
+} // namespace
+
+class LongViewerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void thousandOpeningsAndClosings()
+    {
+        QTemporaryDir dir;
+        const QList<TextFile> files = textFiles();
+        QMap<QString, QByteArray> expected;
+        for (const TextFile &file : files) {
+            QVERIFY(writeFile(dir.filePath(file.name), file.bytes));
+            expected.insert(file.name, file.bytes);
+        }
+        Program program;
+        QVERIFY(program.openFolder(dir.path()));
+        MemoryTrace memory;
+        for (int opening = 1; opening <= Openings; ++opening) {
+            const TextFile &file = files[opening % files.size()];
+            program.t.boxes.shown.clear();
+            program.click(file.name);
+            QVERIFY(program.viewerShown());
+            text::Form3 &viewer = *program.viewer();
+            const QString edit = QStringLiteral("改%1").arg(opening % 10);
+            typeAtEnd(viewer, edit);
+            text::TextEncoding appended = viewer.text1.encoding();
+            appended.byteOrderMark = false;
+            const QByteArray saved = expected.value(file.name) + text::encodeText(edit, appended);
+
+            switch (opening % 4) {
+            case 0: // saved by the button, closed without a question
+                viewer.Command6_Click();
+                expected[file.name] = saved;
+                viewer.Command2_Click();
+                QCOMPARE(program.t.boxes.prompts(), QStringList{});
+                break;
+            case 1: // Yes at the close: saved
+                program.t.boxes.answer(runtime::mb::Yes);
+                viewer.Command2_Click();
+                expected[file.name] = saved;
+                QCOMPARE(program.t.boxes.prompts(), QStringList{text::SaveQuestion});
+                break;
+            case 2: // Cancel, then No: closed unsaved
+                program.t.boxes.answer(runtime::mb::Cancel);
+                viewer.Command2_Click();
+                QVERIFY(program.viewerShown());
+                program.t.boxes.answer(runtime::mb::No);
+                viewer.Command2_Click();
+                QCOMPARE(program.t.boxes.prompts(), (QStringList{text::SaveQuestion, text::SaveQuestion}));
+                break;
+            case 3: // No at the open button, another file chosen, closed unedited
+                program.t.boxes.answer(runtime::mb::No);
+                program.t.platform.filesToChoose.push_back(dir.filePath(files[(opening + 1) % files.size()].name));
+                viewer.Command1_Click();
+                viewer.Command2_Click();
+                QCOMPARE(program.t.boxes.prompts(), QStringList{text::SaveQuestion});
+                break;
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(!program.viewer());
+            QCOMPARE(readFile(dir.filePath(file.name)), expected.value(file.name));
+            if (opening == WarmUpOpenings)
+                memory.warmedUp();
+            if (opening % SampleEvery == 0)
+                memory.sample(opening);
+        }
+        memory.print("text viewer");
+        memory.expectWithinATenth();
+    }
+};
+
+QTEST_MAIN(LongViewerTest)
+
+#include "tst_long_viewer.moc"

@@ -1,0 +1,230 @@
+// Text files that are not what they seem, opened from the file list into the
+// viewer and saved back: an unedited save gives the same bytes, an edited one
+// changes only the edit, and no character is silently replaced.
+
+#include "reliability/child.h"
+#include "reliability/fixtures.h"
+#include "reliability/program.h"
+
+#include <QInputMethodEvent>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+using namespace reliability;
+
+namespace {
+
+// Every fixture holds this word where the user edits; the edit replaces it
+// with what a Chinese input method commits.
+const QString Marker = QStringLiteral("MARK");
+const QString Typed = QStringLiteral("改好");
+
+QByteArray encoded(const QString &text, const char *codec)
+{
+    QStringEncoder encoder(codec);
+    return encoder(text);
+}
+QByteArray gbk(const QString &text)
+{
+    return encoded(text, "GBK");
+}
+QByteArray gb18030(const QString &text)
+{
+    return encoded(text, "GB18030");
+}
+QByteArray utf8(const QString &text)
+{
+    return text.toUtf8();
+}
+
+const QByteArray Utf8Bom("\xEF\xBB\xBF", 3);
+const QByteArray Utf16LeBom("\xFF\xFE", 2);
+const QByteArray Utf16BeBom("\xFE\xFF", 2);
+
+struct Viewer {
+    QTemporaryDir dir;
+    Program program;
+
+    text::Form3 &open(const QString &name, const QByteArray &bytes)
+    {
+        if (!writeFile(dir.filePath(name), bytes))
+            qFatal("cannot write fixture");
+        program.openFolder(dir.path());
+        program.click(name);
+        if (!program.viewer())
+            qFatal("the viewer did not open");
+        return *program.viewer();
+    }
+    [[nodiscard]] QByteArray onDisk(const QString &name) const { return readFile(dir.filePath(name)); }
+};
+
+// Selects the marker, or puts the cursor at the end when there is none.
+void placeCursorForEdit(text::TextControl &text)
+{
+    QTextCursor cursor = text.document()->find(Marker);
+    if (cursor.isNull()) {
+        cursor = text.textCursor();
+        cursor.movePosition(QTextCursor::End);
+    }
+    text.setTextCursor(cursor);
+}
+
+void typeWithInputMethod(text::TextControl &text, const QString &committed)
+{
+    QInputMethodEvent event;
+    event.setCommitString(committed);
+    QApplication::sendEvent(&text, &event);
+}
+
+// The child: opens one file in the viewer and says how long it took.
+int openInChild(const QStringList &arguments)
+{
+    Program program;
+    if (!program.openFolder(arguments.value(0)))
+        return 4;
+    report(QStringLiteral("took-ms"), program.click(arguments.value(1)));
+    report(QStringLiteral("viewer"), program.viewerShown());
+    report(QStringLiteral("length"),
+           qint64(program.viewer() ? program.viewer()->text1.document()->characterCount() : -1));
+    return 0;
+}
+
+} // namespace
+
+class TextFilesTest : public QObject {
+    Q_OBJECT
+
+    // Each file is its bytes before the marker, the marker as the file
+    // writes it, and its bytes after it.
+    static void encodingRows()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("marker");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<QByteArray>("typedAsWritten");
+
+        const QByteArray mark = Marker.toLatin1();
+        QTest::newRow("GBK, CRLF") << gbk(QStringLiteral("第一行\r\n第二行 ")) << mark
+                                   << gbk(QStringLiteral("\r\n结束\r\n")) << gbk(Typed);
+        QTest::newRow("GB18030 four-byte sequences")
+            << gb18030(QStringLiteral("罕见字𠀀和㐀\n")) << mark << gb18030(QStringLiteral(" 𪚥\n")) << gb18030(Typed);
+        QTest::newRow("code page 936 euro byte 0x80")
+            << gbk(QStringLiteral("价格 ")) + QByteArray("\x80", 1) + "100\r\n"
+            << mark << gbk(QStringLiteral("元\r\n")) << gbk(Typed);
+        QTest::newRow("UTF-8 with BOM") << Utf8Bom + utf8(QStringLiteral("第一行\n")) << mark
+                                        << utf8(QStringLiteral("\n")) << utf8(Typed);
+        QTest::newRow("UTF-8 without BOM")
+            << utf8(QStringLiteral("Ünïcödé 文字\n")) << mark << utf8(QStringLiteral("\n")) << utf8(Typed);
+        QTest::newRow("UTF-16 LE") << Utf16LeBom + encoded(QStringLiteral("第一行\r\n"), "UTF-16LE")
+                                   << encoded(Marker, "UTF-16LE") << encoded(QStringLiteral("\r\n"), "UTF-16LE")
+                                   << encoded(Typed, "UTF-16LE");
+        QTest::newRow("UTF-16 BE") << Utf16BeBom + encoded(QStringLiteral("第一行\n"), "UTF-16BE")
+                                   << encoded(Marker, "UTF-16BE") << encoded(QStringLiteral("\n"), "UTF-16BE")
+                                   << encoded(Typed, "UTF-16BE");
+        QTest::newRow("lone CR") << QByteArray("one\rtwo\r") << mark << QByteArray("\rthree\r") << utf8(Typed);
+        QTest::newRow("CRLF and LF mixed")
+            << QByteArray("crlf\r\nlf\n") << mark << QByteArray("\r\nlast\n") << utf8(Typed);
+        QTest::newRow("no final newline") << QByteArray("first\nsecond ") << mark << QByteArray(" end") << utf8(Typed);
+        QTest::newRow("U+00A0 and U+2028") << utf8(QStringLiteral("a\u00A0b\u2028c ")) << mark
+                                           << utf8(QStringLiteral("\u00A0\u2029d\n")) << utf8(Typed);
+        QTest::newRow("NUL bytes") << literalBytes("a\0b ") << mark << literalBytes("\0\nz\0") << utf8(Typed);
+        QTest::newRow("UTF-8 text with bytes valid in no encoding")
+            << utf8(QStringLiteral("第一行是 UTF-8 的文字, Ünïcödé\n")) + "\xFF " << mark << QByteArray(" \xC0\n")
+            << utf8(Typed);
+        QTest::newRow("Chinese text with stray bytes") << gbk(QStringLiteral("中文内容,")) + QByteArray("\xFF") << mark
+                                                       << gbk(QStringLiteral("。\n")) + "\x81" << gb18030(Typed);
+        QTest::newRow("empty file") << QByteArray() << QByteArray() << QByteArray() << utf8(Typed);
+    }
+
+private slots:
+    void uneditedSaveGivesTheSameBytes_data() { encodingRows(); }
+    void uneditedSaveGivesTheSameBytes()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, marker);
+        QFETCH(QByteArray, tail);
+        const QByteArray bytes = head + marker + tail;
+        Viewer viewer;
+        text::Form3 &form = viewer.open(QStringLiteral("file.txt"), bytes);
+        QCOMPARE(viewer.program.state.form3.b1, std::int16_t(1));
+        form.Command6_Click();
+        QCOMPARE(viewer.program.t.boxes.prompts(), QStringList{});
+        QCOMPARE(viewer.onDisk(QStringLiteral("file.txt")).toHex(' '), bytes.toHex(' '));
+    }
+
+    void editedSaveChangesOnlyTheEdit_data() { encodingRows(); }
+    void editedSaveChangesOnlyTheEdit()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, marker);
+        QFETCH(QByteArray, tail);
+        QFETCH(QByteArray, typedAsWritten);
+        Viewer viewer;
+        text::Form3 &form = viewer.open(QStringLiteral("file.txt"), head + marker + tail);
+        placeCursorForEdit(form.text1);
+        typeWithInputMethod(form.text1, Typed);
+        QVERIFY(viewer.program.state.form3.b1 > 1);
+        form.Command6_Click();
+        QCOMPARE(viewer.program.t.boxes.prompts(), QStringList{});
+        QCOMPARE(viewer.onDisk(QStringLiteral("file.txt")).toHex(' '), (head + typedAsWritten + tail).toHex(' '));
+    }
+
+    // A file in an encoding that lacks what the user typed is not written
+    // with "?" or U+FFFD in its place: the save is refused with a message,
+    // the file stays as it was and the edit stays in the viewer.
+    void characterTheFileCannotHoldIsNotReplaced_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("typed");
+        // Qt's ISO-8859-1 encoder writes "?" for what it lacks without
+        // reporting an error: the save must find that out for itself.
+        QTest::newRow("Western European file, Chinese typed")
+            << encoded(QStringLiteral("Crème brûlée, façade, naïve café, über Größe, déjà vu\n"), "windows-1252")
+            << QStringLiteral("中文");
+        QTest::newRow("Japanese file, simplified Chinese typed")
+            << encoded(QStringLiteral("これは日本語のテキストファイルです。漢字とひらがなとカタカナ。\n"), "Shift_JIS")
+            << QStringLiteral("这个");
+    }
+    void characterTheFileCannotHoldIsNotReplaced()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, typed);
+        Viewer viewer;
+        text::Form3 &form = viewer.open(QStringLiteral("file.txt"), bytes);
+        QVERIFY(form.text1.encoding().codec != "UTF-8");
+        placeCursorForEdit(form.text1);
+        typeWithInputMethod(form.text1, typed);
+        form.Command6_Click();
+        const QString path = viewer.dir.filePath(QStringLiteral("file.txt"));
+        QCOMPARE(viewer.onDisk(QStringLiteral("file.txt")), bytes);
+        QCOMPARE(viewer.program.t.boxes.prompts(), QStringList{path + text::ReadOnlySuffix});
+        QVERIFY(form.text1.Text().contains(typed));
+        QVERIFY(viewer.program.state.form3.b1 > 1);
+    }
+
+    // A file of one long line, as a binary file often is, opens in the viewer
+    // without freezing the program (the child is killed after the watchdog):
+    // wrapping such a line at word boundaries takes time quadratic in its length.
+    void fileOfOneLongLineOpensWithoutFreezing()
+    {
+        QTemporaryDir dir;
+        const int length = 300000;
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("one-line.txt")), QByteArray(length, 'x')));
+        const ChildRun run =
+            runChild(QStringLiteral("open"), {dir.path(), QStringLiteral("one-line.txt")}, ClickWatchdogMs);
+        QVERIFY2(run.finished, qPrintable(QStringLiteral("no answer within %1 ms").arg(ClickWatchdogMs)));
+        QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
+        QCOMPARE(run.fact(QStringLiteral("viewer")), QStringLiteral("yes"));
+        QCOMPARE(run.fact(QStringLiteral("length")).toInt(), length + 1);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    TextFilesTest tests;
+    return runTestsOrChild(argc, argv, tests, {{QStringLiteral("open"), openInChild}});
+}
+
+#include "tst_textfiles.moc"
