@@ -21,10 +21,5 @@ status=0
 
 # The in-process tests once more, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer.
-asan=${VESKARIN_ASAN_BUILD:-$here/build-test-asan}
-cmake -S "$here" -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESKARIN_WERROR=ON -DVESKARIN_SANITIZE=ON >/dev/null
-cmake --build "$asan" -j"$jobs"
-(cd "$asan" && env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS \
-    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest -L unit -j"$jobs" --output-on-failure) || status=1
+VESKARIN_ASAN_BUILD=${VESKARIN_ASAN_BUILD:-$here/build-test-asan} "$here/scripts/sanitize.sh" || status=1
 exit $status
