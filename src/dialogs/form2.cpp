@@ -1,5 +1,7 @@
 #include "dialogs/form2.h"
 
+#include "runtime/dialogkeys.h"
+
 #include "runtime/convert.h"
 #include "runtime/error.h"
 #include "runtime/fonts.h"
@@ -131,20 +133,8 @@ void Form2::takePattern()
 
 void Form2::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        // The dialog has no cancel button: Esc closes nothing.
-        event->accept();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
-            button->click();
-        event->accept();
-        return;
-    default:
+    if (!runtime::takeDialogKey(this, event))
         QDialog::keyPressEvent(event);
-    }
 }
 
 } // namespace dialogs

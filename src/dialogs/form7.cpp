@@ -1,5 +1,7 @@
 #include "dialogs/form7.h"
 
+#include "runtime/dialogkeys.h"
+
 #include "runtime/convert.h"
 #include "runtime/fonts.h"
 #include "runtime/messagebox.h"
@@ -167,20 +169,8 @@ void Form7::Command3_Click()
 
 void Form7::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        // No button is the cancel button: Esc closes nothing.
-        event->accept();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
-            button->click();
-        event->accept();
-        return;
-    default:
+    if (!runtime::takeDialogKey(this, event))
         QDialog::keyPressEvent(event);
-    }
 }
 
 } // namespace dialogs

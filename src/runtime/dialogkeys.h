@@ -1,0 +1,13 @@
+#pragma once
+
+class QKeyEvent;
+class QWidget;
+
+namespace runtime {
+
+// For dialogs that have neither a default nor a cancel button: Esc closes
+// nothing and Enter presses only the button that has the focus. True when the
+// key was taken; otherwise the dialog handles it as usual.
+bool takeDialogKey(QWidget *dialog, QKeyEvent *event);
+
+} // namespace runtime
