@@ -5,7 +5,7 @@ import os
 import tempfile
 import time
 
-from veskarin_e2e import App, Failure, click, press, role_name, run, type_text, wait_for
+from veskarin_e2e import App, Failure, click, role_name, run, wait_for
 
 
 def caret(node):
@@ -28,16 +28,7 @@ def test(binary):
             text = app.find(root=viewer, name="文本")
 
             click(app.find(root=viewer, name="时间设置", role="push button"))
-            dialog = app.window("自动看图设置")
-            field = app.find(root=dialog, name="间隔时间")
-            click(field)
-            press("End")
-            for _ in range(4):
-                press("BackSpace")
-            type_text("1")
-            click(app.find(root=dialog, name="确定", role="push button"))
-            time.sleep(0.3)
-            click(app.find(root=dialog, name="退出", role="push button"))
+            app.enter_interval("1")
             app.activate(path)
 
             click(app.find(root=viewer, name="自动看书", role="push button"))

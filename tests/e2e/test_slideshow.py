@@ -5,7 +5,7 @@ import os
 import tempfile
 import time
 
-from veskarin_e2e import App, click, name_of, png, press, role_name, run, type_text, wait_for, walk
+from veskarin_e2e import App, click, name_of, png, role_name, run, wait_for, walk
 
 
 def labels(app):
@@ -24,16 +24,7 @@ def test(binary):
         try:
             app.window("Ondrelle")
             click(app.find(name="自动看图设置", role="push button"))
-            dialog = app.window("自动看图设置")
-            field = app.find(root=dialog, name="间隔时间")
-            click(field)
-            press("End")
-            for _ in range(4):
-                press("BackSpace")
-            type_text("1")
-            click(app.find(root=dialog, name="确定", role="push button"))
-            time.sleep(0.3)
-            click(app.find(root=dialog, name="退出", role="push button"))
+            app.enter_interval("1")
             wait_for(lambda: not any(role_name(n) == "dialog" for n in walk(app.node)), what="the dialog to close")
 
             click(app.find(name="自动看图"))

@@ -211,6 +211,18 @@ class App:
         self.activate(title)
         press("alt+F4")
 
+    def enter_interval(self, seconds):
+        """Types the seconds into the open interval dialog, presses 确定, then 退出."""
+        dialog = self.window("自动看图设置")
+        click(self.find(root=dialog, name="间隔时间"))
+        press("End")
+        for _ in range(4):
+            press("BackSpace")
+        type_text(seconds)
+        click(self.find(root=dialog, name="确定", role="push button"))
+        time.sleep(0.3)
+        click(self.find(root=dialog, name="退出", role="push button"))
+
     def stop(self):
         if self.running():
             self.process.kill()
