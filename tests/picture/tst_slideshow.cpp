@@ -5,6 +5,7 @@
 #include "runtime/error.h"
 #include "runtime/picture.h"
 #include "support/fakes.h"
+#include "support/listing.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,14 +45,7 @@ public:
     [[nodiscard]] QSize sizeOf(const QString &name) const { return sizes_.value(name); }
 
     // The order the file system gives, read the way the slideshow reads it.
-    [[nodiscard]] QStringList listingOrder() const
-    {
-        runtime::DirListing listing;
-        QStringList names;
-        for (QString name = listing.first(path() + QStringLiteral("/*.*")); !name.isEmpty(); name = listing.next())
-            names.append(name);
-        return names;
-    }
+    [[nodiscard]] QStringList listingOrder() const { return testing::listingOrder(path()); }
 
 private:
     QTemporaryDir dir_;

@@ -1,6 +1,7 @@
 // Pictures that are empty, damaged, lying about their size or built to
 // exhaust memory: clicked in the file list and passed over by the slideshow.
 
+#include "support/listing.h"
 #include "reliability/child.h"
 #include "reliability/fixtures.h"
 #include "reliability/program.h"
@@ -137,14 +138,7 @@ public:
             qFatal("cannot write fixture");
         return path;
     }
-    [[nodiscard]] QStringList listingOrder() const
-    {
-        runtime::DirListing listing;
-        QStringList names;
-        for (QString name = listing.first(path() + QStringLiteral("/*.*")); !name.isEmpty(); name = listing.next())
-            names.append(name);
-        return names;
-    }
+    [[nodiscard]] QStringList listingOrder() const { return testing::listingOrder(path()); }
 
 private:
     QTemporaryDir dir_;

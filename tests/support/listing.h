@@ -1,0 +1,20 @@
+#pragma once
+
+#include "runtime/dirlisting.h"
+
+#include <QStringList>
+
+namespace testing {
+
+// The order the file system gives a folder's ordinary files, read the way the
+// slideshow reads them.
+[[nodiscard]] inline QStringList listingOrder(const QString &folder)
+{
+    runtime::DirListing listing;
+    QStringList names;
+    for (QString name = listing.first(folder + QStringLiteral("/*.*")); !name.isEmpty(); name = listing.next())
+        names.append(name);
+    return names;
+}
+
+} // namespace testing
