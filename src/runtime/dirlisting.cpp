@@ -1,8 +1,7 @@
 #include "runtime/dirlisting.h"
 
 #include "runtime/error.h"
-
-#include <QFile>
+#include "runtime/filenames.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,7 +30,7 @@ QString DirListing::first(const QString &pathWithPattern)
     const QString directory = slash < 0 ? QStringLiteral(".") : pathWithPattern.left(slash + 1);
     const QString pattern = slash < 0 ? pathWithPattern : pathWithPattern.mid(slash + 1);
     pattern_ = FilePattern(pattern.isEmpty() ? QStringLiteral("*.*") : pattern);
-    dir_ = opendir(QFile::encodeName(directory).constData());
+    dir_ = opendir(encodeFileName(directory).constData());
     if (!dir_)
         throw Error(QStringLiteral("无法列出目录"));
     dirFd_ = dirfd(dir_);
@@ -58,7 +57,7 @@ QString DirListing::readOne()
         }
         if (!regular)
             continue;
-        const QString name = QFile::decodeName(entry->d_name);
+        const QString name = decodeFileName(entry->d_name);
         if (pattern_.matches(name))
             return name;
     }

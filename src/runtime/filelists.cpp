@@ -1,11 +1,12 @@
 #include "runtime/filelists.h"
 
 #include "runtime/error.h"
+#include "runtime/filenames.h"
+#include "runtime/files.h"
 #include "runtime/fonts.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -37,7 +38,7 @@ QString childPath(const QString &directory, const QString &name)
 
 DirectoryEntries readDirectory(const QString &path, Wanted wanted)
 {
-    DIR *dir = opendir(QFile::encodeName(path).constData());
+    DIR *dir = opendir(encodeFileName(path).constData());
     if (!dir)
         throw Error(QStringLiteral("路径未找到"));
     DirectoryEntries entries;
@@ -56,9 +57,9 @@ DirectoryEntries readDirectory(const QString &path, Wanted wanted)
             type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
         }
         if (type == DT_REG && wanted == Wanted::Files)
-            entries.files.append(QFile::decodeName(name));
+            entries.files.append(decodeFileName(name));
         else if (type == DT_DIR && name[0] != '.' && wanted == Wanted::Directories)
-            entries.directories.append(QFile::decodeName(name));
+            entries.directories.append(decodeFileName(name));
     }
     closedir(dir);
     return entries;
@@ -331,7 +332,7 @@ QString FileList::FileName() const
 void FileList::setFileName(const QString &name)
 {
     const QString full = QDir(path_.isEmpty() ? QDir::currentPath() : path_).absoluteFilePath(name);
-    if (QFileInfo(full).isDir()) {
+    if (isDirectory(full)) {
         setPath(full);
         return;
     }

@@ -1,18 +1,21 @@
 #include "runtime/files.h"
 
 #include "runtime/error.h"
+#include "runtime/filenames.h"
 
-#include <QFile>
+#include <fcntl.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace runtime {
 
 std::int64_t fileLength(const QString &path)
 {
     struct stat st {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (path.isEmpty() || ::stat(encodeFileName(path).constData(), &st) != 0)
         throw Error(QStringLiteral("文件未找到"));
     return std::int64_t(st.st_size);
 }
@@ -20,9 +23,24 @@ std::int64_t fileLength(const QString &path)
 bool isReadableFile(const QString &path)
 {
     struct stat st {};
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = encodeFileName(path);
     return !path.isEmpty() && ::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
            ::access(native.constData(), R_OK) == 0;
+}
+
+bool isDirectory(const QString &path)
+{
+    struct stat st {};
+    return !path.isEmpty() && ::stat(encodeFileName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int openForReading(const QString &path)
+{
+    if (path.isEmpty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    return ::open(encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC);
 }
 
 } // namespace runtime

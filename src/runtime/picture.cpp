@@ -1,10 +1,13 @@
 #include "runtime/picture.h"
 
 #include "runtime/error.h"
+#include "runtime/files.h"
 
+#include <QFile>
 #include <QImageReader>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace runtime {
 
@@ -46,6 +49,18 @@ QImage pictureBuffer(const QSize &size, QImage::Format format)
     return QImage(aligned, size.width(), size.height(), bytesPerLine, format, unmap, new Mapping{address, length});
 }
 
+// The file is opened by its own bytes (its name need not be UTF-8); what it
+// holds decides the format, not its name.
+void openFile(QFile &file, const QString &path)
+{
+    const int fd = openForReading(path);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        throw Error(QStringLiteral("文件未找到"));
+    }
+}
+
 void openChecked(QImageReader &reader)
 {
     reader.setAutoTransform(true);
@@ -81,14 +96,18 @@ void configurePictureLimits()
 
 QImage loadPicture(const QString &path)
 {
-    QImageReader reader(path);
+    QFile file;
+    openFile(file, path);
+    QImageReader reader(&file);
     openChecked(reader);
     return decode(reader, reader.size());
 }
 
 FittedPicture loadPictureWithin(const QString &path, const QSize &bounds)
 {
-    QImageReader reader(path);
+    QFile file;
+    openFile(file, path);
+    QImageReader reader(&file);
     openChecked(reader);
     const QSize stored = reader.size();
     const bool sideways = turnsSideways(reader);

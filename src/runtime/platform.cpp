@@ -1,13 +1,20 @@
 #include "runtime/platform.h"
 
+#include "runtime/filenames.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QProcess>
 #include <QUrl>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace runtime {
 
@@ -37,20 +44,93 @@ QString QtPlatform::clipboardText()
     return clipboard ? clipboard->text() : QString();
 }
 
+namespace {
+
+QString absolute(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+// Starts a program of its own, not a child of ours: an intermediate child
+// starts it and ends at once. The program's name goes to the system as its
+// own bytes and no shell reads it. Only calls safe after fork() are made in
+// the children. Returns the program's process id, or 0 when it did not start.
+pid_t startDetached(const QByteArray &program, const QByteArray &folder)
+{
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return 0;
+    const pid_t middle = ::fork();
+    if (middle < 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        return 0;
+    }
+    if (middle == 0) {
+        ::setsid();
+        const pid_t started = ::fork();
+        if (started < 0)
+            ::_exit(1);
+        if (started == 0) {
+            if (::chdir(folder.constData()) != 0) {
+                const pid_t failed = 0;
+                [[maybe_unused]] const ssize_t ignored = ::write(report[1], &failed, sizeof failed);
+                ::_exit(127);
+            }
+            char *const argv[] = {const_cast<char *>(program.constData()), nullptr};
+            ::execv(program.constData(), argv);
+            const pid_t failed = 0;
+            [[maybe_unused]] const ssize_t ignored = ::write(report[1], &failed, sizeof failed);
+            ::_exit(127);
+        }
+        // The program's id first; a 0 from it follows if it could not start.
+        [[maybe_unused]] const ssize_t ignored = ::write(report[1], &started, sizeof started);
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    int status = 0;
+    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_t started = 0;
+    pid_t failed = -1;
+    bool known = false;
+    while (true) {
+        const ssize_t got = ::read(report[0], known ? &failed : &started, sizeof(pid_t));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got != ssize_t(sizeof(pid_t)))
+            break;
+        if (known)
+            break;
+        known = true;
+    }
+    ::close(report[0]);
+    if (!known || failed == 0)
+        return 0;
+    return started;
+}
+
+} // namespace
+
 std::int64_t QtPlatform::startProgram(const QString &path)
 {
     // The path is the program itself: a name that starts with "-" or holds
     // blanks or quotes is never read as an option or a command line.
-    const QString program = QFileInfo(path).absoluteFilePath();
-    qint64 pid = 0;
-    if (!QProcess::startDetached(program, {}, QFileInfo(program).absolutePath(), &pid))
-        return 0;
-    return pid;
+    const QByteArray program = encodeFileName(absolute(path));
+    return startDetached(program, folderOf(program));
 }
 
 bool QtPlatform::showHelp(const QString &path)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    // The URL is made from the name's own bytes, which need not be UTF-8.
+    const QByteArray encoded = encodeFileName(absolute(path)).toPercentEncoding("/");
+    return QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray("file://") + encoded));
 }
 
 std::optional<QString> QtPlatform::chooseFileToOpen(QWidget *parent)

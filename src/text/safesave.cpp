@@ -1,10 +1,13 @@
 #include "text/safesave.h"
 
 #include "runtime/error.h"
+#include "runtime/filenames.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+
+#include <climits>
+#include <fcntl.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <utility>
 
 namespace text {
 
@@ -30,27 +34,35 @@ constexpr int MaxLinkHops = 40;
 constexpr qint64 WriteChunk = qint64(1) << 20;
 constexpr mode_t PermissionBits = 07777;
 
-QByteArray nativePath(const QString &path)
+// Paths are handled as the bytes the system knows them by.
+QByteArray folderOf(const QByteArray &path)
 {
-    return QFile::encodeName(path);
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
 }
 
 // The file a chain of symbolic links ends at (which need not exist yet).
-QString followLinks(const QString &path)
+QByteArray followLinks(QByteArray path)
 {
-    QFileInfo info(path);
-    for (int hops = 0; info.isSymLink(); ++hops) {
+    for (int hops = 0;; ++hops) {
+        struct stat status {};
+        if (::lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return path;
         if (hops == MaxLinkHops)
             throw runtime::Error(TooManyLinksMessage);
-        info.setFile(info.symLinkTarget());
+        QByteArray target(qsizetype(PATH_MAX), Qt::Uninitialized);
+        const ssize_t length = ::readlink(path.constData(), target.data(), size_t(target.size()));
+        if (length <= 0 || length >= target.size())
+            throw runtime::Error(CannotSaveMessage);
+        target.truncate(length);
+        path = target.startsWith('/') ? target : folderOf(path) + '/' + target;
     }
-    return info.absoluteFilePath();
 }
 
-std::optional<struct stat> statusOf(const QString &path)
+std::optional<struct stat> statusOf(const QByteArray &path)
 {
     struct stat status {};
-    if (::stat(nativePath(path).constData(), &status) == 0)
+    if (::stat(path.constData(), &status) == 0)
         return status;
     if (errno == ENOENT)
         return std::nullopt;
@@ -59,12 +71,12 @@ std::optional<struct stat> statusOf(const QString &path)
 
 // The owner's write bit is the read-only attribute, which the superuser
 // honours too.
-bool writable(const QString &path, const struct stat &status)
+bool writable(const QByteArray &path, const struct stat &status)
 {
-    return (status.st_mode & S_IWUSR) != 0 && ::access(nativePath(path).constData(), W_OK) == 0;
+    return (status.st_mode & S_IWUSR) != 0 && ::access(path.constData(), W_OK) == 0;
 }
 
-void checkReplaceable(const QString &target, const struct stat &status)
+void checkReplaceable(const QByteArray &target, const struct stat &status)
 {
     if (!S_ISREG(status.st_mode))
         throw runtime::Error(NotAFileMessage);
@@ -72,38 +84,113 @@ void checkReplaceable(const QString &target, const struct stat &status)
         throw runtime::Error(ReadOnlyFileMessage);
 }
 
-void checkFolder(const QString &folder)
+void checkFolder(const QByteArray &folder)
 {
     const std::optional<struct stat> status = statusOf(folder);
     if (!status || !S_ISDIR(status->st_mode) || !writable(folder, *status))
         throw runtime::Error(ReadOnlyFolderMessage);
 }
 
-// The new file takes the old one's place, so it takes its owner, group and
-// permissions as well (the owner first: a change of owner clears set-id bits).
-void takeOverIdentity(QSaveFile &file, const struct stat &old)
+QByteArray temporaryName(const QByteArray &folder)
 {
-    const int fd = file.handle();
-    struct stat created {};
-    if (fd < 0 || ::fstat(fd, &created) != 0)
-        throw runtime::Error(CannotSaveMessage);
-    if ((created.st_uid != old.st_uid || created.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
-        throw runtime::Error(ForeignOwnerMessage);
-    if (::fchmod(fd, old.st_mode & PermissionBits) != 0)
-        throw runtime::Error(CannotSaveMessage);
+    return folder + "/.veskarin-save-" + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
 }
 
-// Every write is checked for its full size: on a full disk a short write
-// would otherwise still be committed, in place of the old file.
-void writeAll(QSaveFile &file, const QByteArray &bytes)
-{
-    for (qint64 done = 0; done < bytes.size();) {
-        const qint64 chunk = std::min(WriteChunk, qint64(bytes.size()) - done);
-        if (file.write(bytes.constData() + done, chunk) != chunk)
-            throw runtime::Error(WriteFailedMessage);
-        done += chunk;
+// The new content, in a file beside the target that takes the target's place
+// only when it is complete. Where the file system allows, the file has no
+// name until then, so that a save cut short leaves nothing behind.
+class PendingFile {
+public:
+    explicit PendingFile(const QByteArray &folder) : folder_(folder)
+    {
+        fd_ = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, NewFileMode);
+        for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
+            name_ = temporaryName(folder);
+            fd_ = ::open(name_.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, NewFileMode);
+            if (fd_ < 0 && errno != EEXIST)
+                break;
+        }
+        if (fd_ < 0) {
+            name_.clear();
+            throw runtime::Error(ReadOnlyFolderMessage);
+        }
     }
-}
+    ~PendingFile()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        if (!name_.isEmpty())
+            ::unlink(name_.constData());
+    }
+    PendingFile(const PendingFile &) = delete;
+    PendingFile &operator=(const PendingFile &) = delete;
+
+    // The new file takes the old one's place, so it takes its owner, group
+    // and permissions as well (the owner first: a change of owner clears
+    // set-id bits).
+    void takeOverIdentity(const struct stat &old)
+    {
+        struct stat created {};
+        if (::fstat(fd_, &created) != 0)
+            throw runtime::Error(CannotSaveMessage);
+        if ((created.st_uid != old.st_uid || created.st_gid != old.st_gid) &&
+            ::fchown(fd_, old.st_uid, old.st_gid) != 0)
+            throw runtime::Error(ForeignOwnerMessage);
+        if (::fchmod(fd_, old.st_mode & PermissionBits) != 0)
+            throw runtime::Error(CannotSaveMessage);
+    }
+
+    // Every write is checked: on a full disk a short write would otherwise
+    // still be committed, in place of the old file.
+    void writeAll(const QByteArray &bytes)
+    {
+        for (qint64 done = 0; done < bytes.size();) {
+            const size_t chunk = size_t(std::min(WriteChunk, qint64(bytes.size()) - done));
+            const ssize_t written = ::write(fd_, bytes.constData() + done, chunk);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                throw runtime::Error(WriteFailedMessage);
+            done += written;
+        }
+    }
+
+    // The content reaches the disk before the name does.
+    void replace(const QByteArray &target)
+    {
+        if (::fdatasync(fd_) != 0)
+            throw runtime::Error(WriteFailedMessage);
+        if (name_.isEmpty())
+            giveName();
+        const int fd = std::exchange(fd_, -1);
+        if (::close(fd) != 0)
+            throw runtime::Error(WriteFailedMessage);
+        if (::rename(name_.constData(), target.constData()) != 0)
+            throw runtime::Error(WriteFailedMessage);
+        name_.clear();
+    }
+
+private:
+    void giveName()
+    {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray name = temporaryName(folder_);
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+                name_ = name;
+                return;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+        throw runtime::Error(WriteFailedMessage);
+    }
+
+    static constexpr mode_t NewFileMode = 0666;
+    QByteArray folder_;
+    QByteArray name_;
+    int fd_ = -1;
+};
 
 } // namespace
 
@@ -111,25 +198,18 @@ void saveFileSafely(const QString &path, const QByteArray &bytes)
 {
     if (path.isEmpty())
         throw runtime::Error(NoFileNameMessage);
-    const QString target = followLinks(path);
+    const QByteArray target = followLinks(runtime::encodeFileName(QFileInfo(path).absoluteFilePath()));
     const std::optional<struct stat> old = statusOf(target);
     if (old)
         checkReplaceable(target, *old);
-    checkFolder(QFileInfo(target).absolutePath());
+    const QByteArray folder = folderOf(target);
+    checkFolder(folder);
 
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw runtime::Error(ReadOnlyFolderMessage);
-    try {
-        if (old)
-            takeOverIdentity(file, *old);
-        writeAll(file, bytes);
-    } catch (const runtime::Error &) {
-        file.cancelWriting();
-        throw;
-    }
-    if (!file.commit())
-        throw runtime::Error(WriteFailedMessage);
+    PendingFile file(folder);
+    if (old)
+        file.takeOverIdentity(*old);
+    file.writeAll(bytes);
+    file.replace(target);
 }
 
 } // namespace text

@@ -1,18 +1,21 @@
 #include "text/textcontrol.h"
 
 #include "runtime/error.h"
+#include "runtime/files.h"
 #include "runtime/fonts.h"
 #include "text/rtfreader.h"
 #include "text/safesave.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <new>
 
@@ -44,11 +47,17 @@ public:
 
 QByteArray readWholeFile(const QString &path)
 {
-    QFile file(path);
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile() || !file.open(QIODevice::ReadOnly))
+    // Opened by the name's own bytes, which need not be UTF-8.
+    const int fd = runtime::openForReading(path);
+    QFile file;
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         throw runtime::Error(CannotOpenMessage);
-    if (info.size() > LargestFile)
+    }
+    if (status.st_size > LargestFile)
         throw runtime::Error(TooLargeMessage);
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

@@ -3,6 +3,8 @@
 // Damaged, hostile and oversized files, made byte by byte in the tests so
 // that each one breaks exactly what its name says.
 
+#include "runtime/filenames.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
@@ -14,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 
 namespace reliability {
 
@@ -29,10 +32,17 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// By the name's own bytes, as the program opens it: names need not be UTF-8.
 inline QByteArray readFile(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QFile file;
+    FILE *stream = std::fopen(runtime::encodeFileName(path).constData(), "rb");
+    if (!stream)
+        return QByteArray();
+    const QByteArray bytes = file.open(stream, QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    file.close();
+    std::fclose(stream);
+    return bytes;
 }
 
 inline QByteArray noise(qsizetype size, quint32 seed)

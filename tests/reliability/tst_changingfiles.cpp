@@ -14,7 +14,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <dirent.h>
 #include <sys/stat.h>
+
+#include <algorithm>
 
 using namespace reliability;
 
@@ -39,10 +42,17 @@ bool writeNamed(const QString &folder, const QByteArray &name, const QByteArray 
     return std::fclose(file) == 0 && written;
 }
 
-QStringList namesOnDisk(const QString &folder)
+// Every name in the folder, hidden ones too, as the bytes on disk.
+QByteArrayList namesOnDisk(const QString &folder)
 {
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    names.sort();
+    QByteArrayList names;
+    if (DIR *dir = opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent *entry = readdir(dir))
+            if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+                names.append(QByteArray(entry->d_name));
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -258,8 +268,7 @@ private slots:
         QTest::newRow("newline") << QByteArray("first\nsecond");
         QTest::newRow("shell characters") << QByteArray("$(reboot);`id`|&>x");
         QTest::newRow("Chinese") << QByteArray("中文 名字");
-        // Open fault: names are decoded from the file system as UTF-8 with
-        // replacement characters, so a name in GBK bytes cannot be opened.
+        // Listed with each stray byte kept, so the name opens and saves.
         QTest::newRow("bytes that are not UTF-8") << QByteArray("\xd6\xd0\xce\xc4 gbk \xff");
     }
     void oddNamesOpenAndSave()
@@ -268,7 +277,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(writeNamed(dir.path(), stem + ".png", smallPicture()));
         QVERIFY(writeNamed(dir.path(), stem + ".txt", "原来的\n"));
-        const QStringList before = namesOnDisk(dir.path());
+        const QByteArrayList before = namesOnDisk(dir.path());
         Program program;
         QVERIFY(program.openFolder(dir.path()));
         QCOMPARE(program.form.File1.ListCount(), 2);
@@ -279,10 +288,6 @@ private slots:
             program.form.File1.List(0) == pictureName ? program.form.File1.List(1) : program.form.File1.List(0);
 
         program.click(pictureName);
-        // Known fault: Qt decodes a name that is not UTF-8 lossily (U+FFFD), so
-        // the file is listed but cannot be opened by that name. Fixing it needs a
-        // lossless name codec under every open by path.
-        QEXPECT_FAIL("bytes that are not UTF-8", "names that are not UTF-8 cannot be opened yet", Abort);
         QCOMPARE(program.t.boxes.prompts(), QStringList{});
         QVERIFY(program.form.Image1.Visible());
         QCOMPARE(program.form.Image1.Picture().size(), PictureSize);

@@ -1,0 +1,125 @@
+#include "runtime/filenames.h"
+#include "runtime/files.h"
+#include "runtime/platform.h"
+
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray native(const QTemporaryDir &dir, const QByteArray &name)
+{
+    return QFile::encodeName(dir.path()) + '/' + name;
+}
+
+bool writeNative(const QByteArray &path, const QByteArray &bytes, mode_t mode = 0644)
+{
+    FILE *file = std::fopen(path.constData(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file) == size_t(bytes.size());
+    return std::fclose(file) == 0 && written && ::chmod(path.constData(), mode) == 0;
+}
+
+bool waitForFile(const QByteArray &path)
+{
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        if (::access(path.constData(), F_OK) == 0)
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+} // namespace
+
+class FileNamesTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Every name comes back as exactly its bytes; valid UTF-8 reads as the
+    // text it spells and nothing else is turned into text.
+    void namesKeepTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ASCII") << QByteArray("photo 01.jpg") << QStringLiteral("photo 01.jpg");
+        QTest::newRow("Chinese in UTF-8") << QByteArray("中文.txt") << QStringLiteral("中文.txt");
+        QTest::newRow("outside the BMP") << QByteArray("\xf0\x9f\x98\x80.png") << QStringLiteral("\U0001F600.png");
+        QTest::newRow("a real replacement character") << QByteArray("\xef\xbf\xbd") << QString(QChar(0xFFFD));
+        QTest::newRow("GBK") << QByteArray("\xd6\xd0\xce\xc4.txt")
+                             << QString(QChar(0xDCD6)) + QChar(0xDCD0) + QChar(0xDCCE) + QChar(0xDCC4) +
+                                    QStringLiteral(".txt");
+        QTest::newRow("stray continuation byte") << QByteArray("a\x80z") << QStringLiteral("a") + QChar(0xDC80) + "z";
+        QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << QString(QChar(0xDCC0)) + QChar(0xDCAF);
+        QTest::newRow("encoded surrogate")
+            << QByteArray("\xed\xa0\x80") << QString(QChar(0xDCED)) + QChar(0xDCA0) + QChar(0xDC80);
+        QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80x")
+                                       << QString(QChar(0xDCF4)) + QChar(0xDC90) + QChar(0xDC80) + QChar(0xDC80) +
+                                              QStringLiteral("x");
+        QTest::newRow("cut off at the end")
+            << QByteArray("ab\xe4\xb8") << QStringLiteral("ab") + QChar(0xDCE4) + QChar(0xDCB8);
+        QTest::newRow("0xFF") << QByteArray("\xff") << QString(QChar(0xDCFF));
+    }
+    void namesKeepTheirBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        const QString decoded = runtime::decodeFileName(bytes);
+        QCOMPARE(decoded, shown);
+        QCOMPARE(runtime::encodeFileName(decoded), bytes);
+    }
+
+    // A name typed by the user holds no escapes; it is written as UTF-8,
+    // and a lone surrogate that is no escape cannot become a byte.
+    void typedNamesAreUtf8()
+    {
+        QCOMPARE(runtime::encodeFileName(QStringLiteral("读我 (1).txt")), QByteArray("读我 (1).txt"));
+        QCOMPARE(runtime::encodeFileName(QString(QChar(0xD800)) + "x"), QByteArray("\xef\xbf\xbdx"));
+    }
+
+    // A name that is not UTF-8 is examined, opened and started by its bytes.
+    void filesWithSuchNamesAreReached()
+    {
+        QTemporaryDir dir;
+        const QByteArray name = "\xd6\xd0\xce\xc4";
+        QVERIFY(writeNative(native(dir, name), "12345"));
+        const QString path = dir.path() + '/' + runtime::decodeFileName(name);
+        QCOMPARE(runtime::fileLength(path), std::int64_t(5));
+        QVERIFY(runtime::isReadableFile(path));
+        QVERIFY(!runtime::isDirectory(path));
+        const int fd = runtime::openForReading(path);
+        QVERIFY(fd >= 0);
+        char read[6] = {};
+        QCOMPARE(::read(fd, read, 5), ssize_t(5));
+        QCOMPARE(QByteArray(read), QByteArray("12345"));
+        ::close(fd);
+        QVERIFY(::mkdir(native(dir, "\xff").constData(), 0755) == 0);
+        QVERIFY(runtime::isDirectory(dir.path() + '/' + QChar(0xDCFF)));
+    }
+
+    void programsStartByTheirOwnBytes()
+    {
+        QTemporaryDir dir;
+        const QByteArray program = native(dir, "-\xd6\xd0 'run' \xff");
+        const QByteArray marker = native(dir, "started");
+        // The program runs in its own folder.
+        QVERIFY(writeNative(program, "#!/bin/sh\necho \"$0\" > started\n", 0755));
+        runtime::QtPlatform platform;
+        QVERIFY(platform.startProgram(runtime::decodeFileName(program)) > 0);
+        QVERIFY(waitForFile(marker));
+
+        QVERIFY(writeNative(native(dir, "plain"), "not a program\n", 0644));
+        QCOMPARE(platform.startProgram(dir.path() + QStringLiteral("/plain")), std::int64_t(0));
+        QCOMPARE(platform.startProgram(dir.path() + QStringLiteral("/missing")), std::int64_t(0));
+    }
+};
+
+QTEST_MAIN(FileNamesTest)
+#include "tst_filenames.moc"
