@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (Release, in build-bench) and runs them. Arguments go
+# Builds the benchmarks (Release, in build-bench or $VESKARIN_BENCH_BUILD) and runs them. Arguments go
 # to the benchmark program: --quick (the two smaller sizes only), --only TEXT
 # (the benchmarks whose name contains TEXT), --cache DIR.
 # The data is generated once into bench/cache (or $VESKARIN_BENCH_CACHE).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-build="$here/build-bench"
+build="${VESKARIN_BENCH_BUILD:-$here/build-bench}"
 
 # libjpeg-turbo's own API and libpng are the references the pictures are measured against.
 missing=()
