@@ -12,7 +12,12 @@ namespace runtime {
 [[nodiscard]] QFont heiti(double points);  // 黑体
 [[nodiscard]] QFont uiFont();              // the default font of every control
 
-// The program's icon, from its 16 and 32 pixel pictures.
+// The program's icon, painted from its design at the usual sizes.
 [[nodiscard]] QIcon programIcon();
+
+// The directory list's folder, open (the folders on the way to the current
+// one) or closed (its subfolders). Painted, not read from the style's
+// picture files, so that showing the list loads no image plugin.
+[[nodiscard]] QIcon folderIcon(bool open);
 
 } // namespace runtime
