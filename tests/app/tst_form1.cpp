@@ -71,8 +71,12 @@ private slots:
         testing::TestContext t;
         app::Form1 *f = mainWindow(t);
         QCOMPARE(f->windowTitle(), QStringLiteral("Ondrelle"));
-        QCOMPARE(f->windowIcon().availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
-        QVERIFY(!f->windowIcon().pixmap(32, 32).isNull());
+        QCOMPARE(f->windowIcon().availableSizes(),
+                 (QList<QSize>{QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
+        // The painted design: the frame is blue where the picture is grey.
+        const QImage icon = f->windowIcon().pixmap(32, 32).toImage();
+        QCOMPARE(icon.pixelColor(3, 16), QColor(0x3b, 0x6e, 0xa8));
+        QCOMPARE(icon.pixelColor(16, 12), QColor(0x80, 0x80, 0x80));
         QVERIFY(f->windowState() & Qt::WindowMaximized);
         QCOMPARE(f->Picture1.Left(), 5.f);
         QCOMPARE(f->Picture1.Top(), 5.f);
