@@ -8,23 +8,32 @@
 #include <QListView>
 #include <QStringList>
 
+#include <string>
 #include <vector>
 
 namespace runtime {
 
-// Reads the names in a directory with readdir, using the entry's own type
-// where the file system gives one, so that no file is stat-ed needlessly.
-// Throws Error when the directory cannot be read.
+// Reads the names in a directory with readdir in one pass, using the entry's
+// own type where the file system gives one, so that no file is stat-ed
+// needlessly. Throws Error when the directory cannot be read.
 struct DirectoryEntries {
-    QStringList files;       // ordinary files, hidden ones included
+    // The ordinary files (hidden ones included) as the system names them, each
+    // followed by a NUL byte: they are decoded only by the list that shows them.
+    std::string fileNames;
+    qsizetype fileCount = 0;
     QStringList directories; // subdirectories, without "." and ".." and hidden ones
+
+    // The files' names decoded, in the order the directory gave them.
+    [[nodiscard]] QStringList files() const;
 };
-enum class Wanted { Files, Directories };
-// Only the names of the kind wanted are decoded: a folder of 100 000 files
-// costs the directory list no more than the entries' types.
+enum class Wanted { Files, Directories, FilesAndDirectories };
+// Only the kinds wanted are kept, and only the subdirectories' names are
+// decoded here: in a folder of 100 000 files, the directory list pays for
+// little more than the entries' types.
 [[nodiscard]] DirectoryEntries readDirectory(const QString &path, Wanted wanted);
 
-// Sorts names case-insensitively, as the lists show them.
+// Sorts names case-insensitively, as the lists show them: by the case-folded
+// names' UTF-16 units, and names that fold alike by their own units.
 void sortNames(QStringList &names);
 
 // The drive list: the mounted volumes, "/" first. Change is raised when
@@ -46,7 +55,10 @@ class DirModel;
 // The directory list: the chain of directories from the root down to the
 // current one, then the current directory's subdirectories. A double-click or
 // Enter on an entry makes it the current directory. Change is raised whenever
-// the current directory changes.
+// the current directory changes. The pass that reads a new current directory
+// reads its files too: a file list pointed at that directory while Change is
+// being raised takes them instead of reading the directory a second time,
+// unless the directory has changed on disk since.
 class DirList : public Control<QListView> {
     Q_OBJECT
 public:

@@ -7,6 +7,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 void touch(const QString &path)
 {
@@ -20,6 +25,38 @@ QStringList shown(const runtime::FileList &list)
         names.append(list.List(i));
     return names;
 }
+QStringList subdirectories(const runtime::DirList &list)
+{
+    QStringList names;
+    const int depth = int(list.Path().count('/')) + (list.Path() == QStringLiteral("/") ? 0 : 1);
+    for (int row = depth; row < list.model()->rowCount(); ++row)
+        names.append(list.model()->index(row, 0).data().toString());
+    return names;
+}
+// Dates the folder's last change an hour back, as a folder nobody has touched lately.
+bool settle(const QString &folder)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
+    return utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0) == 0;
+}
+// A folder of files, hidden ones, links and subfolders, as the lists see them.
+struct Folder {
+    QTemporaryDir root;
+    QString path = root.filePath("f");
+    QStringList files{".hidden", "a.txt", "B.txt", "link.txt", "\u6587\u6863.doc"};
+    QStringList directories{"linkdir", "sub"};
+    Folder()
+    {
+        QDir(root.path()).mkdir("f");
+        for (const char *name : {".hidden", "a.txt", "B.txt", "\u6587\u6863.doc"})
+            touch(path + '/' + QString::fromUtf8(name));
+        QDir(path).mkdir("sub");
+        QDir(path).mkdir(".secret");
+        QFile::link(path + "/a.txt", path + "/link.txt");
+        QFile::link(path + "/sub", path + "/linkdir");
+        QFile::link(path + "/nowhere", path + "/broken");
+    }
+};
 } // namespace
 
 class FileListsTest : public QObject {
@@ -125,6 +162,134 @@ private slots:
         QCOMPARE(list.Path(), QStringLiteral("/"));
         QVERIFY_THROWS_EXCEPTION(runtime::Error, list.setPath("/no/such/place"));
         QCOMPARE(list.Path(), QStringLiteral("/"));
+    }
+
+    void oneReadGivesFilesAndSubdirectoriesByTheListsRules()
+    {
+        Folder folder;
+        const runtime::DirectoryEntries entries =
+            runtime::readDirectory(folder.path, runtime::Wanted::FilesAndDirectories);
+        QStringList files = entries.files();
+        QStringList directories = entries.directories;
+        runtime::sortNames(files);
+        runtime::sortNames(directories);
+        QCOMPARE(files, folder.files);
+        QCOMPARE(directories, folder.directories);
+        QVERIFY(runtime::readDirectory(folder.path, runtime::Wanted::Files).directories.isEmpty());
+        QCOMPARE(runtime::readDirectory(folder.path, runtime::Wanted::Directories).fileCount, 0);
+    }
+
+    // The file list that follows the directory list into a folder shows the
+    // folder as it is then, whatever happened to it since the directory list
+    // read it, whether or not the folder had been left alone for a while.
+    // (A link whose file went away is no file any more.)
+    void fileListFollowingTheDirectoryListShowsTheFolderAsItIs_data()
+    {
+        QTest::addColumn<bool>("settled");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList all{".hidden", "a.txt", "B.txt", "link.txt", "\u6587\u6863.doc"};
+        for (const bool settled : {true, false}) {
+            const char *age = settled ? "untouched folder, " : "fresh folder, ";
+            QTest::newRow(QByteArray(age).append("no change").constData()) << settled << "none" << all;
+            QTest::newRow(QByteArray(age).append("file added").constData())
+                << settled << "add"
+                << QStringList{".hidden", "a.txt", "B.txt", "c.txt", "link.txt", "\u6587\u6863.doc"};
+            QTest::newRow(QByteArray(age).append("file removed").constData())
+                << settled << "remove" << QStringList{".hidden", "B.txt", "\u6587\u6863.doc"};
+            QTest::newRow(QByteArray(age).append("file renamed").constData())
+                << settled << "rename" << QStringList{".hidden", "B.txt", "z.txt", "\u6587\u6863.doc"};
+            QTest::newRow(QByteArray(age).append("folder replaced").constData())
+                << settled << "replace" << QStringList{"new.txt"};
+        }
+    }
+
+    void fileListFollowingTheDirectoryListShowsTheFolderAsItIs()
+    {
+        QFETCH(bool, settled);
+        QFETCH(QString, change);
+        QFETCH(QStringList, expected);
+        Folder folder;
+        if (settled)
+            QVERIFY(settle(folder.path));
+        const std::function<void()> changeOnDisk = [&] {
+            if (change == "add")
+                touch(folder.path + "/c.txt");
+            else if (change == "remove")
+                QVERIFY(QFile::remove(folder.path + "/a.txt"));
+            else if (change == "rename")
+                QVERIFY(QFile::rename(folder.path + "/a.txt", folder.path + "/z.txt"));
+            else if (change == "replace") {
+                QVERIFY(QDir(folder.root.path()).rename("f", "old"));
+                QVERIFY(QDir(folder.root.path()).mkdir("f"));
+                touch(folder.path + "/new.txt");
+            }
+        };
+        runtime::DirList dirs(nullptr);
+        runtime::FileList files(nullptr);
+        connect(&dirs, &runtime::DirList::Change, this, changeOnDisk);
+        connect(&dirs, &runtime::DirList::Change, this, [&] { files.setFileName(dirs.Path()); });
+        dirs.setPath(folder.path);
+        QCOMPARE(files.Path(), folder.path);
+        QCOMPARE(shown(files), expected);
+        QCOMPARE(subdirectories(dirs), folder.directories);
+    }
+
+    void theFileListsPatternAppliesToTheFilesTheDirectoryListRead()
+    {
+        Folder folder;
+        QVERIFY(settle(folder.path));
+        runtime::DirList dirs(nullptr);
+        runtime::FileList files(nullptr);
+        files.setPattern("*.TXT;*.");
+        connect(&dirs, &runtime::DirList::Change, this, [&] { files.setFileName(dirs.Path()); });
+        dirs.setPath(folder.path);
+        QCOMPARE(shown(files), (QStringList{"a.txt", "B.txt", "link.txt"}));
+    }
+
+    // Nothing read for one change serves a later one: coming back to a folder,
+    // or listing it again, shows what it holds now.
+    void aFolderIsReadAgainWhenEnteredAgainOrListedAgain()
+    {
+        Folder folder;
+        QVERIFY(settle(folder.path));
+        runtime::DirList dirs(nullptr);
+        runtime::FileList files(nullptr);
+        connect(&dirs, &runtime::DirList::Change, this, [&] { files.setFileName(dirs.Path()); });
+        dirs.setPath(folder.path);
+        QCOMPARE(shown(files), folder.files);
+
+        QVERIFY(QFile::remove(folder.path + "/B.txt"));
+        touch(folder.path + "/c.txt");
+        QVERIFY(QDir(folder.path).mkdir("later"));
+        QVERIFY(settle(folder.path));
+        dirs.setPath(folder.root.path());
+        dirs.setPath(folder.path);
+        QCOMPARE(shown(files), (QStringList{".hidden", "a.txt", "c.txt", "link.txt", "\u6587\u6863.doc"}));
+        QCOMPARE(subdirectories(dirs), (QStringList{"later", "linkdir", "sub"}));
+
+        QVERIFY(QFile::remove(folder.path + "/c.txt"));
+        QVERIFY(settle(folder.path));
+        files.refresh();
+        QCOMPARE(shown(files), (QStringList{".hidden", "a.txt", "link.txt", "\u6587\u6863.doc"}));
+        files.setPath(folder.root.path());
+        files.setPath(folder.path);
+        QCOMPARE(shown(files), (QStringList{".hidden", "a.txt", "link.txt", "\u6587\u6863.doc"}));
+    }
+
+    void aFileListFollowingAnotherFolderReadsItsOwn()
+    {
+        Folder folder;
+        QTemporaryDir other;
+        touch(other.filePath("other.txt"));
+        QVERIFY(settle(folder.path));
+        runtime::DirList dirs(nullptr);
+        runtime::FileList files(nullptr);
+        connect(&dirs, &runtime::DirList::Change, this, [&] { files.setPath(other.path()); });
+        dirs.setPath(folder.path);
+        QCOMPARE(shown(files), QStringList{"other.txt"});
+        files.setPath(folder.path);
+        QCOMPARE(shown(files), folder.files);
     }
 
     void driveListStartsWithTheRoot()
