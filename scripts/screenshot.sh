@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Remakes docs/screenshot.png under Xvfb. Usage: scripts/screenshot.sh [veskarin binary]
+# Remakes the pictures in docs/ (screenshot.png, text-viewer.png,
+# picture-settings.png, interval-settings.png, clipboard-viewer.png) under Xvfb.
+# Usage: scripts/screenshot.sh [veskarin binary] [output folder, default docs/]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 binary=${1:-$here/build-test/src/veskarin}
-exec "$here/scripts/e2e-session.sh" /usr/bin/python3 "$here/scripts/screenshot.py" "$binary" "$here/docs/screenshot.png"
+output=${2:-$here/docs}
+exec "$here/scripts/e2e-session.sh" /usr/bin/python3 "$here/scripts/screenshot.py" "$binary" "$output"

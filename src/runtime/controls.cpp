@@ -35,6 +35,9 @@ void Button::setBackColor(const QColor &color)
 
 Label::Label(const QString &caption, QWidget *parent) : Control<QLabel>(parent)
 {
+    // The caption starts at the border; Qt would indent a framed label's text
+    // by half an "x", which a label sized to its caption does not have.
+    setIndent(0);
     setFont(uiFont());
     setCaption(caption);
 }
@@ -77,8 +80,13 @@ void Label::fitToCaption()
         const QRect bounds = metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text());
         setHeight(pixelsToTwipsY(std::max(bounds.height(), metrics.height()) + frame));
     } else {
+        // As high as the caption's glyphs and a pixel either side: the CJK
+        // faces' line spacing is half as high again as their glyphs, and
+        // would push the label into the control below it.
+        const QRect glyphs = metrics.tightBoundingRect(text());
+        const int height = glyphs.isEmpty() ? metrics.height() : std::min(metrics.height(), glyphs.height() + 2);
         setTwips(Left(), Top(), pixelsToTwipsX(metrics.horizontalAdvance(text()) + frame + 2),
-                 pixelsToTwipsY(metrics.height() + frame));
+                 pixelsToTwipsY(height + frame));
     }
 }
 
@@ -179,12 +187,18 @@ void ImageControl::applyTwips()
         scaled_ = QImage();
 }
 
+// A stretched picture is scaled to the screen's own pixels, which on a
+// scaled screen are more than the control's.
 const QImage &ImageControl::scaledForPaint()
 {
-    if (scaled_.isNull() || scaled_.size() != size()) {
+    const qreal ratio = devicePixelRatioF();
+    const QSize device = (QSizeF(size()) * ratio).toSize();
+    if (scaled_.isNull() || scaled_.size() != device) {
         const QImage &source = reduced_.isNull() ? Picture() : reduced_;
         scaled_ =
-            source.size() == size() ? source : source.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            source.size() == device ? source : source.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (ratio != 1.0)
+            scaled_.setDevicePixelRatio(ratio);
     }
     return scaled_;
 }
@@ -196,7 +210,11 @@ void ImageControl::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     const QRect exposed = event->rect();
     if (stretch_) {
-        painter.drawImage(exposed.topLeft(), scaledForPaint(), exposed);
+        const QImage &scaled = scaledForPaint();
+        const qreal ratio = scaled.devicePixelRatio();
+        painter.drawImage(
+            QRectF(exposed), scaled,
+            QRectF(exposed.x() * ratio, exposed.y() * ratio, exposed.width() * ratio, exposed.height() * ratio));
     } else {
         // Only the exposed part of a large picture is drawn; unstretched, the
         // whole picture is needed.

@@ -1,0 +1,459 @@
+// The windows keep their designed proportions at every screen density. Each
+// density is a 13 1/3 x 8 1/3 inch screen (1280 x 800 pixels at 96 dpi), so
+// the same twips must cover the same share of it, whether the program works at
+// a logical dpi above 96 (Qt's scaling switched off) or Qt turns the density
+// into a device pixel ratio. Qt fixes the density when the application object
+// is made, so main() runs this program once per density, in a child process.
+
+#include "app/form1.h"
+#include "dialogs/form2.h"
+#include "dialogs/form7.h"
+#include "picture/form6.h"
+#include "runtime/controls.h"
+#include "runtime/convert.h"
+#include "runtime/twips.h"
+#include "support/fakes.h"
+#include "text/form3.h"
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+struct Density {
+    const char *name;
+    int dotsPerInch;   // device pixels per inch of the screen
+    double pixelRatio; // device pixels per Qt pixel
+    // As a user would set it before starting the program.
+    const char *environment;
+
+    [[nodiscard]] double logicalDpi() const { return dotsPerInch / pixelRatio; }
+    [[nodiscard]] int screenWidth() const { return dotsPerInch * 40 / 3; }
+    [[nodiscard]] int screenHeight() const { return dotsPerInch * 25 / 3; }
+};
+
+constexpr Density Densities[] = {
+    {"192 dpi", 192, 1.0, "QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=192"},
+    {"144 dpi", 144, 1.0, "QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=144"},
+    {"192 dpi scaled by Qt", 192, 2.0, "QT_FONT_DPI=192"},
+    {"144 dpi by scale factor", 144, 1.5, "QT_SCALE_FACTOR=1.5"},
+    // Qt rounds 1.5 up to 2 and is left with 72 logical dpi.
+    {"144 dpi rounded up", 144, 2.0, "QT_FONT_DPI=144 QT_SCALE_FACTOR_ROUNDING_POLICY=Round"},
+};
+
+constexpr const char *DensityVariable = "VESKARIN_TEST_DENSITY";
+
+// The whole screen in twips, the same at every density.
+constexpr float ScreenWidthTwips = 19200;
+constexpr float ScreenHeightTwips = 12000;
+
+const Density *chosen = nullptr;
+
+// Twips to Qt pixels at the density under test, rounded half away from zero.
+int px(double twips)
+{
+    return static_cast<int>(std::lround(twips * chosen->logicalDpi() / 1440.0));
+}
+
+QRect pixelsOf(const QRectF &twips)
+{
+    return {px(twips.left()), px(twips.top()), std::max(0, px(twips.width())), std::max(0, px(twips.height()))};
+}
+
+template <class C> QRectF twipsOf(const C &control)
+{
+    return {control.Left(), control.Top(), control.Width(), control.Height()};
+}
+
+// The width a button leaves its caption once the style has drawn its frame
+// (or, for an option, its round button).
+int captionRoom(const QAbstractButton &button)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    const QStyle::SubElement contents =
+        qobject_cast<const QRadioButton *>(&button) ? QStyle::SE_RadioButtonContents : QStyle::SE_PushButtonContents;
+    return button.style()->subElementRect(contents, &option, &button).width();
+}
+
+void verifyCaptionFits(const QAbstractButton &button)
+{
+    const int needed = button.fontMetrics().horizontalAdvance(button.text());
+    QVERIFY2(needed <= captionRoom(button),
+             qPrintable(QStringLiteral("\"%1\" needs %2 pixels, its button has room for %3")
+                            .arg(button.text())
+                            .arg(needed)
+                            .arg(captionRoom(button))));
+}
+
+// A control of a window lies inside it.
+void verifyInside(const QWidget &window, const QWidget &control)
+{
+    QVERIFY2(window.rect().contains(control.geometry()),
+             qPrintable(control.accessibleName() + QStringLiteral(" sticks out of its window")));
+}
+
+void showAndWait(QWidget &window)
+{
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+}
+
+QImage solidPicture(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    return image;
+}
+
+} // namespace
+
+class HighDpiTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { qInfo("density: %s (%s)", chosen->name, chosen->environment); }
+
+    void densityAsSet()
+    {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        QCOMPARE(screen->logicalDotsPerInchX(), chosen->logicalDpi());
+        QCOMPARE(screen->logicalDotsPerInchY(), chosen->logicalDpi());
+        QCOMPARE(screen->devicePixelRatio(), chosen->pixelRatio);
+        QCOMPARE(runtime::twipsPerPixelX(), 1440.0 / chosen->logicalDpi());
+        QCOMPARE(runtime::twipsPerPixelY(), 1440.0 / chosen->logicalDpi());
+        // An inch of twips covers an inch of the screen.
+        QCOMPARE(runtime::twipsToPixelsX(1440) * chosen->pixelRatio, double(chosen->dotsPerInch));
+        const QSize screenSize = screen->availableGeometry().size();
+        QCOMPARE(runtime::pixelsToTwipsX(screenSize.width()), ScreenWidthTwips);
+        QCOMPARE(runtime::pixelsToTwipsY(screenSize.height()), ScreenHeightTwips);
+    }
+
+    void mainWindowControlsAsDesigned_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QRectF>("twips");
+        QTest::newRow("helpc") << "helpc" << QRectF(8040, 0, 1212, 372);
+        QTest::newRow("Command4") << "Command4" << QRectF(8040, 360, 1212, 372);
+        QTest::newRow("Command5") << "Command5" << QRectF(8160, 1200, 1092, 372);
+        QTest::newRow("Command1") << "Command1" << QRectF(8040, 1680, 1332, 372);
+        QTest::newRow("Command3") << "Command3" << QRectF(8040, 2160, 1332, 372);
+        QTest::newRow("Drive1") << "Drive1" << QRectF(7800, 2640, 1692, 276);
+        QTest::newRow("Dir1") << "Dir1" << QRectF(7800, 2880, 1692, 1500);
+        QTest::newRow("File1") << "File1" << QRectF(7800, 4440, 1572, 2052);
+        // fSIZE at load: the maximised window less 2200 x 1000 twips.
+        QTest::newRow("Picture1") << "Picture1" << QRectF(5, 5, ScreenWidthTwips - 2200, ScreenHeightTwips - 1000);
+    }
+    void mainWindowControlsAsDesigned()
+    {
+        QFETCH(QString, control);
+        QFETCH(QRectF, twips);
+        testing::TestContext t;
+        app::Form1 *f = t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        const std::map<QString, std::pair<QWidget *, QRectF>> controls{
+            {"helpc", {&f->helpc, twipsOf(f->helpc)}},
+            {"Command4", {&f->Command4, twipsOf(f->Command4)}},
+            {"Command5", {&f->Command5, twipsOf(f->Command5)}},
+            {"Command1", {&f->Command1, twipsOf(f->Command1)}},
+            {"Command3", {&f->Command3, twipsOf(f->Command3)}},
+            {"Drive1", {&f->Drive1, twipsOf(f->Drive1)}},
+            {"Dir1", {&f->Dir1, twipsOf(f->Dir1)}},
+            {"File1", {&f->File1, twipsOf(f->File1)}},
+            {"Picture1", {&f->Picture1, twipsOf(f->Picture1)}},
+        };
+        const auto &[widget, actual] = controls.at(control);
+        QCOMPARE(actual, twips);
+        QCOMPARE(widget->geometry(), pixelsOf(twips));
+        // The same share of the screen as at any other density.
+        const QSize screen = f->screen()->availableGeometry().size();
+        QVERIFY(std::abs(widget->x() - screen.width() * twips.left() / ScreenWidthTwips) <= 1);
+        QVERIFY(std::abs(widget->width() - screen.width() * twips.width() / ScreenWidthTwips) <= 1);
+        QVERIFY(std::abs(widget->height() - screen.height() * twips.height() / ScreenHeightTwips) <= 1);
+        verifyInside(*f, *widget);
+        if (auto *button = qobject_cast<runtime::Button *>(widget))
+            verifyCaptionFits(*button);
+    }
+
+    // A picture 300 x 200 pixels larger than the pane pans by exactly that much.
+    void scrollBarsSpanWhatThePictureExceedsThePaneBy()
+    {
+        testing::TestContext t;
+        app::Form1 *f = t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        const QSize pane = f->Picture1.size();
+        f->Image1.setPicture(solidPicture(pane + QSize(300, 200)));
+        f->fSCROLL();
+
+        QVERIFY(f->HScroll1.Visible());
+        QVERIFY(f->VScroll1.Visible());
+        QCOMPARE(f->HScroll1.geometry(), pixelsOf({0, f->Picture1.Height(), f->Picture1.Width(), 252}));
+        QCOMPARE(f->VScroll1.geometry(), pixelsOf({f->Picture1.Width(), 0, 252, f->Picture1.Height()}));
+        QVERIFY(std::abs(px(f->HScroll1.Max()) - 300) <= 1);
+        QVERIFY(std::abs(px(f->VScroll1.Max()) - 200) <= 1);
+
+        f->HScroll1.setValue32(f->HScroll1.Max());
+        f->VScroll1.setValue32(f->VScroll1.Max());
+        QVERIFY(std::abs(f->Image1.geometry().right() - f->Picture1.rect().right()) <= 1);
+        QVERIFY(std::abs(f->Image1.geometry().bottom() - f->Picture1.rect().bottom()) <= 1);
+    }
+
+    // Labels that size themselves to their caption show all of it.
+    void labelsShowTheirWholeCaption_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::newRow("slideshow switch") << "Form1.Label1";
+        QTest::newRow("interval label") << "Form7.Label1";
+        QTest::newRow("pattern label") << "Form2.Label1";
+    }
+    void labelsShowTheirWholeCaption()
+    {
+        QFETCH(QString, label);
+        testing::TestContext t;
+        app::Registry &windows = t.context.registry;
+        const std::map<QString, std::function<runtime::Label *()>> labels{
+            {"Form1.Label1", [&] { return &windows.ensureAs<app::Form1>(app::WindowId::Form1)->Label1; }},
+            {"Form7.Label1", [&] { return &windows.ensureAs<dialogs::Form7>(app::WindowId::Form7)->Label1; }},
+            {"Form2.Label1", [&] { return &windows.ensureAs<dialogs::Form2>(app::WindowId::Form2)->Label1; }},
+        };
+        runtime::Label *l = labels.at(label)();
+        QCOMPARE(l->geometry(), pixelsOf(twipsOf(*l)));
+        // A framed label indents its text by half an "x" unless told otherwise.
+        const int indent =
+            l->indent() >= 0 ? l->indent() : (l->frameWidth() > 0 ? l->fontMetrics().horizontalAdvance(u'x') / 2 : 0);
+        const int needed = indent + l->fontMetrics().horizontalAdvance(l->Caption());
+        QVERIFY2(needed <= l->contentsRect().width(), qPrintable(QStringLiteral("%1 needs %2 pixels and has %3")
+                                                                     .arg(l->Caption())
+                                                                     .arg(needed)
+                                                                     .arg(l->contentsRect().width())));
+        QVERIFY(l->fontMetrics().tightBoundingRect(l->Caption()).height() <= l->contentsRect().height());
+        // The slideshow switch stays clear of the button below it.
+        if (label == QLatin1String("Form1.Label1")) {
+            const app::Form1 *f = windows.ensureAs<app::Form1>(app::WindowId::Form1);
+            QVERIFY(l->geometry().bottom() < f->Command5.geometry().top());
+        }
+    }
+
+    // A stretched picture is drawn with the screen's own pixels: where Qt
+    // scales the screen, a picture of exactly the device size keeps every pixel.
+    void stretchedPicturesUseTheScreensPixels()
+    {
+        if (chosen->pixelRatio < 2)
+            QSKIP("Qt does not scale the screen at this density");
+        QWidget window;
+        runtime::ImageControl image(&window);
+        const QSize logical(40, 30);
+        const QSize device = logical * int(chosen->pixelRatio);
+        QImage stripes(device, QImage::Format_RGB32);
+        for (int x = 0; x < device.width(); ++x)
+            for (int y = 0; y < device.height(); ++y)
+                stripes.setPixel(x, y, x % 2 ? 0xffffffff : 0xff000000);
+        image.setPicture(stripes);
+        image.setStretch(true);
+        image.setGeometry(QRect(QPoint(0, 0), logical));
+        window.resize(logical);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage shown = image.grab().toImage();
+        QCOMPARE(shown.size(), device);
+        for (int x = 0; x < 6; ++x)
+            QCOMPARE(shown.pixel(x, 7), stripes.pixel(x, 7));
+    }
+
+    void textViewerLaysItselfOut()
+    {
+        testing::TestContext t;
+        text::Form3 *v = t.context.registry.ensureAs<text::Form3>(app::WindowId::Form3);
+        t.context.registry.showModeless(app::WindowId::Form3);
+        QVERIFY(QTest::qWaitForWindowExposed(v));
+        // Form_Load: the outer height is the screen's less 300 twips.
+        QCOMPARE(v->frameGeometry().height(), px(ScreenHeightTwips - 300));
+        QCOMPARE(v->width(), px(6120));
+
+        const float outerWidth = runtime::pixelsToTwipsX(v->frameGeometry().width());
+        const float outerHeight = runtime::pixelsToTwipsY(v->frameGeometry().height());
+        const text::ViewerLayout layout = text::viewerLayout(outerWidth, outerHeight, 0, 0, {972, 972, 972, 972, 972});
+        QTRY_COMPARE(twipsOf(v->text1), QRectF(20, 0, layout.textWidth, layout.textHeight));
+        QCOMPARE(v->text1.geometry(), pixelsOf(twipsOf(v->text1)));
+        verifyInside(*v, v->text1);
+        const std::pair<runtime::Button *, text::ViewerLayout::Place> row[] = {{&v->Command1, layout.command1},
+                                                                               {&v->Command4, layout.command4},
+                                                                               {&v->Command5, layout.command5},
+                                                                               {&v->Command6, layout.command6},
+                                                                               {&v->Command2, layout.command2}};
+        const QWidget *previous = nullptr;
+        for (const auto &[button, place] : row) {
+            QCOMPARE(twipsOf(*button), QRectF(place.left, place.top, 972, 372));
+            QCOMPARE(button->geometry(), pixelsOf(twipsOf(*button)));
+            verifyInside(*v, *button);
+            verifyCaptionFits(*button);
+            QVERIFY(button->geometry().top() > v->text1.geometry().bottom());
+            if (previous)
+                QVERIFY(button->geometry().left() > previous->geometry().right());
+            previous = button;
+        }
+
+        // The viewer leaves the main window's column of buttons and lists free,
+        // so that another file can be clicked while it is open.
+        app::Form1 *f = t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
+        t.context.registry.showModeless(app::WindowId::Form1);
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        for (const QWidget *control :
+             std::initializer_list<const QWidget *>{&f->Command4, &f->Label1, &f->Command5, &f->Dir1, &f->File1})
+            QVERIFY(!v->frameGeometry().intersects(QRect(control->mapToGlobal(QPoint(0, 0)), control->size())));
+    }
+
+    void clipboardViewerLaysItselfOut()
+    {
+        testing::TestContext t;
+        t.platform.clipboardString = QStringLiteral("剪贴板里的文字");
+        t.context.registry.showModeless(app::WindowId::Form6);
+        auto *v = t.context.registry.existingAs<picture::Form6>(app::WindowId::Form6);
+        QVERIFY(QTest::qWaitForWindowExposed(v));
+        QCOMPARE(v->geometry(), v->screen()->availableGeometry());
+        QTRY_COMPARE(twipsOf(v->Text1), QRectF(100, 100, ScreenWidthTwips - 300, ScreenHeightTwips - 1000));
+        QCOMPARE(v->Text1.geometry(), pixelsOf(twipsOf(v->Text1)));
+        QCOMPARE(twipsOf(v->Command1), QRectF(ScreenWidthTwips / 2, ScreenHeightTwips - 800, 972, 372));
+        QCOMPARE(v->Command1.geometry(), pixelsOf(twipsOf(v->Command1)));
+        verifyInside(*v, v->Command1);
+        verifyCaptionFits(v->Command1);
+    }
+
+    void intervalDialogAsDesigned()
+    {
+        testing::TestContext t;
+        auto *d = t.context.registry.ensureAs<dialogs::Form7>(app::WindowId::Form7);
+        showAndWait(*d);
+        QCOMPARE(d->size(), QSize(px(4248), px(2820)));
+        const std::pair<QWidget *, QRectF> controls[] = {{&d->Text1, {120, 720, 1332, 372}},
+                                                         {&d->Command1, {120, 2160, 972, 372}},
+                                                         {&d->Command2, {3120, 2160, 972, 372}},
+                                                         {&d->Command3, {1200, 2160, 972, 372}}};
+        for (const auto &[control, twips] : controls) {
+            QCOMPARE(control->geometry(), pixelsOf(twips));
+            verifyInside(*d, *control);
+        }
+        verifyInside(*d, d->Label1);
+        QVERIFY(d->Label1.geometry().bottom() < d->Text1.geometry().top());
+        for (const runtime::Button *button : {&d->Command1, &d->Command2, &d->Command3})
+            verifyCaptionFits(*button);
+    }
+
+    void pictureSettingsAsDesigned()
+    {
+        testing::TestContext t;
+        t.context.state.form1.yy = runtime::True;
+        auto *d = t.context.registry.ensureAs<dialogs::Form2>(app::WindowId::Form2);
+        showAndWait(*d);
+        QCOMPARE(d->size(), QSize(px(5700), px(1032)));
+        QCOMPARE(d->Command1.geometry(), pixelsOf({3840, 120, 1092, 372}));
+        QCOMPARE(d->Option1.geometry(), pixelsOf({1680, 360, 2052, 252}));
+        QCOMPARE(d->Option2.geometry(), pixelsOf({1680, 120, 1932, 252}));
+        for (const QWidget *control : std::initializer_list<const QWidget *>{&d->Command1, &d->Option1, &d->Option2})
+            verifyInside(*d, *control);
+        for (const QAbstractButton *button :
+             std::initializer_list<const QAbstractButton *>{&d->Command1, &d->Option1, &d->Option2})
+            verifyCaptionFits(*button);
+        QVERIFY(d->Option1.geometry().right() < d->Command1.geometry().left());
+    }
+};
+
+namespace {
+
+const Density *densityNamed(std::string_view name)
+{
+    for (const Density &density : Densities)
+        if (name == density.name)
+            return &density;
+    return nullptr;
+}
+
+// Sets the variables a user would set, then describes a screen of the
+// density's size to the offscreen platform.
+std::filesystem::path prepareEnvironment(const Density &density)
+{
+    std::string variables = density.environment;
+    for (std::size_t start = 0; start < variables.size();) {
+        std::size_t end = variables.find(' ', start);
+        if (end == std::string::npos)
+            end = variables.size();
+        const std::string assignment = variables.substr(start, end - start);
+        const std::size_t equals = assignment.find('=');
+        setenv(assignment.substr(0, equals).c_str(), assignment.substr(equals + 1).c_str(), 1);
+        start = end + 1;
+    }
+    const std::filesystem::path screens =
+        std::filesystem::temp_directory_path() / ("veskarin-highdpi-" + std::to_string(getpid()) + ".json");
+    std::ofstream(screens) << R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": )" << density.screenWidth()
+                           << R"(, "height": )" << density.screenHeight() << "}]}";
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens.string()).c_str(), 1);
+    return screens;
+}
+
+int runAt(const Density &density, int argc, char **argv)
+{
+    chosen = &density;
+    const std::filesystem::path screens = prepareEnvironment(density);
+    int result = 0;
+    {
+        QApplication application(argc, argv);
+        HighDpiTest test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    std::filesystem::remove(screens);
+    return result;
+}
+
+// Runs this program again for every density and fails if any run fails.
+int runAtEveryDensity(char **argv)
+{
+    int failures = 0;
+    for (const Density &density : Densities) {
+        setenv(DensityVariable, density.name, 1);
+        pid_t child = 0;
+        int status = 0;
+        if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, environ) != 0 ||
+            waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "FAIL at %s\n", density.name);
+            ++failures;
+        }
+    }
+    unsetenv(DensityVariable);
+    return failures;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const char *name = std::getenv(DensityVariable);
+    if (!name)
+        return runAtEveryDensity(argv);
+    const Density *density = densityNamed(name);
+    if (!density) {
+        std::fprintf(stderr, "no density named %s\n", name);
+        return 2;
+    }
+    return runAt(*density, argc, argv);
+}
+
+#include "tst_highdpi.moc"
