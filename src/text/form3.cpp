@@ -75,10 +75,10 @@ void Form3::placeAtTopOfScreen()
     const float outerHeight = runtime::pixelsToTwipsY(whole.height()) - 300.0f;
     const int frameHeight = frameGeometry().height() - height();
     resize(width(), std::max(1, runtime::twipsToPixelsY(outerHeight) - frameHeight));
-    // The window takes the full height; across, it is centred as a new window would be.
-    const QRect available = shownOn->availableGeometry();
-    const int left = available.left() + (available.width() - frameGeometry().width()) / 2;
-    move(std::max(available.left(), left), whole.top());
+    // The window takes the full height at the screen's left edge, as a new
+    // window is placed by default, where it leaves the main window's column
+    // of buttons and lists free.
+    move(shownOn->availableGeometry().left(), whole.top());
 }
 
 void Form3::tt()
@@ -224,7 +224,24 @@ bool Form3::event(QEvent *event)
 void Form3::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placeOnceFramed();
     Form_Resize();
+}
+
+void Form3::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    placeOnceFramed();
+}
+
+// A window manager tells the frame only some time after the window is shown;
+// the outer height is made right once more when it does.
+void Form3::placeOnceFramed()
+{
+    if (!shownBefore_ || placedFramed_ || frameGeometry().size() == size())
+        return;
+    placedFramed_ = true;
+    placeAtTopOfScreen();
 }
 
 void Form3::showEvent(QShowEvent *event)

@@ -92,6 +92,7 @@ public:
 protected:
     bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -99,6 +100,7 @@ private:
     void designControls();
     void connectHandlers();
     void placeAtTopOfScreen();
+    void placeOnceFramed();
     [[nodiscard]] int askToSave();
     bool saveText(const QString &failureMessage);
     [[nodiscard]] bool settleEditsBeforeNewFile(const QString &saveFailureMessage);
@@ -110,6 +112,7 @@ private:
     app::Context &context_;
     app::Form3Members &m_;
     bool shownBefore_ = false;
+    bool placedFramed_ = false;
 };
 
 } // namespace text
