@@ -6,11 +6,29 @@
 
 namespace runtime {
 
+QString linesForDisplay(const QString &prompt)
+{
+    QString shown;
+    shown.reserve(prompt.size());
+    for (qsizetype at = 0; at < prompt.size(); ++at) {
+        const QChar c = prompt.at(at);
+        if (c != u'\n' && c != u'\r') {
+            shown.append(c);
+            continue;
+        }
+        shown.append(u'\n');
+        const QChar partner = c == u'\n' ? u'\r' : u'\n';
+        if (at + 1 < prompt.size() && prompt.at(at + 1) == partner)
+            ++at;
+    }
+    return shown;
+}
+
 int QtMessageBoxes::show(const QString &prompt, int buttons, const QString &title)
 {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(effectiveTitle(title));
-    box.setText(prompt);
+    box.setText(linesForDisplay(prompt));
     box.setIcon(buttons == mb::YesNoCancel ? QMessageBox::Question : QMessageBox::Information);
     if (buttons == mb::YesNoCancel) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);

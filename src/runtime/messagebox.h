@@ -32,6 +32,11 @@ public:
     int show(const QString &prompt, int buttons, const QString &title = QString()) override;
 };
 
+// A prompt's line breaks as a box shows them: the program's messages break
+// lines with a line feed and a carriage return together, which is one break,
+// not two; any other lone CR or LF is a break of its own.
+[[nodiscard]] QString linesForDisplay(const QString &prompt);
+
 [[nodiscard]] inline QString effectiveTitle(const QString &title)
 {
     return title.isEmpty() ? ApplicationTitle : title;

@@ -81,6 +81,25 @@ private slots:
         QCOMPARE(buttonCount, buttons == runtime::mb::YesNoCancel ? 3 : 1);
     }
 
+    void linesForDisplay_data()
+    {
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("LF CR is one break")
+            << QStringLiteral("你确定要执行a.exe吗?\n\r这将") << QStringLiteral("你确定要执行a.exe吗?\n这将");
+        QTest::newRow("CR LF is one break") << QStringLiteral("a\r\nb") << QStringLiteral("a\nb");
+        QTest::newRow("lone breaks stay") << QStringLiteral("a\nb\rc") << QStringLiteral("a\nb\nc");
+        QTest::newRow("two pairs are two breaks") << QStringLiteral("a\n\r\n\rb") << QStringLiteral("a\n\nb");
+        QTest::newRow("LF LF stays two") << QStringLiteral("a\n\nb") << QStringLiteral("a\n\nb");
+        QTest::newRow("break at the end") << QStringLiteral("a\n\r") << QStringLiteral("a\n");
+    }
+    void linesForDisplay()
+    {
+        QFETCH(QString, prompt);
+        QFETCH(QString, shown);
+        QCOMPARE(runtime::linesForDisplay(prompt), shown);
+    }
+
     void timersTickWhileAMessageBoxWaits()
     {
         runtime::Timer timer;
