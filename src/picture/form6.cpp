@@ -3,6 +3,7 @@
 #include "runtime/fonts.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScreen>
 
@@ -161,6 +162,17 @@ void Form6::Command1_Click()
 void Form6::Picture1_Click()
 {
     close();
+}
+
+// Esc leaves the full-screen view as well, in either mode: a borderless
+// window covering the screen has no close box to fall back on.
+void Form6::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace picture

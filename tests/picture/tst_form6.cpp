@@ -423,6 +423,24 @@ private slots:
         QCOMPARE(p.state.form6.ss, runtime::True);
     }
 
+    // Esc closes the view in both modes, from the text box too.
+    void escapeCloses()
+    {
+        Program p;
+        p.viewClipboard(QImage(), QStringLiteral("ab"));
+        QVERIFY(QTest::qWaitForWindowExposed(p.viewer()));
+        QTest::keyClick(&p.viewer()->Text1, Qt::Key_Escape);
+        QTRY_VERIFY(!p.viewer());
+
+        p.form1->Image1.setPicture(solidPicture(120, 80));
+        p.form1->image1_MouseDown(2);
+        QVERIFY(QTest::qWaitForWindowExposed(p.viewer()));
+        QTest::keyClick(p.viewer(), Qt::Key_A);
+        QVERIFY(p.viewer());
+        QTest::keyClick(p.viewer(), Qt::Key_Escape);
+        QTRY_VERIFY(!p.viewer());
+    }
+
     void layoutFailureStillShowsTheText()
     {
         Program p;
