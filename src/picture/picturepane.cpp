@@ -3,6 +3,9 @@
 #include "picture/panelayout.h"
 #include "runtime/picture.h"
 
+#include <QCoreApplication>
+#include <QWheelEvent>
+
 namespace picture {
 
 PicturePane::PicturePane(app::Context &context, runtime::PictureBox &picture1, runtime::ImageControl &image1,
@@ -12,6 +15,26 @@ PicturePane::PicturePane(app::Context &context, runtime::PictureBox &picture1, r
     connect(&hscroll1_, &runtime::ScrollBar::Change, this, &PicturePane::HScroll1_Change);
     connect(&vscroll1_, &runtime::ScrollBar::Change, this, &PicturePane::VScroll1_Change);
     connect(&image1_, &runtime::ImageControl::DblClick, this, &PicturePane::image1_DblClick);
+    picture1_.installEventFilter(this);
+    image1_.installEventFilter(this);
+}
+
+bool PicturePane::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Wheel)
+        return QObject::eventFilter(watched, event);
+    const auto *wheel = static_cast<QWheelEvent *>(event);
+    // Across with a sideways wheel or with Shift held, else up and down.
+    const bool across = wheel->angleDelta().x() != 0 || (wheel->modifiers() & Qt::ShiftModifier);
+    runtime::ScrollBar &bar = across ? hscroll1_ : vscroll1_;
+    if (bar.isVisible()) {
+        // Shift chose the bar; to the bar itself it would mean whole pages.
+        QWheelEvent turned(wheel->position(), wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(),
+                           wheel->buttons(), wheel->modifiers() & ~Qt::ShiftModifier, wheel->phase(),
+                           wheel->inverted());
+        QCoreApplication::sendEvent(&bar, &turned);
+    }
+    return true;
 }
 
 void PicturePane::fSCROLL()

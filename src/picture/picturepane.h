@@ -33,6 +33,10 @@ public:
     void VScroll1_Change();
     void image1_DblClick();
 
+protected:
+    // The wheel over the pane or its picture turns the bar that pans it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     [[nodiscard]] QSize paneInPixels() const;
     app::Context &context_;

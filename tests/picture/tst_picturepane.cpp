@@ -5,9 +5,11 @@
 #include "runtime/twips.h"
 #include "support/fakes.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 constexpr float PaneW = 6000;
@@ -104,6 +106,36 @@ private slots:
         QCOMPARE(p.form->Image1.Top(), -400.f);
         p.form->fSCROLL();
         QCOMPARE(p.form->Image1.Left(), 0.f);
+        QCOMPARE(p.form->Image1.Top(), 0.f);
+    }
+
+    // The wheel over the picture pans it as its bars would: down and up, and
+    // across with Shift; with the bar hidden it does nothing.
+    void wheelOverThePicturePansIt()
+    {
+        Pane p;
+        p.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p.form));
+        p.setPictureTwips(PaneW + 3000, PaneH + 2000);
+        p.form->fSCROLL();
+        const auto turn = [&](QWidget &over, Qt::KeyboardModifiers modifiers) {
+            const QPointF at(5, 5);
+            QWheelEvent wheel(at, over.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, modifiers,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&over, &wheel);
+        };
+        turn(p.form->Image1, Qt::NoModifier);
+        const float step = 3 * float(p.form->VScroll1.singleStep());
+        QCOMPARE(p.form->VScroll1.Value(), std::int32_t(step));
+        QCOMPARE(p.form->Image1.Top(), -step);
+        QCOMPARE(p.form->Image1.Left(), 0.f);
+        turn(p.form->Image1, Qt::ShiftModifier);
+        QCOMPARE(p.form->Image1.Left(), -step);
+        QCOMPARE(p.form->Image1.Top(), -step);
+
+        p.setPictureTwips(PaneW - 1000, PaneH - 1000);
+        p.form->fSCROLL();
+        turn(p.form->Picture1, Qt::NoModifier);
         QCOMPARE(p.form->Image1.Top(), 0.f);
     }
 
