@@ -59,6 +59,8 @@ int textChild(const QString &path)
     const long baseline = peakResidentKb();
     TextViewer viewer(program);
     (void)viewer.openAndShow(path);
+    // The peak counts the whole text, not the first screen alone.
+    (void)viewer.waitUntilLoaded();
     linger();
     reportAndExit(baseline);
 }

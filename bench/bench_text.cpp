@@ -14,7 +14,8 @@ namespace {
 
 const QStringList Encodings{QStringLiteral("UTF-8"), QStringLiteral("GB18030")};
 
-// What the viewer should show for the file: its first line and its number of lines.
+// What the viewer should show for the file: its first line and, once the rest
+// has come in, its number of lines.
 struct Expected {
     QString firstLine;
     int lines = 0;
@@ -31,7 +32,8 @@ Expected expectedFor(const QString &path, const QString &encoding)
     return {first, int(bytes.count('\n')) + 1};
 }
 
-QString checkShown(const text::Form3 *viewer, const Expected &expected, const QStringList &prompts)
+// The first screen, as it was painted.
+QString checkFirstScreen(const text::Form3 *viewer, const Expected &expected, const QStringList &prompts)
 {
     if (!viewer)
         return QStringLiteral("no viewer");
@@ -40,6 +42,14 @@ QString checkShown(const text::Form3 *viewer, const Expected &expected, const QS
     const QString first = viewer->text1.document()->firstBlock().text();
     if (!first.startsWith(expected.firstLine) || first.size() > expected.firstLine.size() + 1)
         return QStringLiteral("the first line shows wrongly");
+    return {};
+}
+
+// The whole text, once the load has completed.
+QString checkComplete(const text::Form3 *viewer, const Expected &expected)
+{
+    if (!viewer)
+        return QStringLiteral("no viewer");
     if (viewer->text1.blockCount() != expected.lines)
         return QStringLiteral("%1 lines shown of %2").arg(viewer->text1.blockCount()).arg(expected.lines);
     return {};
@@ -56,10 +66,15 @@ void openText(Suite &suite, const TextSize &size, const QString &encoding)
     const Expected expected = expectedFor(path, encoding);
     TextViewer viewer(suite.program);
     QString problem;
+    std::vector<double> completions;
     const auto ours = [&] {
         suite.program.boxes().prompts.clear();
         const double seconds = viewer.openAndShow(path);
-        const QString found = checkShown(viewer.form3(), expected, suite.program.boxes().prompts);
+        QString found = checkFirstScreen(viewer.form3(), expected, suite.program.boxes().prompts);
+        // Outside the timing: the rest comes in from the event loop.
+        completions.push_back(seconds + viewer.waitUntilLoaded());
+        if (found.isEmpty())
+            found = checkComplete(viewer.form3(), expected);
         if (!found.isEmpty())
             problem = found;
         return seconds;
@@ -74,7 +89,8 @@ void openText(Suite &suite, const TextSize &size, const QString &encoding)
     suite.report.add({QStringLiteral("Open a text, ") + encoding, size.label, double(size.bytes), Unit::Seconds,
                       pair.ours, pair.reference, QStringLiteral("read + QStringDecoder"),
                       size.bytes == 100000000 ? 3.0 : 0.0,
-                      noteOr(problem, QStringLiteral("tt until the first screen is painted"))});
+                      noteOr(problem, QStringLiteral("tt until the first screen is painted; the whole text in %1")
+                                          .arg(formatStats(summarize(completions), Unit::Seconds)))});
 }
 
 // A copy of the data file that saving may overwrite.
@@ -119,6 +135,7 @@ void saveText(Suite &suite, const TextSize &size, const QString &encoding)
     const QString referenceCopy = copy + QStringLiteral(".reference");
     TextViewer viewer(suite.program);
     (void)viewer.openAndShow(copy);
+    (void)viewer.waitUntilLoaded();
     text::Form3 &form3 = *viewer.form3();
     const auto write = [&](bool synced) {
         const double start = now();

@@ -2,6 +2,8 @@
 
 #include "harness.h"
 
+#include <QCoreApplication>
+
 #include <stdexcept>
 
 namespace bench {
@@ -29,6 +31,22 @@ double TextViewer::openAndShow(const QString &path)
     context.registry.showModeless(app::WindowId::Form3);
     waitUntilExposed(*viewer);
     viewer->text1.viewport()->repaint();
+    return now() - start;
+}
+
+} // namespace bench
+
+namespace bench {
+
+double TextViewer::waitUntilLoaded()
+{
+    constexpr double Patience = 120.0;
+    const double start = now();
+    while (form3() && form3()->text1.loading()) {
+        if (now() - start > Patience)
+            throw std::runtime_error("the text viewer did not finish loading");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     return now() - start;
 }
 

@@ -14,7 +14,10 @@ public:
 
     // Closes any viewer (not measured), then opens the file with tt until the
     // viewer is shown and has painted its first screen. Returns the seconds.
+    // With a large file, the rest of the text is still coming in then.
     double openAndShow(const QString &path);
+    // Lets the event loop run until the whole text is in the viewer; the seconds it took.
+    double waitUntilLoaded();
     [[nodiscard]] text::Form3 *form3() const;
     void close();
 

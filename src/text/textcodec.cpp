@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 namespace text {
 
@@ -48,6 +49,33 @@ std::optional<QString> decodeStrictly(QByteArrayView bytes, const QByteArray &co
     if (encoder.hasError() || QByteArrayView(back) != bytes)
         return std::nullopt;
     return text;
+}
+
+// A piece of a large file is cut at the first line feed after this many bytes.
+constexpr qsizetype PieceBytes = qsizetype(1) << 20;
+
+// The strict decoding of bytes in pieces cut after line feeds; only for
+// encodings in which a line feed byte is never part of another character.
+std::optional<std::vector<QString>> decodePiecesStrictly(const QByteArray &bytes, const QByteArray &codec)
+{
+    std::vector<QString> pieces;
+    for (qsizetype start = 0; start < bytes.size();) {
+        const qsizetype feed = start + PieceBytes < bytes.size() ? bytes.indexOf('\n', start + PieceBytes) : -1;
+        const qsizetype end = feed < 0 ? bytes.size() : feed + 1;
+        std::optional<QString> piece = decodeStrictly(QByteArrayView(bytes).sliced(start, end - start), codec);
+        if (!piece)
+            return std::nullopt;
+        pieces.push_back(std::move(*piece));
+        start = end;
+    }
+    return pieces;
+}
+
+std::vector<QString> onePiece(QString text)
+{
+    std::vector<QString> pieces;
+    pieces.push_back(std::move(text));
+    return pieces;
 }
 
 QByteArray byteOrderMark(const QByteArray &codec)
@@ -228,40 +256,40 @@ std::optional<QString> decodeGbkWithFourByteSequences(const QByteArray &bytes)
 
 // GBK before GB18030: the ICU GB18030 decoder turns code page 936's euro
 // byte 0x80 into U+FFFD.
-std::optional<DecodedText> decodeAsChinese(const QByteArray &bytes)
+std::optional<DecodedPieces> decodeAsChinese(const QByteArray &bytes)
 {
     for (const QByteArray &codec : {Gbk, Gb18030})
-        if (auto decoded = decodeStrictly(bytes, codec))
-            return DecodedText{std::move(*decoded), TextEncoding{codec, false, false}};
+        if (auto decoded = decodePiecesStrictly(bytes, codec))
+            return DecodedPieces{std::move(*decoded), TextEncoding{codec, false, false}};
     if (auto mixed = decodeGbkWithFourByteSequences(bytes))
-        return DecodedText{std::move(*mixed), TextEncoding{Gbk, false, false}};
+        return DecodedPieces{onePiece(std::move(*mixed)), TextEncoding{Gbk, false, false}};
     return std::nullopt;
 }
 
-std::optional<DecodedText> decodeAsGuessed(const QByteArray &bytes, const QByteArray &guess)
+std::optional<DecodedPieces> decodeAsGuessed(const QByteArray &bytes, const QByteArray &guess)
 {
     if (guess.isEmpty())
         return std::nullopt;
     if (auto decoded = decodeStrictly(bytes, guess))
-        return DecodedText{std::move(*decoded), TextEncoding{guess, false, false}};
+        return DecodedPieces{onePiece(std::move(*decoded)), TextEncoding{guess, false, false}};
     return std::nullopt;
 }
 
 // Stray bytes in a mostly valid UTF-8 file, or a GBK/GB18030 file cut short
 // or damaged. GB18030 reads almost any pair of high bytes, so UTF-8 is kept
 // for a file most of whose high bytes are valid UTF-8.
-DecodedText decodeKeepingStrayBytes(const QByteArray &bytes)
+DecodedPieces decodeKeepingStrayBytes(const QByteArray &bytes)
 {
     const qsizetype utf8Escapes = countEscapedBytes(bytes, Utf8);
     const bool mostlyUtf8 = utf8Escapes * 4 <= countNonAscii(bytes);
     const QByteArray codec = mostlyUtf8 || utf8Escapes <= countEscapedBytes(bytes, Gb18030) ? Utf8 : Gb18030;
-    return DecodedText{decodeWithEscapes(bytes, codec), TextEncoding{codec, false, true}};
+    return DecodedPieces{onePiece(decodeWithEscapes(bytes, codec)), TextEncoding{codec, false, true}};
 }
 
-DecodedText decodeWithoutMark(const QByteArray &bytes)
+DecodedPieces decodeWithoutMark(const QByteArray &bytes)
 {
-    if (auto utf8 = decodeStrictly(bytes, Utf8))
-        return DecodedText{std::move(*utf8), TextEncoding{}};
+    if (auto utf8 = decodePiecesStrictly(bytes, Utf8))
+        return DecodedPieces{std::move(*utf8), TextEncoding{}};
     if (auto chinese = decodeAsChinese(bytes)) {
         if (countNonAscii(bytes) < MinimumBytesForDetector)
             return std::move(*chinese);
@@ -396,17 +424,34 @@ QByteArray encodeWithEscapes(const QString &text, const QByteArray &codec)
 
 } // namespace
 
-DecodedText decodeText(const QByteArray &bytes)
+DecodedPieces decodeTextInPieces(const QByteArray &bytes)
 {
     const QByteArray marked = codecOfByteOrderMark(bytes);
     if (!marked.isEmpty()) {
         const QByteArrayView rest = QByteArrayView(bytes).sliced(byteOrderMark(marked).size());
         if (auto decoded = decodeStrictly(rest, marked))
-            return DecodedText{std::move(*decoded), TextEncoding{marked, true, false}};
+            return DecodedPieces{onePiece(std::move(*decoded)), TextEncoding{marked, true, false}};
         if (marked == Utf8)
-            return DecodedText{decodeWithEscapes(rest.toByteArray(), Utf8), TextEncoding{Utf8, true, true}};
+            return DecodedPieces{onePiece(decodeWithEscapes(rest.toByteArray(), Utf8)), TextEncoding{Utf8, true, true}};
     }
     return decodeWithoutMark(bytes);
+}
+
+DecodedText decodeText(const QByteArray &bytes)
+{
+    DecodedPieces decoded = decodeTextInPieces(bytes);
+    DecodedText whole{QString(), decoded.encoding};
+    if (decoded.pieces.size() == 1) {
+        whole.text = std::move(decoded.pieces.front());
+        return whole;
+    }
+    qsizetype size = 0;
+    for (const QString &piece : decoded.pieces)
+        size += piece.size();
+    whole.text.reserve(size);
+    for (QString &piece : decoded.pieces)
+        whole.text.append(std::exchange(piece, QString()));
+    return whole;
 }
 
 QByteArray encodeText(const QString &text, const TextEncoding &encoding)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 namespace text {
 
 // How a text file's bytes are turned into text and back. A file loaded as
@@ -24,6 +26,14 @@ struct DecodedText {
     TextEncoding encoding;
 };
 
+// A decoded text in pieces that follow each other. A large file in UTF-8,
+// GBK or GB18030 is cut after line feeds, which no multi-byte sequence of
+// these encodings contains, so that no copy of the whole text is ever made.
+struct DecodedPieces {
+    std::vector<QString> pieces;
+    TextEncoding encoding;
+};
+
 // Decides the file's encoding and decodes it, so that encodeText() with the
 // result gives back exactly these bytes. In this order: a byte order mark
 // (UTF-8, UTF-16 LE/BE); valid UTF-8; code page 936 (GBK); GB18030; GBK
@@ -33,6 +43,8 @@ struct DecodedText {
 // the bytes. The detector also overrules GBK/GB18030 when it names another
 // East Asian multi-byte encoding that decodes the bytes just as well.
 [[nodiscard]] DecodedText decodeText(const QByteArray &bytes);
+// The same decision and the same text, in pieces.
+[[nodiscard]] DecodedPieces decodeTextInPieces(const QByteArray &bytes);
 
 // The text in the encoding, byte order mark included. Throws runtime::Error
 // when the encoding cannot represent a character. A GBK text writes the

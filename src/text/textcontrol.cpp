@@ -9,15 +9,15 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
-#include <QSignalBlocker>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <new>
+#include <utility>
 
 namespace text {
 
@@ -33,9 +33,6 @@ const QString TooLargeMessage = QStringLiteral("文件太大,无法打开");
 // The editor counts characters in int; a gibibyte of any encoding stays well within.
 constexpr qint64 LargestFile = qint64(1) << 30;
 
-// The break before a paragraph, where it is not the commonest one.
-constexpr int LineBreakProperty = QTextFormat::UserProperty + 0x4C42;
-
 // Loads and saves of large files take a while; the busy cursor shows it.
 class BusyCursor {
 public:
@@ -45,114 +42,102 @@ public:
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
-QByteArray readWholeFile(const QString &path)
+TextControl::FileIdentity identityOf(const struct stat &status)
+{
+    return {status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+}
+
+struct FileBytes {
+    QByteArray bytes;
+    // Empty when the file changed while it was read.
+    std::optional<TextControl::FileIdentity> identity;
+};
+
+FileBytes readWholeFile(const QString &path)
 {
     // Opened by the name's own bytes, which need not be UTF-8.
     const int fd = runtime::openForReading(path);
     QFile file;
-    struct stat status {};
-    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+    struct stat before {};
+    if (fd < 0 || ::fstat(fd, &before) != 0 || !S_ISREG(before.st_mode) ||
         !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (fd >= 0)
             ::close(fd);
         throw runtime::Error(CannotOpenMessage);
     }
-    if (status.st_size > LargestFile)
+    if (before.st_size > LargestFile)
         throw runtime::Error(TooLargeMessage);
-    QByteArray bytes = file.readAll();
+    FileBytes read{file.readAll(), std::nullopt};
     if (file.error() != QFileDevice::NoError)
         throw runtime::Error(CannotReadMessage);
-    return bytes;
+    struct stat after {};
+    if (::fstat(fd, &after) == 0 && identityOf(before) == identityOf(after) && read.bytes.size() == before.st_size)
+        read.identity = identityOf(before);
+    return read;
 }
 
-DecodedText readText(const QString &path, int fileType)
+std::optional<TextControl::FileIdentity> identityOfPath(const QString &path)
 {
-    const QByteArray bytes = readWholeFile(path);
-    if (fileType == RichTextFile && isRichText(bytes))
-        return DecodedText{rtfToText(bytes), TextEncoding{}};
-    return decodeText(bytes);
+    const int fd = runtime::openForReading(path);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat status {};
+    const bool known = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    ::close(fd);
+    return known ? std::optional(identityOf(status)) : std::nullopt;
 }
 
-} // namespace
-
-TextControl::TextControl(QWidget *parent) : runtime::Control<QPlainTextEdit>(parent)
-{
-    setFont(runtime::songti(12));
-    setAccessibleName(AccessibleName);
-    connect(this, &QPlainTextEdit::textChanged, this, &TextControl::Change);
-}
-
-TextControl::~TextControl() = default;
-
-void TextControl::LoadFile(const QString &path, int fileType)
-{
-    if (fileType != RichTextFile && fileType != PlainTextFile)
-        throw runtime::Error(UnknownTypeMessage);
-    const BusyCursor busy;
-    try {
-        DecodedText loaded = readText(path, fileType);
-        Lines lines = splitLines(std::move(loaded.text));
-        const LineBreak common = commonestBreak(lines.breaks);
-        showLines(std::move(lines), common);
-        encoding_ = loaded.encoding;
-    } catch (const std::bad_alloc &) {
-        throw runtime::Error(OutOfMemoryMessage);
+// A file's bytes as the system's cache holds them, for writing them again
+// without a copy. Nothing here reads them: a file cut short meanwhile makes
+// the write fail (which leaves the file as it is), not this process.
+class MappedFile {
+public:
+    explicit MappedFile(const QString &path) : fd_(runtime::openForReading(path))
+    {
+        struct stat status {};
+        if (fd_ < 0 || ::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode))
+            return;
+        if (status.st_size > 0) {
+            void *mapped = ::mmap(nullptr, size_t(status.st_size), PROT_READ, MAP_SHARED, fd_, 0);
+            if (mapped == MAP_FAILED)
+                return;
+            data_ = mapped;
+            size_ = qsizetype(status.st_size);
+        }
+        identity_ = identityOf(status);
     }
-    fileName_ = path;
-    emit Change();
-}
-
-void TextControl::SaveFile(const QString &path, int fileType)
-{
-    if (fileType != PlainTextFile)
-        throw runtime::Error(UnknownTypeMessage);
-    const BusyCursor busy;
-    try {
-        saveFileSafely(path, encodeText(joinedText(true), encoding_));
-    } catch (const std::bad_alloc &) {
-        throw runtime::Error(OutOfMemoryMessage);
+    ~MappedFile()
+    {
+        if (data_)
+            ::munmap(data_, size_t(size_));
+        if (fd_ >= 0)
+            ::close(fd_);
     }
-}
+    MappedFile(const MappedFile &) = delete;
+    MappedFile &operator=(const MappedFile &) = delete;
 
-QString TextControl::FileName() const
-{
-    return fileName_;
-}
-
-QString TextControl::Text() const
-{
-    return joinedText(false);
-}
-
-void TextControl::setText(const QString &text)
-{
-    Lines lines = splitLines(text);
-    for (LineBreak &lineBreak : lines.breaks)
-        if (lineBreak == LineBreak::Lf)
-            lineBreak = commonBreak_;
-    showLines(std::move(lines), commonBreak_);
-    emit Change();
-}
-
-void TextControl::SetFocus()
-{
-    setFocus(Qt::OtherFocusReason);
-}
-
-void TextControl::keyPressEvent(QKeyEvent *event)
-{
-    const bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (!newLine || !(event->modifiers() & Qt::ShiftModifier)) {
-        QPlainTextEdit::keyPressEvent(event);
-        return;
+    [[nodiscard]] const std::optional<TextControl::FileIdentity> &identity() const { return identity_; }
+    [[nodiscard]] QByteArray bytes() const
+    {
+        return size_ > 0 ? QByteArray::fromRawData(static_cast<const char *>(data_), size_) : QByteArray();
     }
-    QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier, event->text(),
-                    event->isAutoRepeat(), ushort(event->count()));
-    QPlainTextEdit::keyPressEvent(&plain);
-    event->setAccepted(plain.isAccepted());
-}
 
-namespace {
+private:
+    int fd_;
+    void *data_ = nullptr;
+    qsizetype size_ = 0;
+    std::optional<TextControl::FileIdentity> identity_;
+};
+
+// The file's text cut into lines, in the pieces it was decoded in; the bytes
+// are gone before the lines are made.
+struct LoadedLines {
+    PendingText lines;
+    TextEncoding encoding;
+    bool longLines = false;
+    std::optional<TextControl::FileIdentity> identity;
+};
+
 constexpr qsizetype LongLine = 4000;
 
 qsizetype longestLine(const QString &joined)
@@ -168,59 +153,173 @@ qsizetype longestLine(const QString &joined)
     }
     return longest;
 }
+
+LoadedLines readLines(const QString &path, int fileType)
+{
+    FileBytes file = readWholeFile(path);
+    LoadedLines loaded;
+    std::vector<QString> pieces;
+    if (fileType == RichTextFile && isRichText(file.bytes)) {
+        pieces.push_back(rtfToText(file.bytes));
+    } else {
+        DecodedPieces decoded = decodeTextInPieces(file.bytes);
+        pieces = std::move(decoded.pieces);
+        loaded.encoding = decoded.encoding;
+        // Only a plain-text load shows what the bytes say, so only then are they what a save may write again.
+        loaded.identity = file.identity;
+    }
+    file.bytes = QByteArray();
+    for (QString &piece : pieces) {
+        Lines lines = splitLines(std::exchange(piece, QString()));
+        loaded.longLines = loaded.longLines || longestLine(lines.joined) > LongLine;
+        loaded.lines.append(std::move(lines));
+    }
+    return loaded;
+}
+
 } // namespace
 
-// Replaces the content without a change notification of its own; the
-// callers send the one that the load or the assignment counts as.
-void TextControl::showLines(Lines lines, LineBreak common)
+bool operator==(const TextControl::FileIdentity &a, const TextControl::FileIdentity &b)
 {
-    const QSignalBlocker quiet(this);
-    // Wrapping at word boundaries searches a very long line without blanks
-    // (a binary file, a minified script) for break opportunities over and
-    // over, freezing the window for many seconds; such texts wrap anywhere.
-    setWordWrapMode(longestLine(lines.joined) > LongLine ? QTextOption::WrapAnywhere
-                                                         : QTextOption::WrapAtWordBoundaryOrAnywhere);
-    setPlainText(lines.joined);
-    lines.joined.clear();
-    commonBreak_ = common;
-    hasMarkedBreaks_ = markUncommonBreaks(*document(), lines.breaks, commonBreak_);
+    return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modified.tv_sec == b.modified.tv_sec &&
+           a.modified.tv_nsec == b.modified.tv_nsec && a.changed.tv_sec == b.changed.tv_sec &&
+           a.changed.tv_nsec == b.changed.tv_nsec;
 }
 
-// All in one edit block, which the editor lays out once (not once per mark,
-// which takes minutes for a million lines), and which is no step to undo.
-bool TextControl::markUncommonBreaks(QTextDocument &document, const std::vector<LineBreak> &breaks, LineBreak common)
+TextControl::TextControl(QWidget *parent) : runtime::Control<QPlainTextEdit>(parent)
 {
-    document.setUndoRedoEnabled(false);
-    QTextCursor whole(&document);
-    whole.beginEditBlock();
-    bool marked = false;
-    QTextBlock block = document.begin().next();
-    for (const LineBreak lineBreak : breaks) {
-        if (!block.isValid())
-            break;
-        if (lineBreak != common) {
-            QTextCursor separator(&document);
-            separator.setPosition(block.position() - 1);
-            separator.setPosition(block.position(), QTextCursor::KeepAnchor);
-            QTextCharFormat format;
-            format.setProperty(LineBreakProperty, int(lineBreak));
-            separator.mergeCharFormat(format);
-            marked = true;
-        }
-        block = block.next();
+    setFont(runtime::songti(12));
+    setAccessibleName(AccessibleName);
+    appendTimer_.setInterval(0);
+    connect(&appendTimer_, &QTimer::timeout, this, &TextControl::appendSome);
+    connect(this, &QPlainTextEdit::textChanged, this, &TextControl::textChangedByUser);
+}
+
+TextControl::~TextControl() = default;
+
+void TextControl::LoadFile(const QString &path, int fileType)
+{
+    if (fileType != RichTextFile && fileType != PlainTextFile)
+        throw runtime::Error(UnknownTypeMessage);
+    const BusyCursor busy;
+    try {
+        LoadedLines loaded = readLines(path, fileType);
+        const LineBreak common = commonestBreak(loaded.lines.breaks());
+        startShowing(std::move(loaded.lines), common, loaded.longLines);
+        encoding_ = loaded.encoding;
+        original_ = loaded.identity;
+    } catch (const std::bad_alloc &) {
+        throw runtime::Error(OutOfMemoryMessage);
     }
-    whole.endEditBlock();
-    document.setUndoRedoEnabled(true);
-    return marked;
+    fileName_ = path;
+    edited_ = false;
+    emit Change();
 }
 
-LineBreak TextControl::breakBefore(const QTextBlock &block) const
+void TextControl::SaveFile(const QString &path, int fileType)
 {
-    if (!hasMarkedBreaks_)
-        return commonBreak_;
-    const QVariant marked = block.charFormat().property(LineBreakProperty);
-    const int kind = marked.isValid() ? marked.toInt() : -1;
-    return kind >= 0 && kind <= int(LineBreak::FrameEnd) ? LineBreak(kind) : commonBreak_;
+    if (fileType != PlainTextFile)
+        throw runtime::Error(UnknownTypeMessage);
+    const BusyCursor busy;
+    try {
+        if (!edited_ && path == fileName_ && saveOriginalBytes(path))
+            return;
+        finishLoading();
+        const QByteArray bytes = encodeText(joinedText(true), encoding_);
+        saveFileSafely(path, bytes);
+        if (path == fileName_) {
+            // The file now holds what an unedited save would write again.
+            original_ = identityOfPath(path);
+            if (original_ && original_->size != bytes.size())
+                original_.reset();
+            edited_ = false;
+        }
+    } catch (const std::bad_alloc &) {
+        throw runtime::Error(OutOfMemoryMessage);
+    }
+}
+
+// Writes the loaded file's bytes back, as they are on disk, if the file is
+// still the one the text came from; false when it is not (or is unreadable).
+bool TextControl::saveOriginalBytes(const QString &path)
+{
+    if (!original_)
+        return false;
+    const MappedFile file(path);
+    if (!file.identity() || !(*file.identity() == *original_))
+        return false;
+    const QByteArray bytes = file.bytes();
+    saveFileSafely(path, bytes);
+    original_ = identityOfPath(path);
+    if (original_ && original_->size != bytes.size())
+        original_.reset();
+    return true;
+}
+
+QString TextControl::FileName() const
+{
+    return fileName_;
+}
+
+QString TextControl::Text()
+{
+    showWhatCanBeShown();
+    return joinedText(false);
+}
+
+// For readers of the text, who take what there is.
+void TextControl::showWhatCanBeShown()
+{
+    try {
+        finishLoading();
+    } catch (const runtime::Error &) {
+        // Without memory for the rest, the text stays as far as it came.
+    }
+}
+
+void TextControl::setText(const QString &text)
+{
+    Lines lines = splitLines(text);
+    for (LineBreak &lineBreak : lines.breaks)
+        if (lineBreak == LineBreak::Lf)
+            lineBreak = commonBreak_;
+    const bool longLines = longestLine(lines.joined) > LongLine;
+    PendingText pending;
+    pending.append(std::move(lines));
+    startShowing(std::move(pending), commonBreak_, longLines);
+    finishLoading();
+    original_.reset();
+    edited_ = true;
+    emit Change();
+}
+
+void TextControl::SetFocus()
+{
+    setFocus(Qt::OtherFocusReason);
+}
+
+void TextControl::keyPressEvent(QKeyEvent *event)
+{
+    // The end of the document is the end of the file, not of what has come in so far.
+    if (event->matches(QKeySequence::MoveToEndOfDocument) || event->matches(QKeySequence::SelectEndOfDocument))
+        showWhatCanBeShown();
+    const bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!newLine || !(event->modifiers() & Qt::ShiftModifier)) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier, event->text(),
+                    event->isAutoRepeat(), ushort(event->count()));
+    QPlainTextEdit::keyPressEvent(&plain);
+    event->setAccepted(plain.isAccepted());
+}
+
+void TextControl::textChangedByUser()
+{
+    if (ownChange_)
+        return;
+    edited_ = true;
+    emit Change();
 }
 
 QString TextControl::joinedText(bool asInFile) const

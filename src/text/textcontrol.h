@@ -1,11 +1,18 @@
 #pragma once
 
 #include "runtime/twips.h"
+#include "text/pendingtext.h"
 #include "text/textcodec.h"
 #include "text/textlines.h"
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <QTimer>
+
+#include <sys/types.h>
+
+#include <ctime>
+#include <optional>
 
 class QKeyEvent;
 class QTextBlock;
@@ -29,6 +36,19 @@ constexpr int PlainTextFile = 1;
 // (undo) with that separator. A break typed on an empty line copies the one
 // before that line, as the editor copies its format; other new breaks are
 // the commonest one.
+//
+// A large file shows at once: its first lines go into the editor while the
+// load waits, the rest follows in pieces between the window's other events.
+// What follows is no edit (no Change, no step to undo) and moves neither the
+// cursor nor the view. Saving, Text() and a new load settle the rest first.
+// Edits typed while the rest comes in cannot be undone: the history of
+// edits starts when the whole file is shown.
+//
+// A save of a file not edited since it was loaded (or last saved) writes the
+// file's own bytes again, as they are on disk, as long as the file there is
+// still the one loaded (same device, inode, size and times); otherwise the
+// text is encoded as it is shown. The bytes are not kept meanwhile: they
+// would add the file's size to the memory a large text takes.
 class TextControl : public runtime::Control<QPlainTextEdit> {
     Q_OBJECT
 public:
@@ -36,13 +56,22 @@ public:
     ~TextControl() override;
 
     // Replaces the whole content with the file; counts as exactly one Change.
+    // Returns with the first lines shown; the rest follows (see loading()).
     void LoadFile(const QString &path, int fileType = RichTextFile);
     // Writes the whole content to the path as plain text, atomically.
     void SaveFile(const QString &path, int fileType = PlainTextFile);
     // The path of the file last loaded ("" before the first successful load).
     [[nodiscard]] QString FileName() const;
-    // The content with "\n" between lines, every character as it is.
-    [[nodiscard]] QString Text() const;
+    // The whole content with "\n" between lines, every character as it is.
+    [[nodiscard]] QString Text();
+
+    // Lines of the last load are still to come.
+    [[nodiscard]] bool loading() const { return !pending_.isEmpty(); }
+    // Shows the rest of the file now. Throws runtime::Error when the rest
+    // could not be shown (no memory), so that no part is saved as the whole.
+    void finishLoading();
+    // The content was changed since the last load or save, other than by the load.
+    [[nodiscard]] bool edited() const { return edited_; }
     // Replaces the content; a "\n" in it is a line break like the file's.
     void setText(const QString &text);
     void SetFocus();
@@ -61,10 +90,26 @@ protected:
     // a plain-text file would keep as a character.
     void keyPressEvent(QKeyEvent *event) override;
 
+public:
+    // What tells a file apart from any other version of it.
+    struct FileIdentity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified{};
+        timespec changed{};
+        friend bool operator==(const FileIdentity &a, const FileIdentity &b);
+    };
+
 private:
-    void showLines(Lines lines, LineBreak common);
-    [[nodiscard]] static bool markUncommonBreaks(QTextDocument &document, const std::vector<LineBreak> &breaks,
-                                                 LineBreak common);
+    void textChangedByUser();
+    void startShowing(PendingText pending, LineBreak common, bool longLines);
+    void appendSome();
+    void showWhatCanBeShown();
+    void appendChunk(qsizetype characters);
+    void markUncommonBreaks(QTextBlock block, const std::vector<LineBreak> &breaks);
+    void endLoading();
+    [[nodiscard]] bool saveOriginalBytes(const QString &path);
     [[nodiscard]] LineBreak breakBefore(const QTextBlock &block) const;
     [[nodiscard]] QString joinedText(bool asInFile) const;
 
@@ -72,6 +117,15 @@ private:
     TextEncoding encoding_;
     LineBreak commonBreak_ = LineBreak::Lf;
     bool hasMarkedBreaks_ = false;
+    PendingText pending_;
+    QTimer appendTimer_;
+    // Set while the control changes its own content: no edit of the user's.
+    bool ownChange_ = false;
+    bool edited_ = false;
+    // The rest of the file could not be shown (no memory): the text shown is no whole file to save.
+    bool incomplete_ = false;
+    // The file as loaded or saved, while its bytes are what an unedited save writes.
+    std::optional<FileIdentity> original_;
 };
 
 } // namespace text

@@ -2,6 +2,7 @@
 #include "runtime/accessibility.h"
 #include "runtime/convert.h"
 #include "support/fakes.h"
+#include "support/viewer.h"
 #include "text/form3.h"
 
 #include <QAccessible>
@@ -20,29 +21,7 @@ using text::Form3;
 
 namespace {
 
-// The program's state with scripted outside services, every window registered.
-struct Viewer {
-    testing::ScriptedMessageBoxes boxes;
-    testing::FakePlatform platform;
-    app::Context context{boxes, platform};
-    Viewer() { app::registerWindows(context); }
-    ~Viewer()
-    {
-        if (QWidget *window = context.registry.existing(WindowId::Form3)) {
-            window->setAttribute(Qt::WA_DeleteOnClose, false);
-            delete window;
-        }
-    }
-    [[nodiscard]] Form3 *form() const { return context.registry.existingAs<Form3>(WindowId::Form3); }
-    // What the main window does with a clicked text file.
-    Form3 *showFromMainWindow(const QString &path)
-    {
-        context.state.form1.filep = path;
-        Form3 *viewer = context.registry.ensureAs<Form3>(WindowId::Form3);
-        viewer->tt();
-        return viewer;
-    }
-};
+using Viewer = testing::ViewerProgram;
 
 QByteArray readAll(const QString &path)
 {

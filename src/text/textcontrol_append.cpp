@@ -1,0 +1,237 @@
+#include "text/textcontrol.h"
+
+#include "runtime/error.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <new>
+#include <utility>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace text {
+
+namespace {
+
+const QString IncompleteMessage = QStringLiteral("文件太大,内存不足");
+
+// The break before a paragraph, where it is not the commonest one.
+constexpr int LineBreakProperty = QTextFormat::UserProperty + 0x4C42;
+
+// Shown before the load returns: some thousand lines, quick to lay out, so
+// that a file of a few hundred kilobytes is shown whole at once.
+constexpr qsizetype FirstChunk = qsizetype(1) << 18;
+// Each turn of the event loop adds chunks of this size for this long, short
+// enough that typing and scrolling go on while the rest comes in.
+constexpr qsizetype TurnChunk = qsizetype(1) << 14;
+constexpr qint64 TurnMilliseconds = 8;
+// What finishing at once adds at a time.
+constexpr qsizetype WholeChunk = qsizetype(1) << 22;
+
+// A piece shown is freed, but the allocator keeps such blocks of the heap
+// for later use; while the editor's own copy of the text grows elsewhere,
+// both would be counted. Handing them back keeps the load's peak at the
+// size of the text shown and not of the text twice.
+void releaseFreedPieces()
+{
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
+}
+
+// Marks the control's own changes of its content, which no one has typed.
+class OwnChange {
+public:
+    explicit OwnChange(bool &flag) : flag_(flag), before_(std::exchange(flag, true)) {}
+    ~OwnChange() { flag_ = before_; }
+    OwnChange(const OwnChange &) = delete;
+    OwnChange &operator=(const OwnChange &) = delete;
+
+private:
+    bool &flag_;
+    bool before_;
+};
+
+// The user's cursor and view, as they were before text was added at the end.
+class KeptView {
+public:
+    explicit KeptView(QPlainTextEdit &editor)
+        : editor_(editor), cursor_(editor.textCursor()), position_(cursor_.position()), anchor_(cursor_.anchor()),
+          vertical_(editor.verticalScrollBar()->value()), horizontal_(editor.horizontalScrollBar()->value())
+    {
+    }
+    ~KeptView()
+    {
+        // A cursor at the end would follow the text added there.
+        const QTextCursor now = editor_.textCursor();
+        if (now.position() != position_ || now.anchor() != anchor_) {
+            QTextCursor kept(editor_.document());
+            kept.setPosition(anchor_);
+            kept.setPosition(position_, QTextCursor::KeepAnchor);
+            editor_.setTextCursor(kept);
+        }
+        editor_.verticalScrollBar()->setValue(vertical_);
+        editor_.horizontalScrollBar()->setValue(horizontal_);
+    }
+    KeptView(const KeptView &) = delete;
+    KeptView &operator=(const KeptView &) = delete;
+
+private:
+    QPlainTextEdit &editor_;
+    QTextCursor cursor_;
+    int position_;
+    int anchor_;
+    int vertical_;
+    int horizontal_;
+};
+
+} // namespace
+
+// Replaces the content with the first lines; the rest follows from the event loop.
+void TextControl::startShowing(PendingText pending, LineBreak common, bool longLines)
+{
+    const OwnChange own(ownChange_);
+    appendTimer_.stop();
+    pending_ = PendingText();
+    incomplete_ = false;
+    // Emptied first, so that the old text is not laid out again for the new wrapping.
+    setPlainText(QString());
+    // Wrapping at word boundaries searches a very long line without blanks
+    // (a binary file, a minified script) for break opportunities over and
+    // over, freezing the window for many seconds; such texts wrap anywhere.
+    setWordWrapMode(longLines ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    commonBreak_ = common;
+    hasMarkedBreaks_ = false;
+    pending_ = std::move(pending);
+    PendingText::Chunk first = pending_.take(FirstChunk);
+    setPlainText(first.text);
+    first.text = QString();
+    // Appending is no step to undo; the history starts with the whole text.
+    document()->setUndoRedoEnabled(false);
+    markUncommonBreaks(document()->begin().next(), first.breaks);
+    if (pending_.isEmpty())
+        endLoading();
+    else
+        appendTimer_.start();
+}
+
+void TextControl::appendSome()
+{
+    if (pending_.isEmpty()) {
+        endLoading();
+        return;
+    }
+    QElapsedTimer spent;
+    spent.start();
+    try {
+        const OwnChange own(ownChange_);
+        const KeptView kept(*this);
+        const std::size_t piecesBefore = pending_.pieceCount();
+        QTextCursor whole(document());
+        whole.beginEditBlock();
+        do
+            appendChunk(TurnChunk);
+        while (!pending_.isEmpty() && !spent.hasExpired(TurnMilliseconds));
+        whole.endEditBlock();
+        if (pending_.pieceCount() != piecesBefore)
+            releaseFreedPieces();
+    } catch (const std::bad_alloc &) {
+        // What has come stays to be read; what is missing must not be saved over the file.
+        incomplete_ = true;
+        pending_ = PendingText();
+    }
+    if (pending_.isEmpty())
+        endLoading();
+}
+
+void TextControl::finishLoading()
+{
+    if (incomplete_)
+        throw runtime::Error(IncompleteMessage);
+    if (pending_.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        const OwnChange own(ownChange_);
+        const KeptView kept(*this);
+        QTextCursor whole(document());
+        whole.beginEditBlock();
+        while (!pending_.isEmpty()) {
+            const std::size_t piecesBefore = pending_.pieceCount();
+            appendChunk(WholeChunk);
+            if (pending_.pieceCount() != piecesBefore)
+                releaseFreedPieces();
+        }
+        whole.endEditBlock();
+    } catch (const std::bad_alloc &) {
+        incomplete_ = true;
+        pending_ = PendingText();
+    }
+    endLoading();
+    QApplication::restoreOverrideCursor();
+    if (incomplete_)
+        throw runtime::Error(IncompleteMessage);
+}
+
+void TextControl::appendChunk(qsizetype characters)
+{
+    PendingText::Chunk chunk = pending_.take(characters);
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    const int blocksBefore = document()->blockCount();
+    // Without the format of the character before, which may carry a mark.
+    end.insertText(chunk.text, QTextCharFormat());
+    if (chunk.breaks.empty())
+        return;
+    const int added = document()->blockCount() - blocksBefore;
+    markUncommonBreaks(document()->findBlockByNumber(document()->blockCount() - added), chunk.breaks);
+}
+
+void TextControl::endLoading()
+{
+    appendTimer_.stop();
+    pending_ = PendingText();
+    document()->setUndoRedoEnabled(true);
+}
+
+// The blocks from the one given on, each after one of the breaks; in one
+// edit block, which the editor lays out once (not once per mark, which
+// takes minutes for a million lines).
+void TextControl::markUncommonBreaks(QTextBlock block, const std::vector<LineBreak> &breaks)
+{
+    QTextCursor whole(document());
+    whole.beginEditBlock();
+    for (const LineBreak lineBreak : breaks) {
+        if (!block.isValid())
+            break;
+        if (lineBreak != commonBreak_) {
+            QTextCursor separator(document());
+            separator.setPosition(block.position() - 1);
+            separator.setPosition(block.position(), QTextCursor::KeepAnchor);
+            QTextCharFormat format;
+            format.setProperty(LineBreakProperty, int(lineBreak));
+            separator.mergeCharFormat(format);
+            hasMarkedBreaks_ = true;
+        }
+        block = block.next();
+    }
+    whole.endEditBlock();
+}
+
+LineBreak TextControl::breakBefore(const QTextBlock &block) const
+{
+    if (!hasMarkedBreaks_)
+        return commonBreak_;
+    const QVariant marked = block.charFormat().property(LineBreakProperty);
+    const int kind = marked.isValid() ? marked.toInt() : -1;
+    return kind >= 0 && kind <= int(LineBreak::FrameEnd) ? LineBreak(kind) : commonBreak_;
+}
+
+} // namespace text

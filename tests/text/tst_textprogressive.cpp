@@ -1,0 +1,527 @@
+#include "app/windows.h"
+#include "runtime/convert.h"
+#include "runtime/messagebox.h"
+#include "support/fakes.h"
+#include "support/viewer.h"
+#include "text/form3.h"
+#include "text/pendingtext.h"
+#include "text/textcodec.h"
+#include "text/textcontrol.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace mb = runtime::mb;
+using app::WindowId;
+using text::Form3;
+using text::TextControl;
+
+namespace {
+
+// Long enough for the slowest (sanitizer) build to show a few megabytes.
+constexpr int LoadTimeout = 180000;
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+enum class Breaks { Lf, CrLf, Mixed };
+
+// Some megabytes of numbered Chinese and ASCII lines: far more than the
+// control shows before the load returns.
+QString bigText(Breaks breaks, bool finalBreak, int lines = 40000)
+{
+    const QStringList ends = breaks == Breaks::Lf     ? QStringList{QStringLiteral("\n")}
+                             : breaks == Breaks::CrLf ? QStringList{QStringLiteral("\r\n")}
+                                                      : QStringList{QStringLiteral("\n"), QStringLiteral("\r\n"),
+                                                                    QStringLiteral("\n"), QStringLiteral("\r")};
+    QString text;
+    for (int i = 0; i < lines; ++i) {
+        text += QStringLiteral("第%1行 春眠不觉晓，处处闻啼鸟 the quick brown fox %2")
+                    .arg(i)
+                    .arg(i % 7 == 0 ? "" : "夜来风雨声");
+        if (i % 97 == 0)
+            text += QStringLiteral("😀");
+        if (i + 1 < lines || finalBreak)
+            text += ends[i % ends.size()];
+    }
+    return text;
+}
+
+QString withNewlines(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+QByteArray encoded(const QString &text, const char *codec)
+{
+    QStringEncoder encoder(codec);
+    return encoder(text);
+}
+
+void typeAt(TextControl &control, int position, const QString &typed)
+{
+    QTextCursor cursor = control.textCursor();
+    cursor.setPosition(position);
+    control.setTextCursor(cursor);
+    QInputMethodEvent event;
+    event.setCommitString(typed);
+    QApplication::sendEvent(&control, &event);
+}
+
+// The main window's way of showing a text file: loaded, then shown.
+struct Viewer : testing::ViewerProgram {
+    Form3 *show(const QString &path)
+    {
+        Form3 *viewer = showFromMainWindow(path);
+        context.registry.showModeless(WindowId::Form3);
+        return viewer;
+    }
+};
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class TextProgressiveTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> tmp_;
+    QString bigPath_;
+    QString smallPath_;
+    QByteArray bigBytes_;
+
+private slots:
+    void init()
+    {
+        tmp_ = std::make_unique<QTemporaryDir>();
+        bigPath_ = tmp_->filePath(QStringLiteral("长文件.txt"));
+        smallPath_ = tmp_->filePath(QStringLiteral("short.txt"));
+        bigBytes_ = encoded(bigText(Breaks::Mixed, true), "UTF-8");
+        writeFile(bigPath_, bigBytes_);
+        writeFile(smallPath_, "另一个文件\n");
+    }
+
+    void cleanup()
+    {
+        flushDeletes();
+        tmp_.reset();
+    }
+
+    // ---- the pieces the text comes in ----------------------------------
+
+    // Each chunk after the first starts with the break of the line before it,
+    // so that what is shown always ends with a whole line.
+
+    void chunksGiveBackTheWholeTextEndingBeforeABreak_data()
+    {
+        QTest::addColumn<QStringList>("pieces");
+        QTest::addColumn<int>("characters");
+        const QString sep(QChar(0x2029));
+        QTest::newRow("one piece, short lines") << QStringList{"ab" + sep + "cd" + sep + "ef" + sep + "gh"} << 3;
+        QTest::newRow("one line longer than a chunk") << QStringList{"abcdefghij" + sep + "k"} << 2;
+        QTest::newRow("pieces ending with their breaks")
+            << QStringList{"ab" + sep + "cd" + sep, "ef" + sep + "gh" + sep, "ij"} << 1;
+        QTest::newRow("empty lines at a piece's start") << QStringList{"ab" + sep, sep + sep + "cd" + sep} << 1;
+        QTest::newRow("a text ending with a break") << QStringList{"ab" + sep + "cd" + sep} << 2;
+        QTest::newRow("no break at all") << QStringList{"abcdef", "ghi"} << 2;
+        QTest::newRow("only breaks") << QStringList{sep + sep, sep} << 1;
+    }
+
+    void chunksGiveBackTheWholeTextEndingBeforeABreak()
+    {
+        QFETCH(QStringList, pieces);
+        QFETCH(int, characters);
+        const QChar sep(0x2029);
+        text::PendingText pending;
+        QString whole;
+        std::vector<text::LineBreak> breaks;
+        int kind = 0;
+        for (const QString &piece : pieces) {
+            text::Lines lines{piece, {}};
+            for (qsizetype i = 0; i < piece.count(sep); ++i)
+                lines.breaks.push_back(text::LineBreak(kind++ % 3));
+            breaks.insert(breaks.end(), lines.breaks.begin(), lines.breaks.end());
+            whole += piece;
+            pending.append(std::move(lines));
+        }
+        QCOMPARE(pending.size(), whole.size());
+        QString joined;
+        std::vector<text::LineBreak> handedOut;
+        bool first = true;
+        while (!pending.isEmpty()) {
+            const text::PendingText::Chunk chunk = pending.take(characters);
+            QVERIFY(!chunk.text.isEmpty());
+            if (!first)
+                QCOMPARE(chunk.text.front(), sep);
+            QCOMPARE(qsizetype(chunk.breaks.size()), chunk.text.count(sep));
+            handedOut.insert(handedOut.end(), chunk.breaks.begin(), chunk.breaks.end());
+            joined += chunk.text;
+            first = false;
+        }
+        QCOMPARE(joined, whole);
+        QVERIFY(handedOut == breaks);
+        QCOMPARE(pending.size(), qsizetype(0));
+    }
+
+    void largeFilesDecodeInPiecesAsAWhole_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("codec");
+        QTest::addColumn<bool>("escapes");
+        const QString text = bigText(Breaks::Mixed, false, 60000);
+        QTest::newRow("UTF-8") << encoded(text, "UTF-8") << QByteArray("UTF-8") << false;
+        QString gbk = text;
+        gbk.remove(QStringLiteral("😀"));
+        QTest::newRow("GBK") << encoded(gbk, "GBK") << QByteArray("GBK") << false;
+        QByteArray strayAtTheEnd = encoded(text, "UTF-8");
+        strayAtTheEnd.append("\n\xFF\xFE tail");
+        QTest::newRow("UTF-8 with stray bytes in the last piece") << strayAtTheEnd << QByteArray("UTF-8") << true;
+        QByteArray gbkCut = encoded(gbk, "GBK");
+        gbkCut.append('\xB0');
+        QTest::newRow("GBK cut short in the last piece") << gbkCut << QByteArray("GB18030") << true;
+    }
+
+    void largeFilesDecodeInPiecesAsAWhole()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, codec);
+        QFETCH(bool, escapes);
+        QVERIFY(bytes.size() > 3 * (1 << 20));
+        const text::DecodedPieces decoded = text::decodeTextInPieces(bytes);
+        QCOMPARE(decoded.encoding.codec, codec);
+        QCOMPARE(decoded.encoding.escapesBytes, escapes);
+        if (!escapes)
+            QVERIFY(decoded.pieces.size() > 2);
+        QString joined;
+        for (const QString &piece : decoded.pieces)
+            joined += piece;
+        QCOMPARE(text::encodeText(joined, decoded.encoding), bytes);
+        if (!escapes) {
+            QStringDecoder whole(codec.constData());
+            QCOMPARE(joined, QString(whole(bytes)));
+        }
+    }
+
+    // ---- the text control ---------------------------------------------
+
+    void wholeFileArrivesAndSavesAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expected");
+        const QString mixed = bigText(Breaks::Mixed, true);
+        QTest::newRow("UTF-8, mixed breaks") << encoded(mixed, "UTF-8") << withNewlines(mixed);
+        const QString unended = bigText(Breaks::Mixed, false);
+        QTest::newRow("UTF-8, no final break") << encoded(unended, "UTF-8") << withNewlines(unended);
+        const QString crlf = bigText(Breaks::CrLf, true);
+        QTest::newRow("GB18030, CR LF") << encoded(crlf, "GB18030") << withNewlines(crlf);
+        QString lf = bigText(Breaks::Lf, true);
+        lf.remove(QStringLiteral("😀"));
+        QTest::newRow("GBK, LF") << encoded(lf, "GBK") << withNewlines(lf);
+    }
+
+    void wholeFileArrivesAndSavesAsItWas()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        writeFile(bigPath_, bytes);
+        TextControl control(nullptr);
+        control.resize(600, 400);
+        control.show();
+        QSignalSpy changes(&control, &TextControl::Change);
+        control.LoadFile(bigPath_, text::PlainTextFile);
+        QVERIFY(control.loading());
+        QVERIFY(control.blockCount() < expected.count(QLatin1Char('\n')) + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!control.loading(), LoadTimeout);
+        QCOMPARE(changes.count(), 1);
+        QVERIFY(!control.edited());
+        QVERIFY(!control.document()->isUndoAvailable());
+        QCOMPARE(control.blockCount(), int(expected.count(QLatin1Char('\n'))) + 1);
+        QCOMPARE(control.Text(), expected);
+        control.SaveFile(bigPath_);
+        QCOMPARE(readAll(bigPath_), bytes);
+    }
+
+    // The file's bytes are written again only while the file is the one loaded.
+    void uneditedSaveOfAChangedFileWritesTheText_data()
+    {
+        QTest::addColumn<QByteArray>("replacement");
+        QTest::newRow("same size, other bytes") << QByteArray();
+        QTest::newRow("other size") << QByteArray("新的内容\n");
+    }
+
+    void uneditedSaveOfAChangedFileWritesTheText()
+    {
+        QFETCH(QByteArray, replacement);
+        TextControl control(nullptr);
+        control.LoadFile(bigPath_, text::PlainTextFile);
+        control.finishLoading();
+        QByteArray other = replacement.isEmpty() ? bigBytes_ : replacement;
+        if (replacement.isEmpty())
+            other[0] = '9';
+        // Another program replaces the file after the load.
+        const QString aside = bigPath_ + QStringLiteral(".new");
+        writeFile(aside, other);
+        QVERIFY(QFile::remove(bigPath_));
+        QVERIFY(QFile::rename(aside, bigPath_));
+        control.SaveFile(bigPath_);
+        QCOMPARE(readAll(bigPath_), bigBytes_);
+    }
+
+    void uneditedSaveAfterATouchEncodesTheSameBytes()
+    {
+        TextControl control(nullptr);
+        control.LoadFile(bigPath_, text::PlainTextFile);
+        control.finishLoading();
+        const timespec times[2] = {{0, UTIME_NOW}, {1000, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(bigPath_).constData(), times, 0), 0);
+        control.SaveFile(bigPath_);
+        QCOMPARE(readAll(bigPath_), bigBytes_);
+    }
+
+    void typingWhileLoadingIsSavedWithEveryRemainingLine()
+    {
+        TextControl control(nullptr);
+        control.resize(600, 400);
+        control.show();
+        QSignalSpy changes(&control, &TextControl::Change);
+        control.LoadFile(bigPath_, text::PlainTextFile);
+        QVERIFY(control.loading());
+        typeAt(control, 0, QStringLiteral("改"));
+        QVERIFY(control.loading());
+        QCOMPARE(changes.count(), 2);
+        QVERIFY(control.edited());
+        control.SaveFile(bigPath_);
+        QVERIFY(!control.loading());
+        QCOMPARE(changes.count(), 2);
+        QCOMPARE(readAll(bigPath_), QByteArray("改") + bigBytes_);
+    }
+
+    void typingAtTheEndOfWhatHasComeStaysThere()
+    {
+        TextControl control(nullptr);
+        control.resize(600, 400);
+        control.show();
+        control.LoadFile(bigPath_, text::PlainTextFile);
+        QVERIFY(control.loading());
+        const QTextBlock lastShown = control.document()->lastBlock();
+        const int lineNumber = lastShown.blockNumber();
+        const QString lineText = lastShown.text();
+        typeAt(control, control.document()->characterCount() - 1, QStringLiteral("尾"));
+        QTRY_VERIFY_WITH_TIMEOUT(!control.loading(), LoadTimeout);
+        QCOMPARE(control.document()->findBlockByNumber(lineNumber).text(), lineText + QStringLiteral("尾"));
+        // The cursor stayed behind what was typed, not at the end of the text that followed.
+        QCOMPARE(control.textCursor().position(),
+                 control.document()->findBlockByNumber(lineNumber).position() + lineText.size() + 1);
+    }
+
+    void endOfDocumentKeyGoesToTheEndOfTheFile()
+    {
+        TextControl control(nullptr);
+        control.resize(600, 400);
+        control.show();
+        control.LoadFile(bigPath_, text::PlainTextFile);
+        QVERIFY(control.loading());
+        QTest::keyClick(&control, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(!control.loading());
+        QCOMPARE(control.textCursor().position(), control.document()->characterCount() - 1);
+        QVERIFY(!control.edited());
+    }
+
+    void cursorAndViewStayWhileTheRestComes()
+    {
+        TextControl control(nullptr);
+        control.resize(600, 400);
+        control.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&control));
+        control.LoadFile(bigPath_, text::PlainTextFile);
+        QVERIFY(control.loading());
+        QTextCursor selection = control.textCursor();
+        selection.setPosition(200);
+        selection.setPosition(260, QTextCursor::KeepAnchor);
+        control.setTextCursor(selection);
+        control.verticalScrollBar()->setValue(30);
+        const int scrolled = control.verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!control.loading(), LoadTimeout);
+        QCOMPARE(control.textCursor().anchor(), 200);
+        QCOMPARE(control.textCursor().position(), 260);
+        QCOMPARE(control.verticalScrollBar()->value(), scrolled);
+        QVERIFY(control.verticalScrollBar()->maximum() > scrolled + 1000);
+    }
+
+    void undoAfterOneCharacterRestoresTheFile()
+    {
+        TextControl control(nullptr);
+        control.LoadFile(bigPath_, text::PlainTextFile);
+        QTRY_VERIFY_WITH_TIMEOUT(!control.loading(), LoadTimeout);
+        const QString original = control.Text();
+        typeAt(control, 5, QStringLiteral("字"));
+        QVERIFY(control.Text() != original);
+        control.undo();
+        QCOMPARE(control.Text(), original);
+        QVERIFY(!control.document()->isUndoAvailable());
+    }
+
+    void loadingAnotherFileDropsTheRest()
+    {
+        TextControl control(nullptr);
+        control.LoadFile(bigPath_, text::PlainTextFile);
+        QVERIFY(control.loading());
+        control.LoadFile(smallPath_, text::PlainTextFile);
+        QVERIFY(!control.loading());
+        for (int turn = 0; turn < 20; ++turn)
+            QCoreApplication::processEvents();
+        QCOMPARE(control.Text(), QStringLiteral("另一个文件\n"));
+        control.SaveFile(smallPath_);
+        QCOMPARE(readAll(smallPath_), QByteArray("另一个文件\n"));
+    }
+
+    void assignedTextDropsTheRest()
+    {
+        TextControl control(nullptr);
+        control.LoadFile(bigPath_, text::PlainTextFile);
+        QVERIFY(control.loading());
+        control.setText(QStringLiteral("别的"));
+        QVERIFY(!control.loading());
+        QCoreApplication::processEvents();
+        QCOMPARE(control.Text(), QStringLiteral("别的"));
+    }
+
+    // ---- the viewer -----------------------------------------------------
+
+    void savingInTheMiddleWritesTheWholeText_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<bool>("byClosing");
+        QTest::newRow("unedited, save button") << false << false;
+        QTest::newRow("edited, save button") << true << false;
+        QTest::newRow("edited, closing with Yes") << true << true;
+    }
+
+    void savingInTheMiddleWritesTheWholeText()
+    {
+        QFETCH(bool, edited);
+        QFETCH(bool, byClosing);
+        Viewer viewer;
+        Form3 *form = viewer.show(bigPath_);
+        QVERIFY(form->text1.loading());
+        if (edited)
+            typeAt(form->text1, 0, QStringLiteral("新"));
+        QCOMPARE(viewer.context.state.form3.b1, std::int16_t(edited ? 2 : 1));
+        const QByteArray expected = edited ? QByteArray("新") + bigBytes_ : bigBytes_;
+        if (byClosing) {
+            viewer.boxes.answer(mb::Yes);
+            form->Command2_Click();
+            QCOMPARE(viewer.boxes.prompts(), QStringList{text::SaveQuestion});
+        } else {
+            form->Command6_Click();
+            QVERIFY(viewer.boxes.shown.isEmpty());
+            QCOMPARE(viewer.context.state.form3.b1, std::int16_t(1));
+        }
+        QCOMPARE(readAll(bigPath_), expected);
+    }
+
+    void closingUneditedInTheMiddleAsksNothing()
+    {
+        Viewer viewer;
+        Form3 *form = viewer.show(bigPath_);
+        QVERIFY(form->text1.loading());
+        QCOMPARE(viewer.context.state.form3.b1, std::int16_t(1));
+        QVERIFY(viewer.context.registry.unload(WindowId::Form3));
+        flushDeletes();
+        QVERIFY(!viewer.form());
+        QVERIFY(viewer.boxes.shown.isEmpty());
+        QCOMPARE(readAll(bigPath_), bigBytes_);
+    }
+
+    void theRestIsNoEditOfTheUsers()
+    {
+        Viewer viewer;
+        Form3 *form = viewer.show(bigPath_);
+        QVERIFY(form->text1.loading());
+        QTRY_VERIFY_WITH_TIMEOUT(!form->text1.loading(), LoadTimeout);
+        QCOMPARE(viewer.context.state.form3.b1, std::int16_t(1));
+        form->Command2_Click();
+        QVERIFY(viewer.boxes.shown.isEmpty());
+    }
+
+    void newFileFromTheMainWindowDropsTheRest()
+    {
+        Viewer viewer;
+        Form3 *form = viewer.show(bigPath_);
+        QVERIFY(form->text1.loading());
+        viewer.show(smallPath_);
+        QVERIFY(!form->text1.loading());
+        QCoreApplication::processEvents();
+        QCOMPARE(form->text1.Text(), QStringLiteral("另一个文件\n"));
+        QCOMPARE(form->windowTitle(), smallPath_);
+        QCOMPARE(viewer.context.state.form3.b1, std::int16_t(1));
+    }
+
+    void destroyingTheWindowInTheMiddleIsSafe()
+    {
+        Viewer viewer;
+        QPointer<Form3> form = viewer.show(bigPath_);
+        QVERIFY(form->text1.loading());
+        form->Command2_Click();
+        flushDeletes();
+        QVERIFY(form.isNull());
+        for (int turn = 0; turn < 20; ++turn)
+            QCoreApplication::processEvents();
+        QCOMPARE(readAll(bigPath_), bigBytes_);
+    }
+
+    void autoReadingMovesDownWhileTheRestComes()
+    {
+        Viewer viewer;
+        Form3 *form = viewer.show(bigPath_);
+        QVERIFY(form->text1.loading());
+        viewer.context.state.module1.readsec = 2;
+        form->Command5_Click();
+        viewer.context.state.form3.ff = runtime::True;
+        QApplication::setActiveWindow(form);
+        const int lineBefore = form->text1.textCursor().blockNumber();
+        form->Timer1_Timer();
+        QTRY_COMPARE(form->text1.textCursor().blockNumber(), lineBefore + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->text1.loading(), LoadTimeout);
+        QCOMPARE(form->text1.textCursor().blockNumber(), lineBefore + 1);
+        QCOMPARE(viewer.context.state.form3.b1, std::int16_t(1));
+        form->Command5_Click();
+    }
+};
+
+QTEST_MAIN(TextProgressiveTest)
+#include "tst_textprogressive.moc"
