@@ -133,9 +133,9 @@ bool QtPlatform::showHelp(const QString &path)
     return QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray("file://") + encoded));
 }
 
-std::optional<QString> QtPlatform::chooseFileToOpen(QWidget *parent)
+std::optional<QString> QtPlatform::chooseFileToOpen(QWidget *parent, const QString &startIn)
 {
-    const QString chosen = QFileDialog::getOpenFileName(parent);
+    const QString chosen = QFileDialog::getOpenFileName(parent, QString(), startIn);
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen;

@@ -25,8 +25,9 @@ public:
     virtual std::int64_t startProgram(const QString &path) = 0;
     // Hands a help file to the desktop's handler: false when none takes it.
     virtual bool showHelp(const QString &path) = 0;
-    // The system's open-file dialog: the chosen path, or nothing when cancelled.
-    virtual std::optional<QString> chooseFileToOpen(QWidget *parent) = 0;
+    // The system's open-file dialog, opened in the folder `startIn`: the
+    // chosen path, or nothing when cancelled.
+    virtual std::optional<QString> chooseFileToOpen(QWidget *parent, const QString &startIn) = 0;
 };
 
 class QtPlatform final : public Platform {
@@ -37,7 +38,7 @@ public:
     QString clipboardText() override;
     std::int64_t startProgram(const QString &path) override;
     bool showHelp(const QString &path) override;
-    std::optional<QString> chooseFileToOpen(QWidget *parent) override;
+    std::optional<QString> chooseFileToOpen(QWidget *parent, const QString &startIn) override;
 };
 
 } // namespace runtime

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -107,8 +108,11 @@ void Form3::Command1_Click()
         m_.ff = runtime::True;
         return;
     }
-    // A cancelled dialog opens nothing: text, caption and change counter stay.
-    if (const std::optional<QString> chosen = context_.platform.chooseFileToOpen(this))
+    // The dialog starts in the shown file's folder. A cancelled dialog opens
+    // nothing: text, caption and change counter stay.
+    const QString shown = text1.FileName().isEmpty() ? context_.state.form1.filep : text1.FileName();
+    const QString folder = shown.isEmpty() ? QString() : QFileInfo(shown).absolutePath();
+    if (const std::optional<QString> chosen = context_.platform.chooseFileToOpen(this, folder))
         loadChosenFile(*chosen);
     m_.ff = runtime::True;
 }

@@ -68,9 +68,10 @@ bool FakePlatform::showHelp(const QString &path)
     return helpHandled;
 }
 
-std::optional<QString> FakePlatform::chooseFileToOpen(QWidget *)
+std::optional<QString> FakePlatform::chooseFileToOpen(QWidget *, const QString &startIn)
 {
     calls.append(QStringLiteral("chooseFileToOpen"));
+    dialogFolders.append(startIn);
     if (filesToChoose.empty())
         return std::nullopt;
     const bool chose = filesToChoose.front().has_value();

@@ -45,7 +45,7 @@ public:
     QString clipboardText() override;
     std::int64_t startProgram(const QString &path) override;
     bool showHelp(const QString &path) override;
-    std::optional<QString> chooseFileToOpen(QWidget *parent) override;
+    std::optional<QString> chooseFileToOpen(QWidget *parent, const QString &startIn) override;
 
     QStringList calls;
     QImage clipboardPicture;
@@ -56,6 +56,7 @@ public:
     bool helpHandled = true;
     QStringList helpFiles;
     std::deque<std::optional<QString>> filesToChoose;
+    QStringList dialogFolders; // the folder each open-file dialog started in
 };
 
 // A whole program state with scripted outside services and every window registered.

@@ -25,11 +25,11 @@ namespace {
 // The fake open-file dialog, with a hook that runs while it is "up".
 class DialogPlatform : public testing::FakePlatform {
 public:
-    std::optional<QString> chooseFileToOpen(QWidget *parent) override
+    std::optional<QString> chooseFileToOpen(QWidget *parent, const QString &startIn) override
     {
         if (whileChoosing)
             whileChoosing();
-        return FakePlatform::chooseFileToOpen(parent);
+        return FakePlatform::chooseFileToOpen(parent, startIn);
     }
     std::function<void()> whileChoosing;
 };

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -461,6 +462,8 @@ private slots:
         QCOMPARE(form->text1.Text(), QString::fromUtf8(NewText));
         QCOMPARE(form->text1.FileName(), newPath_);
         QCOMPARE(viewer_->context.state.form3.b1, std::int16_t(1));
+        // The dialog starts in the folder of the file shown.
+        QCOMPARE(viewer_->platform.dialogFolders, QStringList{QFileInfo(oldPath_).absolutePath()});
     }
 
     void openButtonPassesOverAFileItCannotLoad()
