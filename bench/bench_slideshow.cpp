@@ -1,8 +1,12 @@
+#include "picture/prefetch.h"
 #include "references.h"
 #include "runtime/convert.h"
 #include "suite.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 
 #include <stdexcept>
@@ -39,6 +43,26 @@ public:
 private:
     Program &program_;
 };
+
+// Lets the event loop run as the slideshow's interval does, until the next
+// picture has been prepared or the interval is over. In the program a picture
+// is shown for seconds, and the next one is decoded on a worker thread in that
+// time; ticking again at once would measure a step that no user ever sees.
+// Waiting after each step also keeps the worker idle while the reference runs.
+void runIntervalUntilPrepared(app::Form1 &form)
+{
+    settle();
+    const auto *prefetch = form.Timer1.findChild<picture::SlidePrefetch *>();
+    if (!prefetch)
+        throw std::runtime_error("the slideshow has no prefetch");
+    QElapsedTimer interval;
+    interval.start();
+    while (!prefetch->ready() && interval.elapsed() < form.Timer1.Interval()) {
+        QThread::usleep(200);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    settle();
+}
 
 Stats fixedReference(double value)
 {
@@ -117,13 +141,14 @@ void pictureStep(Suite &suite, const PictureSize &picture, bool fit)
     const RunningSlideshow running(program, directory, fit);
     PaintCounter *paints = new PaintCounter(form.Image1);
     QString problem;
+    runIntervalUntilPrepared(form);
     const auto step = [&] {
-        settle();
         const int before = paints->count();
         const double start = now();
         form.Timer1_Timer();
         form.Picture1.repaint();
         const double seconds = now() - start;
+        runIntervalUntilPrepared(form);
         if (form.Timer1.Interval() == 1)
             problem = QStringLiteral("a step failed");
         else if (paints->count() == before)

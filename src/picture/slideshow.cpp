@@ -4,6 +4,7 @@
 #include "runtime/dirlisting.h"
 #include "runtime/error.h"
 #include "runtime/picture.h"
+#include "runtime/twips.h"
 
 #include <limits>
 
@@ -30,24 +31,37 @@ std::int32_t slideInterval(std::int32_t showsec)
     return std::int32_t(milliseconds);
 }
 
-Slideshow::Slideshow(app::Context &context, Controls controls) : context_(context), c_(controls) {}
+Slideshow::Slideshow(app::Context &context, Controls controls)
+    : context_(context), c_(controls), prefetch_(new SlidePrefetch(&c_.Timer1))
+{
+}
+
+Slideshow::~Slideshow()
+{
+    delete prefetch_.data();
+}
 
 void Slideshow::Label1_Click()
 {
     try {
         toggleAndStart();
     } catch (const std::exception &) {
-        c_.Timer1.setInterval(1);
+        skip();
     }
+    prepareNext();
 }
 
 void Slideshow::Timer1_Timer()
 {
+    if (!context_.state.form1.showon)
+        return;
     try {
-        step();
+        if (!step())
+            skip();
     } catch (const std::exception &) {
-        c_.Timer1.setInterval(1);
+        skip();
     }
+    prepareNext();
 }
 
 void Slideshow::toggleAndStart()
@@ -59,32 +73,53 @@ void Slideshow::toggleAndStart()
     if (!form1.showon)
         return;
     form1.aa = slideshowDirectory(c_.Dir1.Path());
+    prefetch_->drop();
     const QString name = runtime::programListing().first(form1.aa + EveryFile);
     hidePicture();
     // With no ordinary file the pane keeps the picture it had.
-    if (!name.isEmpty())
-        c_.Image1.setPicture(runtime::loadPicture(form1.aa + name));
+    if (!name.isEmpty() && !assignPicture(form1.aa + name))
+        throw runtime::Error(QStringLiteral("无效的图片"));
     layOutPicture();
     showPicture();
     armInterval();
 }
 
-void Slideshow::step()
+// False, or a throw, when the step fails.
+bool Slideshow::step()
 {
     const app::Form1Members &form1 = context_.state.form1;
-    if (!form1.showon)
-        return;
     runtime::DirListing &listing = runtime::programListing();
     QString name = listing.next();
     if (name.isEmpty())
         name = listing.first(form1.aa + EveryFile);
     c_.Label2.setCaption(name);
     hidePicture();
-    c_.Image1.setPicture(runtime::loadPicture(form1.aa + name));
+    if (!assignPicture(form1.aa + name))
+        return false;
     // A step arms the next interval before the picture is laid out.
     armInterval();
     layOutPicture();
     showPicture();
+    return true;
+}
+
+// The prepared picture when it is still good, else the file decoded now
+// (which throws when it is no picture). False: the worker found the file,
+// unchanged since, to be no picture.
+bool Slideshow::assignPicture(const QString &path)
+{
+    const Decoding decoding = paneDecoding();
+    std::optional<PreparedPicture> prepared = prefetch_->take(path, decoding);
+    if (!prepared)
+        prepared = PreparedPicture{true, decodeForPane(path, decoding)};
+    if (!prepared->isPicture)
+        return false;
+    PaneImage &picture = prepared->picture;
+    if (picture.image.size() == picture.fullSize)
+        c_.Image1.setPicture(picture.image);
+    else
+        c_.Image1.setPicture(picture.image, picture.fullSize, [path] { return runtime::loadPicture(path); });
+    return true;
 }
 
 void Slideshow::hidePicture()
@@ -110,6 +145,58 @@ void Slideshow::showPicture()
 void Slideshow::armInterval()
 {
     c_.Timer1.setInterval(slideInterval(context_.state.module1.showsec));
+}
+
+void Slideshow::skip()
+{
+    c_.Timer1.setInterval(1);
+}
+
+// Runs after the handler's own failure path: what fails here only means
+// that the next step decodes its file itself.
+void Slideshow::prepareNext()
+{
+    try {
+        const std::optional<QString> name = context_.state.form1.showon ? nextName() : std::nullopt;
+        if (!name || name->isEmpty())
+            prefetch_->drop();
+        else
+            prefetch_->prepare(context_.state.form1.aa + *name, paneDecoding());
+    } catch (const std::exception &) {
+        prefetch_->drop();
+    }
+}
+
+// The name the next step will take, as far as it can be known now: nothing
+// when that step will fail before it has a name.
+std::optional<QString> Slideshow::nextName() const
+{
+    std::optional<QString> ahead = runtime::programListing().peek();
+    if (!ahead || !ahead->isEmpty())
+        return ahead;
+    // At the end the step starts the listing over; a listing started now
+    // tells which name it will most likely begin with, and the step compares.
+    try {
+        runtime::DirListing restart;
+        return restart.first(context_.state.form1.aa + EveryFile);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+// As the pane's loading rule decodes a picture: with fitting on, at most the
+// size of Picture1 (Image1's parent) in device pixels.
+Decoding Slideshow::paneDecoding() const
+{
+    if (!context_.state.module1.autofit)
+        return {};
+    const QWidget *parent = c_.Image1.parentWidget();
+    const auto *box = qobject_cast<const runtime::PictureBox *>(parent);
+    const qreal ratio = c_.Image1.devicePixelRatioF();
+    const QSize pane = box      ? QSize(runtime::twipsToPixelsX(box->Width()), runtime::twipsToPixelsY(box->Height()))
+                       : parent ? parent->size()
+                                : QSize();
+    return {true, QSize(int(pane.width() * ratio), int(pane.height() * ratio))};
 }
 
 } // namespace picture

@@ -2,11 +2,15 @@
 
 #include "app/state/context.h"
 #include "picture/picturepane.h"
+#include "picture/prefetch.h"
 #include "runtime/controls.h"
 #include "runtime/filelists.h"
 #include "runtime/timer.h"
 
+#include <QPointer>
+
 #include <cstdint>
+#include <optional>
 
 namespace picture {
 
@@ -25,6 +29,11 @@ inline const QString SlideshowStopCaption = QStringLiteral("停止看图");
 // shows the next ordinary file of the directory it was started in. A failing
 // step re-arms the timer at 1 ms so that a file that is no picture costs one
 // millisecond; the slideshow never shows a message.
+//
+// During the interval the file the next step will take is decoded on a worker
+// thread; the step uses that picture only when it was decoded as the pane now
+// wants it and the file on disk is still the one that was read, and else
+// decodes the file itself, as it does without it.
 class Slideshow {
 public:
     struct Controls {
@@ -36,20 +45,30 @@ public:
         PicturePane &pane;
     };
     Slideshow(app::Context &context, Controls controls);
+    ~Slideshow();
+    Slideshow(const Slideshow &) = delete;
+    Slideshow &operator=(const Slideshow &) = delete;
 
     void Label1_Click();
     void Timer1_Timer();
 
 private:
     void toggleAndStart();
-    void step();
+    [[nodiscard]] bool step();
+    [[nodiscard]] bool assignPicture(const QString &path);
     void hidePicture();
     void layOutPicture();
     void showPicture();
     void armInterval();
+    void skip();
+    void prepareNext();
+    [[nodiscard]] std::optional<QString> nextName() const;
+    [[nodiscard]] Decoding paneDecoding() const;
 
     app::Context &context_;
     Controls c_;
+    // A child of Timer1, so that tests and benchmarks find it on the window.
+    QPointer<SlidePrefetch> prefetch_;
 };
 
 } // namespace picture

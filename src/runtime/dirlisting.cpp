@@ -24,6 +24,7 @@ void DirListing::close()
 QString DirListing::first(const QString &pathWithPattern)
 {
     close();
+    ahead_.reset();
     started_ = false;
     exhausted_ = false;
     const qsizetype slash = pathWithPattern.lastIndexOf(QLatin1Char('/'));
@@ -40,9 +41,21 @@ QString DirListing::first(const QString &pathWithPattern)
 
 QString DirListing::next()
 {
+    if (ahead_) {
+        QString name = std::move(*ahead_);
+        ahead_.reset();
+        return name;
+    }
     if (!started_ || exhausted_)
         throw Error(QStringLiteral("无效的过程调用"));
     return readOne();
+}
+
+std::optional<QString> DirListing::peek()
+{
+    if (!ahead_ && started_ && !exhausted_)
+        ahead_ = readOne();
+    return ahead_;
 }
 
 QString DirListing::readOne()

@@ -6,6 +6,8 @@
 
 #include <dirent.h>
 
+#include <optional>
+
 namespace runtime {
 
 // The program-wide directory listing: first() starts a listing of a path with
@@ -23,6 +25,10 @@ public:
 
     QString first(const QString &pathWithPattern);
     QString next();
+    // What next() will give, read from the directory now and kept for it: a
+    // name, or "" when the listing will then be exhausted; nothing when next()
+    // will fail. next() gives exactly what it would have given without it.
+    [[nodiscard]] std::optional<QString> peek();
 
 private:
     void close();
@@ -31,6 +37,7 @@ private:
     DIR *dir_ = nullptr;
     int dirFd_ = -1;
     FilePattern pattern_;
+    std::optional<QString> ahead_;
     bool exhausted_ = false;
     bool started_ = false;
 };

@@ -1,0 +1,530 @@
+// The slideshow's next picture, decoded during the interval: what the step
+// shows is still the file the listing gives and as it lies on disk at the
+// tick, and work left in flight is dropped without harm.
+
+#include "app/form1.h"
+#include "picture/prefetch.h"
+#include "picture/slideshow.h"
+#include "runtime/convert.h"
+#include "runtime/dirlisting.h"
+#include "runtime/error.h"
+#include "runtime/picture.h"
+#include "runtime/timer.h"
+#include "support/fakes.h"
+#include "support/listing.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QMap>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+#include <memory>
+
+namespace {
+
+constexpr int Skip = 1;
+constexpr int Unset = 4000;
+
+QByteArray encoded(QSize size, const char *format, QColor color = QColor(40, 120, 200))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// Pictures of distinct sizes, so that the pane tells which one it shows;
+// text and damaged files, which the steps pass over.
+class Folder {
+public:
+    Folder() { QVERIFY(dir_.isValid()); }
+    [[nodiscard]] QString path() const { return dir_.path(); }
+    [[nodiscard]] QString file(const QString &name) const { return dir_.filePath(name); }
+
+    void put(const QString &name, const QByteArray &bytes, QSize shown = QSize())
+    {
+        QFile f(file(name));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(bytes), bytes.size());
+        sizes_.insert(name, shown);
+    }
+    void picture(const QString &name, QSize size, const char *format = "BMP")
+    {
+        put(name, encoded(size, format), size);
+    }
+    void text(const QString &name) { put(name, "no picture here\n"); }
+    void remove(const QString &name)
+    {
+        QVERIFY(QFile::remove(file(name)));
+        sizes_.remove(name);
+    }
+
+    // Invalid when the step fails on the file.
+    [[nodiscard]] QSize shownSize(const QString &name) const { return sizes_.value(name); }
+    [[nodiscard]] QStringList listingOrder() const { return testing::listingOrder(path()); }
+
+private:
+    QTemporaryDir dir_;
+    QMap<QString, QSize> sizes_;
+};
+
+// The main window of a fresh program. Its timer is held silent while the
+// test waits for the worker: the test ticks it by hand.
+struct MainWindow {
+    testing::TestContext t;
+    app::Form1 &form = *t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
+    app::AppState &state = t.context.state;
+
+    MainWindow() { form.Timer1.blockSignals(true); }
+    void start(const QString &folder)
+    {
+        form.Dir1.setPath(folder);
+        form.Label1_Click();
+    }
+    [[nodiscard]] picture::SlidePrefetch &prefetch() const
+    {
+        return *form.Timer1.findChild<picture::SlidePrefetch *>();
+    }
+    [[nodiscard]] QSize paneInPixels() const
+    {
+        return QSize(runtime::twipsToPixelsX(form.Picture1.Width()), runtime::twipsToPixelsY(form.Picture1.Height()));
+    }
+};
+
+bool waitUntilPrepared(const MainWindow &w)
+{
+    return QTest::qWaitFor([&] { return w.prefetch().ready(); });
+}
+
+// Waits until no worker of the program is busy any more.
+void waitForWorkers()
+{
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+} // namespace
+
+class SlideshowPrefetchTest : public QObject {
+    Q_OBJECT
+
+    // What the pane shows after a step that took `name`, fitting off.
+    static void expectStep(MainWindow &w, const Folder &folder, const QString &name)
+    {
+        QCOMPARE(w.form.Label2.Caption(), name);
+        const QSize size = folder.shownSize(name);
+        if (!size.isValid()) {
+            QVERIFY2(!w.form.Image1.Visible(), qPrintable(name));
+            QCOMPARE(w.form.Timer1.Interval(), Skip);
+            return;
+        }
+        QVERIFY2(w.form.Image1.Visible(), qPrintable(name));
+        QCOMPARE(w.form.Image1.Picture().size(), size);
+        QCOMPARE(w.form.Image1.Width(), runtime::pixelsToTwipsX(size.width()));
+        QCOMPARE(w.form.Timer1.Interval(), Unset);
+    }
+
+private slots:
+    void initTestCase() { runtime::configurePictureLimits(); }
+
+    // A failing step's 1 ms re-arm counts afresh from the moment it is set:
+    // an expiry the loop has not delivered yet is forgotten with the old count.
+    void settingTheIntervalForgetsAnExpiryNotYetDelivered_data()
+    {
+        QTest::addColumn<int>("interval");
+        QTest::newRow("set again, to one second") << 1000;
+        QTest::newRow("stopped") << 0;
+    }
+    void settingTheIntervalForgetsAnExpiryNotYetDelivered()
+    {
+        QFETCH(int, interval);
+        runtime::Timer timer;
+        QSignalSpy ticks(&timer, &runtime::Timer::Tick);
+        timer.setInterval(1);
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 5) {
+            // Busy: the millisecond is over, its tick not yet delivered.
+        }
+        timer.setInterval(interval);
+        QCoreApplication::processEvents();
+        QCOMPARE(ticks.count(), 0);
+        QCOMPARE(timer.isRunning(), interval > 0);
+        QCOMPARE(timer.Interval(), interval);
+    }
+
+    void oneMillisecondSetAgainAtEachTickKeepsTicking()
+    {
+        runtime::Timer timer;
+        int ticks = 0;
+        connect(&timer, &runtime::Timer::Tick, this, [&] {
+            ++ticks;
+            timer.setInterval(ticks < 20 ? 1 : 0);
+        });
+        timer.setInterval(1);
+        QTRY_COMPARE(ticks, 20);
+        QVERIFY(!timer.isRunning());
+        QCoreApplication::processEvents();
+        QCOMPARE(ticks, 20);
+    }
+
+    void peekReadsAheadWithoutChangingWhatNextGives()
+    {
+        Folder folder;
+        for (const char *name : {"a.bmp", "b.txt", "c.bmp", "d.png"})
+            folder.text(QString::fromLatin1(name));
+        const QStringList order = folder.listingOrder();
+        QCOMPARE(order.size(), 4);
+
+        runtime::DirListing listing;
+        QCOMPARE(listing.peek(), std::nullopt);
+        QCOMPARE(listing.first(folder.path() + QStringLiteral("/*.*")), order[0]);
+        // Peeking twice reads one name ahead only.
+        QCOMPARE(listing.peek(), order[1]);
+        QCOMPARE(listing.peek(), order[1]);
+        QCOMPARE(listing.next(), order[1]);
+        QCOMPARE(listing.next(), order[2]);
+        QCOMPARE(listing.peek(), order[3]);
+        QCOMPARE(listing.next(), order[3]);
+        // The end is read ahead as "", and next() still gives it once.
+        QCOMPARE(listing.peek(), QString());
+        QCOMPARE(listing.next(), QString());
+        QCOMPARE(listing.peek(), std::nullopt);
+        QVERIFY_THROWS_EXCEPTION(runtime::Error, listing.next());
+        // A new start forgets what was read ahead of the old listing.
+        QCOMPARE(listing.first(folder.path() + QStringLiteral("/*.*")), order[0]);
+        QCOMPARE(listing.peek(), order[1]);
+        QCOMPARE(listing.first(folder.path() + QStringLiteral("/*.*")), order[0]);
+        QCOMPARE(listing.next(), order[1]);
+    }
+
+    // The worker's result is given only for the file and the decoding it was
+    // asked for, once, and only while the file is unchanged.
+    void preparedPictureIsGivenOnlyForWhatWasAsked()
+    {
+        Folder folder;
+        folder.picture(QStringLiteral("a.jpg"), QSize(80, 60), "JPEG");
+        folder.text(QStringLiteral("b.txt"));
+        const QString a = folder.file(QStringLiteral("a.jpg"));
+        const picture::Decoding whole;
+        const picture::Decoding fitted{true, QSize(20, 20)};
+        picture::SlidePrefetch prefetch;
+
+        prefetch.prepare(a, whole);
+        QTRY_VERIFY(prefetch.ready());
+        std::optional<picture::PreparedPicture> taken = prefetch.take(a, whole);
+        QVERIFY(taken && taken->isPicture);
+        QCOMPARE(taken->picture.image.size(), QSize(80, 60));
+        QCOMPARE(taken->picture.fullSize, QSize(80, 60));
+        QVERIFY(!prefetch.ready());
+        QVERIFY(!prefetch.take(a, whole));
+
+        prefetch.prepare(a, fitted);
+        QTRY_VERIFY(prefetch.ready());
+        taken = prefetch.take(a, fitted);
+        QVERIFY(taken && taken->isPicture);
+        QCOMPARE(taken->picture.fullSize, QSize(80, 60));
+        QCOMPARE(taken->picture.image.size(), QSize(20, 15));
+
+        for (const auto &[path, decoding] : {std::pair{folder.file(QStringLiteral("b.txt")), whole}, {a, fitted}}) {
+            prefetch.prepare(a, whole);
+            QTRY_VERIFY(prefetch.ready());
+            QVERIFY(!prefetch.take(path, decoding));
+            QVERIFY(!prefetch.ready());
+        }
+
+        prefetch.prepare(folder.file(QStringLiteral("b.txt")), whole);
+        QTRY_VERIFY(prefetch.ready());
+        taken = prefetch.take(folder.file(QStringLiteral("b.txt")), whole);
+        QVERIFY(taken && !taken->isPicture);
+
+        // Touched without a change of its bytes is still a change.
+        prefetch.prepare(a, whole);
+        QTRY_VERIFY(prefetch.ready());
+        QFile file(a);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        QVERIFY(!prefetch.take(a, whole));
+    }
+
+    void preparedPictureIsShownAtTheNextTick_data()
+    {
+        QTest::addColumn<bool>("autofit");
+        QTest::newRow("fitting off") << false;
+        QTest::newRow("fitting on") << true;
+    }
+    void preparedPictureIsShownAtTheNextTick()
+    {
+        QFETCH(bool, autofit);
+        MainWindow w;
+        w.state.module1.autofit = runtime::boolean(autofit);
+        const QSize large(w.paneInPixels().width() * 2, w.paneInPixels().height() * 3 / 2);
+        Folder folder;
+        folder.picture(QStringLiteral("one.jpg"), large, "JPEG");
+        folder.picture(QStringLiteral("two.png"), QSize(30, 20), "PNG");
+        const QStringList order = folder.listingOrder();
+
+        w.start(folder.path());
+        for (int step = 1; step <= 4; ++step) {
+            QVERIFY(waitUntilPrepared(w));
+            w.form.Timer1_Timer();
+            const QString &name = order[step % 2];
+            QCOMPARE(w.form.Label2.Caption(), name);
+            QVERIFY(w.form.Image1.Visible());
+            QCOMPARE(w.form.Image1.Stretch(), autofit);
+            const QSize size = folder.shownSize(name);
+            QCOMPARE(w.form.Image1.PictureSize(), size);
+            if (autofit && size == large) {
+                QCOMPARE(w.form.Image1.Width(), w.form.Picture1.Width());
+                QVERIFY(!w.form.HScroll1.Visible());
+            } else {
+                QCOMPARE(w.form.Image1.Width(), runtime::pixelsToTwipsX(size.width()));
+            }
+            // What the copy and the full-screen view take is the whole picture.
+            QCOMPARE(w.form.Image1.Picture().size(), size);
+        }
+        QVERIFY(w.t.boxes.shown.isEmpty());
+    }
+
+    // A file changed between the worker's read and the tick: the step shows
+    // the file as it is at the tick.
+    void fileChangedBeforeTheTickIsShownAsItIsThen_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("autofit");
+        QTest::addColumn<QSize>("shown");
+        const QSize other(52, 17);
+        for (const bool autofit : {false, true}) {
+            const QString fit = QString::fromLatin1(autofit ? ", fitting on" : ", fitting off");
+            QTest::newRow(qPrintable(QStringLiteral("rewritten with another picture") + fit))
+                << "rewritten" << autofit << other;
+            QTest::newRow(qPrintable(QStringLiteral("another picture renamed over it") + fit))
+                << "renamed" << autofit << other;
+            QTest::newRow(qPrintable(QStringLiteral("replaced by a text file") + fit)) << "text" << autofit << QSize();
+            QTest::newRow(qPrintable(QStringLiteral("deleted") + fit)) << "deleted" << autofit << QSize();
+            QTest::newRow(qPrintable(QStringLiteral("text file rewritten with a picture") + fit))
+                << "became picture" << autofit << other;
+        }
+    }
+    void fileChangedBeforeTheTickIsShownAsItIsThen()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, autofit);
+        QFETCH(QSize, shown);
+        Folder folder;
+        folder.picture(QStringLiteral("p.bmp"), QSize(40, 30));
+        folder.picture(QStringLiteral("q.bmp"), QSize(24, 50));
+        const QString target = folder.listingOrder().at(1);
+        if (change == QLatin1String("became picture"))
+            folder.text(target);
+        MainWindow w;
+        w.state.module1.autofit = runtime::boolean(autofit);
+        w.start(folder.path());
+        QVERIFY(waitUntilPrepared(w));
+
+        const QByteArray picture = encoded(QSize(52, 17), "PNG", Qt::red);
+        if (change == QLatin1String("rewritten") || change == QLatin1String("became picture")) {
+            folder.put(target, picture);
+        } else if (change == QLatin1String("renamed")) {
+            folder.put(QStringLiteral(".incoming"), picture);
+            QVERIFY(::rename(QFile::encodeName(folder.file(QStringLiteral(".incoming"))).constData(),
+                             QFile::encodeName(folder.file(target)).constData()) == 0);
+        } else if (change == QLatin1String("text")) {
+            folder.text(target);
+        } else {
+            folder.remove(target);
+        }
+
+        w.form.Timer1_Timer();
+        QCOMPARE(w.form.Label2.Caption(), target);
+        QCOMPARE(w.form.Image1.Visible(), shown.isValid());
+        if (shown.isValid()) {
+            QCOMPARE(w.form.Image1.PictureSize(), shown);
+            QCOMPARE(w.form.Image1.Picture().pixel(0, 0), qRgb(255, 0, 0));
+            QCOMPARE(w.form.Timer1.Interval(), Unset);
+        } else {
+            QVERIFY(!w.form.Image1.Stretch());
+            QCOMPARE(w.form.Timer1.Interval(), Skip);
+        }
+        QVERIFY(w.t.boxes.shown.isEmpty());
+    }
+
+    // The steps take the same names in the same order as the listing gives
+    // them, twice round, whether each step finds its picture prepared or
+    // comes before the worker is done.
+    void stepsFollowTheListingAcrossTheRestart_data()
+    {
+        QTest::addColumn<bool>("waitForWorker");
+        QTest::newRow("each picture prepared") << true;
+        QTest::newRow("ticking before the worker is done") << false;
+    }
+    void stepsFollowTheListingAcrossTheRestart()
+    {
+        QFETCH(bool, waitForWorker);
+        Folder folder;
+        folder.picture(QStringLiteral("a.bmp"), QSize(40, 30));
+        folder.text(QStringLiteral("b.txt"));
+        folder.picture(QStringLiteral("c.png"), QSize(24, 50), "PNG");
+        folder.put(QStringLiteral("empty.jpg"), QByteArray());
+        folder.put(QStringLiteral("cut.png"), encoded(QSize(200, 150), "PNG").left(60));
+        folder.put(QStringLiteral("text-named.gif"), "GIF? no, words\n");
+        folder.picture(QStringLiteral("d.jpg"), QSize(33, 21), "JPEG");
+        folder.picture(QStringLiteral(".hidden.bmp"), QSize(5, 5));
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub.bmp")));
+        const QStringList order = folder.listingOrder();
+        QCOMPARE(order.size(), 7);
+
+        MainWindow w;
+        w.start(folder.path());
+        for (qsizetype step = 1; step <= 2 * order.size() + 1; ++step) {
+            if (waitForWorker)
+                QVERIFY(waitUntilPrepared(w));
+            w.form.Timer1_Timer();
+            expectStep(w, folder, order[step % order.size()]);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY(w.t.boxes.shown.isEmpty());
+    }
+
+    // At its end the listing starts over as the folder is at the tick.
+    void restartTakesTheFolderAsItIsAtTheTick()
+    {
+        Folder folder;
+        folder.picture(QStringLiteral("only.bmp"), QSize(40, 30));
+        MainWindow w;
+        w.start(folder.path());
+        QVERIFY(waitUntilPrepared(w));
+        for (int i = 0; i < 6; ++i)
+            folder.picture(QStringLiteral("new%1.bmp").arg(i), QSize(10 + i, 12));
+        const QStringList order = folder.listingOrder();
+        for (const QString &name : order) {
+            QVERIFY(waitUntilPrepared(w));
+            w.form.Timer1_Timer();
+            expectStep(w, folder, name);
+            if (QTest::currentTestFailed())
+                return;
+        }
+
+        // Emptied during the interval: the restart gives no name, and the
+        // steps fail from then on.
+        for (const QString &name : order)
+            folder.remove(name);
+        QVERIFY(waitUntilPrepared(w));
+        w.form.Timer1_Timer();
+        QCOMPARE(w.form.Label2.Caption(), QString());
+        QVERIFY(!w.form.Image1.Visible());
+        QCOMPARE(w.form.Timer1.Interval(), Skip);
+        w.form.Timer1_Timer();
+        QCOMPARE(w.form.Timer1.Interval(), Skip);
+        QCOMPARE(w.state.form1.showon, runtime::True);
+    }
+
+    void folderRemovedDuringTheInterval()
+    {
+        auto folder = std::make_unique<Folder>();
+        folder->picture(QStringLiteral("a.bmp"), QSize(40, 30));
+        folder->picture(QStringLiteral("b.bmp"), QSize(24, 50));
+        folder->picture(QStringLiteral("c.bmp"), QSize(33, 21));
+        MainWindow w;
+        w.start(folder->path());
+        QVERIFY(waitUntilPrepared(w));
+        folder.reset();
+        for (int i = 0; i < 5; ++i) {
+            w.form.Timer1_Timer();
+            QVERIFY(!w.form.Image1.Visible());
+            QCOMPARE(w.form.Timer1.Interval(), Skip);
+        }
+        QCOMPARE(w.state.form1.showon, runtime::True);
+        QVERIFY(w.t.boxes.shown.isEmpty());
+    }
+
+    void fittingChangedDuringTheInterval()
+    {
+        MainWindow w;
+        Folder folder;
+        const QSize large(w.paneInPixels().width() * 2, w.paneInPixels().height() * 3 / 2);
+        folder.picture(QStringLiteral("x.bmp"), large);
+        folder.picture(QStringLiteral("y.bmp"), large);
+        w.start(folder.path());
+        QVERIFY(waitUntilPrepared(w));
+        w.state.module1.autofit = runtime::True;
+        w.form.Timer1_Timer();
+        QVERIFY(w.form.Image1.Stretch());
+        QCOMPARE(w.form.Image1.Width(), w.form.Picture1.Width());
+        QVERIFY(waitUntilPrepared(w));
+        w.state.module1.autofit = runtime::False;
+        w.form.Timer1_Timer();
+        QVERIFY(!w.form.Image1.Stretch());
+        QCOMPARE(w.form.Image1.Width(), runtime::pixelsToTwipsX(large.width()));
+        QCOMPARE(w.form.Image1.Picture().size(), large);
+    }
+
+    // Stopping drops the work in flight: nothing is kept once it ends, and
+    // the next start shows its own folder.
+    void stoppingWithAPictureInFlight()
+    {
+        Folder folder;
+        folder.picture(QStringLiteral("big1.jpg"), QSize(3000, 2000), "JPEG");
+        folder.picture(QStringLiteral("big2.jpg"), QSize(3000, 2000), "JPEG");
+        Folder second;
+        second.picture(QStringLiteral("small.bmp"), QSize(20, 10));
+        MainWindow w;
+        w.start(folder.path());
+        w.form.Label1_Click();
+        QCOMPARE(w.state.form1.showon, runtime::False);
+        waitForWorkers();
+        QVERIFY(!w.prefetch().ready());
+        w.form.Timer1_Timer();
+        QCOMPARE(w.form.Image1.PictureSize(), QSize(3000, 2000));
+
+        // Started elsewhere while the old folder's picture is still decoding.
+        w.form.Label1_Click();
+        w.form.Label1_Click();
+        w.start(second.path());
+        QCOMPARE(w.form.Image1.PictureSize(), QSize(20, 10));
+        QVERIFY(waitUntilPrepared(w));
+        w.form.Timer1_Timer();
+        QCOMPARE(w.form.Label2.Caption(), QStringLiteral("small.bmp"));
+        QCOMPARE(w.form.Image1.PictureSize(), QSize(20, 10));
+    }
+
+    void closingTheWindowWithAPictureInFlight()
+    {
+        Folder folder;
+        folder.picture(QStringLiteral("big1.jpg"), QSize(3000, 2000), "JPEG");
+        folder.picture(QStringLiteral("big2.jpg"), QSize(3000, 2000), "JPEG");
+        testing::TestContext t;
+        auto *form = t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
+        form->Dir1.setPath(folder.path());
+        form->Label1_Click();
+        form->Timer1_Timer();
+        delete form;
+        QVERIFY(!t.context.registry.existing(app::WindowId::Form1));
+        waitForWorkers();
+
+        // A new main window starts a slideshow of its own (its first click
+        // stops the one the program still counts as running).
+        form = t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
+        form->Timer1.blockSignals(true);
+        form->Dir1.setPath(folder.path());
+        form->Label1_Click();
+        form->Label1_Click();
+        QCOMPARE(form->Image1.PictureSize(), QSize(3000, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return form->Timer1.findChild<picture::SlidePrefetch *>()->ready(); }));
+        form->Timer1_Timer();
+        QVERIFY(form->Image1.Visible());
+    }
+};
+
+QTEST_MAIN(SlideshowPrefetchTest)
+#include "tst_slideshow_prefetch.moc"
