@@ -27,7 +27,7 @@ public:
     QString clipboardText() override { return {}; }
     std::int64_t startProgram(const QString &) override { return 0; }
     bool showHelp(const QString &) override { return false; }
-    std::optional<QString> chooseFileToOpen(QWidget *) override { return std::nullopt; }
+    std::optional<QString> chooseFileToOpen(QWidget *, const QString &) override { return std::nullopt; }
 };
 
 // The whole program in process, as main() builds it, with the main window
