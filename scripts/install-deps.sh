@@ -13,7 +13,7 @@ packages=(
 )
 if [ "${1:-}" = "--runtime-only" ]; then
     packages=(build-essential cmake pkg-config qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n
-        libgl-dev libuchardet-dev fonts-noto-cjk)
+        libgl-dev libuchardet-dev libturbojpeg0-dev fonts-noto-cjk)
 fi
 missing=()
 for p in "${packages[@]}"; do

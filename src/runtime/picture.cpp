@@ -2,11 +2,18 @@
 
 #include "runtime/error.h"
 #include "runtime/files.h"
+#include "runtime/jpegdecode.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace runtime {
@@ -17,6 +24,9 @@ namespace {
 // pays some 24 000 page faults before the decoder has written a pixel.
 constexpr qsizetype HugePageThreshold = 8 * 1024 * 1024;
 constexpr size_t HugePage = 2 * 1024 * 1024;
+// JPEG files up to this size are read whole for libjpeg-turbo; a larger one
+// is left to Qt's reader, which streams it.
+constexpr qsizetype MaxJpegFileBytes = 256 * 1024 * 1024;
 
 struct Mapping {
     void *address;
@@ -30,20 +40,30 @@ void unmap(void *info)
     delete mapping;
 }
 
-// An empty picture of the size and format the decoder will produce.
+// A picture of the size and format the decoder will produce, every byte zero
+// (a fresh mapping is zero already). A null one where these are unknown: Qt's
+// JPEG reader reports an uninitialised format for a file whose header it
+// cannot read, which must not reach Qt's format table.
 QImage pictureBuffer(const QSize &size, QImage::Format format)
 {
+    if (size.isEmpty() || format <= QImage::Format_Invalid || format >= QImage::NImageFormats)
+        return QImage();
     const int depth = QImage::toPixelFormat(format).bitsPerPixel();
-    if (!size.isValid() || depth == 0)
+    if (depth == 0)
         return QImage();
     const qsizetype bytesPerLine = ((qsizetype(size.width()) * depth + 31) / 32) * 4;
     const qsizetype bytes = bytesPerLine * size.height();
-    if (bytes < HugePageThreshold)
-        return QImage(size, format);
     const size_t length = size_t(bytes) + HugePage;
-    void *address = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (address == MAP_FAILED)
-        return QImage(size, format);
+    void *address = bytes < HugePageThreshold
+                        ? MAP_FAILED
+                        : mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (address == MAP_FAILED) {
+        QImage image(size, format);
+        // fill() would make RGB32 pixels opaque.
+        if (!image.isNull())
+            std::memset(image.bits(), 0, size_t(image.sizeInBytes()));
+        return image;
+    }
     auto aligned = reinterpret_cast<uchar *>((reinterpret_cast<quintptr>(address) + HugePage - 1) & ~(HugePage - 1));
     madvise(aligned, size_t(bytes), MADV_HUGEPAGE);
     return QImage(aligned, size.width(), size.height(), bytesPerLine, format, unmap, new Mapping{address, length});
@@ -86,28 +106,11 @@ bool turnsSideways(const QImageReader &reader)
     return reader.transformation() & QImageIOHandler::TransformationRotate90;
 }
 
-} // namespace
-
-void configurePictureLimits()
+// Qt's reader, for every format: with bounds given (not empty) a picture
+// larger than them is decoded at the fitted size where the format allows it.
+FittedPicture readWithQt(QIODevice &device, const QSize &bounds)
 {
-    // 4 bytes a pixel plus room for the decoder's own buffers.
-    QImageReader::setAllocationLimit(int(MaxPicturePixels * 4 / (1024 * 1024)) + 256);
-}
-
-QImage loadPicture(const QString &path)
-{
-    QFile file;
-    openFile(file, path);
-    QImageReader reader(&file);
-    openChecked(reader);
-    return decode(reader, reader.size());
-}
-
-FittedPicture loadPictureWithin(const QString &path, const QSize &bounds)
-{
-    QFile file;
-    openFile(file, path);
-    QImageReader reader(&file);
+    QImageReader reader(&device);
     openChecked(reader);
     const QSize stored = reader.size();
     const bool sideways = turnsSideways(reader);
@@ -120,6 +123,75 @@ FittedPicture loadPictureWithin(const QString &path, const QSize &bounds)
     const QSize scaled = sideways ? fitted.transposed() : fitted;
     reader.setScaledSize(scaled);
     return {decode(reader, scaled), upright};
+}
+
+// The whole content of a file that begins as a JPEG does, read at once for
+// the decoder; nullopt for any other file, or one too large to hold whole.
+// Read by offset, so that the descriptor's position stays where Qt's reader
+// expects it.
+std::optional<QByteArray> jpegBytes(int fd)
+{
+    char head[3];
+    if (pread(fd, head, sizeof head, 0) != qsizetype(sizeof head) || !jpeg::hasSignature(QByteArrayView(head, 3)))
+        return std::nullopt;
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > MaxJpegFileBytes)
+        return std::nullopt;
+    // One byte more than the length, so that a file growing meanwhile is noticed.
+    QByteArray bytes(qsizetype(status.st_size) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (true) {
+        if (filled == bytes.size()) {
+            if (bytes.size() > MaxJpegFileBytes)
+                return std::nullopt;
+            bytes.resize(std::min(bytes.size() * 2, MaxJpegFileBytes + 1));
+        }
+        const ssize_t got = pread(fd, bytes.data() + filled, size_t(bytes.size() - filled), filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    bytes.truncate(filled);
+    return bytes;
+}
+
+FittedPicture load(const QString &path, const QSize &bounds)
+{
+    QFile file;
+    openFile(file, path);
+    std::optional<QByteArray> bytes = jpegBytes(file.handle());
+    if (!bytes)
+        return readWithQt(file, bounds);
+    if (std::optional<jpeg::Decoded> decoded = jpeg::decode(*bytes, bounds, pictureBuffer))
+        return {std::move(decoded->image), decoded->fullSize};
+    // CMYK, codings libjpeg-turbo lacks, damage it gives up on: Qt's reader
+    // gets the same bytes.
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readWithQt(buffer, bounds);
+}
+
+} // namespace
+
+void configurePictureLimits()
+{
+    // 4 bytes a pixel plus room for the decoder's own buffers.
+    QImageReader::setAllocationLimit(int(MaxPicturePixels * 4 / (1024 * 1024)) + 256);
+}
+
+QImage loadPicture(const QString &path)
+{
+    return load(path, QSize()).image;
+}
+
+FittedPicture loadPictureWithin(const QString &path, const QSize &bounds)
+{
+    return load(path, bounds);
 }
 
 } // namespace runtime

@@ -19,10 +19,13 @@ void configurePictureLimits();
 // beyond use, or declares a picture larger than the limit.
 [[nodiscard]] QImage loadPicture(const QString &path);
 
-// A picture decoded for a place of `bounds` pixels: when the picture is larger
-// it is decoded straight at the size that fits (JPEG scales while decoding),
-// which is much faster than decoding it whole. `fullSize` is the picture's
-// own size, upright. Throws as loadPicture does.
+// A picture decoded for a place of `bounds` pixels that stretches it to the
+// size that fits: when the picture is larger it is decoded straight at a
+// reduced size, which is much faster than decoding it whole. A JPEG comes at
+// the nearest size its decoder reaches fast (a half, quarter or eighth, or
+// whole), which may be larger than the fitted size or up to 2% smaller; other
+// formats at the fitted size. `fullSize` is the picture's own size, upright.
+// Throws as loadPicture does.
 struct FittedPicture {
     QImage image;
     QSize fullSize;

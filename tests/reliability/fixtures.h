@@ -231,16 +231,21 @@ inline QByteArray gifDeclaring(std::uint16_t width, std::uint16_t height)
                                "3b");
 }
 
-// A small real JPEG whose frame header is rewritten to claim width x height.
-inline QByteArray jpegClaiming(std::uint16_t width, std::uint16_t height)
+// A baseline JPEG whose frame header is rewritten to claim width x height.
+inline QByteArray withClaimedSize(QByteArray jpeg, std::uint16_t width, std::uint16_t height)
 {
-    QByteArray jpeg = encodePicture(busyPicture(32, 32), "JPEG");
     const qsizetype frame = jpeg.indexOf(QByteArray::fromHex("ffc0"));
     if (frame < 0)
         return {};
     qToBigEndian(height, jpeg.data() + frame + 5);
     qToBigEndian(width, jpeg.data() + frame + 7);
     return jpeg;
+}
+
+// A small real JPEG that claims to be width x height.
+inline QByteArray jpegClaiming(std::uint16_t width, std::uint16_t height)
+{
+    return withClaimedSize(encodePicture(busyPicture(32, 32), "JPEG"), width, height);
 }
 
 } // namespace reliability
