@@ -406,6 +406,7 @@ DirList::DirList(QWidget *parent) : Control<QListView>(parent), model_(new DirMo
     setModel(model_);
     setItemDelegate(new IndentDelegate(this));
     setUniformItemSizes(true);
+    setIconSize(QSize(16, 16));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(this, &QAbstractItemView::doubleClicked, this, &DirList::enter);
 }
