@@ -33,12 +33,15 @@ public:
     void VScroll1_Change();
     void image1_DblClick();
 
+    // The pane's size in the screen's own pixels: what a fitted picture is
+    // decoded for.
+    [[nodiscard]] QSize paneInPixels() const;
+
 protected:
     // The wheel over the pane or its picture turns the bar that pans it.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    [[nodiscard]] QSize paneInPixels() const;
     app::Context &context_;
     runtime::PictureBox &picture1_;
     runtime::ImageControl &image1_;

@@ -4,7 +4,6 @@
 #include "runtime/dirlisting.h"
 #include "runtime/error.h"
 #include "runtime/picture.h"
-#include "runtime/twips.h"
 
 #include <limits>
 
@@ -190,13 +189,7 @@ Decoding Slideshow::paneDecoding() const
 {
     if (!context_.state.module1.autofit)
         return {};
-    const QWidget *parent = c_.Image1.parentWidget();
-    const auto *box = qobject_cast<const runtime::PictureBox *>(parent);
-    const qreal ratio = c_.Image1.devicePixelRatioF();
-    const QSize pane = box      ? QSize(runtime::twipsToPixelsX(box->Width()), runtime::twipsToPixelsY(box->Height()))
-                       : parent ? parent->size()
-                                : QSize();
-    return {true, QSize(int(pane.width() * ratio), int(pane.height() * ratio))};
+    return {true, c_.pane.paneInPixels()};
 }
 
 } // namespace picture
