@@ -14,9 +14,9 @@ fi
 build=${VESKARIN_FUZZ_BUILD:-$here/build-fuzz}
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESKARIN_FUZZ=ON \
     -DVESKARIN_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target fuzz_rtf fuzz_textcodec
+cmake --build "$build" -j"$(nproc)" --target fuzz_rtf fuzz_textcodec fuzz_jpeg
 status=0
-for target in rtf textcodec; do
+for target in rtf textcodec jpeg; do
     work="$build/corpus/$target"
     crashes="$build/crashes/$target"
     mkdir -p "$work" "$crashes"
