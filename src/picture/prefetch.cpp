@@ -1,6 +1,5 @@
 #include "picture/prefetch.h"
 
-#include "runtime/filenames.h"
 #include "runtime/picture.h"
 
 #include <QThreadPool>
@@ -9,29 +8,6 @@
 #include <mutex>
 
 namespace picture {
-
-namespace {
-
-bool sameTime(const timespec &a, const timespec &b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-} // namespace
-
-bool operator==(const FileIdentity &a, const FileIdentity &b)
-{
-    return a.device == b.device && a.inode == b.inode && a.size == b.size && sameTime(a.modified, b.modified) &&
-           sameTime(a.changed, b.changed);
-}
-
-std::optional<FileIdentity> identityOf(const QString &path)
-{
-    struct stat st {};
-    if (::stat(runtime::encodeFileName(path).constData(), &st) != 0)
-        return std::nullopt;
-    return FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-}
 
 PaneImage decodeForPane(const QString &path, const Decoding &decoding)
 {
@@ -63,13 +39,13 @@ struct Result {
 
 Result prepareFile(const Request &request)
 {
-    Result result{request.path, request.decoding, identityOf(request.path), {}};
+    Result result{request.path, request.decoding, runtime::identityOf(request.path), {}};
     try {
         result.prepared = {true, decodeForPane(request.path, request.decoding)};
     } catch (const std::exception &) {
         result.prepared = {};
     }
-    if (result.identity && identityOf(request.path) != result.identity)
+    if (result.identity && runtime::identityOf(request.path) != result.identity)
         result.identity.reset();
     return result;
 }
@@ -180,7 +156,7 @@ std::optional<PreparedPicture> SlidePrefetch::take(const QString &path, const De
         result = emptied(*slot_);
     }
     if (!result || result->path != path || !(result->decoding == decoding) || !result->identity ||
-        identityOf(path) != result->identity)
+        runtime::identityOf(path) != result->identity)
         return std::nullopt;
     return std::move(result->prepared);
 }

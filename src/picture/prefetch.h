@@ -1,29 +1,18 @@
 #pragma once
 
+#include "runtime/files.h"
+
 #include <QImage>
 #include <QObject>
 #include <QSize>
 #include <QString>
-
-#include <sys/stat.h>
 
 #include <memory>
 #include <optional>
 
 namespace picture {
 
-// A file as it lies on disk: another file put in its place, or any change of
-// its content, changes at least one of these.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-};
-[[nodiscard]] bool operator==(const FileIdentity &a, const FileIdentity &b);
-// Nothing when the file cannot be examined (gone, or a folder on the way closed).
-[[nodiscard]] std::optional<FileIdentity> identityOf(const QString &path);
+using runtime::FileIdentity;
 
 // How the pane takes a picture: whole, or (fitting on) reduced to fit `bounds`
 // pixels when it is larger.

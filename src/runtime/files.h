@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <optional>
 
 namespace runtime {
 
@@ -15,6 +18,20 @@ namespace runtime {
 
 // A folder (or a link to one) that exists.
 [[nodiscard]] bool isDirectory(const QString &path);
+
+// What tells a file apart from any other version of it: another file put in
+// its place, or any change of its content, changes at least one of these.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+};
+[[nodiscard]] bool operator==(const FileIdentity &a, const FileIdentity &b);
+[[nodiscard]] FileIdentity identityOf(const struct stat &status);
+// Nothing when the file cannot be examined (gone, or a folder on the way closed).
+[[nodiscard]] std::optional<FileIdentity> identityOf(const QString &path);
 
 // Opens a file for reading by its name, whatever bytes the name holds.
 // Returns the descriptor (close-on-exec) or -1 with errno set.

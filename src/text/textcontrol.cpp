@@ -42,15 +42,13 @@ public:
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
-TextControl::FileIdentity identityOf(const struct stat &status)
-{
-    return {status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
-}
+using runtime::FileIdentity;
+using runtime::identityOf;
 
 struct FileBytes {
     QByteArray bytes;
     // Empty when the file changed while it was read.
-    std::optional<TextControl::FileIdentity> identity;
+    std::optional<FileIdentity> identity;
 };
 
 FileBytes readWholeFile(const QString &path)
@@ -76,7 +74,7 @@ FileBytes readWholeFile(const QString &path)
     return read;
 }
 
-std::optional<TextControl::FileIdentity> identityOfPath(const QString &path)
+std::optional<FileIdentity> identityOfPath(const QString &path)
 {
     const int fd = runtime::openForReading(path);
     if (fd < 0)
@@ -116,7 +114,7 @@ public:
     MappedFile(const MappedFile &) = delete;
     MappedFile &operator=(const MappedFile &) = delete;
 
-    [[nodiscard]] const std::optional<TextControl::FileIdentity> &identity() const { return identity_; }
+    [[nodiscard]] const std::optional<FileIdentity> &identity() const { return identity_; }
     [[nodiscard]] QByteArray bytes() const
     {
         return size_ > 0 ? QByteArray::fromRawData(static_cast<const char *>(data_), size_) : QByteArray();
@@ -126,7 +124,7 @@ private:
     int fd_;
     void *data_ = nullptr;
     qsizetype size_ = 0;
-    std::optional<TextControl::FileIdentity> identity_;
+    std::optional<FileIdentity> identity_;
 };
 
 // The file's text cut into lines, in the pieces it was decoded in; the bytes
@@ -135,7 +133,7 @@ struct LoadedLines {
     PendingText lines;
     TextEncoding encoding;
     bool longLines = false;
-    std::optional<TextControl::FileIdentity> identity;
+    std::optional<FileIdentity> identity;
 };
 
 constexpr qsizetype LongLine = 4000;
@@ -178,13 +176,6 @@ LoadedLines readLines(const QString &path, int fileType)
 }
 
 } // namespace
-
-bool operator==(const TextControl::FileIdentity &a, const TextControl::FileIdentity &b)
-{
-    return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modified.tv_sec == b.modified.tv_sec &&
-           a.modified.tv_nsec == b.modified.tv_nsec && a.changed.tv_sec == b.changed.tv_sec &&
-           a.changed.tv_nsec == b.changed.tv_nsec;
-}
 
 TextControl::TextControl(QWidget *parent) : runtime::Control<QPlainTextEdit>(parent)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/files.h"
 #include "runtime/twips.h"
 #include "text/pendingtext.h"
 #include "text/textcodec.h"
@@ -90,17 +91,6 @@ protected:
     // a plain-text file would keep as a character.
     void keyPressEvent(QKeyEvent *event) override;
 
-public:
-    // What tells a file apart from any other version of it.
-    struct FileIdentity {
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = 0;
-        timespec modified{};
-        timespec changed{};
-        friend bool operator==(const FileIdentity &a, const FileIdentity &b);
-    };
-
 private:
     void textChangedByUser();
     void startShowing(PendingText pending, LineBreak common, bool longLines);
@@ -125,7 +115,7 @@ private:
     // The rest of the file could not be shown (no memory): the text shown is no whole file to save.
     bool incomplete_ = false;
     // The file as loaded or saved, while its bytes are what an unedited save writes.
-    std::optional<FileIdentity> original_;
+    std::optional<runtime::FileIdentity> original_;
 };
 
 } // namespace text
