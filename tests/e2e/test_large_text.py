@@ -1,0 +1,49 @@
+"""A text of several megabytes opens after the large-file question, shows at
+once while the rest of it arrives, and closes without a save question when
+nothing was edited: the text arriving is no edit of the user's. The file is
+left as it was."""
+
+import os
+import tempfile
+import time
+
+from veskarin_e2e import App, Failure, click, role_name, run, showing, wait_for
+
+
+def test(binary):
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "长篇.txt")
+        line = "第{0}行 line {0}: 天下大势,分久必合,合久必分。\n"
+        content = "".join(line.format(n) for n in range(200000)).encode("utf-8")
+        with open(path, "wb") as f:
+            f.write(content)
+        app = App(binary, folder)
+        try:
+            app.window("Ondrelle")
+            files = app.find(name="文件")
+            click(app.find(root=files, name="长篇.txt",
+                           predicate=lambda n: role_name(n) in ("list item", "table cell")))
+            question = app.alert_with("文件很大")
+            click(app.button_in(question, "是"))
+            viewer = app.window(path, timeout=20)
+            wait_for(lambda: showing(viewer), what="the viewer")
+            click(app.find(root=viewer, name="关闭文件", role="push button"))
+            wait_for(lambda: not showing(viewer), timeout=20, what="the viewer to close")
+            try:
+                app.alert_with("是否保存", timeout=1.5)
+            except Failure:
+                pass
+            else:
+                raise Failure("closing an unedited text asked whether to save it")
+            time.sleep(0.2)
+            with open(path, "rb") as f:
+                if f.read() != content:
+                    raise Failure("the file changed although nothing was edited")
+            if not app.running():
+                raise Failure("the program ended with the viewer")
+        finally:
+            app.stop()
+
+
+if __name__ == "__main__":
+    run(test)
