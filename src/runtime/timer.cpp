@@ -14,25 +14,31 @@ namespace runtime {
 
 Timer::Timer(QObject *parent) : QObject(parent)
 {
+    fallback_.setTimerType(Qt::PreciseTimer);
+    connect(&fallback_, &QTimer::timeout, this, &Timer::Tick);
 #ifdef __linux__
     fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (fd_ >= 0) {
         notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
         connect(notifier_.get(), &QSocketNotifier::activated, this, &Timer::expired);
-        return;
     }
 #endif
-    fallback_.setTimerType(Qt::PreciseTimer);
-    connect(&fallback_, &QTimer::timeout, this, &Timer::Tick);
 }
 
 Timer::~Timer()
+{
+    dropKernelCount();
+}
+
+// From here on the event loop's own timer keeps the count.
+void Timer::dropKernelCount()
 {
     notifier_.reset();
 #ifdef __linux__
     if (fd_ >= 0)
         ::close(fd_);
 #endif
+    fd_ = -1;
 }
 
 void Timer::setInterval(int milliseconds)
@@ -41,11 +47,15 @@ void Timer::setInterval(int milliseconds)
     running_ = interval_ > 0;
 #ifdef __linux__
     if (fd_ >= 0) {
+        // Arming the kernel's count anew, or disarming it with a zero period,
+        // also forgets an expiry the loop has not read yet. Should the kernel
+        // refuse, the timer goes on with the event loop's count rather than
+        // stop ticking without a word.
         const timespec period{interval_ / 1000, long(interval_ % 1000) * 1000000L};
-        // Setting it, to zero (which disarms it) or anew, forgets any expiry not yet read.
         const itimerspec spec{period, period};
-        timerfd_settime(fd_, 0, &spec, nullptr);
-        return;
+        if (timerfd_settime(fd_, 0, &spec, nullptr) == 0)
+            return;
+        dropKernelCount();
     }
 #endif
     if (running_)

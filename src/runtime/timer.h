@@ -34,6 +34,7 @@ signals:
 
 private:
     void expired();
+    void dropKernelCount();
 
     int fd_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
