@@ -2,6 +2,7 @@
 #include "runtime/accessibility.h"
 #include "runtime/convert.h"
 #include "support/fakes.h"
+#include "support/files.h"
 #include "support/viewer.h"
 #include "text/form3.h"
 
@@ -24,20 +25,8 @@ namespace {
 
 using Viewer = testing::ViewerProgram;
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
+using testing::readAll;
+using testing::writeFile;
 
 // A save fails for sure when the file's folder has gone away: permission bits
 // alone do not stop every writer when the tests run as root.
@@ -83,8 +72,8 @@ private slots:
         QVERIFY(QDir(tmp_->path()).mkdir(QStringLiteral("docs")));
         oldPath_ = tmp_->filePath(QStringLiteral("docs/旧文件.txt"));
         newPath_ = tmp_->filePath(QStringLiteral("new.txt"));
-        writeFile(oldPath_, OldText);
-        writeFile(newPath_, NewText);
+        QVERIFY(writeFile(oldPath_, OldText));
+        QVERIFY(writeFile(newPath_, NewText));
         viewer_ = std::make_unique<Viewer>();
     }
 
@@ -480,7 +469,7 @@ private slots:
     void richTextOpenedIsSavedAsPlainText()
     {
         const QString rtfPath = tmp_->filePath(QStringLiteral("文章.rtf"));
-        writeFile(rtfPath, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello\\par World}");
+        QVERIFY(writeFile(rtfPath, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello\\par World}"));
         Form3 *form = viewer_->showFromMainWindow(oldPath_);
         viewer_->platform.filesToChoose.push_back(rtfPath);
         form->Command1_Click();

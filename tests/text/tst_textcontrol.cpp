@@ -2,6 +2,7 @@
 #include "runtime/fonts.h"
 #include "text/textcontrol.h"
 
+#include "support/files.h"
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -10,6 +11,7 @@
 #include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -37,19 +39,8 @@ QByteArray bytesOf(const char *data, qsizetype size)
     return QByteArray(data, size);
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using testing::readAll;
+using testing::writeFile;
 
 struct stat statusOf(const QString &path)
 {

@@ -2,6 +2,7 @@
 #include "runtime/convert.h"
 #include "runtime/messagebox.h"
 #include "support/fakes.h"
+#include "support/files.h"
 #include "support/viewer.h"
 #include "text/form3.h"
 #include "text/pendingtext.h"
@@ -37,20 +38,8 @@ namespace {
 // Long enough for the slowest (sanitizer) build to show a few megabytes.
 constexpr int LoadTimeout = 180000;
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
+using testing::readAll;
+using testing::writeFile;
 
 enum class Breaks { Lf, CrLf, Mixed };
 
@@ -130,8 +119,8 @@ private slots:
         bigPath_ = tmp_->filePath(QStringLiteral("长文件.txt"));
         smallPath_ = tmp_->filePath(QStringLiteral("short.txt"));
         bigBytes_ = encoded(bigText(Breaks::Mixed, true), "UTF-8");
-        writeFile(bigPath_, bigBytes_);
-        writeFile(smallPath_, "另一个文件\n");
+        QVERIFY(writeFile(bigPath_, bigBytes_));
+        QVERIFY(writeFile(smallPath_, "另一个文件\n"));
     }
 
     void cleanup()
@@ -256,7 +245,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, expected);
-        writeFile(bigPath_, bytes);
+        QVERIFY(writeFile(bigPath_, bytes));
         TextControl control(nullptr);
         control.resize(600, 400);
         control.show();
@@ -293,7 +282,7 @@ private slots:
             other[0] = '9';
         // Another program replaces the file after the load.
         const QString aside = bigPath_ + QStringLiteral(".new");
-        writeFile(aside, other);
+        QVERIFY(writeFile(aside, other));
         QVERIFY(QFile::remove(bigPath_));
         QVERIFY(QFile::rename(aside, bigPath_));
         control.SaveFile(bigPath_);
