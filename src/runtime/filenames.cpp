@@ -135,4 +135,10 @@ QByteArray encodeFileName(const QString &name)
     return out;
 }
 
+QByteArray nativeFolderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
 } // namespace runtime

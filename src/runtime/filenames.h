@@ -14,4 +14,7 @@ namespace runtime {
 [[nodiscard]] QString decodeFileName(QByteArrayView bytes);
 [[nodiscard]] QByteArray encodeFileName(const QString &name);
 
+// The folder part of an encoded absolute path: "/" for a name in the root.
+[[nodiscard]] QByteArray nativeFolderOf(const QByteArray &path);
+
 } // namespace runtime

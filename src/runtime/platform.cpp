@@ -51,12 +51,6 @@ QString absolute(const QString &path)
     return QFileInfo(path).absoluteFilePath();
 }
 
-QByteArray folderOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash <= 0 ? QByteArray("/") : path.left(slash);
-}
-
 // Starts a program of its own, not a child of ours: an intermediate child
 // starts it and ends at once. The program's name goes to the system as its
 // own bytes and no shell reads it. Only calls safe after fork() are made in
@@ -123,7 +117,7 @@ std::int64_t QtPlatform::startProgram(const QString &path)
     // The path is the program itself: a name that starts with "-" or holds
     // blanks or quotes is never read as an option or a command line.
     const QByteArray program = encodeFileName(absolute(path));
-    return startDetached(program, folderOf(program));
+    return startDetached(program, nativeFolderOf(program));
 }
 
 bool QtPlatform::showHelp(const QString &path)

@@ -35,11 +35,7 @@ constexpr qint64 WriteChunk = qint64(1) << 20;
 constexpr mode_t PermissionBits = 07777;
 
 // Paths are handled as the bytes the system knows them by.
-QByteArray folderOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash <= 0 ? QByteArray("/") : path.left(slash);
-}
+using runtime::nativeFolderOf;
 
 // The file a chain of symbolic links ends at (which need not exist yet).
 QByteArray followLinks(QByteArray path)
@@ -55,7 +51,7 @@ QByteArray followLinks(QByteArray path)
         if (length <= 0 || length >= target.size())
             throw runtime::Error(CannotSaveMessage);
         target.truncate(length);
-        path = target.startsWith('/') ? target : folderOf(path) + '/' + target;
+        path = target.startsWith('/') ? target : nativeFolderOf(path) + '/' + target;
     }
 }
 
@@ -202,7 +198,7 @@ void saveFileSafely(const QString &path, const QByteArray &bytes)
     const std::optional<struct stat> old = statusOf(target);
     if (old)
         checkReplaceable(target, *old);
-    const QByteArray folder = folderOf(target);
+    const QByteArray folder = nativeFolderOf(target);
     checkFolder(folder);
 
     PendingFile file(folder);

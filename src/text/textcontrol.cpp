@@ -74,17 +74,6 @@ FileBytes readWholeFile(const QString &path)
     return read;
 }
 
-std::optional<FileIdentity> identityOfPath(const QString &path)
-{
-    const int fd = runtime::openForReading(path);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat status {};
-    const bool known = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    ::close(fd);
-    return known ? std::optional(identityOf(status)) : std::nullopt;
-}
-
 // A file's bytes as the system's cache holds them, for writing them again
 // without a copy. Nothing here reads them: a file cut short meanwhile makes
 // the write fail (which leaves the file as it is), not this process.
@@ -219,10 +208,7 @@ void TextControl::SaveFile(const QString &path, int fileType)
         const QByteArray bytes = encodeText(joinedText(true), encoding_);
         saveFileSafely(path, bytes);
         if (path == fileName_) {
-            // The file now holds what an unedited save would write again.
-            original_ = identityOfPath(path);
-            if (original_ && original_->size != bytes.size())
-                original_.reset();
+            rememberSaved(path, bytes.size());
             edited_ = false;
         }
     } catch (const std::bad_alloc &) {
@@ -241,10 +227,17 @@ bool TextControl::saveOriginalBytes(const QString &path)
         return false;
     const QByteArray bytes = file.bytes();
     saveFileSafely(path, bytes);
-    original_ = identityOfPath(path);
-    if (original_ && original_->size != bytes.size())
-        original_.reset();
+    rememberSaved(path, bytes.size());
     return true;
+}
+
+// The file now holds what an unedited save would write again, unless someone
+// changed it the moment it was written.
+void TextControl::rememberSaved(const QString &path, qsizetype size)
+{
+    original_ = runtime::identityOf(path);
+    if (original_ && original_->size != size)
+        original_.reset();
 }
 
 QString TextControl::FileName() const

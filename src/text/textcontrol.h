@@ -100,6 +100,7 @@ private:
     void markUncommonBreaks(QTextBlock block, const std::vector<LineBreak> &breaks);
     void endLoading();
     [[nodiscard]] bool saveOriginalBytes(const QString &path);
+    void rememberSaved(const QString &path, qsizetype size);
     [[nodiscard]] LineBreak breakBefore(const QTextBlock &block) const;
     [[nodiscard]] QString joinedText(bool asInFile) const;
 

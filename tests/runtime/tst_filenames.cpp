@@ -84,6 +84,12 @@ private slots:
         QCOMPARE(runtime::encodeFileName(QString(QChar(0xD800)) + "x"), QByteArray("\xef\xbf\xbdx"));
     }
 
+    void foldersOfEncodedPaths()
+    {
+        QCOMPARE(runtime::nativeFolderOf("/home/\xd6\xd0/a.txt"), QByteArray("/home/\xd6\xd0"));
+        QCOMPARE(runtime::nativeFolderOf("/a.txt"), QByteArray("/"));
+    }
+
     // A name that is not UTF-8 is examined, opened and started by its bytes.
     void filesWithSuchNamesAreReached()
     {
