@@ -33,6 +33,13 @@ QString cleanDirectory(const QString &path)
     return cleaned.isEmpty() ? QStringLiteral("/") : cleaned;
 }
 
+// Qt reads a tooltip as markup when it looks like markup: a folder's path is
+// shown as it stands, on one line as a plain tooltip is.
+QString literalToolTip(const QString &text)
+{
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
 QString childPath(const QString &directory, const QString &name)
 {
     return directory.endsWith(QLatin1Char('/')) ? directory + name : directory + QLatin1Char('/') + name;
@@ -373,7 +380,7 @@ public:
         case Qt::AccessibleTextRole:
             return e.name;
         case Qt::ToolTipRole:
-            return e.path;
+            return literalToolTip(e.path);
         case Qt::DecorationRole:
             return folderIcon(e.open);
         case Qt::UserRole:

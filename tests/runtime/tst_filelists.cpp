@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <fcntl.h>
@@ -294,6 +295,24 @@ private slots:
         QCOMPARE(list.Path(), QStringLiteral("/"));
         QVERIFY_THROWS_EXCEPTION(runtime::Error, list.setPath("/no/such/place"));
         QCOMPARE(list.Path(), QStringLiteral("/"));
+    }
+
+    // Qt reads a tooltip as markup when it looks like markup: what a folder's
+    // tooltip shows is its path as it stands.
+    void dirListTooltipsShowThePathAsItStands()
+    {
+        QTemporaryDir dir;
+        const QString name = QStringLiteral("<b>bold  &amp; wide");
+        QVERIFY(QDir(dir.path()).mkdir(name));
+        runtime::DirList list(nullptr);
+        list.setPath(dir.path());
+        const QString tip = list.model()->index(list.model()->rowCount() - 1, 0).data(Qt::ToolTipRole).toString();
+        QTextDocument shown;
+        if (Qt::mightBeRichText(tip))
+            shown.setHtml(tip);
+        else
+            shown.setPlainText(tip);
+        QCOMPARE(shown.toPlainText(), dir.filePath(name));
     }
 
     void oneReadGivesFilesAndSubdirectoriesByTheListsRules()
