@@ -44,7 +44,11 @@ int keyAsciiOf(int key, const QString &text)
     default:
         break;
     }
-    return text.isEmpty() ? -1 : int(text.front().unicode());
+    // X gives some keys that type nothing a control character as their text
+    // (Delete comes with U+007F): they edit the box like the arrows do.
+    if (text.isEmpty() || text.front().category() == QChar::Other_Control)
+        return -1;
+    return int(text.front().unicode());
 }
 
 IntervalBox::IntervalBox(QWidget *parent) : runtime::Control<QLineEdit>(parent)

@@ -27,7 +27,8 @@ constexpr double MaxReadingSeconds = 2147483;
 [[nodiscard]] int filterKeyAscii(int keyAscii);
 
 // The character code a key press types, or -1 for a key that types none
-// (arrows, Home, Delete): those edit the box and are not filtered.
+// (arrows, Home, Delete, whatever control character the keyboard gives them
+// as text): those edit the box and are not filtered.
 [[nodiscard]] int keyAsciiOf(int key, const QString &text);
 
 // The interval box: a single-line text box placed in twips that only takes

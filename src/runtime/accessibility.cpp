@@ -4,6 +4,7 @@
 
 #include <QAccessibleWidget>
 #include <QWidget>
+#include <QWindow>
 
 namespace runtime {
 
@@ -14,8 +15,9 @@ public:
     explicit WindowAccessible(QWidget *widget) : QAccessibleWidget(widget, QAccessible::Window) {}
     QString text(QAccessible::Text t) const override
     {
+        // The title as the window shows it, with Qt's modified mark applied.
         if (t == QAccessible::Name)
-            return widget()->windowTitle();
+            return widget()->windowHandle() ? widget()->windowHandle()->title() : widget()->windowTitle();
         return QAccessibleWidget::text(t);
     }
 };

@@ -14,6 +14,12 @@ QColor bgrColor(std::uint32_t bgr)
     return QColor(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff));
 }
 
+QString literalWindowTitle(const QString &title)
+{
+    QString escaped = title;
+    return escaped.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+}
+
 Button::Button(const QString &caption, QWidget *parent) : Control<QPushButton>(parent)
 {
     setFont(uiFont());
@@ -38,6 +44,7 @@ Label::Label(const QString &caption, QWidget *parent) : Control<QLabel>(parent)
     // The caption starts at the border; Qt would indent a framed label's text
     // by half an "x", which a label sized to its caption does not have.
     setIndent(0);
+    setTextFormat(Qt::PlainText);
     setFont(uiFont());
     setCaption(caption);
 }

@@ -16,6 +16,11 @@ namespace runtime {
 // A colour written as &H00BBGGRR&.
 [[nodiscard]] QColor bgrColor(std::uint32_t bgr);
 
+// The text to give setWindowTitle so that the window shows `title` as it
+// stands: Qt takes "[*]" in a title for the place of the modified mark, and
+// shows "[*][*]" as one "[*]". For titles that hold a path or a name.
+[[nodiscard]] QString literalWindowTitle(const QString &title);
+
 // A push button placed in twips; Click is QPushButton::clicked.
 class Button : public Control<QPushButton> {
     Q_OBJECT
@@ -27,7 +32,8 @@ public:
 };
 
 // A label placed in twips. With AutoSize it takes the size of its caption;
-// with WordWrap as well it keeps its width and grows downwards.
+// with WordWrap as well it keeps its width and grows downwards. The caption is
+// plain text: file names and paths in it are never taken for markup.
 class Label : public Control<QLabel> {
     Q_OBJECT
 public:

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStorageInfo>
@@ -30,6 +31,13 @@ QString cleanDirectory(const QString &path)
 {
     QString cleaned = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(path));
     return cleaned.isEmpty() ? QStringLiteral("/") : cleaned;
+}
+
+// Qt reads a tooltip as markup when it looks like markup: a folder's path is
+// shown as it stands, on one line as a plain tooltip is.
+QString literalToolTip(const QString &text)
+{
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 QString childPath(const QString &directory, const QString &name)
@@ -372,7 +380,7 @@ public:
         case Qt::AccessibleTextRole:
             return e.name;
         case Qt::ToolTipRole:
-            return e.path;
+            return literalToolTip(e.path);
         case Qt::DecorationRole:
             return folderIcon(e.open);
         case Qt::UserRole:
@@ -492,10 +500,6 @@ FileList::FileList(QWidget *parent) : Control<QListView>(parent), model_(new Fil
     setUniformItemSizes(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
-        if (current.isValid())
-            emit Click();
-    });
 }
 
 void FileList::load(const QString &path, const FilePattern &pattern)
@@ -507,7 +511,6 @@ void FileList::load(const QString &path, const FilePattern &pattern)
     sortNames(shown);
     path_ = path;
     pattern_ = pattern;
-    const QSignalBlocker blocker(selectionModel());
     model_->reset(std::move(shown));
 }
 
@@ -534,8 +537,8 @@ void FileList::refresh()
 
 QString FileList::FileName() const
 {
-    const QModelIndex current = currentIndex();
-    return current.isValid() ? model_->names().value(current.row()) : QString();
+    const QModelIndex selected = selectedEntry();
+    return selected.isValid() ? model_->names().value(selected.row()) : QString();
 }
 
 void FileList::setFileName(const QString &name)
@@ -564,7 +567,8 @@ int FileList::ListCount() const
 }
 int FileList::ListIndex() const
 {
-    return currentIndex().isValid() ? currentIndex().row() : -1;
+    const QModelIndex selected = selectedEntry();
+    return selected.isValid() ? selected.row() : -1;
 }
 QString FileList::List(int index) const
 {
@@ -573,21 +577,69 @@ QString FileList::List(int index) const
 
 void FileList::setListIndex(int index)
 {
-    if (index < 0) {
-        setCurrentIndex(QModelIndex());
-        return;
-    }
-    setCurrentIndex(model_->index(index));
+    const QPersistentModelIndex before = selectedEntry();
+    setCurrentIndex(index < 0 ? QModelIndex() : model_->index(index));
+    clickIfSelectionMoved(before);
+}
+
+// Qt makes the first entry current when the focus comes in by the keyboard or
+// with the window, without selecting it: such an entry is only focused.
+QModelIndex FileList::selectedEntry() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() && selectionModel()->isSelected(current) ? current : QModelIndex();
+}
+
+void FileList::clickIfSelectionMoved(const QPersistentModelIndex &before)
+{
+    const QModelIndex after = selectedEntry();
+    if (after.isValid() && after != before)
+        emit Click();
+}
+
+void FileList::keyPressEvent(QKeyEvent *event)
+{
+    const QPersistentModelIndex before = selectedEntry();
+    QListView::keyPressEvent(event);
+    clickIfSelectionMoved(before);
+}
+
+// A name's first character composed by an input method searches the list as a typed letter does.
+void FileList::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QPersistentModelIndex before = selectedEntry();
+    QListView::inputMethodEvent(event);
+    clickIfSelectionMoved(before);
 }
 
 void FileList::mousePressEvent(QMouseEvent *event)
 {
-    // A press on the entry already selected is a selection too.
+    // The other buttons neither select nor open: the entry under them may be a
+    // program, and the user only asked for a menu or a paste.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    const QPersistentModelIndex before = selectedEntry();
     const QModelIndex pressed = indexAt(event->position().toPoint());
-    const bool wasCurrent = pressed.isValid() && pressed == currentIndex();
     QListView::mousePressEvent(event);
-    if (wasCurrent && event->button() == Qt::LeftButton)
+    const QModelIndex after = selectedEntry();
+    openedByPress_ = after;
+    // A press on the entry already selected is a selection too.
+    if (after.isValid() && (after != before || after == pressed))
         emit Click();
+}
+
+// A left drag moves the selection over the entries passed; only the entry
+// where it ends is opened, once the button is let go.
+void FileList::mouseReleaseEvent(QMouseEvent *event)
+{
+    QListView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !openedByPress_)
+        return;
+    const QPersistentModelIndex opened = *openedByPress_;
+    openedByPress_.reset();
+    clickIfSelectionMoved(opened);
 }
 
 } // namespace runtime

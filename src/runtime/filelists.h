@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QStringList>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,8 +83,12 @@ private:
 class FileModel;
 
 // The file list: the ordinary files of one directory (hidden ones too) that
-// match the pattern, sorted by name. Click is raised for every selection, by
-// the mouse (also on the entry already selected) or by the keys.
+// match the pattern, sorted by name. Click is raised whenever the user selects
+// an entry: a left press (also on the entry already selected) or the end of a
+// left drag, a selection key (arrows, Home, End, Page Up/Down, Space, a name's
+// first letters), or the program setting ListIndex or FileName. Focus moving
+// into the list, a new folder or pattern, and the other mouse buttons select
+// nothing and raise nothing.
 class FileList : public Control<QListView> {
     Q_OBJECT
 public:
@@ -94,7 +99,8 @@ public:
     [[nodiscard]] QString Pattern() const { return pattern_.text(); }
     // Throws Error when the list cannot use the pattern; the list is then unchanged.
     void setPattern(const QString &pattern);
-    // The selected name alone, "" when nothing is selected.
+    // The selected name alone, "" when nothing is selected (the entry that
+    // merely has the keyboard focus is not selected).
     [[nodiscard]] QString FileName() const;
     // A directory given as the file name changes the list's directory (keeping
     // its pattern); a name with wildcards becomes the pattern; a file name is selected.
@@ -109,11 +115,18 @@ signals:
     void Click();
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void load(const QString &path, const FilePattern &pattern);
+    [[nodiscard]] QModelIndex selectedEntry() const;
+    void clickIfSelectionMoved(const QPersistentModelIndex &before);
     FileModel *model_;
+    // What the left press being held opened; unset between presses.
+    std::optional<QPersistentModelIndex> openedByPress_;
     QString path_;
     FilePattern pattern_;
 };

@@ -1,5 +1,7 @@
 #include "runtime/messagebox.h"
 
+#include "runtime/controls.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -27,7 +29,9 @@ QString linesForDisplay(const QString &prompt)
 int QtMessageBoxes::show(const QString &prompt, int buttons, const QString &title)
 {
     QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(effectiveTitle(title));
+    box.setWindowTitle(literalWindowTitle(effectiveTitle(title)));
+    // Prompts carry file names and paths, which are never markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(linesForDisplay(prompt));
     box.setIcon(buttons == mb::YesNoCancel ? QMessageBox::Question : QMessageBox::Information);
     if (buttons == mb::YesNoCancel) {

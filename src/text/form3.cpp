@@ -95,7 +95,7 @@ void Form3::tt()
     m_.b1 = 0;
     try {
         text1.LoadFile(context_.state.form1.filep, PlainTextFile);
-        setWindowTitle(text1.FileName());
+        setWindowTitle(runtime::literalWindowTitle(text1.FileName()));
     } catch (const runtime::Error &) {
         context_.boxes.show(CannotHandleFile, mb::OkOnly);
     }
@@ -125,7 +125,7 @@ void Form3::loadChosenFile(const QString &path)
     } catch (const runtime::Error &) {
         // The open button passes over a file it cannot load.
     }
-    setWindowTitle(text1.FileName());
+    setWindowTitle(runtime::literalWindowTitle(text1.FileName()));
 }
 
 void Form3::Command6_Click()

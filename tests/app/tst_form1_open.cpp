@@ -2,11 +2,13 @@
 #include "support/fakes.h"
 #include "text/form3.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -110,6 +112,36 @@ private slots:
         QCOMPARE(o.viewer()->windowTitle(), path);
         QVERIFY(o.viewer()->text1.Text().contains(QStringLiteral("第一行")));
         QVERIFY(o.t.boxes.shown.isEmpty());
+    }
+
+    // A name that looks like markup or holds Qt's modified mark is shown as it
+    // stands: in the status text, and in the viewer's caption as the window
+    // shows it and as screen readers read it.
+    void namesAreShownAsTheyStand_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a tag") << "<font color=red>a.txt";
+        QTest::newRow("an entity") << "&lt;b&gt;.txt";
+        QTest::newRow("the modified mark") << "notes[*].txt";
+        QTest::newRow("the mark twice") << "[*][*]x.txt";
+    }
+    void namesAreShownAsTheyStand()
+    {
+        QFETCH(QString, name);
+        Opening o;
+        const QString path = o.write(name, "text\n");
+        // By its row: a name with "*" given as the file name would become the pattern.
+        o.form->Dir1.setPath(o.dir.path());
+        QCOMPARE(o.form->File1.List(0), name);
+        o.form->File1.setListIndex(0);
+        QCOMPARE(o.form->Label2.Caption(), name + QStringLiteral("  共有 5个字节"));
+        QCOMPARE(o.form->Label2.textFormat(), Qt::PlainText);
+        text::Form3 *viewer = o.viewer();
+        QVERIFY(viewer);
+        viewer->setWindowModified(true);
+        QVERIFY(viewer->windowHandle());
+        QCOMPARE(viewer->windowHandle()->title(), path);
+        QCOMPARE(QAccessible::queryAccessibleInterface(viewer)->text(QAccessible::Name), path);
     }
 
     void aFileInADottedFolderWithoutExtensionIsTriedAsAPicture()

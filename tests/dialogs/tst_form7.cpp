@@ -4,6 +4,8 @@
 #include "runtime/twips.h"
 #include "support/fakes.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -72,6 +74,12 @@ private slots:
         QTest::newRow("esc without text") << int(Qt::Key_Escape) << "" << 27;
         QTest::newRow("arrow types nothing") << int(Qt::Key_Left) << "" << -1;
         QTest::newRow("delete types nothing") << int(Qt::Key_Delete) << "" << -1;
+        // As the X keyboard layer delivers them: a control character as the text.
+        QTest::newRow("delete under X") << int(Qt::Key_Delete) << "\x7f" << -1;
+        QTest::newRow("backspace under X") << int(Qt::Key_Backspace) << "\b" << 8;
+        QTest::newRow("return under X") << int(Qt::Key_Return) << "\r" << 13;
+        QTest::newRow("esc under X") << int(Qt::Key_Escape) << "\x1b" << 27;
+        QTest::newRow("a C1 control character") << int(Qt::Key_unknown) << "\u0085" << -1;
     }
     void keysAndTheCodesTheyType()
     {
@@ -262,6 +270,43 @@ private slots:
         QTest::keyClick(&f.Text1, Qt::Key_Left);
         QTest::keyClicks(&f.Text1, QStringLiteral("5"));
         QCOMPARE(f.Text1.text(), QStringLiteral("152"));
+    }
+
+    // Key events as the X keyboard layer delivers them, with the cursor after
+    // the first digit of "123".
+    void keysEditTheBoxAsXDeliversThem_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("delete") << int(Qt::Key_Delete) << int(Qt::NoModifier) << "\x7f"
+                                << "13";
+        QTest::newRow("keypad delete") << int(Qt::Key_Delete) << int(Qt::KeypadModifier) << "\x7f"
+                                       << "13";
+        QTest::newRow("backspace") << int(Qt::Key_Backspace) << int(Qt::NoModifier) << "\b"
+                                   << "23";
+        QTest::newRow("a digit") << int(Qt::Key_7) << int(Qt::NoModifier) << "7"
+                                 << "1723";
+        QTest::newRow("a letter") << int(Qt::Key_A) << int(Qt::NoModifier) << "a"
+                                  << "123";
+    }
+    void keysEditTheBoxAsXDeliversThem()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        QFETCH(QString, result);
+        Dialog d;
+        dialogs::Form7 &f = d.open(0);
+        f.show();
+        f.Text1.setText(QStringLiteral("123"));
+        f.Text1.setCursorPosition(1);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+        QApplication::sendEvent(&f.Text1, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers), text);
+        QApplication::sendEvent(&f.Text1, &release);
+        QCOMPARE(f.Text1.text(), result);
     }
 
     void enterAndEscInTheTextBoxDoNothing_data()

@@ -1,11 +1,16 @@
 #include "runtime/error.h"
 #include "runtime/filelists.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <QVBoxLayout>
 
 #include <fcntl.h>
 #include <functional>
@@ -56,6 +61,33 @@ struct Folder {
         QFile::link(path + "/sub", path + "/linkdir");
         QFile::link(path + "/nowhere", path + "/broken");
     }
+};
+// A window with the file list between two other controls, as the main window
+// has it, over a folder whose first file is a program.
+struct ListWindow {
+    QTemporaryDir dir;
+    QWidget window;
+    QLineEdit before{&window};
+    runtime::FileList files{&window};
+    QLineEdit after{&window};
+    ListWindow()
+    {
+        for (const char *name : {"a.exe", "b.txt", "c.txt", "\u6587\u6863.txt"})
+            touch(dir.filePath(QString::fromUtf8(name)));
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(&before);
+        layout->addWidget(&files);
+        layout->addWidget(&after);
+        files.setMinimumHeight(200);
+        files.setPath(dir.path());
+    }
+    bool show()
+    {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+    [[nodiscard]] QPoint centreOf(int row) const { return files.visualRect(files.model()->index(row, 0)).center(); }
 };
 } // namespace
 
@@ -134,6 +166,107 @@ private slots:
         QCOMPARE(clicks.count(), 4);
     }
 
+    // However the keyboard focus comes into the list, it selects and opens
+    // nothing; the selection keys then open the entry they select.
+    void focusComingInOpensNothingTheSelectionKeysThenDo_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("tab, then down") << int(Qt::TabFocusReason) << int(Qt::Key_Down) << ""
+                                        << "b.txt";
+        QTest::newRow("shift+tab, then end") << int(Qt::BacktabFocusReason) << int(Qt::Key_End) << ""
+                                             << "\u6587\u6863.txt";
+        QTest::newRow("window activated, then page down")
+            << int(Qt::ActiveWindowFocusReason) << int(Qt::Key_PageDown) << ""
+            << "\u6587\u6863.txt";
+        QTest::newRow("focus given, then a first letter typed") << int(Qt::OtherFocusReason) << 0 << "c"
+                                                                << "c.txt";
+        QTest::newRow("tab, then space on the focused entry") << int(Qt::TabFocusReason) << int(Qt::Key_Space) << ""
+                                                              << "a.exe";
+        QTest::newRow("tab, then a character from the input method") << int(Qt::TabFocusReason) << 0 << "\u6587"
+                                                                     << "\u6587\u6863.txt";
+    }
+    void focusComingInOpensNothingTheSelectionKeysThenDo()
+    {
+        QFETCH(int, reason);
+        QFETCH(int, key);
+        QFETCH(QString, typed);
+        QFETCH(QString, opened);
+        ListWindow w;
+        QVERIFY(w.show());
+        QSignalSpy clicks(&w.files, &runtime::FileList::Click);
+        if (reason == Qt::TabFocusReason) {
+            w.before.setFocus();
+            QTest::keyClick(&w.before, Qt::Key_Tab);
+        } else if (reason == Qt::BacktabFocusReason) {
+            w.after.setFocus();
+            QTest::keyClick(&w.after, Qt::Key_Backtab);
+        } else {
+            w.files.setFocus(Qt::FocusReason(reason));
+        }
+        QVERIFY(w.files.hasFocus());
+        QCOMPARE(clicks.count(), 0);
+        QCOMPARE(w.files.ListIndex(), -1);
+        QCOMPARE(w.files.FileName(), QString());
+
+        if (key != 0) {
+            QTest::keyClick(&w.files, Qt::Key(key));
+        } else if (typed.front().unicode() < 0x80) {
+            QTest::keyClicks(&w.files, typed);
+        } else {
+            QInputMethodEvent composed;
+            composed.setCommitString(typed);
+            QApplication::sendEvent(&w.files, &composed);
+        }
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(w.files.FileName(), opened);
+    }
+
+    // Only the left button selects: the others open nothing and leave the
+    // selection as it was; a left drag opens the entry it ends on, once.
+    void mouseButtonsAndWhatTheyOpen_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("drag");
+        QTest::addColumn<int>("opensDuring");
+        QTest::addColumn<int>("opensAfter");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("right press") << int(Qt::RightButton) << false << 0 << 0 << "a.exe";
+        QTest::newRow("middle press") << int(Qt::MiddleButton) << false << 0 << 0 << "a.exe";
+        QTest::newRow("right drag") << int(Qt::RightButton) << true << 0 << 0 << "a.exe";
+        QTest::newRow("left drag over two entries") << int(Qt::LeftButton) << true << 1 << 2 << "\u6587\u6863.txt";
+    }
+    void mouseButtonsAndWhatTheyOpen()
+    {
+        QFETCH(int, button);
+        QFETCH(bool, drag);
+        QFETCH(int, opensDuring);
+        QFETCH(int, opensAfter);
+        QFETCH(QString, selected);
+        ListWindow w;
+        QVERIFY(w.show());
+        QWidget *viewport = w.files.viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, w.centreOf(0));
+        QCOMPARE(w.files.FileName(), QStringLiteral("a.exe"));
+        QSignalSpy clicks(&w.files, &runtime::FileList::Click);
+        const Qt::MouseButton pressed = Qt::MouseButton(button);
+        QTest::mousePress(viewport, pressed, {}, w.centreOf(1));
+        if (drag) {
+            QTest::mouseMove(viewport, w.centreOf(2));
+            QTest::mouseMove(viewport, w.centreOf(3));
+        }
+        QCOMPARE(clicks.count(), opensDuring);
+        QTest::mouseRelease(viewport, pressed, {}, w.centreOf(drag ? 3 : 1));
+        QCOMPARE(clicks.count(), opensAfter);
+        QCOMPARE(w.files.FileName(), selected);
+        // A double click on another entry opens it once.
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, w.centreOf(2));
+        QCOMPARE(clicks.count(), opensAfter + 1);
+        QCOMPARE(w.files.FileName(), QStringLiteral("c.txt"));
+    }
+
     void dirListShowsTheChainThenSubdirectoriesAndEntersOnEnter()
     {
         QTemporaryDir dir;
@@ -162,6 +295,24 @@ private slots:
         QCOMPARE(list.Path(), QStringLiteral("/"));
         QVERIFY_THROWS_EXCEPTION(runtime::Error, list.setPath("/no/such/place"));
         QCOMPARE(list.Path(), QStringLiteral("/"));
+    }
+
+    // Qt reads a tooltip as markup when it looks like markup: what a folder's
+    // tooltip shows is its path as it stands.
+    void dirListTooltipsShowThePathAsItStands()
+    {
+        QTemporaryDir dir;
+        const QString name = QStringLiteral("<b>bold  &amp; wide");
+        QVERIFY(QDir(dir.path()).mkdir(name));
+        runtime::DirList list(nullptr);
+        list.setPath(dir.path());
+        const QString tip = list.model()->index(list.model()->rowCount() - 1, 0).data(Qt::ToolTipRole).toString();
+        QTextDocument shown;
+        if (Qt::mightBeRichText(tip))
+            shown.setHtml(tip);
+        else
+            shown.setPlainText(tip);
+        QCOMPARE(shown.toPlainText(), dir.filePath(name));
     }
 
     void oneReadGivesFilesAndSubdirectoriesByTheListsRules()

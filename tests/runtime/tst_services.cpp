@@ -1,3 +1,4 @@
+#include "runtime/controls.h"
 #include "runtime/messagebox.h"
 #include "runtime/timer.h"
 #include "support/fakes.h"
@@ -8,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 // Presses a standard button of the message box that is up, once it is.
@@ -79,6 +81,67 @@ private slots:
         QCOMPARE(title, QStringLiteral("Veskarin"));
         QCOMPARE(text, QStringLiteral("你确定要退出?"));
         QCOMPARE(buttonCount, buttons == runtime::mb::YesNoCancel ? 3 : 1);
+    }
+
+    // File names and paths in prompts and titles are shown as they stand,
+    // never as markup and never with "[*]" taken for the modified mark.
+    void messageBoxesShowNamesAsTheyStand_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a tag") << "<font color=red>a.exe";
+        QTest::newRow("a heading") << "<h1>x.exe";
+        QTest::newRow("an entity") << "&lt;b&gt;.exe";
+        QTest::newRow("the modified mark") << "a[*].exe";
+    }
+    void messageBoxesShowNamesAsTheyStand()
+    {
+        QFETCH(QString, name);
+        Qt::TextFormat format = Qt::AutoText;
+        QString text, title;
+        pressWhenShown(QMessageBox::Yes, [&](QMessageBox *box) {
+            format = box->textFormat();
+            text = box->text();
+            title = box->windowHandle() ? box->windowHandle()->title() : QString();
+        });
+        runtime::QtMessageBoxes boxes;
+        QCOMPARE(boxes.show(QStringLiteral("你确定要执行") + name, runtime::mb::YesNoCancel, name), runtime::mb::Yes);
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(text, QStringLiteral("你确定要执行") + name);
+        QCOMPARE(title, name);
+    }
+
+    void labelsShowTheirCaptionAsPlainText()
+    {
+        runtime::Label label(QStringLiteral("<h1>x.exe"), nullptr);
+        QCOMPARE(label.textFormat(), Qt::PlainText);
+        label.setCaption(QStringLiteral("<img src=a.png>  共有 1个字节"));
+        QCOMPARE(label.textFormat(), Qt::PlainText);
+        QCOMPARE(label.text(), QStringLiteral("<img src=a.png>  共有 1个字节"));
+    }
+
+    // A window given a title through literalWindowTitle shows it as it
+    // stands, modified or not.
+    void windowTitlesShowTheModifiedMarkAsItStands_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("plain") << "/home/a/notes.txt";
+        QTest::newRow("one mark") << "/home/a[*]/notes.txt";
+        QTest::newRow("two marks together") << "/tmp/[*][*]";
+        QTest::newRow("three marks together") << "[*][*][*].txt";
+        QTest::newRow("marks apart") << "[*]a[*]";
+        QTest::newRow("half a mark") << "a[*.txt";
+    }
+    void windowTitlesShowTheModifiedMarkAsItStands()
+    {
+        QFETCH(QString, title);
+        for (const bool modified : {false, true}) {
+            QWidget window;
+            window.setWindowTitle(runtime::literalWindowTitle(title));
+            window.setWindowModified(modified);
+            window.show();
+            QVERIFY(window.windowHandle());
+            QCOMPARE(window.windowHandle()->title(), title);
+        }
     }
 
     void linesForDisplay_data()
