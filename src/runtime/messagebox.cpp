@@ -28,6 +28,8 @@ int QtMessageBoxes::show(const QString &prompt, int buttons, const QString &titl
 {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(effectiveTitle(title));
+    // Prompts hold paths and names, which are text and never markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(linesForDisplay(prompt));
     box.setIcon(buttons == mb::YesNoCancel ? QMessageBox::Question : QMessageBox::Information);
     if (buttons == mb::YesNoCancel) {
