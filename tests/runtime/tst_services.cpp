@@ -81,6 +81,16 @@ private slots:
         QCOMPARE(buttonCount, buttons == runtime::mb::YesNoCancel ? 3 : 1);
     }
 
+    // A path in a prompt is text, whatever markup its name spells.
+    void realMessageBoxShowsMarkupAsText()
+    {
+        Qt::TextFormat format = Qt::AutoText;
+        pressWhenShown(QMessageBox::Ok, [&](QMessageBox *box) { format = box->textFormat(); });
+        runtime::QtMessageBoxes boxes;
+        boxes.show(QStringLiteral("/tmp/<b>笔记</b>.txt可能是只读文件"), runtime::mb::OkOnly);
+        QCOMPARE(format, Qt::PlainText);
+    }
+
     void linesForDisplay_data()
     {
         QTest::addColumn<QString>("prompt");
