@@ -305,7 +305,8 @@ bool settleRecoveryCopy(const RecoveryCopy &copy, Settlement settlement)
 std::optional<QString> keepUnsavedText(Context &context, const QString &endedBy)
 {
     auto *viewer = context.registry.existingAs<text::Form3>(WindowId::Form3);
-    if (!viewer || context.state.form3.b1 <= 1)
+    // A viewer closed a moment ago waits to be deleted: its text was let go.
+    if (!viewer || !viewer->isVisible() || context.state.form3.b1 <= 1)
         return std::nullopt;
     QString shown;
     try {
