@@ -37,9 +37,9 @@ void ProgramEnding::watchSession(QGuiApplication &application)
 {
     application.installEventFilter(this);
     connect(&application, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
-        const bool mayAsk = manager.allowsInteraction();
-        const bool goOn = commitSessionData(mayAsk);
-        if (mayAsk)
+        bool interacting = false;
+        const bool goOn = commitSessionData([&] { return interacting = manager.allowsInteraction(); });
+        if (interacting)
             manager.release();
         if (!goOn)
             manager.cancel();
@@ -52,12 +52,12 @@ void ProgramEnding::endBySignal(int signalNumber)
     ways_.endBySignal(signalNumber);
 }
 
-bool ProgramEnding::commitSessionData(bool mayAsk)
+bool ProgramEnding::commitSessionData(const std::function<bool()> &mayAsk)
 {
     sessionEndAgreed_ = false;
     auto *viewer = context_.registry.existingAs<text::Form3>(WindowId::Form3);
     if (viewer && context_.state.form3.b1 > 1) {
-        if (!mayAsk) {
+        if (!mayAsk()) {
             // No question may be asked: the text is kept instead.
             if (keepUnsavedText(SessionEnd))
                 markTextSettled();

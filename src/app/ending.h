@@ -40,7 +40,8 @@ public:
     // A termination signal has arrived (on the user-interface thread).
     void endBySignal(int signalNumber);
     // The session is about to end: false to ask the manager to cancel it.
-    [[nodiscard]] bool commitSessionData(bool mayAsk);
+    // Permission to ask is sought only when there is something to ask.
+    [[nodiscard]] bool commitSessionData(const std::function<bool()> &mayAsk);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

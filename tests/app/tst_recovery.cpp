@@ -487,7 +487,13 @@ private slots:
             QVERIFY(QFile::setPermissions(document.path, QFile::ReadOwner));
         boxes.answer(answer);
 
-        QCOMPARE(document.ending.commitSessionData(mayAsk), goOn);
+        int permissionsSought = 0;
+        QCOMPARE(document.ending.commitSessionData([&] {
+            ++permissionsSought;
+            return mayAsk;
+        }),
+                 goOn);
+        QCOMPARE(permissionsSought, 1);
         QCOMPARE(boxes.prompts(), prompts);
         QCOMPARE(readAll(document.path), onDisk);
         QVERIFY(document.viewer.isVisible());
@@ -517,7 +523,7 @@ private slots:
         QFETCH(QString, end);
         EditedDocument document;
         document.session.t.boxes.answer(mb::No);
-        QVERIFY(document.ending.commitSessionData(true));
+        QVERIFY(document.ending.commitSessionData([] { return true; }));
         typeAt(document.viewer.text1, 0, QStringLiteral("又"));
         if (end == QLatin1String("quit")) {
             sendQuit();
@@ -535,26 +541,42 @@ private slots:
     {
         EditedDocument document;
         document.session.t.boxes.answer(mb::No);
-        QVERIFY(document.ending.commitSessionData(true));
+        QVERIFY(document.ending.commitSessionData([] { return true; }));
         document.ending.endBySignal(SIGTERM);
         QCOMPARE(document.ended.signalNumber, SIGTERM);
         QVERIFY(document.state.texts().isEmpty());
     }
 
-    // Without a session's answer, Qt's quit is the ordinary one: every
-    // window is asked.
-    void ordinaryQuitStillAsks()
+    // Qt's quit closes every window, and the main window asks before it
+    // closes; once the session's request was answered (here with nothing
+    // unsaved, so with no permission to ask sought), nothing is asked.
+    void quitAsksOnlyOutsideTheSessionsEnd_data()
     {
+        QTest::addColumn<bool>("sessionAnswered");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::addColumn<int>("quits");
+        QTest::newRow("an ordinary quit") << false << QStringList{app::QuitQuestion} << 0;
+        QTest::newRow("the session's end") << true << QStringList() << 1;
+    }
+    void quitAsksOnlyOutsideTheSessionsEnd()
+    {
+        QFETCH(bool, sessionAnswered);
+        QFETCH(QStringList, prompts);
+        QFETCH(int, quits);
         StateHome state;
         Session session;
         session.form.show();
         Ended ended;
         app::ProgramEnding ending(session.context, ended.ways());
         ending.watchSession(*qApp);
+        int permissionsSought = 0;
+        if (sessionAnswered)
+            QVERIFY(ending.commitSessionData([&] { return ++permissionsSought > 0; }));
         session.t.boxes.answer(mb::No);
         sendQuit();
-        QCOMPARE(ended.quits, 0);
-        QCOMPARE(session.t.boxes.prompts(), QStringList{app::QuitQuestion});
+        QCOMPARE(permissionsSought, 0);
+        QCOMPARE(ended.quits, quits);
+        QCOMPARE(session.t.boxes.prompts(), prompts);
     }
 };
 
