@@ -488,11 +488,11 @@ private slots:
         boxes.answer(answer);
 
         int permissionsSought = 0;
-        QCOMPARE(document.ending.commitSessionData([&] {
+        const auto seekPermission = [&] {
             ++permissionsSought;
             return mayAsk;
-        }),
-                 goOn);
+        };
+        QCOMPARE(document.ending.commitSessionData(seekPermission), goOn);
         QCOMPARE(permissionsSought, 1);
         QCOMPARE(boxes.prompts(), prompts);
         QCOMPARE(readAll(document.path), onDisk);
