@@ -40,8 +40,8 @@ QByteArray nativeRecoveryFolder()
     return runtime::encodeFileName(recoveryFolder());
 }
 
-// Each missing folder on the way is made private, as the base directory
-// specification asks of the state folder.
+// Each missing folder on the way is made private (0700), as the XDG base
+// directories are to be made.
 void makeFolders(const QByteArray &folder)
 {
     for (qsizetype slash = folder.indexOf('/', 1);; slash = folder.indexOf('/', slash + 1)) {
@@ -81,14 +81,17 @@ QByteArray infoPathOf(const QByteArray &textPath)
     return textPath.left(textPath.size() - TextSuffix.size()) + InfoSuffix;
 }
 
-// Writes the bytes over the file through the safe save; a file that does not
-// exist yet is made private first.
+// Writes the bytes over the file through the safe save, which keeps the
+// permissions of the file it replaces: that file is made private first.
 void savePrivately(const QByteArray &path, const QByteArray &bytes)
 {
     const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, PrivateFileMode);
     if (fd < 0)
         throw runtime::Error(CannotNameCopyMessage);
+    const bool madePrivate = ::fchmod(fd, PrivateFileMode) == 0;
     ::close(fd);
+    if (!madePrivate)
+        throw runtime::Error(CannotNameCopyMessage);
     text::saveFileSafely(runtime::decodeFileName(path), bytes);
 }
 
