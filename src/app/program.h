@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ending.h"
 #include "app/state/context.h"
 
 class QApplication;
@@ -7,8 +8,9 @@ class QApplication;
 namespace app {
 
 // The whole program as it starts: process-wide set-up, the real outside
-// services, every window registered and the main window loaded. The run
-// itself is the application's event loop.
+// services, the watch on signals and the session that end it, every window
+// registered, the main window loaded and then the texts kept from an earlier
+// run offered. The run itself is the application's event loop.
 class Program {
 public:
     explicit Program(QApplication &application);
@@ -17,6 +19,7 @@ private:
     runtime::QtMessageBoxes boxes_;
     runtime::QtPlatform platform_;
     Context context_;
+    ProgramEnding ending_;
 };
 
 } // namespace app

@@ -89,13 +89,21 @@ void Form3::tt()
     m_.ff = runtime::False;
     const bool mayReplace = settleEditsBeforeNewFile(SaveFailedOnClose);
     m_.ff = activeBefore;
-    if (!mayReplace)
-        return;
+    if (mayReplace)
+        loadPlainText(context_.state.form1.filep);
+}
 
+void Form3::loadPlainText(const QString &path)
+{
     m_.b1 = 0;
     try {
+<<<<<<< HEAD
         text1.LoadFile(context_.state.form1.filep, PlainTextFile);
         setWindowTitle(runtime::literalWindowTitle(text1.FileName()));
+=======
+        text1.LoadFile(path, PlainTextFile);
+        setWindowTitle(text1.FileName());
+>>>>>>> fix-recovery
     } catch (const runtime::Error &) {
         context_.boxes.show(CannotHandleFile, mb::OkOnly);
     }
@@ -152,6 +160,15 @@ void Form3::Form_QueryUnload(int &Cancel)
         m_.ff = runtime::True;
         Cancel = 1;
     }
+}
+
+bool Form3::settleEditsBeforeSessionEnds()
+{
+    const std::int16_t activeBefore = m_.ff;
+    int cancel = 0;
+    Form_QueryUnload(cancel);
+    m_.ff = activeBefore;
+    return cancel == 0;
 }
 
 void Form3::text1_Change()

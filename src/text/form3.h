@@ -66,6 +66,13 @@ public:
 
     // Loads the main window's file (filep) as plain text.
     void tt();
+    // Replaces the text with the file as plain text, as tt does, without a
+    // question: the caller has settled unsaved edits.
+    void loadPlainText(const QString &path);
+    // The desktop session is ending: unsaved edits are settled as closing
+    // settles them (question, save, message), but the window stays. False
+    // when the user keeps the text: Cancel, or a save that failed.
+    [[nodiscard]] bool settleEditsBeforeSessionEnds();
 
     void Form_Load();
     void Form_Activate();

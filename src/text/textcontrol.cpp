@@ -251,6 +251,12 @@ QString TextControl::Text()
     return joinedText(false);
 }
 
+QString TextControl::textAsSaved()
+{
+    finishLoading();
+    return joinedText(true);
+}
+
 // For readers of the text, who take what there is.
 void TextControl::showWhatCanBeShown()
 {

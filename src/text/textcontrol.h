@@ -65,6 +65,10 @@ public:
     [[nodiscard]] QString FileName() const;
     // The whole content with "\n" between lines, every character as it is.
     [[nodiscard]] QString Text();
+    // The whole content as a save writes it before encoding: each line
+    // with its own break. Throws runtime::Error when the rest of the file
+    // could not be shown (no memory), as a save would.
+    [[nodiscard]] QString textAsSaved();
 
     // Lines of the last load are still to come.
     [[nodiscard]] bool loading() const { return !pending_.isEmpty(); }

@@ -7,6 +7,7 @@ import os
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 import zlib
 
@@ -127,6 +128,10 @@ class App:
     def __init__(self, binary, cwd, extra_env=None):
         env = dict(os.environ)
         env.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1"})
+        # Texts kept from a run that was ended go to a state folder of the
+        # test's own, and none from elsewhere is offered at start.
+        self._state = tempfile.TemporaryDirectory(prefix="veskarin-state-")
+        env["XDG_STATE_HOME"] = self._state.name
         if extra_env:
             env.update(extra_env)
         self.process = subprocess.Popen([binary], cwd=cwd, env=env,
@@ -227,6 +232,7 @@ class App:
         if self.running():
             self.process.kill()
         self.process.wait(timeout=10)
+        self._state.cleanup()
 
 
 def run(test):

@@ -3,6 +3,7 @@
 #include "runtime/messagebox.h"
 #include "support/fakes.h"
 #include "support/files.h"
+#include "support/typing.h"
 #include "support/viewer.h"
 #include "text/form3.h"
 #include "text/pendingtext.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QInputMethodEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -39,6 +39,7 @@ namespace {
 constexpr int LoadTimeout = 180000;
 
 using testing::readAll;
+using testing::typeAt;
 using testing::writeFile;
 
 enum class Breaks { Lf, CrLf, Mixed };
@@ -75,16 +76,6 @@ QByteArray encoded(const QString &text, const char *codec)
 {
     QStringEncoder encoder(codec);
     return encoder(text);
-}
-
-void typeAt(TextControl &control, int position, const QString &typed)
-{
-    QTextCursor cursor = control.textCursor();
-    cursor.setPosition(position);
-    control.setTextCursor(cursor);
-    QInputMethodEvent event;
-    event.setCommitString(typed);
-    QApplication::sendEvent(&control, &event);
 }
 
 // The main window's way of showing a text file: loaded, then shown.

@@ -1,0 +1,110 @@
+#include "app/ending.h"
+
+#include "app/recovery.h"
+#include "runtime/error.h"
+#include "text/form3.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QSessionManager>
+
+#include <cstdio>
+
+namespace app {
+
+namespace {
+
+const QString SessionEnd = QStringLiteral("session");
+
+void tell(const QString &line)
+{
+    std::fprintf(stderr, "veskarin: %s\n", line.toLocal8Bit().constData());
+}
+
+} // namespace
+
+ProgramEnding::ProgramEnding(Context &context) : ProgramEnding(context, Ways{}) {}
+
+ProgramEnding::ProgramEnding(Context &context, Ways ways) : context_(context), ways_(std::move(ways))
+{
+    if (!ways_.quit)
+        ways_.quit = [] { QCoreApplication::exit(0); };
+    connect(&signals_, &runtime::TerminationSignals::received, this, &ProgramEnding::endBySignal);
+}
+
+void ProgramEnding::watchSession(QGuiApplication &application)
+{
+    application.installEventFilter(this);
+    connect(&application, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+        bool interacting = false;
+        const bool goOn = commitSessionData([&] { return interacting = manager.allowsInteraction(); });
+        if (interacting)
+            manager.release();
+        if (!goOn)
+            manager.cancel();
+    });
+}
+
+void ProgramEnding::endBySignal(int signalNumber)
+{
+    keepUnsavedText(runtime::signalName(signalNumber));
+    ways_.endBySignal(signalNumber);
+}
+
+bool ProgramEnding::commitSessionData(const std::function<bool()> &mayAsk)
+{
+    sessionEndAgreed_ = false;
+    auto *viewer = context_.registry.existingAs<text::Form3>(WindowId::Form3);
+    if (viewer && context_.state.form3.b1 > 1) {
+        if (!mayAsk()) {
+            // No question may be asked: the text is kept instead.
+            if (keepUnsavedText(SessionEnd))
+                markTextSettled();
+        } else if (viewer->settleEditsBeforeSessionEnds()) {
+            // Saved or declined: the end that follows loses nothing.
+            markTextSettled();
+        } else {
+            return false;
+        }
+    }
+    sessionEndAgreed_ = true;
+    return true;
+}
+
+// After the session's request was answered, its end of the program (Qt's
+// quit, which would close every window) asks no second time.
+bool ProgramEnding::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Quit || watched != QCoreApplication::instance() || !sessionEndAgreed_)
+        return QObject::eventFilter(watched, event);
+    keepUnsavedText(SessionEnd);
+    ways_.quit();
+    return true;
+}
+
+bool ProgramEnding::keepUnsavedText(const QString &endedBy)
+{
+    QWidget *viewer = context_.registry.existing(WindowId::Form3);
+    if (viewer && viewer == settledViewer_)
+        return true;
+    try {
+        if (const std::optional<QString> kept = app::keepUnsavedText(context_, endedBy))
+            tell(QStringLiteral("未保存的文字已保存在 %1").arg(*kept));
+        return true;
+    } catch (const runtime::Error &error) {
+        tell(QStringLiteral("无法保存未保存的文字: %1").arg(error.message()));
+        return false;
+    }
+}
+
+void ProgramEnding::markTextSettled()
+{
+    auto *viewer = context_.registry.existingAs<text::Form3>(WindowId::Form3);
+    disconnect(settledWatch_);
+    settledViewer_ = viewer;
+    if (viewer)
+        settledWatch_ = connect(&viewer->text1, &text::TextControl::Change, this, [this] { settledViewer_ = nullptr; });
+}
+
+} // namespace app

@@ -1,0 +1,584 @@
+// The viewer's unsaved text when the program is ended from outside: kept as
+// a recovery copy on a signal, settled as closing settles it when the session
+// ends, and offered again at the next start.
+
+#include "app/ending.h"
+#include "app/form1.h"
+#include "app/recovery.h"
+#include "runtime/filenames.h"
+#include "runtime/messagebox.h"
+#include "support/fakes.h"
+#include "support/files.h"
+#include "support/typing.h"
+#include "text/form3.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <csignal>
+
+namespace mb = runtime::mb;
+using app::WindowId;
+using testing::readAll;
+using testing::typeAt;
+using testing::writeFile;
+
+namespace {
+
+const QString Typed = QStringLiteral("新写的一句");
+
+// Points XDG_STATE_HOME (and HOME) where the test says, for its lifetime.
+class Environment {
+public:
+    Environment(const QByteArray &stateHome, const QByteArray &home, bool stateHomeSet = true)
+        : oldState_(qgetenv("XDG_STATE_HOME")), oldHome_(qgetenv("HOME")),
+          hadState_(qEnvironmentVariableIsSet("XDG_STATE_HOME"))
+    {
+        if (stateHomeSet)
+            qputenv("XDG_STATE_HOME", stateHome);
+        else
+            qunsetenv("XDG_STATE_HOME");
+        qputenv("HOME", home);
+    }
+    ~Environment()
+    {
+        if (hadState_)
+            qputenv("XDG_STATE_HOME", oldState_);
+        else
+            qunsetenv("XDG_STATE_HOME");
+        qputenv("HOME", oldHome_);
+    }
+    Environment(const Environment &) = delete;
+    Environment &operator=(const Environment &) = delete;
+
+private:
+    QByteArray oldState_;
+    QByteArray oldHome_;
+    bool hadState_;
+};
+
+// A fresh state folder inside a temporary folder, two levels that do not exist yet.
+struct StateHome {
+    QTemporaryDir dir;
+    QString home = dir.filePath(QStringLiteral("state/home"));
+    Environment environment{runtime::encodeFileName(home), QFile::encodeName(dir.path())};
+    QString folder = home + QStringLiteral("/veskarin");
+
+    [[nodiscard]] QStringList files() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    [[nodiscard]] QStringList texts() const
+    {
+        return QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+    }
+};
+
+QByteArray encoded(const QString &text, const char *codec)
+{
+    QStringEncoder encoder(codec);
+    return encoder(text);
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat status {};
+    if (::stat(runtime::encodeFileName(path).constData(), &status) != 0)
+        return 0;
+    return status.st_mode & 07777;
+}
+
+QString infoOf(const QString &textPath)
+{
+    return QString::fromUtf8(readAll(textPath.chopped(4) + QStringLiteral(".info")));
+}
+
+// The program with its main window, and the viewer showing a file as a
+// click in the file list shows it.
+struct Session {
+    testing::TestContext t;
+    app::Context &context = t.context;
+    app::Form1 &form = *context.registry.ensureAs<app::Form1>(WindowId::Form1);
+
+    [[nodiscard]] text::Form3 *viewer() const { return context.registry.existingAs<text::Form3>(WindowId::Form3); }
+
+    text::Form3 &show(const QString &path)
+    {
+        context.state.form1.filep = path;
+        context.registry.ensureAs<text::Form3>(WindowId::Form3)->tt();
+        context.registry.showModeless(WindowId::Form3);
+        return *viewer();
+    }
+    text::Form3 &showEdited(const QString &path)
+    {
+        text::Form3 &shown = show(path);
+        typeAt(shown.text1, int(shown.text1.Text().size()), Typed);
+        return shown;
+    }
+};
+
+// A file in a folder of its own, a fresh state folder, and the program.
+struct Document {
+    StateHome state;
+    QTemporaryDir dir;
+    QString path;
+    Session session;
+
+    explicit Document(const QByteArray &bytes = QByteArray("一行\n"), const QString &name = QStringLiteral("a.txt"))
+        : path(dir.filePath(name))
+    {
+        if (!writeFile(path, bytes))
+            qFatal("cannot write the document");
+    }
+    [[nodiscard]] QString keptText() const
+    {
+        const QStringList texts = state.texts();
+        return texts.size() == 1 ? state.folder + QLatin1Char('/') + texts[0] : QString();
+    }
+};
+
+struct Ended {
+    int signalNumber = 0;
+    int quits = 0;
+    app::ProgramEnding::Ways ways()
+    {
+        return {[this](int number) { signalNumber = number; }, [this] { ++quits; }};
+    }
+};
+
+void sendQuit()
+{
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
+}
+
+// The document edited in the viewer, and the program's watch on what ends it
+// from outside; the ends are recorded instead of ending the test.
+struct EditedDocument : Document {
+    text::Form3 &viewer = session.showEdited(path);
+    Ended ended;
+    app::ProgramEnding ending{session.context, ended.ways()};
+
+    EditedDocument() { ending.watchSession(*qApp); }
+};
+
+} // namespace
+
+class RecoveryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    // ---- where the copies go ------------------------------------------
+
+    void folderFollowsTheStateHome_data()
+    {
+        QTest::addColumn<bool>("set");
+        QTest::addColumn<QByteArray>("stateHome");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("set") << true << QByteArray("/srv/state") << "/srv/state/veskarin";
+        QTest::newRow("with a final slash") << true << QByteArray("/srv/state/") << "/srv/state/veskarin";
+        QTest::newRow("unset") << false << QByteArray() << "/home/lin/.local/state/veskarin";
+        QTest::newRow("empty") << true << QByteArray() << "/home/lin/.local/state/veskarin";
+        QTest::newRow("relative, so invalid") << true << QByteArray("state") << "/home/lin/.local/state/veskarin";
+    }
+    void folderFollowsTheStateHome()
+    {
+        QFETCH(bool, set);
+        QFETCH(QByteArray, stateHome);
+        QFETCH(QString, folder);
+        const Environment environment(stateHome, "/home/lin", set);
+        QCOMPARE(app::recoveryFolder(), folder);
+    }
+
+    // ---- what a copy holds --------------------------------------------
+
+    void copyHoldsTheTextInUtf8WithItsOwnBreaks()
+    {
+        const QByteArray original = encoded(QStringLiteral("第一行\r\n第二行\r\n"), "GB18030");
+        Document document(original, QStringLiteral("笔记.txt"));
+        const StateHome &state = document.state;
+        const QString &path = document.path;
+        document.session.showEdited(path);
+
+        const std::optional<QString> kept = app::keepUnsavedText(document.session.context, QStringLiteral("SIGTERM"));
+        QVERIFY(kept);
+        QCOMPARE(QFileInfo(*kept).path(), state.folder);
+        QCOMPARE(readAll(*kept), QStringLiteral("第一行\r\n第二行\r\n新写的一句").toUtf8());
+        const QString info = infoOf(*kept);
+        QVERIFY2(info.contains(QStringLiteral("\nfile=") + path + QStringLiteral("\n")), qPrintable(info));
+        QVERIFY2(info.contains(QStringLiteral("\nencoding=GBK\nbyte-order-mark=no\nended-by=SIGTERM\n")),
+                 qPrintable(info));
+        QCOMPARE(readAll(path), original);
+        // Private: the folders made on the way and both files.
+        QCOMPARE(modeOf(state.home), mode_t(0700));
+        QCOMPARE(modeOf(state.folder), mode_t(0700));
+        QCOMPARE(modeOf(*kept), mode_t(0600));
+        QCOMPARE(modeOf(kept->chopped(4) + QStringLiteral(".info")), mode_t(0600));
+        QCOMPARE(state.files().size(), 2);
+    }
+
+    void bytesOfNoEncodingStayTheirBytes()
+    {
+        // UTF-8 with bytes that no encoding reads, shown as stand-ins.
+        const QByteArray stray(
+            "\xFF\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\n\xC3\x28\xC0\xAF\xE4\xB8\xAD\xE6\x96\x87\x81");
+        Document document(stray);
+        text::Form3 &viewer = document.session.showEdited(document.path);
+        QCOMPARE(viewer.text1.encoding(), (text::TextEncoding{"UTF-8", false, true}));
+        const std::optional<QString> kept = app::keepUnsavedText(document.session.context, QStringLiteral("SIGHUP"));
+        QVERIFY(kept);
+        QCOMPARE(readAll(*kept), stray + Typed.toUtf8());
+    }
+
+    void nothingIsKeptWithoutUnsavedEdits_data()
+    {
+        QTest::addColumn<QString>("viewer");
+        QTest::newRow("no viewer") << "none";
+        QTest::newRow("a text as loaded") << "loaded";
+        QTest::newRow("edits saved") << "saved";
+        QTest::newRow("closed after declining to save") << "closed";
+    }
+    void nothingIsKeptWithoutUnsavedEdits()
+    {
+        QFETCH(QString, viewer);
+        Document document;
+        Session &session = document.session;
+        const QString &path = document.path;
+        if (viewer == QLatin1String("loaded"))
+            session.show(path);
+        if (viewer == QLatin1String("saved"))
+            session.showEdited(path).Command6_Click();
+        if (viewer == QLatin1String("closed")) {
+            session.t.boxes.answer(mb::No);
+            session.showEdited(path).Command2_Click();
+            // Not deleted yet: that waits for the event loop.
+            QVERIFY(session.viewer());
+        }
+        QCOMPARE(app::keepUnsavedText(session.context, QStringLiteral("SIGTERM")), std::optional<QString>());
+        QVERIFY(!QFileInfo::exists(document.state.folder));
+    }
+
+    void copiesNeverOverwriteEachOther()
+    {
+        StateHome state;
+        QStringList kept;
+        for (const char *text : {"一", "二", "三"})
+            kept << app::writeRecoveryCopy(QString::fromUtf8(text), QString(), {}, QStringLiteral("SIGTERM"));
+        QCOMPARE(state.texts().size(), 3);
+        QCOMPARE(readAll(kept[0]), QByteArray("一"));
+        QCOMPARE(readAll(kept[1]), QByteArray("二"));
+        QCOMPARE(readAll(kept[2]), QByteArray("三"));
+    }
+
+    void originalPathSurvivesItsDescription_data()
+    {
+        QTest::addColumn<QByteArray>("native");
+        QTest::newRow("Chinese") << QByteArray("/home/lin/文档/笔记.txt");
+        QTest::newRow("line break in the name") << QByteArray("/tmp/two\nlines.txt");
+        QTest::newRow("percent sign") << QByteArray("/tmp/100%25.txt");
+        QTest::newRow("GBK bytes, no UTF-8") << QByteArray("/tmp/\xb1\xca\xbc\xc7.txt");
+        QTest::newRow("no file") << QByteArray();
+    }
+    void originalPathSurvivesItsDescription()
+    {
+        QFETCH(QByteArray, native);
+        StateHome state;
+        const QString original = runtime::decodeFileName(native);
+        app::writeRecoveryCopy(QStringLiteral("文字"), original, {"GB18030", false, false}, QStringLiteral("SIGTERM"));
+        const std::vector<app::RecoveryCopy> copies = app::unsettledRecoveryCopies();
+        QCOMPARE(copies.size(), std::size_t(1));
+        QCOMPARE(runtime::encodeFileName(copies[0].originalPath), native);
+        QCOMPARE(copies[0].encoding, QByteArray("GB18030"));
+        QCOMPARE(infoOf(copies[0].textPath).count(QLatin1Char('\n')), 6);
+    }
+
+    // A large text shows its first lines at once and the rest in pieces:
+    // the copy holds all of it, with what was typed while it arrived.
+    void wholeTextOfAFileStillArriving()
+    {
+        QByteArray content;
+        for (int line = 0; line < 200000; ++line)
+            content += "第" + QByteArray::number(line) + "行 天下大势,分久必合,合久必分\n";
+        Document document(content);
+        Session &session = document.session;
+        text::Form3 &viewer = session.show(document.path);
+        QVERIFY(viewer.text1.loading());
+        typeAt(viewer.text1, 0, Typed);
+        QVERIFY(viewer.text1.loading());
+
+        const std::optional<QString> kept = app::keepUnsavedText(session.context, QStringLiteral("SIGTERM"));
+        QVERIFY(kept);
+        QVERIFY(readAll(*kept) == Typed.toUtf8() + content);
+    }
+
+    // ---- the offer at the next start ----------------------------------
+
+    void offerAtStart_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<bool>("askedAgain");
+        QTest::newRow("yes opens it") << mb::Yes << true << false;
+        QTest::newRow("no leaves it and asks no more") << mb::No << false << false;
+        QTest::newRow("cancel asks at the next start") << mb::Cancel << false << true;
+    }
+    void offerAtStart()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, opened);
+        QFETCH(bool, askedAgain);
+        StateHome state;
+        const QString original = QStringLiteral("/home/lin/文档/<b>笔记</b>.txt");
+        const QString kept = app::writeRecoveryCopy(QStringLiteral("留下的文字\n第二行"), original,
+                                                    {"GB18030", false, false}, QStringLiteral("SIGTERM"));
+        {
+            Session session;
+            session.t.boxes.answer(answer);
+            app::offerRecoveryCopies(session.context);
+            QCOMPARE(session.t.boxes.prompts(),
+                     QStringList{QStringLiteral("上次未保存的文字已保存在 ") + kept +
+                                 QStringLiteral("\n\r原文件: /home/lin/文档/<b>笔记</b>.txt\n\r是否打开?\n\r"
+                                                "(否:不再提醒,文件仍然保留;取消:下次启动时再问)")});
+            QCOMPARE(session.t.boxes.shown[0].buttons, mb::YesNoCancel);
+            text::Form3 *viewer = session.viewer();
+            QCOMPARE(viewer && viewer->isVisible(), opened);
+            if (opened) {
+                QCOMPARE(viewer->windowTitle(), kept);
+                QCOMPARE(viewer->text1.Text(), QStringLiteral("留下的文字\n第二行"));
+                QCOMPARE(session.context.state.form3.b1, std::int16_t(1));
+            }
+        }
+        // Whatever the answer, the text stays where the message said.
+        QCOMPARE(readAll(kept), QStringLiteral("留下的文字\n第二行").toUtf8());
+        Session next;
+        app::offerRecoveryCopies(next.context);
+        QCOMPARE(next.t.boxes.shown.size(), askedAgain ? 1 : 0);
+    }
+
+    void offersNewestFirstUntilOneIsOpened()
+    {
+        StateHome state;
+        const QString older = app::writeRecoveryCopy(QStringLiteral("旧"), QString(), {}, QStringLiteral("SIGTERM"));
+        const QString newer = app::writeRecoveryCopy(QStringLiteral("新"), QString(), {}, QStringLiteral("SIGHUP"));
+        // The same second: the order comes from when each was written.
+        Session session;
+        session.t.boxes.answer(mb::Cancel);
+        session.t.boxes.answer(mb::Yes);
+        app::offerRecoveryCopies(session.context);
+        const QString withoutFile = QStringLiteral("\n\r是否打开?\n\r(否:不再提醒,文件仍然保留;取消:下次启动时再问)");
+        QCOMPARE(session.t.boxes.prompts(),
+                 (QStringList{QStringLiteral("上次未保存的文字已保存在 ") + newer + withoutFile,
+                              QStringLiteral("上次未保存的文字已保存在 ") + older + withoutFile}));
+        QCOMPARE(session.viewer()->text1.Text(), QStringLiteral("旧"));
+    }
+
+    // What the writing left when it was cut short: a name reserved and
+    // nothing in it is no copy; a text without its description is one.
+    void copiesCutShort()
+    {
+        StateHome state;
+        QVERIFY(QDir().mkpath(state.folder));
+        QVERIFY(writeFile(state.folder + QStringLiteral("/unsaved-20240501-101010-7.txt"), {}));
+        const QString bare = state.folder + QStringLiteral("/unsaved-20240501-101011-8.txt");
+        QVERIFY(writeFile(bare, "没有说明的文字"));
+        QVERIFY(writeFile(state.folder + QStringLiteral("/notes.txt"), "别人的文件"));
+        Session session;
+        session.t.boxes.answer(mb::No);
+        app::offerRecoveryCopies(session.context);
+        QCOMPARE(session.t.boxes.prompts(),
+                 QStringList{QStringLiteral("上次未保存的文字已保存在 ") + bare +
+                             QStringLiteral("\n\r是否打开?\n\r(否:不再提醒,文件仍然保留;取消:下次启动时再问)")});
+        Session next;
+        app::offerRecoveryCopies(next.context);
+        QVERIFY(next.t.boxes.shown.isEmpty());
+        QCOMPARE(readAll(bare), QByteArray("没有说明的文字"));
+    }
+
+    void nothingToOfferAsksNothing()
+    {
+        StateHome state;
+        Session session;
+        app::offerRecoveryCopies(session.context);
+        QVERIFY(session.t.boxes.shown.isEmpty());
+        QVERIFY(!session.viewer());
+    }
+
+    // ---- signals -------------------------------------------------------
+
+    void signalKeepsTheTextThenEnds_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("SIGTERM") << SIGTERM << "SIGTERM";
+        QTest::newRow("SIGHUP") << SIGHUP << "SIGHUP";
+        QTest::newRow("SIGINT") << SIGINT << "SIGINT";
+    }
+    void signalKeepsTheTextThenEnds()
+    {
+        QFETCH(int, signalNumber);
+        QFETCH(QString, name);
+        EditedDocument document;
+        QVERIFY(::raise(signalNumber) == 0);
+        QTRY_COMPARE(document.ended.signalNumber, signalNumber);
+        const QString kept = document.keptText();
+        QCOMPARE(readAll(kept), QByteArray("一行\n") + Typed.toUtf8());
+        QVERIFY(infoOf(kept).contains(QStringLiteral("\nended-by=") + name + QStringLiteral("\n")));
+        QCOMPARE(readAll(document.path), QByteArray("一行\n"));
+    }
+
+    // A signal the program was started to ignore (nohup) stays ignored.
+    void ignoredSignalStaysIgnored()
+    {
+        StateHome state;
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        struct sigaction before {};
+        QVERIFY(::sigaction(SIGHUP, &ignore, &before) == 0);
+        {
+            Session session;
+            Ended ended;
+            app::ProgramEnding ending(session.context, ended.ways());
+            QVERIFY(::raise(SIGHUP) == 0);
+            QTest::qWait(200);
+            QCOMPARE(ended.signalNumber, 0);
+        }
+        struct sigaction after {};
+        QVERIFY(::sigaction(SIGHUP, &before, &after) == 0);
+        QVERIFY(after.sa_handler == SIG_IGN);
+    }
+
+    // ---- the desktop session ending -----------------------------------
+
+    void sessionEndAsksAsClosingDoes_data()
+    {
+        QTest::addColumn<bool>("mayAsk");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::addColumn<bool>("goOn");
+        QTest::addColumn<QByteArray>("onDisk");
+        QTest::addColumn<int>("copies");
+        const QByteArray old("一行\n");
+        const QByteArray edited = old + Typed.toUtf8();
+        const QStringList question{text::SaveQuestion};
+        const QStringList failed{text::SaveQuestion, text::SaveFailedOnClose};
+        QTest::newRow("yes saves") << true << mb::Yes << false << question << true << edited << 0;
+        QTest::newRow("no lets it go") << true << mb::No << false << question << true << old << 0;
+        QTest::newRow("cancel keeps the session") << true << mb::Cancel << false << question << false << old << 0;
+        QTest::newRow("a failed save keeps the session") << true << mb::Yes << true << failed << false << old << 0;
+        QTest::newRow("no question allowed: kept") << false << 0 << false << QStringList() << true << old << 1;
+    }
+    void sessionEndAsksAsClosingDoes()
+    {
+        QFETCH(bool, mayAsk);
+        QFETCH(int, answer);
+        QFETCH(bool, readOnly);
+        QFETCH(QStringList, prompts);
+        QFETCH(bool, goOn);
+        QFETCH(QByteArray, onDisk);
+        QFETCH(int, copies);
+        EditedDocument document;
+        testing::ScriptedMessageBoxes &boxes = document.session.t.boxes;
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(document.path, QFile::ReadOwner));
+        boxes.answer(answer);
+
+        int permissionsSought = 0;
+        const auto seekPermission = [&] {
+            ++permissionsSought;
+            return mayAsk;
+        };
+        QCOMPARE(document.ending.commitSessionData(seekPermission), goOn);
+        QCOMPARE(permissionsSought, 1);
+        QCOMPARE(boxes.prompts(), prompts);
+        QCOMPARE(readAll(document.path), onDisk);
+        QVERIFY(document.viewer.isVisible());
+        QCOMPARE(document.state.texts().size(), copies);
+        if (!goOn) {
+            QVERIFY(document.viewer.text1.Text().endsWith(Typed));
+            return;
+        }
+        // The session's end of the program: no quit question, no second
+        // save question, no second copy.
+        sendQuit();
+        QCOMPARE(document.ended.quits, 1);
+        QCOMPARE(boxes.prompts(), prompts);
+        QCOMPARE(document.state.texts().size(), copies);
+        QVERIFY(document.viewer.isVisible());
+    }
+
+    // Typed after the answer, the text is unsaved again and is kept.
+    void editAfterTheAnswerIsKeptAtTheEnd_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("the session's quit") << "quit";
+        QTest::newRow("a signal") << "signal";
+    }
+    void editAfterTheAnswerIsKeptAtTheEnd()
+    {
+        QFETCH(QString, end);
+        EditedDocument document;
+        document.session.t.boxes.answer(mb::No);
+        QVERIFY(document.ending.commitSessionData([] { return true; }));
+        typeAt(document.viewer.text1, 0, QStringLiteral("又"));
+        if (end == QLatin1String("quit")) {
+            sendQuit();
+            QCOMPARE(document.ended.quits, 1);
+        } else {
+            document.ending.endBySignal(SIGTERM);
+            QCOMPARE(document.ended.signalNumber, SIGTERM);
+        }
+        QCOMPARE(readAll(document.keptText()), QStringLiteral("又一行\n").toUtf8() + Typed.toUtf8());
+    }
+
+    // Declined at the session's question, the text is not kept by the
+    // signal that ends the session afterwards.
+    void declinedTextIsNotKeptBySignal()
+    {
+        EditedDocument document;
+        document.session.t.boxes.answer(mb::No);
+        QVERIFY(document.ending.commitSessionData([] { return true; }));
+        document.ending.endBySignal(SIGTERM);
+        QCOMPARE(document.ended.signalNumber, SIGTERM);
+        QVERIFY(document.state.texts().isEmpty());
+    }
+
+    // Qt's quit closes every window, and the main window asks before it
+    // closes; once the session's request was answered (here with nothing
+    // unsaved, so with no permission to ask sought), nothing is asked.
+    void quitAsksOnlyOutsideTheSessionsEnd_data()
+    {
+        QTest::addColumn<bool>("sessionAnswered");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::addColumn<int>("quits");
+        QTest::newRow("an ordinary quit") << false << QStringList{app::QuitQuestion} << 0;
+        QTest::newRow("the session's end") << true << QStringList() << 1;
+    }
+    void quitAsksOnlyOutsideTheSessionsEnd()
+    {
+        QFETCH(bool, sessionAnswered);
+        QFETCH(QStringList, prompts);
+        QFETCH(int, quits);
+        StateHome state;
+        Session session;
+        session.form.show();
+        Ended ended;
+        app::ProgramEnding ending(session.context, ended.ways());
+        ending.watchSession(*qApp);
+        int permissionsSought = 0;
+        if (sessionAnswered)
+            QVERIFY(ending.commitSessionData([&] { return ++permissionsSought > 0; }));
+        session.t.boxes.answer(mb::No);
+        sendQuit();
+        QCOMPARE(permissionsSought, 0);
+        QCOMPARE(ended.quits, quits);
+        QCOMPARE(session.t.boxes.prompts(), prompts);
+    }
+};
+
+QTEST_MAIN(RecoveryTest)
+#include "tst_recovery.moc"

@@ -1,0 +1,220 @@
+// A program with unsaved edits in the viewer ended from outside by a signal
+// (kill, the terminal closing, the session ending): the process really ends,
+// by that signal, and leaves the whole text it showed in a recovery copy.
+
+#include "reliability/child.h"
+#include "reliability/fixtures.h"
+#include "reliability/program.h"
+
+#include "app/ending.h"
+#include "support/typing.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+
+using namespace reliability;
+
+namespace {
+
+const QString Typed = QStringLiteral("刚打的字");
+const QByteArray Small = "第一行\n第二行\n";
+constexpr int EndWatchdogMs = 120000;
+
+// More than the viewer shows at once, and far more than it adds in the
+// moment between the child's last report and the signal.
+QByteArray bigText()
+{
+    QByteArray text;
+    for (int line = 0; line < 600000; ++line)
+        text += "第" + QByteArray::number(line) + "行 滚滚长江东逝水,浪花淘尽英雄\n";
+    return text;
+}
+
+// The child: opens the file in the viewer as a click does, types, and waits
+// in the way the scenario names, with the signal handling of the program.
+//   idle      the event loop runs
+//   asking    the save question of closing is up (a modal wait)
+//   arriving  typed at the start while the rest of a big file comes in
+//   busy      the user-interface thread never gets back to its loop
+//   unedited  nothing typed
+int editedInChild(const QStringList &arguments)
+{
+    Program program;
+    app::ProgramEnding ending(program.t.context);
+    const QString mode = arguments.value(2);
+    program.t.boxes.answer(runtime::mb::Yes); // the large-file question
+    program.openFolder(arguments.value(0));
+    program.click(arguments.value(1));
+    text::Form3 *viewer = program.viewer();
+    if (!viewer)
+        return 4;
+    if (mode == QLatin1String("arriving")) {
+        testing::typeAt(viewer->text1, 0, Typed);
+        report(QStringLiteral("loading"), viewer->text1.loading());
+    } else if (mode != QLatin1String("unedited")) {
+        testing::typeAt(viewer->text1, int(viewer->text1.Text().size()), Typed);
+    }
+    if (mode == QLatin1String("asking")) {
+        program.t.boxes.whileShown = [](const testing::ScriptedMessageBoxes::Shown &shown) {
+            report(QStringLiteral("asking"), shown.prompt);
+            report(QStringLiteral("ready"), true);
+            QEventLoop modal;
+            modal.exec();
+        };
+        viewer->Command2_Click();
+        return 5;
+    }
+    report(QStringLiteral("ready"), true);
+    if (mode == QLatin1String("busy")) {
+        QThread::sleep(60);
+        return 6;
+    }
+    return QApplication::exec();
+}
+
+struct EndedChild {
+    bool ended = false;
+    QProcess::ExitStatus status = QProcess::NormalExit;
+    int code = -1;
+    QMap<QString, QString> facts;
+    QByteArray errors;
+};
+
+// Starts the child with its own state folder, sends the signals once it is
+// ready (each after the pause before it), and waits for its end.
+EndedChild endChild(const QString &stateHome, const QStringList &arguments, const QList<int> &signalNumbers,
+                    const QList<int> &pausesMs = {})
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), stateHome);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), childArguments(QStringLiteral("edited"), arguments));
+    EndedChild result;
+    QByteArray output;
+    QElapsedTimer clock;
+    clock.start();
+    while (!output.contains("ready=yes\n") && child.state() != QProcess::NotRunning &&
+           clock.elapsed() < EndWatchdogMs) {
+        child.waitForReadyRead(1000);
+        output += child.readAllStandardOutput();
+    }
+    for (int i = 0; i < signalNumbers.size() && child.state() == QProcess::Running; ++i) {
+        if (const int pause = pausesMs.value(i); pause > 0 && child.waitForFinished(pause))
+            break;
+        ::kill(pid_t(child.processId()), signalNumbers[i]);
+    }
+    result.ended = child.state() == QProcess::NotRunning || child.waitForFinished(EndWatchdogMs);
+    if (!result.ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    output += child.readAllStandardOutput();
+    result.status = child.exitStatus();
+    result.code = child.exitCode();
+    result.facts = factsIn(output);
+    result.errors = child.readAllStandardError();
+    return result;
+}
+
+QStringList copiesIn(const QString &stateHome)
+{
+    return QDir(stateHome + QStringLiteral("/veskarin")).entryList({QStringLiteral("*.txt")}, QDir::Files);
+}
+
+} // namespace
+
+class EndedWithEditsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void textIsKept_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QList<int>>("signalNumbers");
+        QTest::addColumn<bool>("big");
+        QTest::newRow("SIGTERM") << "idle" << QList<int>{SIGTERM} << false;
+        QTest::newRow("SIGHUP") << "idle" << QList<int>{SIGHUP} << false;
+        QTest::newRow("SIGTERM and SIGHUP together, as a session ends")
+            << "idle" << QList<int>{SIGTERM, SIGHUP} << false;
+        QTest::newRow("SIGTERM twice") << "idle" << QList<int>{SIGTERM, SIGTERM} << false;
+        QTest::newRow("SIGTERM while the save question is up") << "asking" << QList<int>{SIGTERM} << false;
+        QTest::newRow("SIGTERM while a big text arrives") << "arriving" << QList<int>{SIGTERM} << true;
+    }
+    void textIsKept()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QList<int>, signalNumbers);
+        QFETCH(bool, big);
+        QTemporaryDir dir;
+        const QString name = QStringLiteral("笔记.txt");
+        const QByteArray original = big ? bigText() : Small;
+        QVERIFY(writeFile(dir.filePath(name), original));
+        const QString stateHome = dir.filePath(QStringLiteral("state"));
+
+        const EndedChild child = endChild(stateHome, {dir.path(), name, mode}, signalNumbers);
+        QVERIFY2(child.ended, "the child did not end");
+        QVERIFY2(child.status == QProcess::CrashExit, child.errors.right(2000).constData());
+        // Signals sent together arrive in the order of their numbers.
+        QVERIFY(signalNumbers.contains(child.code));
+        if (mode == QLatin1String("asking"))
+            QCOMPARE(child.facts.value(QStringLiteral("asking")), text::SaveQuestion);
+        if (big)
+            QCOMPARE(child.facts.value(QStringLiteral("loading")), QStringLiteral("yes"));
+
+        const QStringList copies = copiesIn(stateHome);
+        QCOMPARE(copies.size(), 1);
+        const QString copy = stateHome + QStringLiteral("/veskarin/") + copies[0];
+        const QByteArray expected = big ? Typed.toUtf8() + original : original + Typed.toUtf8();
+        const QByteArray kept = readFile(copy);
+        QVERIFY2(kept == expected,
+                 qPrintable(QStringLiteral("%1 bytes kept, %2 expected").arg(kept.size()).arg(expected.size())));
+        const QByteArray info = readFile(copy.chopped(4) + QStringLiteral(".info"));
+        QVERIFY(info.contains("\nfile=" + dir.filePath(name).toUtf8() + '\n'));
+        QCOMPARE(readFile(dir.filePath(name)), original);
+    }
+
+    void uneditedTextEndsWithoutCopy()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("a.txt")), Small));
+        const QString stateHome = dir.filePath(QStringLiteral("state"));
+        const EndedChild child =
+            endChild(stateHome, {dir.path(), QStringLiteral("a.txt"), QStringLiteral("unedited")}, {SIGTERM});
+        QVERIFY(child.ended);
+        QCOMPARE(child.status, QProcess::CrashExit);
+        QCOMPARE(child.code, SIGTERM);
+        QVERIFY(!QFileInfo::exists(stateHome + QStringLiteral("/veskarin")));
+    }
+
+    // A program that never gets back to its event loop cannot keep anything;
+    // a signal sent again after some seconds still ends it, as it would
+    // without the handling.
+    void hungProgramEndsAtTheSecondSignal()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("a.txt")), Small));
+        const QString stateHome = dir.filePath(QStringLiteral("state"));
+        const EndedChild child = endChild(stateHome, {dir.path(), QStringLiteral("a.txt"), QStringLiteral("busy")},
+                                          {SIGTERM, SIGTERM}, {0, 6000});
+        QVERIFY(child.ended);
+        // Ended by the signal, not by the child's own return after its sleep.
+        QCOMPARE(child.status, QProcess::CrashExit);
+        QCOMPARE(child.code, SIGTERM);
+        QVERIFY(copiesIn(stateHome).isEmpty());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    EndedWithEditsTest tests;
+    return runTestsOrChild(argc, argv, tests, {{QStringLiteral("edited"), editedInChild}});
+}
+
+#include "tst_endedwithedits.moc"
