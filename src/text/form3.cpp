@@ -97,13 +97,8 @@ void Form3::loadPlainText(const QString &path)
 {
     m_.b1 = 0;
     try {
-<<<<<<< HEAD
-        text1.LoadFile(context_.state.form1.filep, PlainTextFile);
-        setWindowTitle(runtime::literalWindowTitle(text1.FileName()));
-=======
         text1.LoadFile(path, PlainTextFile);
-        setWindowTitle(text1.FileName());
->>>>>>> fix-recovery
+        setWindowTitle(runtime::literalWindowTitle(text1.FileName()));
     } catch (const runtime::Error &) {
         context_.boxes.show(CannotHandleFile, mb::OkOnly);
     }
