@@ -62,7 +62,8 @@ void PicturePane::tz()
 {
     const float iw = image1_.Width();
     const float ih = image1_.Height();
-    const Fit fit = fitToPane(iw, ih, picture1_.Width(), picture1_.Height());
+    const Fit fit = fitToPane(iw, ih, picture1_.Width(), picture1_.Height(), float(runtime::twipsPerPixelX()),
+                              float(runtime::twipsPerPixelY()));
     if (!fit.changes)
         return;
     image1_.setTop(0);
