@@ -45,9 +45,8 @@ std::optional<Header> readHeader(const Decompressor &d, const unsigned char *dat
 
 void refuseOverLimit(const QSize &size)
 {
-    if (size.width() > MaxPictureSide || size.height() > MaxPictureSide ||
-        qint64(size.width()) * size.height() > MaxPicturePixels)
-        throw Error(QStringLiteral("图片太大"));
+    if (exceedsPictureLimit(size))
+        throw PictureError(PictureFault::TooLarge, QStringLiteral("图片太大"));
 }
 
 enum class Run { Clean, Warned, Failed };

@@ -37,7 +37,7 @@ struct Decoded {
 // With `bounds` empty the picture is decoded whole; otherwise a picture larger
 // than `bounds` is decoded at the scale coveringScale gives for the size that
 // fits them, and left at that scale for the place to stretch. Damage the decoder can
-// recover from leaves what was decoded. Throws Error("图片太大") for a picture
+// recover from leaves what was decoded. Throws PictureError (TooLarge) for a picture
 // declaring more than MaxPicturePixels, before anything is allocated. Returns
 // nullopt for what this decoder does not take (CMYK, precisions and codings
 // it lacks, damage beyond recovery): Qt's reader is then the one to try.

@@ -77,27 +77,47 @@ void openFile(QFile &file, const QString &path)
     if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (fd >= 0)
             ::close(fd);
-        throw Error(QStringLiteral("文件未找到"));
+        throw PictureError(PictureFault::NoPicture, QStringLiteral("文件未找到"));
     }
 }
 
-void openChecked(QImageReader &reader)
+const QString Invalid = QStringLiteral("无效的图片");
+
+// The first bytes, read by offset so that the descriptor stays at the start.
+QByteArray headOf(int fd)
+{
+    QByteArray head(12, Qt::Uninitialized);
+    const ssize_t got = pread(fd, head.data(), size_t(head.size()), 0);
+    head.truncate(got < 0 ? 0 : got);
+    return head;
+}
+
+// A reader that takes the file, and whether the file is recognised as a
+// picture: by a picture format's signature, or by a size its reader could
+// read from the header. Some readers take the first letters of a text for a
+// header ("P1", "BM"); what has neither is no picture, damaged or not.
+struct CheckedReader {
+    QImageReader &reader;
+    bool recognised;
+};
+
+CheckedReader openChecked(QImageReader &reader, bool withSignature)
 {
     reader.setAutoTransform(true);
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead())
-        throw Error(QStringLiteral("无效的图片"));
+        throw PictureError(withSignature ? PictureFault::Damaged : PictureFault::NoPicture, Invalid);
     const QSize declared = reader.size();
-    if (declared.isValid() && (declared.width() > MaxPictureSide || declared.height() > MaxPictureSide ||
-                               qint64(declared.width()) * declared.height() > MaxPicturePixels))
-        throw Error(QStringLiteral("图片太大"));
+    if (declared.isValid() && exceedsPictureLimit(declared))
+        throw PictureError(PictureFault::TooLarge, QStringLiteral("图片太大"));
+    return {reader, withSignature || declared.isValid()};
 }
 
-QImage decode(QImageReader &reader, const QSize &outputSize)
+QImage decode(const CheckedReader &checked, const QSize &outputSize)
 {
-    QImage image = pictureBuffer(outputSize, reader.imageFormat());
-    if (!reader.read(&image) || image.isNull())
-        throw Error(QStringLiteral("无效的图片"));
+    QImage image = pictureBuffer(outputSize, checked.reader.imageFormat());
+    if (!checked.reader.read(&image) || image.isNull())
+        throw PictureError(checked.recognised ? PictureFault::Damaged : PictureFault::NoPicture, Invalid);
     return image;
 }
 
@@ -108,31 +128,30 @@ bool turnsSideways(const QImageReader &reader)
 
 // Qt's reader, for every format: with bounds given (not empty) a picture
 // larger than them is decoded at the fitted size where the format allows it.
-FittedPicture readWithQt(QIODevice &device, const QSize &bounds)
+FittedPicture readWithQt(QIODevice &device, const QSize &bounds, bool withSignature)
 {
     QImageReader reader(&device);
-    openChecked(reader);
+    const CheckedReader checked = openChecked(reader, withSignature);
     const QSize stored = reader.size();
     const bool sideways = turnsSideways(reader);
     const QSize upright = sideways ? stored.transposed() : stored;
     if (!stored.isValid() || bounds.isEmpty() ||
         (upright.width() <= bounds.width() && upright.height() <= bounds.height()) ||
         !reader.supportsOption(QImageIOHandler::ScaledSize))
-        return {decode(reader, stored), upright};
+        return {decode(checked, stored), upright};
     const QSize fitted = upright.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     const QSize scaled = sideways ? fitted.transposed() : fitted;
     reader.setScaledSize(scaled);
-    return {decode(reader, scaled), upright};
+    return {decode(checked, scaled), upright};
 }
 
 // The whole content of a file that begins as a JPEG does, read at once for
 // the decoder; nullopt for any other file, or one too large to hold whole.
 // Read by offset, so that the descriptor's position stays where Qt's reader
 // expects it.
-std::optional<QByteArray> jpegBytes(int fd)
+std::optional<QByteArray> jpegBytes(int fd, QByteArrayView head)
 {
-    char head[3];
-    if (pread(fd, head, sizeof head, 0) != qsizetype(sizeof head) || !jpeg::hasSignature(QByteArrayView(head, 3)))
+    if (!jpeg::hasSignature(head))
         return std::nullopt;
     struct stat status {};
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > MaxJpegFileBytes)
@@ -163,9 +182,11 @@ FittedPicture load(const QString &path, const QSize &bounds)
 {
     QFile file;
     openFile(file, path);
-    std::optional<QByteArray> bytes = jpegBytes(file.handle());
+    const QByteArray head = headOf(file.handle());
+    const bool withSignature = hasPictureSignature(head);
+    std::optional<QByteArray> bytes = jpegBytes(file.handle(), head);
     if (!bytes)
-        return readWithQt(file, bounds);
+        return readWithQt(file, bounds, withSignature);
     if (std::optional<jpeg::Decoded> decoded = jpeg::decode(*bytes, bounds, pictureBuffer))
         return {std::move(decoded->image), decoded->fullSize};
     // CMYK, codings libjpeg-turbo lacks, damage it gives up on: Qt's reader
@@ -173,10 +194,32 @@ FittedPicture load(const QString &path, const QSize &bounds)
     QBuffer buffer;
     buffer.setData(*bytes);
     buffer.open(QIODevice::ReadOnly);
-    return readWithQt(buffer, bounds);
+    return readWithQt(buffer, bounds, withSignature);
 }
 
 } // namespace
+
+bool exceedsPictureLimit(const QSize &size)
+{
+    return size.width() > MaxPictureSide || size.height() > MaxPictureSide ||
+           qint64(size.width()) * size.height() > MaxPicturePixels;
+}
+
+PictureFault pictureFault(const std::exception &failure)
+{
+    const auto *picture = dynamic_cast<const PictureError *>(&failure);
+    return picture ? picture->fault() : PictureFault::NoPicture;
+}
+
+bool hasPictureSignature(QByteArrayView head)
+{
+    const auto startsWith = [&](QByteArrayView signature, qsizetype at = 0) {
+        return head.size() >= at + signature.size() && head.sliced(at, signature.size()) == signature;
+    };
+    return jpeg::hasSignature(head) || startsWith("\x89PNG\r\n\x1a\n") || startsWith("GIF87a") ||
+           startsWith("GIF89a") || (startsWith("RIFF") && startsWith("WEBP", 8)) ||
+           startsWith(QByteArrayView("II*\0", 4)) || startsWith(QByteArrayView("MM\0*", 4));
+}
 
 void configurePictureLimits()
 {
