@@ -82,6 +82,7 @@ void openFile(QFile &file, const QString &path)
 }
 
 const QString Invalid = QStringLiteral("无效的图片");
+const QString TooLargeMessage = QStringLiteral("图片太大");
 
 // The first bytes, read by offset so that the descriptor stays at the start.
 QByteArray headOf(int fd)
@@ -109,7 +110,7 @@ CheckedReader openChecked(QImageReader &reader, bool withSignature)
         throw PictureError(withSignature ? PictureFault::Damaged : PictureFault::NoPicture, Invalid);
     const QSize declared = reader.size();
     if (declared.isValid() && exceedsPictureLimit(declared))
-        throw PictureError(PictureFault::TooLarge, QStringLiteral("图片太大"));
+        throw PictureError(PictureFault::TooLarge, TooLargeMessage);
     return {reader, withSignature || declared.isValid()};
 }
 
@@ -146,13 +147,11 @@ FittedPicture readWithQt(QIODevice &device, const QSize &bounds, bool withSignat
 }
 
 // The whole content of a file that begins as a JPEG does, read at once for
-// the decoder; nullopt for any other file, or one too large to hold whole.
-// Read by offset, so that the descriptor's position stays where Qt's reader
-// expects it.
-std::optional<QByteArray> jpegBytes(int fd, QByteArrayView head)
+// the decoders; nullopt for one too large to hold whole or that cannot be
+// read so. Read by offset, so that the descriptor's position stays where
+// Qt's reader expects it.
+std::optional<QByteArray> wholeFile(int fd)
 {
-    if (!jpeg::hasSignature(head))
-        return std::nullopt;
     struct stat status {};
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > MaxJpegFileBytes)
         return std::nullopt;
@@ -178,19 +177,56 @@ std::optional<QByteArray> jpegBytes(int fd, QByteArrayView head)
     return bytes;
 }
 
+// The scans of a JPEG file too large to hold whole, counted as it is read
+// (up to its end-of-image marker, which is where a decoder stops too).
+jpeg::ScanCount countScansOf(int fd)
+{
+    jpeg::ScanCount count;
+    QByteArray chunk(1024 * 1024, Qt::Uninitialized);
+    for (off_t at = 0; !count.done();) {
+        const ssize_t got = pread(fd, chunk.data(), size_t(chunk.size()), at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        count.feed(QByteArrayView(chunk.constData(), got));
+        at += got;
+    }
+    return count;
+}
+
+// A progressive JPEG may hold thousands of scans, each of which both
+// decoders run over the whole frame: a few hundred kilobytes then keep them
+// busy for minutes. Such a file is refused before either sees it, as
+// damaged (as too large when its frame says so).
+void refuseEndlessScans(const jpeg::ScanCount &count)
+{
+    if (!count.exceedsLimits())
+        return;
+    if (exceedsPictureLimit(count.frameSize()))
+        throw PictureError(PictureFault::TooLarge, TooLargeMessage);
+    throw PictureError(PictureFault::Damaged, Invalid);
+}
+
 FittedPicture load(const QString &path, const QSize &bounds)
 {
     QFile file;
     openFile(file, path);
-    const QByteArray head = headOf(file.handle());
+    const int fd = file.handle();
+    const QByteArray head = headOf(fd);
     const bool withSignature = hasPictureSignature(head);
-    std::optional<QByteArray> bytes = jpegBytes(file.handle(), head);
+    if (!jpeg::beginsAsJpeg(head))
+        return readWithQt(file, bounds, withSignature);
+    const std::optional<QByteArray> bytes = wholeFile(fd);
+    refuseEndlessScans(bytes ? jpeg::countScans(*bytes) : countScansOf(fd));
     if (!bytes)
         return readWithQt(file, bounds, withSignature);
-    if (std::optional<jpeg::Decoded> decoded = jpeg::decode(*bytes, bounds, pictureBuffer))
-        return {std::move(decoded->image), decoded->fullSize};
-    // CMYK, codings libjpeg-turbo lacks, damage it gives up on: Qt's reader
-    // gets the same bytes.
+    if (jpeg::hasSignature(head)) {
+        if (std::optional<jpeg::Decoded> decoded = jpeg::decode(*bytes, bounds, pictureBuffer))
+            return {std::move(decoded->image), decoded->fullSize};
+    }
+    // CMYK, codings libjpeg-turbo lacks, damage it gives up on, stray bytes
+    // after the start of the image: Qt's reader gets the same bytes.
     QBuffer buffer;
     buffer.setData(*bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -137,6 +137,30 @@ const QList<BadFile> &badFiles()
          true,
          TooLarge},
         {QStringLiteral("declares-100000-long.png"), declaredHugeAndLong, Road::Refused, {}, true, TooLarge},
+        // A few hundred kilobytes that keep a decoder busy for as long as
+        // they like: thousands of near-empty scans over 6000 x 6000 pixels,
+        // on libjpeg-turbo's road and on Qt's (four components, a stray byte).
+        {QStringLiteral("scans-2647.jpg"),
+         [] { return progressiveJpegWithScans(6000, 6000, 3, 2647); },
+         Road::Refused,
+         {},
+         true,
+         Damaged},
+        {QStringLiteral("scans-3000-cmyk.jpg"),
+         [] { return progressiveJpegWithScans(6000, 6000, 4, 3000); },
+         Road::Refused,
+         {},
+         true,
+         Damaged},
+        {QStringLiteral("scans-2647-stray-byte.jpg"),
+         [] {
+             const QByteArray jpeg = progressiveJpegWithScans(6000, 6000, 3, 2647);
+             return jpeg.left(2) + QByteArray(1, '\0') + jpeg.mid(2);
+         },
+         Road::Refused,
+         {},
+         true,
+         Damaged},
     };
     return files;
 }
@@ -217,6 +241,17 @@ class BadPicturesTest : public QObject {
 private slots:
     void initTestCase() { runtime::configurePictureLimits(); }
 
+    // The many scans are real: with the scans of an ordinary picture the
+    // same generator makes a picture that decodes, and the hostile one is
+    // as small as its name promises.
+    void manyScansAreARealPicture()
+    {
+        QVERIFY(bytesOf(QStringLiteral("scans-2647.jpg")).size() < 500000);
+        const QImage ordinary = QImage::fromData(progressiveJpegWithScans(6000, 6000, 3, 10));
+        QCOMPARE(ordinary.size(), QSize(6000, 6000));
+        QCOMPARE(qGray(ordinary.pixel(5999, 5999)), 128);
+    }
+
     // Each hostile fixture declares what its name says.
     void fixturesAreWhatTheyClaim_data()
     {
@@ -226,6 +261,7 @@ private slots:
         QTest::newRow("GIF of 65535 x 65535") << gifDeclaring(65535, 65535) << QSize(65535, 65535);
         QTest::newRow("JPEG of 65500 x 65500") << jpegClaiming(65500, 65500) << QSize(65500, 65500);
         QTest::newRow("bomb of 30000 x 30000") << plainPng(30000, 30000) << QSize(30000, 30000);
+        QTest::newRow("2647 scans over 6000 x 6000") << bytesOf(QStringLiteral("scans-2647.jpg")) << QSize(6000, 6000);
     }
     void fixturesAreWhatTheyClaim()
     {
