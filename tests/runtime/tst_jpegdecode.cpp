@@ -782,6 +782,30 @@ private slots:
         QCOMPARE(fitted.fullSize, QSize(600, 400));
     }
 
+    // A file longer than the loader holds whole (here 300 MB, its tail a hole
+    // of zeros after the end of the image) is counted as it is read, and then
+    // read by Qt's reader from the file.
+    void aJpegTooLongToHoldWholeIsCountedAsItIsRead_data()
+    {
+        QTest::addColumn<QByteArray>("jpeg");
+        QTest::addColumn<std::optional<runtime::PictureFault>>("fault");
+        QTest::newRow("an ordinary picture") << encoded(gradient(120, 80)) << std::optional<runtime::PictureFault>();
+        QTest::newRow("2647 scans") << reliability::progressiveJpegWithScans(4096, 4096, 3, 2647)
+                                    << std::optional(runtime::PictureFault::Damaged);
+    }
+    void aJpegTooLongToHoldWholeIsCountedAsItIsRead()
+    {
+        QFETCH(QByteArray, jpeg);
+        QFETCH(std::optional<runtime::PictureFault>, fault);
+        Files files;
+        QFile file(files.put(QStringLiteral("long.jpg"), jpeg));
+        QVERIFY(file.resize(300LL * 1024 * 1024));
+        QImage whole;
+        QCOMPARE(faultOf([&] { whole = runtime::loadPicture(file.fileName()); }), fault);
+        if (!fault)
+            QCOMPARE(whole.size(), QSize(120, 80));
+    }
+
     // What libjpeg-turbo leaves alone goes to Qt's reader with the same bytes,
     // with the same result and the same failures as before.
     void otherPicturesStayWithQt()
