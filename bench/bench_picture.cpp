@@ -1,5 +1,6 @@
 #include "pictureclick.h"
 #include "references.h"
+#include "reliability/fixtures.h"
 #include "runtime/picture.h"
 #include "suite.h"
 
@@ -87,6 +88,43 @@ void freshBuffer(Suite &suite, const PictureSize &size)
                       QStringLiteral("context: the page faults of a new picture buffer")});
 }
 
+const QString ManyScansBenchmark = QStringLiteral("Refuse a JPEG of 2647 scans");
+
+// A few hundred kilobytes of progressive JPEG whose 2647 near-empty scans
+// would each run over the whole frame: the loader refuses it as damaged from
+// the count of its scans, before any decode (the click must say so within a
+// second). The reference is libjpeg-turbo's own guard, which decodes 500 of
+// the scans before it gives up.
+void refuseManyScans(Suite &suite, const PictureSize &size)
+{
+    const QString path = suite.cache.root() + QStringLiteral("/scans-2647-%1x%2.jpg").arg(size.width).arg(size.height);
+    reference::writeBytes(path, reliability::progressiveJpegWithScans(size.width, size.height, 3, 2647), false);
+    QString problem;
+    std::vector<unsigned char> buffer;
+    const Pair pair = measurePair(
+        [&] {
+            const double start = now();
+            try {
+                (void)runtime::loadPicture(path);
+                problem = QStringLiteral("shown");
+            } catch (const runtime::PictureError &refused) {
+                if (refused.fault() != runtime::PictureFault::Damaged)
+                    problem = QStringLiteral("refused, but not as damaged");
+            }
+            return now() - start;
+        },
+        [&] {
+            const double start = now();
+            if (reference::decodeJpegLimitingScans(path, buffer))
+                problem = QStringLiteral("the reference decoded it");
+            return now() - start;
+        });
+    suite.report.add({ManyScansBenchmark, size.label, size.pixels(), Unit::Seconds, pair.ours, pair.reference,
+                      QStringLiteral("tjDecompress2, TJFLAG_LIMITSCANS"), 0.0,
+                      problem.isEmpty() ? QStringLiteral("runtime::loadPicture, refused")
+                                        : QStringLiteral("**") + problem + QStringLiteral("**")});
+}
+
 } // namespace
 
 void runPictureBenchmarks(Suite &suite)
@@ -110,6 +148,9 @@ void runPictureBenchmarks(Suite &suite)
     if (suite.wants(QStringLiteral("tjDecompress2 into a fresh buffer")))
         for (const PictureSize &size : suite.sizes(jpegSizes()))
             freshBuffer(suite, size);
+    if (suite.wants(ManyScansBenchmark))
+        for (const PictureSize &size : suite.sizes(jpegSizes()))
+            refuseManyScans(suite, size);
 }
 
 } // namespace bench

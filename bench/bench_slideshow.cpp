@@ -84,18 +84,32 @@ double handlerRate(Program &program, int files)
 }
 
 // Steps per second as the program takes them: the timer re-armed at 1 ms by
-// each failing step, the event loop running.
+// each failing step, the event loop running, from the start of a pass until
+// the window or the pass is over (a pass that found no picture ends by
+// arming the slideshow's interval, and the show rests).
 double timerRate(Program &program, double window)
 {
+    app::Form1 &form = program.form1();
+    form.Label1_Click();
+    form.Label1_Click();
+    // Timed from the first tick to the last, which a pass of 100 files
+    // makes a window of a tenth of a second.
     int ticks = 0;
-    const auto counting = QObject::connect(&program.form1().Timer1, &runtime::Timer::Tick, [&ticks] { ++ticks; });
+    double first = 0, last = 0;
     QEventLoop loop;
+    const auto counting = QObject::connect(&form.Timer1, &runtime::Timer::Tick, [&] {
+        last = now();
+        if (ticks++ == 0)
+            first = last;
+        if (form.Timer1.Interval() != 1)
+            loop.quit();
+    });
     QTimer::singleShot(int(window * 1000), &loop, &QEventLoop::quit);
-    const double start = now();
     loop.exec();
-    const double seconds = now() - start;
     QObject::disconnect(counting);
-    return ticks / seconds;
+    if (ticks < 2)
+        throw std::runtime_error("the slideshow did not step over the non-pictures");
+    return (ticks - 1) / (last - first);
 }
 
 Stats repeatRate(int runs, const std::function<double()> &rate)
@@ -125,7 +139,8 @@ void nonPicturesTimer(Suite &suite, int files)
     const RunningSlideshow running(suite.program, suite.cache.nonPictureDirectory(files), false);
     const Stats rate = repeatRate(3, [&] { return timerRate(suite.program, 1.0); });
     suite.report.add({TimerBenchmark, QStringLiteral("%1 files").arg(files), double(files), Unit::PerSecond, rate,
-                      fixedReference(StepLimitPerSecond), LimitName, 0.9, QStringLiteral("event loop, 1 s windows")});
+                      fixedReference(StepLimitPerSecond), LimitName, 0.9,
+                      QStringLiteral("event loop, one pass or 1 s")});
 }
 
 void pictureStep(Suite &suite, const PictureSize &picture, bool fit)

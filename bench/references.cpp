@@ -46,7 +46,10 @@ void jpegSize(const QString &path, int &width, int &height)
         fail(QStringLiteral("not a JPEG: ") + path);
 }
 
-std::size_t decodeJpeg(const QString &path, std::vector<unsigned char> *reused)
+namespace {
+
+// Decodes at full size with the flags given; false when tjDecompress2 fails.
+bool decodeJpegInto(const QString &path, std::vector<unsigned char> *reused, int flags, std::size_t &bytes)
 {
     const QByteArray jpeg = readWhole(path);
     const auto *data = reinterpret_cast<const unsigned char *>(jpeg.constData());
@@ -55,7 +58,7 @@ std::size_t decodeJpeg(const QString &path, std::vector<unsigned char> *reused)
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     if (tjDecompressHeader3(d.handle, data, size, &width, &height, &subsampling, &colorspace))
         fail(QStringLiteral("not a JPEG: ") + path);
-    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
+    bytes = std::size_t(width) * std::size_t(height) * 4;
     std::unique_ptr<unsigned char[]> fresh;
     unsigned char *target = nullptr;
     if (reused) {
@@ -67,9 +70,23 @@ std::size_t decodeJpeg(const QString &path, std::vector<unsigned char> *reused)
         fresh.reset(new unsigned char[bytes]);
         target = fresh.get();
     }
-    if (tjDecompress2(d.handle, data, size, target, width, 0, height, TJPF_BGRX, 0))
-        fail(QStringLiteral("tjDecompress2: ") + QString::fromUtf8(tjGetErrorStr2(d.handle)));
+    return tjDecompress2(d.handle, data, size, target, width, 0, height, TJPF_BGRX, flags) == 0;
+}
+
+} // namespace
+
+std::size_t decodeJpeg(const QString &path, std::vector<unsigned char> *reused)
+{
+    std::size_t bytes = 0;
+    if (!decodeJpegInto(path, reused, 0, bytes))
+        fail(QStringLiteral("tjDecompress2 failed on ") + path);
     return bytes;
+}
+
+bool decodeJpegLimitingScans(const QString &path, std::vector<unsigned char> &reused)
+{
+    std::size_t bytes = 0;
+    return decodeJpegInto(path, &reused, TJFLAG_LIMITSCANS, bytes);
 }
 
 std::size_t decodePng(const QString &path, std::vector<unsigned char> &reused)

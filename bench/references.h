@@ -17,6 +17,9 @@ namespace bench::reference {
 // into a freshly allocated one, as a viewer showing a new picture does.
 // Returns the decoded size in bytes.
 std::size_t decodeJpeg(const QString &path, std::vector<unsigned char> *reused);
+// The same with libjpeg-turbo's own bound on scans (TJFLAG_LIMITSCANS): true
+// when it decoded, false when the library refused the file for its scans.
+bool decodeJpegLimitingScans(const QString &path, std::vector<unsigned char> &reused);
 // The JPEG's size without decoding it.
 void jpegSize(const QString &path, int &width, int &height);
 

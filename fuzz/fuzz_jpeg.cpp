@@ -1,10 +1,14 @@
 // The JPEG path must take any bytes that begin like a JPEG: our EXIF parser
-// reads only inside them, and the decoder either yields a picture of a sane
-// size, declines, or refuses a picture over the limit; it never crashes.
+// and our count of scans read only inside them (the count the same whether
+// the bytes come at once or in pieces), and the decoder either yields a
+// picture of a sane size, declines, or refuses a picture over the limit; it
+// never crashes. As in the program, only what the count lets through is
+// decoded.
 #include "runtime/error.h"
 #include "runtime/jpegdecode.h"
 #include "runtime/jpegexif.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -32,7 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int orientation = runtime::jpeg::exifOrientation(bytes);
     if (orientation < 0 || orientation > 8)
         __builtin_trap();
-    if (!runtime::jpeg::hasSignature(bytes))
+    const runtime::jpeg::ScanCount whole = runtime::jpeg::countScans(bytes);
+    runtime::jpeg::ScanCount pieces;
+    for (qsizetype at = 0; at < bytes.size(); at += 5)
+        pieces.feed(bytes.sliced(at, std::min<qsizetype>(5, bytes.size() - at)));
+    if (pieces.scans() != whole.scans() || pieces.blockPasses() != whole.blockPasses() ||
+        pieces.frameSize() != whole.frameSize() || whole.scans() < 0 || whole.blockPasses() < 0)
+        __builtin_trap();
+    if (!runtime::jpeg::hasSignature(bytes) || whole.exceedsLimits())
         return 0;
     try {
         const std::optional<runtime::jpeg::Decoded> decoded = runtime::jpeg::decode(bytes, QSize(64, 64), smallPicture);

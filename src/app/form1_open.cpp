@@ -3,6 +3,7 @@
 #include "app/openrules.h"
 #include "runtime/error.h"
 #include "runtime/files.h"
+#include "runtime/picture.h"
 #include "text/form3.h"
 
 namespace app {
@@ -16,6 +17,23 @@ const QString ProgramQuestion = QStringLiteral("你确定要执行");
 const QString ProgramWarning = QStringLiteral("这将有可能使系统崩溃");
 const QString CannotRun = QStringLiteral("无法执行");
 const QString CannotHandle = QStringLiteral("无法处理这个文件,只好放弃!");
+const QString PictureTooLarge = QStringLiteral("图片太大,无法显示!");
+const QString PictureDamaged = QStringLiteral("图片已损坏,无法显示!");
+
+// What is said about a picture that was recognised but cannot be shown;
+// nothing for a file that is no picture at all, which the viewer is offered.
+QString pictureRefusal(runtime::PictureFault fault)
+{
+    switch (fault) {
+    case runtime::PictureFault::TooLarge:
+        return PictureTooLarge;
+    case runtime::PictureFault::Damaged:
+        return PictureDamaged;
+    case runtime::PictureFault::NoPicture:
+        break;
+    }
+    return QString();
+}
 } // namespace
 
 // Opens the selected file by its type; whatever fails on the way offers the
@@ -42,7 +60,14 @@ void Form1::File1_Click()
             runProgram(name);
             return;
         case OpenAs::Picture:
-            pane_.showPictureFile(members.filep);
+            try {
+                pane_.showPictureFile(members.filep);
+            } catch (const runtime::PictureError &refused) {
+                const QString why = pictureRefusal(refused.fault());
+                if (why.isEmpty())
+                    throw;
+                context_.boxes.show(why, runtime::mb::OkOnly);
+            }
             return;
         }
     } catch (const runtime::Error &) {

@@ -2,6 +2,8 @@
 
 #include "runtime/convert.h"
 
+#include <algorithm>
+
 namespace picture {
 
 ScrollLayout scrollLayout(float iw, float ih, float pw, float ph)
@@ -20,16 +22,16 @@ ScrollLayout scrollLayout(float iw, float ih, float pw, float ph)
     return layout;
 }
 
-Fit fitToPane(float iw, float ih, float pw, float ph)
+Fit fitToPane(float iw, float ih, float pw, float ph, float pixelWidth, float pixelHeight)
 {
     if (!(iw > pw) && !(ih > ph))
         return {false, iw, ih};
     if (iw / pw > ih / ph) {
         const float width = pw;
-        const float height = ih * (pw / iw);
+        const float height = std::max(ih * (pw / iw), pixelHeight);
         return {true, width, height};
     }
-    const float width = iw * (ph / ih);
+    const float width = std::max(iw * (ph / ih), pixelWidth);
     const float height = ph;
     return {true, width, height};
 }

@@ -20,10 +20,13 @@ struct ScrollLayout {
 // Fitting a picture of iw x ih twips into a pane of pw x ph: only a picture
 // larger than the pane in some direction changes; it is shrunk with its
 // proportions kept, the width limiting when its ratio is strictly the larger.
+// Neither fitted side is shorter than one pixel of the screen (pixelWidth and
+// pixelHeight twips), so that a picture one pixel wide and 65535 high is
+// still drawn.
 struct Fit {
     bool changes;
     float width, height;
 };
-[[nodiscard]] Fit fitToPane(float iw, float ih, float pw, float ph);
+[[nodiscard]] Fit fitToPane(float iw, float ih, float pw, float ph, float pixelWidth, float pixelHeight);
 
 } // namespace picture

@@ -62,7 +62,8 @@ void PicturePane::tz()
 {
     const float iw = image1_.Width();
     const float ih = image1_.Height();
-    const Fit fit = fitToPane(iw, ih, picture1_.Width(), picture1_.Height());
+    const Fit fit = fitToPane(iw, ih, picture1_.Width(), picture1_.Height(), float(runtime::twipsPerPixelX()),
+                              float(runtime::twipsPerPixelY()));
     if (!fit.changes)
         return;
     image1_.setTop(0);
@@ -75,19 +76,30 @@ void PicturePane::tz()
 
 void PicturePane::showPictureFile(const QString &path)
 {
-    image1_.setVisible(false);
-    image1_.setStretch(false);
-    if (context_.state.module1.autofit) {
+    // Decoded before the pane changes: a picture refused as too large or as
+    // damaged leaves the pane as it was. A file that is no picture leaves it
+    // hidden, as every other failure of the loading rule does.
+    runtime::FittedPicture fitted;
+    try {
         // A picture that will be shrunk to the pane is decoded at the size it
         // will be shown; the whole picture is decoded only when it is asked for.
-        runtime::FittedPicture fitted = runtime::loadPictureWithin(path, paneInPixels());
-        if (fitted.image.size() == fitted.fullSize)
-            image1_.setPicture(fitted.image);
+        if (context_.state.module1.autofit)
+            fitted = runtime::loadPictureWithin(path, paneInPixels());
         else
-            image1_.setPicture(fitted.image, fitted.fullSize, [path] { return runtime::loadPicture(path); });
-    } else {
-        image1_.setPicture(runtime::loadPicture(path));
+            fitted.image = runtime::loadPicture(path);
+    } catch (const runtime::Error &failure) {
+        if (runtime::pictureFault(failure) == runtime::PictureFault::NoPicture) {
+            image1_.setVisible(false);
+            image1_.setStretch(false);
+        }
+        throw;
     }
+    image1_.setVisible(false);
+    image1_.setStretch(false);
+    if (fitted.fullSize.isValid() && fitted.image.size() != fitted.fullSize)
+        image1_.setPicture(fitted.image, fitted.fullSize, [path] { return runtime::loadPicture(path); });
+    else
+        image1_.setPicture(fitted.image);
     fitAndShow();
 }
 

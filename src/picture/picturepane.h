@@ -24,7 +24,9 @@ public:
     // Every caller that loads a picture file into the pane does it this way:
     // hidden and unstretched while the picture changes, then fitted or laid
     // out, then stretched as autofit says and shown. A failure (a file that is
-    // no picture, a layout that fails) throws with the picture left hidden.
+    // no picture, a layout that fails) throws with the picture left hidden;
+    // a picture refused as too large or damaged (runtime::PictureError)
+    // throws with the pane as it was.
     void showPictureFile(const QString &path);
     // The last steps of the rule, for callers that assign the picture themselves.
     void fitAndShow();

@@ -68,11 +68,14 @@ void Slideshow::toggleAndStart()
     app::Form1Members &form1 = context_.state.form1;
     form1.showon = runtime::boolean(form1.showon == runtime::False);
     c_.Label1.setCaption(form1.showon ? SlideshowStopCaption : SlideshowStartCaption);
-    // Stopping leaves the timer at its last interval; its ticks then do nothing.
-    if (!form1.showon)
+    // A stopped slideshow has nothing to do on a tick: the timer rests.
+    if (!form1.showon) {
+        c_.Timer1.setInterval(0);
         return;
+    }
     form1.aa = slideshowDirectory(c_.Dir1.Path());
     prefetch_->drop();
+    passShowedPicture_ = false;
     const QString name = runtime::programListing().first(form1.aa + EveryFile);
     hidePicture();
     // With no ordinary file the pane keeps the picture it had.
@@ -80,6 +83,7 @@ void Slideshow::toggleAndStart()
         throw runtime::Error(QStringLiteral("无效的图片"));
     layOutPicture();
     showPicture();
+    passShowedPicture_ = !name.isEmpty();
     armInterval();
 }
 
@@ -89,8 +93,10 @@ bool Slideshow::step()
     const app::Form1Members &form1 = context_.state.form1;
     runtime::DirListing &listing = runtime::programListing();
     QString name = listing.next();
-    if (name.isEmpty())
+    if (name.isEmpty()) {
+        passShowedPicture_ = false;
         name = listing.first(form1.aa + EveryFile);
+    }
     c_.Label2.setCaption(name);
     hidePicture();
     if (!assignPicture(form1.aa + name))
@@ -99,6 +105,7 @@ bool Slideshow::step()
     armInterval();
     layOutPicture();
     showPicture();
+    passShowedPicture_ = true;
     return true;
 }
 
@@ -146,9 +153,29 @@ void Slideshow::armInterval()
     c_.Timer1.setInterval(slideInterval(context_.state.module1.showsec));
 }
 
+// The next file follows at once, unless this was the last of a pass that
+// showed no picture: the next pass then waits an interval, so that a folder
+// without pictures is not read again and again without a pause.
 void Slideshow::skip()
 {
-    c_.Timer1.setInterval(1);
+    c_.Timer1.setInterval(passShowedPicture_ || !passIsOver() ? 1 : restInterval());
+}
+
+bool Slideshow::passIsOver() const
+{
+    const std::optional<QString> ahead = runtime::programListing().peek();
+    return !ahead || ahead->isEmpty();
+}
+
+// The slideshow's interval, or the one it has when none is set should the
+// setting not fit.
+std::int32_t Slideshow::restInterval() const
+{
+    try {
+        return slideInterval(context_.state.module1.showsec);
+    } catch (const runtime::Error &) {
+        return slideInterval(0);
+    }
 }
 
 // Runs after the handler's own failure path: what fails here only means

@@ -28,7 +28,9 @@ inline const QString SlideshowStopCaption = QStringLiteral("停止看图");
 // The slideshow of the main window: Label1 is its switch, each tick of Timer1
 // shows the next ordinary file of the directory it was started in. A failing
 // step re-arms the timer at 1 ms so that a file that is no picture costs one
-// millisecond; the slideshow never shows a message.
+// millisecond, except at the end of a pass that showed no picture, which
+// waits the interval; stopping stops the timer. The slideshow never shows a
+// message.
 //
 // During the interval the file the next step will take is decoded on a worker
 // thread; the step uses that picture only when it was decoded as the pane now
@@ -61,6 +63,8 @@ private:
     void showPicture();
     void armInterval();
     void skip();
+    [[nodiscard]] bool passIsOver() const;
+    [[nodiscard]] std::int32_t restInterval() const;
     void prepareNext();
     [[nodiscard]] std::optional<QString> nextName() const;
     [[nodiscard]] Decoding paneDecoding() const;
@@ -69,6 +73,8 @@ private:
     Controls c_;
     // A child of Timer1, so that tests and benchmarks find it on the window.
     QPointer<SlidePrefetch> prefetch_;
+    // Whether the pass through the folder under way has shown a picture.
+    bool passShowedPicture_ = false;
 };
 
 } // namespace picture

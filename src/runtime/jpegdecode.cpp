@@ -7,6 +7,7 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace runtime::jpeg {
 
@@ -45,9 +46,8 @@ std::optional<Header> readHeader(const Decompressor &d, const unsigned char *dat
 
 void refuseOverLimit(const QSize &size)
 {
-    if (size.width() > MaxPictureSide || size.height() > MaxPictureSide ||
-        qint64(size.width()) * size.height() > MaxPicturePixels)
-        throw Error(QStringLiteral("图片太大"));
+    if (exceedsPictureLimit(size))
+        throw PictureError(PictureFault::TooLarge, QStringLiteral("图片太大"));
 }
 
 enum class Run { Clean, Warned, Failed };
@@ -56,8 +56,10 @@ Run decompressInto(const Decompressor &d, const unsigned char *data, unsigned lo
 {
     const bool gray = image.format() == QImage::Format_Grayscale8;
     const int pixelFormat = gray ? TJPF_GRAY : (Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRX : TJPF_XRGB);
+    // The library's own bound on scans stands behind the count taken before
+    // any decode.
     if (tjDecompress2(d.handle, data, size, image.bits(), image.width(), int(image.bytesPerLine()), image.height(),
-                      pixelFormat, 0) == 0)
+                      pixelFormat, TJFLAG_LIMITSCANS) == 0)
         return Run::Clean;
     return tjGetErrorCode(d.handle) == TJERR_WARNING ? Run::Warned : Run::Failed;
 }
@@ -103,7 +105,121 @@ bool nearlyCovers(int side, int needed)
 
 bool hasSignature(QByteArrayView head)
 {
-    return head.size() >= 3 && quint8(head[0]) == 0xFF && quint8(head[1]) == 0xD8 && quint8(head[2]) == 0xFF;
+    return beginsAsJpeg(head) && head.size() >= 3 && quint8(head[2]) == 0xFF;
+}
+
+bool beginsAsJpeg(QByteArrayView head)
+{
+    return head.size() >= 2 && quint8(head[0]) == 0xFF && quint8(head[1]) == 0xD8;
+}
+
+namespace {
+
+bool isFrameHeader(quint8 marker)
+{
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+constexpr quint8 StartOfScan = 0xDA;
+
+} // namespace
+
+void ScanCount::feed(QByteArrayView bytes)
+{
+    const auto *data = reinterpret_cast<const quint8 *>(bytes.data());
+    const qsizetype size = bytes.size();
+    qsizetype at = 0;
+    while (at < size && state_ != State::Done) {
+        switch (state_) {
+        case State::First:
+            state_ = data[at++] == 0xFF ? State::Second : State::Done;
+            break;
+        case State::Second:
+            state_ = data[at++] == 0xD8 ? State::Seek : State::Done;
+            break;
+        case State::Seek: {
+            // Stray bytes between segments and a scan's data alike end at
+            // the next 0xFF.
+            const void *found = std::memchr(data + at, 0xFF, size_t(size - at));
+            if (!found) {
+                at = size;
+                break;
+            }
+            at = static_cast<const quint8 *>(found) - data + 1;
+            state_ = State::Marker;
+            break;
+        }
+        case State::Marker:
+            takeMarker(data[at++]);
+            break;
+        case State::LengthHigh:
+            remaining_ = data[at++] << 8;
+            state_ = State::LengthLow;
+            break;
+        case State::LengthLow:
+            // A length below 2 skips nothing, as libjpeg skips it.
+            remaining_ = std::max(0, (remaining_ | data[at++]) - 2);
+            headLength_ = 0;
+            state_ = State::Body;
+            if (remaining_ == 0)
+                endSegment();
+            break;
+        case State::Body: {
+            const qsizetype taken = std::min<qsizetype>(remaining_, size - at);
+            for (qsizetype i = 0; i < taken && headLength_ < int(head_.size()); ++i)
+                head_[size_t(headLength_++)] = data[at + i];
+            at += taken;
+            remaining_ -= int(taken);
+            if (remaining_ == 0)
+                endSegment();
+            break;
+        }
+        case State::Done:
+            break;
+        }
+    }
+}
+
+void ScanCount::takeMarker(quint8 marker)
+{
+    if (marker == 0xFF) // fill byte: the marker follows
+        return;
+    // 0x00 is a stuffed data byte; restart markers and TEM stand alone.
+    if (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+        state_ = State::Seek;
+        return;
+    }
+    // The end of the image, or a second start of one, which libjpeg refuses.
+    if (marker == 0xD8 || marker == 0xD9) {
+        state_ = State::Done;
+        return;
+    }
+    marker_ = marker;
+    state_ = State::LengthHigh;
+}
+
+void ScanCount::endSegment()
+{
+    state_ = State::Seek;
+    if (isFrameHeader(marker_) && frame_.isEmpty() && headLength_ >= 5) {
+        // Precision, then height and width.
+        frame_ = QSize((head_[3] << 8) | head_[4], (head_[1] << 8) | head_[2]);
+        return;
+    }
+    if (marker_ != StartOfScan)
+        return;
+    ++scans_;
+    const qint64 blocks = frame_.isEmpty() ? 0 : qint64((frame_.width() + 7) / 8) * ((frame_.height() + 7) / 8);
+    blockPasses_ += (headLength_ >= 1 ? head_[0] : 0) * blocks;
+    if (exceedsLimits())
+        state_ = State::Done;
+}
+
+ScanCount countScans(QByteArrayView jpeg)
+{
+    ScanCount count;
+    count.feed(jpeg);
+    return count;
 }
 
 int scaledSide(int side, Scale scale)

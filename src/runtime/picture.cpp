@@ -77,27 +77,48 @@ void openFile(QFile &file, const QString &path)
     if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (fd >= 0)
             ::close(fd);
-        throw Error(QStringLiteral("文件未找到"));
+        throw PictureError(PictureFault::NoPicture, QStringLiteral("文件未找到"));
     }
 }
 
-void openChecked(QImageReader &reader)
+const QString Invalid = QStringLiteral("无效的图片");
+const QString TooLargeMessage = QStringLiteral("图片太大");
+
+// The first bytes, read by offset so that the descriptor stays at the start.
+QByteArray headOf(int fd)
+{
+    QByteArray head(12, Qt::Uninitialized);
+    const ssize_t got = pread(fd, head.data(), size_t(head.size()), 0);
+    head.truncate(got < 0 ? 0 : got);
+    return head;
+}
+
+// A reader that takes the file, and whether the file is recognised as a
+// picture: by a picture format's signature, or by a size its reader could
+// read from the header. Some readers take the first letters of a text for a
+// header ("P1", "BM"); what has neither is no picture, damaged or not.
+struct CheckedReader {
+    QImageReader &reader;
+    bool recognised;
+};
+
+CheckedReader openChecked(QImageReader &reader, bool withSignature)
 {
     reader.setAutoTransform(true);
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead())
-        throw Error(QStringLiteral("无效的图片"));
+        throw PictureError(withSignature ? PictureFault::Damaged : PictureFault::NoPicture, Invalid);
     const QSize declared = reader.size();
-    if (declared.isValid() && (declared.width() > MaxPictureSide || declared.height() > MaxPictureSide ||
-                               qint64(declared.width()) * declared.height() > MaxPicturePixels))
-        throw Error(QStringLiteral("图片太大"));
+    if (declared.isValid() && exceedsPictureLimit(declared))
+        throw PictureError(PictureFault::TooLarge, TooLargeMessage);
+    return {reader, withSignature || declared.isValid()};
 }
 
-QImage decode(QImageReader &reader, const QSize &outputSize)
+QImage decode(const CheckedReader &checked, const QSize &outputSize)
 {
-    QImage image = pictureBuffer(outputSize, reader.imageFormat());
-    if (!reader.read(&image) || image.isNull())
-        throw Error(QStringLiteral("无效的图片"));
+    QImage image = pictureBuffer(outputSize, checked.reader.imageFormat());
+    if (!checked.reader.read(&image) || image.isNull())
+        throw PictureError(checked.recognised ? PictureFault::Damaged : PictureFault::NoPicture, Invalid);
     return image;
 }
 
@@ -108,32 +129,29 @@ bool turnsSideways(const QImageReader &reader)
 
 // Qt's reader, for every format: with bounds given (not empty) a picture
 // larger than them is decoded at the fitted size where the format allows it.
-FittedPicture readWithQt(QIODevice &device, const QSize &bounds)
+FittedPicture readWithQt(QIODevice &device, const QSize &bounds, bool withSignature)
 {
     QImageReader reader(&device);
-    openChecked(reader);
+    const CheckedReader checked = openChecked(reader, withSignature);
     const QSize stored = reader.size();
     const bool sideways = turnsSideways(reader);
     const QSize upright = sideways ? stored.transposed() : stored;
     if (!stored.isValid() || bounds.isEmpty() ||
         (upright.width() <= bounds.width() && upright.height() <= bounds.height()) ||
         !reader.supportsOption(QImageIOHandler::ScaledSize))
-        return {decode(reader, stored), upright};
+        return {decode(checked, stored), upright};
     const QSize fitted = upright.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     const QSize scaled = sideways ? fitted.transposed() : fitted;
     reader.setScaledSize(scaled);
-    return {decode(reader, scaled), upright};
+    return {decode(checked, scaled), upright};
 }
 
 // The whole content of a file that begins as a JPEG does, read at once for
-// the decoder; nullopt for any other file, or one too large to hold whole.
-// Read by offset, so that the descriptor's position stays where Qt's reader
-// expects it.
-std::optional<QByteArray> jpegBytes(int fd)
+// the decoders; nullopt for one too large to hold whole or that cannot be
+// read so. Read by offset, so that the descriptor's position stays where
+// Qt's reader expects it.
+std::optional<QByteArray> wholeFile(int fd)
 {
-    char head[3];
-    if (pread(fd, head, sizeof head, 0) != qsizetype(sizeof head) || !jpeg::hasSignature(QByteArrayView(head, 3)))
-        return std::nullopt;
     struct stat status {};
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > MaxJpegFileBytes)
         return std::nullopt;
@@ -159,24 +177,85 @@ std::optional<QByteArray> jpegBytes(int fd)
     return bytes;
 }
 
+// The scans of a JPEG file too large to hold whole, counted as it is read
+// (up to its end-of-image marker, which is where a decoder stops too).
+jpeg::ScanCount countScansOf(int fd)
+{
+    jpeg::ScanCount count;
+    QByteArray chunk(1024 * 1024, Qt::Uninitialized);
+    for (off_t at = 0; !count.done();) {
+        const ssize_t got = pread(fd, chunk.data(), size_t(chunk.size()), at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        count.feed(QByteArrayView(chunk.constData(), got));
+        at += got;
+    }
+    return count;
+}
+
+// A progressive JPEG may hold thousands of scans, each of which both
+// decoders run over the whole frame: a few hundred kilobytes then keep them
+// busy for minutes. Such a file is refused before either sees it, as
+// damaged (as too large when its frame says so).
+void refuseEndlessScans(const jpeg::ScanCount &count)
+{
+    if (!count.exceedsLimits())
+        return;
+    if (exceedsPictureLimit(count.frameSize()))
+        throw PictureError(PictureFault::TooLarge, TooLargeMessage);
+    throw PictureError(PictureFault::Damaged, Invalid);
+}
+
 FittedPicture load(const QString &path, const QSize &bounds)
 {
     QFile file;
     openFile(file, path);
-    std::optional<QByteArray> bytes = jpegBytes(file.handle());
+    const int fd = file.handle();
+    const QByteArray head = headOf(fd);
+    const bool withSignature = hasPictureSignature(head);
+    if (!jpeg::beginsAsJpeg(head))
+        return readWithQt(file, bounds, withSignature);
+    const std::optional<QByteArray> bytes = wholeFile(fd);
+    refuseEndlessScans(bytes ? jpeg::countScans(*bytes) : countScansOf(fd));
     if (!bytes)
-        return readWithQt(file, bounds);
-    if (std::optional<jpeg::Decoded> decoded = jpeg::decode(*bytes, bounds, pictureBuffer))
-        return {std::move(decoded->image), decoded->fullSize};
-    // CMYK, codings libjpeg-turbo lacks, damage it gives up on: Qt's reader
-    // gets the same bytes.
+        return readWithQt(file, bounds, withSignature);
+    if (jpeg::hasSignature(head)) {
+        if (std::optional<jpeg::Decoded> decoded = jpeg::decode(*bytes, bounds, pictureBuffer))
+            return {std::move(decoded->image), decoded->fullSize};
+    }
+    // CMYK, codings libjpeg-turbo lacks, damage it gives up on, stray bytes
+    // after the start of the image: Qt's reader gets the same bytes.
     QBuffer buffer;
     buffer.setData(*bytes);
     buffer.open(QIODevice::ReadOnly);
-    return readWithQt(buffer, bounds);
+    return readWithQt(buffer, bounds, withSignature);
 }
 
 } // namespace
+
+bool exceedsPictureLimit(const QSize &size)
+{
+    return size.width() > MaxPictureSide || size.height() > MaxPictureSide ||
+           qint64(size.width()) * size.height() > MaxPicturePixels;
+}
+
+PictureFault pictureFault(const std::exception &failure)
+{
+    const auto *picture = dynamic_cast<const PictureError *>(&failure);
+    return picture ? picture->fault() : PictureFault::NoPicture;
+}
+
+bool hasPictureSignature(QByteArrayView head)
+{
+    const auto startsWith = [&](QByteArrayView signature, qsizetype at = 0) {
+        return head.size() >= at + signature.size() && head.sliced(at, signature.size()) == signature;
+    };
+    return jpeg::hasSignature(head) || startsWith("\x89PNG\r\n\x1a\n") || startsWith("GIF87a") ||
+           startsWith("GIF89a") || (startsWith("RIFF") && startsWith("WEBP", 8)) ||
+           startsWith(QByteArrayView("II*\0", 4)) || startsWith(QByteArrayView("MM\0*", 4));
+}
 
 void configurePictureLimits()
 {

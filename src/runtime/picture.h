@@ -1,8 +1,13 @@
 #pragma once
 
+#include "runtime/error.h"
+
+#include <QByteArrayView>
 #include <QImage>
 #include <QSize>
 #include <QString>
+
+#include <exception>
 
 namespace runtime {
 
@@ -10,13 +15,40 @@ namespace runtime {
 // declares more is refused before anything is allocated.
 constexpr qint64 MaxPicturePixels = 16384LL * 16384LL;
 constexpr int MaxPictureSide = 65535;
+[[nodiscard]] bool exceedsPictureLimit(const QSize &size);
+
+// Why a file gave no picture. NoPicture: its content is no picture this
+// program reads (a text, an unknown format), or it cannot be opened at all.
+// TooLarge: a picture declaring more than the limit. Damaged: a file that a
+// picture format's signature or an accepted header makes a picture, whose
+// data cannot be decoded.
+enum class PictureFault { NoPicture, TooLarge, Damaged };
+
+class PictureError : public Error {
+public:
+    PictureError(PictureFault fault, const QString &message) : Error(message), fault_(fault) {}
+    [[nodiscard]] PictureFault fault() const { return fault_; }
+
+private:
+    PictureFault fault_;
+};
+
+// The fault a failure of the picture loader stands for: NoPicture for any
+// failure that is no PictureError.
+[[nodiscard]] PictureFault pictureFault(const std::exception &failure);
+
+// Whether a file's first bytes are the signature of a picture format that
+// nothing else begins with (JPEG, PNG, GIF, WebP, TIFF). Formats whose
+// readers accept a text's first letters ("BM", "P1") are known by their
+// header instead.
+[[nodiscard]] bool hasPictureSignature(QByteArrayView head);
 
 // Raises Qt's allocation limit so that pictures up to MaxPicturePixels decode.
 void configurePictureLimits();
 
 // Loads a picture file in any format Qt's image plugins read, with its EXIF
-// orientation applied. Throws Error when the file is no picture, is damaged
-// beyond use, or declares a picture larger than the limit.
+// orientation applied. Throws PictureError when the file is no picture, is
+// damaged beyond use, or declares a picture larger than the limit.
 [[nodiscard]] QImage loadPicture(const QString &path);
 
 // A picture decoded for a place of `bounds` pixels that stretches it to the

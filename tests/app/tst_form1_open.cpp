@@ -1,4 +1,6 @@
 #include "app/form1.h"
+#include "reliability/fixtures.h"
+#include "runtime/convert.h"
 #include "support/fakes.h"
 #include "text/form3.h"
 
@@ -204,19 +206,20 @@ private slots:
         QVERIFY(!o.form->Image1.Visible() || name.endsWith(".txt"));
     }
 
-    void damagedAndHugePicturesFallBackToTheViewer_data()
+    // Texts whose first letters a picture reader takes for its header ("P1"
+    // for a bitmap, "BM", an XPM comment) are no pictures either.
+    void filesThatAreNoPictureFallBackToTheViewer_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("zero bytes") << "empty.jpg" << QByteArray();
         QTest::newRow("random bytes") << "noise.jpg" << QByteArray::fromHex("1f8b0800deadbeef00112233445566778899");
         QTest::newRow("text named png") << "words.png" << QByteArray("this is no picture\n");
-        // A PNG header declaring 100000 x 100000 pixels and no data.
-        QTest::newRow("declared huge") << "huge.png"
-                                       << QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000186a0000186a0"
-                                                              "0802000000c0b7a3d6");
+        QTest::newRow("text beginning P1") << "notes" << QByteArray("P1 is the first point of the plan\n");
+        QTest::newRow("text beginning BM") << "cars" << QByteArray("BMW and other cars\n");
+        QTest::newRow("text beginning as XPM") << "x.dat" << QByteArray("/* XPM */ is a picture format\n");
     }
-    void damagedAndHugePicturesFallBackToTheViewer()
+    void filesThatAreNoPictureFallBackToTheViewer()
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
@@ -227,6 +230,61 @@ private slots:
         QVERIFY(!o.form->Image1.Stretch());
         QVERIFY(o.viewer());
         QVERIFY(o.viewer()->isVisible());
+    }
+
+    // A file that is a picture by its signature or its header, but too large
+    // or damaged: said so, with nothing offered to the viewer and the pane
+    // showing the picture it showed.
+    void recognisedPicturesThatCannotBeShownSayWhy_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("autofit");
+        QTest::addColumn<QString>("message");
+        const QString tooLarge = QStringLiteral("图片太大,无法显示!");
+        const QString damaged = QStringLiteral("图片已损坏,无法显示!");
+        const QByteArray hugePng = reliability::pngDeclaring(100000, 100000);
+        QTest::newRow("PNG declaring 100000 x 100000") << hugePng << false << tooLarge;
+        QTest::newRow("PNG declaring 100000 x 100000, fitted") << hugePng << true << tooLarge;
+        // A PNG header declaring 100000 x 100000 pixels, its checksum wrong.
+        QTest::newRow("PNG header with a wrong checksum")
+            << QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000186a0000186a00802000000c0b7a3d6") << false
+            << damaged;
+        QTest::newRow("GIF declaring 65535 x 65535") << reliability::gifDeclaring(65535, 65535) << false << tooLarge;
+        QTest::newRow("JPEG claiming 20000 x 20000") << reliability::jpegClaiming(20000, 20000) << false << tooLarge;
+        const QImage busy = reliability::busyPicture(200, 150);
+        const auto cut = [&](const char *format) {
+            const QByteArray whole = reliability::encodePicture(busy, format);
+            return whole.left(whole.size() / 2);
+        };
+        QTest::newRow("PNG cut in half") << cut("PNG") << false << damaged;
+        QTest::newRow("PNG cut in half, fitted") << cut("PNG") << true << damaged;
+        QTest::newRow("WebP cut in half") << cut("WEBP") << false << damaged;
+        QTest::newRow("TIFF cut in half") << cut("TIFF") << false << damaged;
+        QTest::newRow("WebP header alone") << reliability::encodePicture(busy, "WEBP").left(12) << false << damaged;
+        QTest::newRow("PNG signature alone") << QByteArray::fromHex("89504e470d0a1a0a") << false << damaged;
+        QTest::newRow("JPEG signature, then words")
+            << QByteArray::fromHex("ffd8ffe0") + "junk junk" << false << damaged;
+    }
+    void recognisedPicturesThatCannotBeShownSayWhy()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, autofit);
+        QFETCH(QString, message);
+        Opening o;
+        o.t.context.state.module1.autofit = runtime::boolean(autofit);
+        o.writePicture("shown.png", 20, 10);
+        o.click("shown.png");
+        QVERIFY(o.form->Image1.Visible());
+        const QString path = o.write("refused.png", bytes);
+        o.click("refused.png");
+        QCOMPARE(o.t.boxes.prompts(), QStringList{message});
+        QCOMPARE(o.t.boxes.shown[0].buttons, runtime::mb::OkOnly);
+        QCOMPARE(o.form->Label2.Caption(), QStringLiteral("refused.png  共有 %1个字节").arg(bytes.size()));
+        QCOMPARE(o.t.context.state.form1.filep, path);
+        QVERIFY(o.form->Image1.Visible());
+        QCOMPARE(o.form->Image1.Stretch(), autofit);
+        QCOMPARE(o.form->Image1.Picture().size(), QSize(20, 10));
+        QVERIFY(!o.viewer());
     }
 
     void exifOrientationStandsPhotosUpright()

@@ -172,6 +172,55 @@ private slots:
         QCOMPARE(p.form->HScroll1.Value(), 80);
     }
 
+    // The fitting rule itself, at 96 dots per inch (15 twips a pixel) and at
+    // 120 (12 twips): a side that the proportions make thinner than a pixel
+    // is drawn one pixel thick; one of a few pixels keeps its width.
+    void fittedSideIsAtLeastOnePixel_data()
+    {
+        QTest::addColumn<float>("iw");
+        QTest::addColumn<float>("ih");
+        QTest::addColumn<float>("pixel");
+        QTest::addColumn<float>("width");
+        QTest::addColumn<float>("height");
+        QTest::newRow("1 x 65535 pixels at 96 dpi") << 15.f << 983025.f << 15.f << 15.f << PaneH;
+        QTest::newRow("65535 x 1 pixels at 96 dpi") << 983025.f << 15.f << 15.f << PaneW << 15.f;
+        QTest::newRow("1 x 65535 pixels at 120 dpi") << 12.f << 786420.f << 12.f << 12.f << PaneH;
+        QTest::newRow("65535 x 1 pixels at 120 dpi") << 786420.f << 12.f << 12.f << PaneW << 12.f;
+        QTest::newRow("2 x 4000 pixels: 2.25 twips become one pixel") << 30.f << 60000.f << 15.f << 15.f << PaneH;
+        QTest::newRow("40 x 4000 pixels: three pixels stay three") << 600.f << 60000.f << 15.f << 45.f << PaneH;
+    }
+    void fittedSideIsAtLeastOnePixel()
+    {
+        QFETCH(float, iw);
+        QFETCH(float, ih);
+        QFETCH(float, pixel);
+        QFETCH(float, width);
+        QFETCH(float, height);
+        const picture::Fit fit = picture::fitToPane(iw, ih, PaneW, PaneH, pixel, pixel);
+        QVERIFY(fit.changes);
+        QCOMPARE(fit.width, width);
+        QCOMPARE(fit.height, height);
+    }
+
+    // A real picture of one column, fitted: the pane draws that column.
+    void aPictureOnePixelWideIsDrawnFitted()
+    {
+        QTemporaryDir dir;
+        Pane p;
+        p.t.context.state.module1.autofit = -1;
+        p.form->pane().showPictureFile(p.writePicture(dir, 1, 65535));
+        auto &f = *p.form;
+        QVERIFY(f.Image1.Visible());
+        QVERIFY(f.Image1.Stretch());
+        QCOMPARE(f.Image1.PictureSize(), QSize(1, 65535));
+        // The pane is 400 x 300 pixels at 96 dots per inch.
+        QCOMPARE(f.Image1.width(), 1);
+        QCOMPARE(f.Image1.height(), 300);
+        p.form->pane().showPictureFile(p.writePicture(dir, 65535, 1));
+        QCOMPARE(f.Image1.width(), 400);
+        QCOMPARE(f.Image1.height(), 1);
+    }
+
     void fittingASmallerPictureKeepsItsPannedPosition()
     {
         Pane p;

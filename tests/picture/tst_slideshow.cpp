@@ -4,6 +4,7 @@
 #include "runtime/dirlisting.h"
 #include "runtime/error.h"
 #include "runtime/picture.h"
+#include "runtime/timer.h"
 #include "support/fakes.h"
 #include "support/listing.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMap>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -214,9 +216,10 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
+        // Each failing tick ends a pass that found nothing: the next waits.
         for (int tick = 0; tick < 3; ++tick) {
             w.form.Timer1_Timer();
-            QCOMPARE(w.form.Timer1.Interval(), Skip);
+            QCOMPARE(w.form.Timer1.Interval(), Unset);
             QCOMPARE(w.form.Image1.Picture().size(), QSize(60, 45));
             QVERIFY(w.form.Image1.Visible());
             QCOMPARE(w.form.Label2.Caption(), QStringLiteral("kept.bmp"));
@@ -241,28 +244,89 @@ private slots:
         QVERIFY(w.t.boxes.shown.isEmpty());
     }
 
-    void stoppingDuringASkipLeavesOneMillisecond()
+    // Stopped, the slideshow leaves the timer at rest, also when it was
+    // passing over a file at 1 ms: no tick comes any more.
+    void stoppingDuringASkipStopsTheTimer()
     {
         Folder folder;
         folder.text(QStringLiteral("notes.txt"));
+        folder.text(QStringLiteral("more.txt"));
+        const QString first = folder.listingOrder().value(0);
         MainWindow w;
         w.openFolder(folder.path());
         w.form.Label1_Click();
         // The first file is no picture: the start itself fails and keeps running.
         QCOMPARE(w.state.form1.showon, runtime::True);
-        expectPassedOver(w, QStringLiteral("notes.txt"));
+        expectPassedOver(w, first);
         if (QTest::currentTestFailed())
             return;
 
         w.form.Label1_Click();
         QCOMPARE(w.state.form1.showon, runtime::False);
         QCOMPARE(w.form.Label1.Caption(), picture::SlideshowStartCaption);
-        QCOMPARE(w.form.Timer1.Interval(), Skip);
+        QCOMPARE(w.form.Timer1.Interval(), 0);
+        QVERIFY(!w.form.Timer1.isRunning());
+        QSignalSpy ticks(&w.form.Timer1, &runtime::Timer::Tick);
+        QTest::qWait(100);
+        QCOMPARE(ticks.count(), 0);
         w.form.Label2.setCaption(QStringLiteral("unchanged"));
         w.form.Timer1_Timer();
         QCOMPARE(w.form.Label2.Caption(), QStringLiteral("unchanged"));
-        QCOMPARE(w.form.Timer1.Interval(), Skip);
+        QCOMPARE(w.form.Timer1.Interval(), 0);
         QVERIFY(w.t.boxes.shown.isEmpty());
+    }
+
+    // In a folder without a picture every file is passed over at 1 ms, and
+    // the pass that found none waits the interval before the next begins.
+    void aPassWithoutPicturesWaitsTheInterval_data()
+    {
+        QTest::addColumn<int>("showsec");
+        QTest::addColumn<int>("rest");
+        QTest::newRow("interval not set") << 0 << 4000;
+        QTest::newRow("five seconds") << 5 << 5000;
+        QTest::newRow("interval beyond 32 bits: as when not set") << 2147484 << 4000;
+    }
+    void aPassWithoutPicturesWaitsTheInterval()
+    {
+        QFETCH(int, showsec);
+        QFETCH(int, rest);
+        Folder folder;
+        folder.text(QStringLiteral("a.txt"));
+        folder.text(QStringLiteral("b.txt"));
+        folder.text(QStringLiteral("c.txt"));
+        const QStringList order = folder.listingOrder();
+        MainWindow w;
+        w.state.module1.showsec = showsec;
+        w.openFolder(folder.path());
+        w.form.Label1_Click();
+        QCOMPARE(w.form.Timer1.Interval(), Skip);
+        const QList<int> pass{Skip, rest, Skip, Skip, rest, Skip, Skip, rest};
+        for (qsizetype step = 1; step <= pass.size(); ++step) {
+            w.form.Timer1_Timer();
+            QCOMPARE(w.form.Label2.Caption(), order[step % 3]);
+            QVERIFY(!w.form.Image1.Visible());
+            QCOMPARE(w.form.Timer1.Interval(), pass[step - 1]);
+        }
+        QCOMPARE(w.state.form1.showon, runtime::True);
+        QVERIFY(w.t.boxes.shown.isEmpty());
+    }
+
+    // With the real timer: a pass over three files that are no pictures is
+    // two ticks after the start, and then the folder is left alone.
+    void aFolderWithoutPicturesIsNotReadAgainAndAgain()
+    {
+        Folder folder;
+        folder.text(QStringLiteral("a.txt"));
+        folder.text(QStringLiteral("b.txt"));
+        folder.text(QStringLiteral("c.txt"));
+        MainWindow w;
+        w.openFolder(folder.path());
+        QSignalSpy ticks(&w.form.Timer1, &runtime::Timer::Tick);
+        w.form.Label1_Click();
+        QTRY_COMPARE(ticks.count(), 2);
+        QTest::qWait(300);
+        QCOMPARE(ticks.count(), 2);
+        QCOMPARE(w.form.Timer1.Interval(), Unset);
     }
 
     void twoClicksStartAndStopKeepingThePicture()
@@ -279,7 +343,7 @@ private slots:
         QCOMPARE(w.state.form1.showon, runtime::False);
         QCOMPARE(w.form.Label1.Caption(), picture::SlideshowStartCaption);
         QCOMPARE(w.form.Label1.accessibleName(), picture::SlideshowStartCaption);
-        expectShown(w, folder, QStringLiteral("p.bmp"), 7000);
+        expectShown(w, folder, QStringLiteral("p.bmp"), 0);
         if (QTest::currentTestFailed())
             return;
         w.form.Image1.setPicture(QImage());
@@ -328,11 +392,14 @@ private slots:
         w.form.Label1_Click();
         QVERIFY(w.form.Image1.Visible());
         QCOMPARE(w.form.Timer1.Interval(), Skip);
-        // A step sets it before laying out: the picture stays hidden.
+        // A step sets it before laying out: the picture stays hidden, and
+        // this pass, having shown none, waits as long as an unset interval.
         w.form.Timer1_Timer();
         QCOMPARE(w.form.Label2.Caption(), QStringLiteral("p.bmp"));
         QCOMPARE(w.form.Image1.Picture().size(), QSize(20, 20));
-        expectPassedOver(w, QStringLiteral("p.bmp"));
+        QVERIFY(!w.form.Image1.Visible());
+        QVERIFY(!w.form.Image1.Stretch());
+        QCOMPARE(w.form.Timer1.Interval(), Unset);
         QVERIFY(w.t.boxes.shown.isEmpty());
     }
 

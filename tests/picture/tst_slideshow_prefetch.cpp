@@ -416,16 +416,17 @@ private slots:
         }
 
         // Emptied during the interval: the restart gives no name, and the
-        // steps fail from then on.
+        // steps fail from then on, each waiting the interval, since the pass
+        // they make shows nothing.
         for (const QString &name : order)
             folder.remove(name);
         QVERIFY(waitUntilPrepared(w));
         w.form.Timer1_Timer();
         QCOMPARE(w.form.Label2.Caption(), QString());
         QVERIFY(!w.form.Image1.Visible());
-        QCOMPARE(w.form.Timer1.Interval(), Skip);
+        QCOMPARE(w.form.Timer1.Interval(), Unset);
         w.form.Timer1_Timer();
-        QCOMPARE(w.form.Timer1.Interval(), Skip);
+        QCOMPARE(w.form.Timer1.Interval(), Unset);
         QCOMPARE(w.state.form1.showon, runtime::True);
     }
 
@@ -439,11 +440,17 @@ private slots:
         w.start(folder->path());
         QVERIFY(waitUntilPrepared(w));
         folder.reset();
+        // The names the listing still holds are passed over at once; once
+        // the pass is over, the folder is tried again only an interval later.
+        QList<int> intervals;
         for (int i = 0; i < 5; ++i) {
             w.form.Timer1_Timer();
             QVERIFY(!w.form.Image1.Visible());
-            QCOMPARE(w.form.Timer1.Interval(), Skip);
+            intervals.append(w.form.Timer1.Interval());
         }
+        const qsizetype skipped = intervals.count(Skip);
+        QVERIFY2(skipped <= 2, qPrintable(QString::number(skipped)));
+        QCOMPARE(intervals.mid(skipped), QList<int>(5 - skipped, Unset));
         QCOMPARE(w.state.form1.showon, runtime::True);
         QVERIFY(w.t.boxes.shown.isEmpty());
     }

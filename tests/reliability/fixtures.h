@@ -248,4 +248,58 @@ inline QByteArray jpegClaiming(std::uint16_t width, std::uint16_t height)
     return withClaimedSize(encodePicture(busyPicture(32, 32), "JPEG"), width, height);
 }
 
+// ---- A progressive JPEG of many near-empty scans ----------------------------
+
+inline QByteArray jpegSegment(std::uint8_t marker, const QByteArray &body)
+{
+    QByteArray bytes = QByteArray::fromHex("ff") + char(marker);
+    bytes += char((body.size() + 2) >> 8);
+    bytes += char((body.size() + 2) & 0xFF);
+    return bytes + body;
+}
+
+// A progressive JPEG of width x height pixels, every sample grey, made of
+// `scans` scans that follow the rules of the format: one DC scan over all
+// components, then for each component and each of its 63 AC coefficients a
+// first scan and 13 refinements (so 14 + 882 per component at most). Each
+// Huffman table has one code, of one bit: the DC value 0, and an end-of-band
+// run of 16384 blocks (with 14 more bits). All data bits are 0, so a DC scan
+// costs a bit a block and an AC scan 15 bits for 16384 blocks: a large
+// picture of thousands of scans fits in a few hundred kilobytes, while a
+// decoder runs over every block once a scan.
+inline QByteArray progressiveJpegWithScans(int width, int height, int components, int scans)
+{
+    const qint64 blocks = qint64((width + 7) / 8) * ((height + 7) / 8);
+    QByteArray jpeg = QByteArray::fromHex("ffd8");
+    jpeg += jpegSegment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\x01'));
+    QByteArray frame = QByteArray(1, char(8)) + char(height >> 8) + char(height & 0xFF) + char(width >> 8) +
+                       char(width & 0xFF) + char(components);
+    for (int c = 0; c < components; ++c)
+        frame += QByteArray(1, char(c + 1)) + char(0x11) + char(0);
+    jpeg += jpegSegment(0xC2, frame);
+    QByteArray oneCode(16, '\0');
+    oneCode[0] = 1;
+    jpeg += jpegSegment(0xC4, QByteArray(1, '\x00') + oneCode + QByteArray(1, '\x00'));
+    jpeg += jpegSegment(0xC4, QByteArray(1, '\x10') + oneCode + QByteArray(1, '\xe0'));
+    const auto scan = [&](int first, int count, int spectralStart, int high, int low, qint64 bits) {
+        QByteArray header(1, char(count));
+        for (int c = first; c < first + count; ++c)
+            header += QByteArray(1, char(c + 1)) + char(0);
+        header += QByteArray(1, char(spectralStart)) + char(spectralStart) + char((high << 4) | low);
+        jpeg += jpegSegment(0xDA, header) + QByteArray(qsizetype((bits + 7) / 8), '\0');
+    };
+    scan(0, components, 0, 0, 0, blocks * components);
+    int made = 1;
+    const qint64 bandBits = (blocks + 16383) / 16384 * 15;
+    for (int c = 0; c < components; ++c) {
+        for (int k = 1; k <= 63; ++k) {
+            // The band's first scan keeps its top bits from bit 13 up, each
+            // refinement one bit more.
+            for (int low = 13; low >= 0 && made < scans; --low, ++made)
+                scan(c, 1, k, low == 13 ? 0 : low + 1, low, bandBits);
+        }
+    }
+    return jpeg + QByteArray::fromHex("ffd9");
+}
+
 } // namespace reliability

@@ -1,10 +1,10 @@
 // Pictures that are empty, damaged, lying about their size or built to
 // exhaust memory: clicked in the file list and passed over by the slideshow.
 
-#include "support/listing.h"
 #include "reliability/child.h"
 #include "reliability/fixtures.h"
 #include "reliability/program.h"
+#include "support/listing.h"
 
 #include "app/openrules.h"
 #include "picture/slideshow.h"
@@ -21,7 +21,8 @@ using namespace reliability;
 
 namespace {
 
-enum class Road { Picture, Viewer, Nothing };
+// Refused: a picture too large or damaged, said so with the pane left as it was.
+enum class Road { Picture, Viewer, Refused, Nothing };
 // What a click may do to the program's memory.
 enum class Memory { Any, WithinLimit, Decoded };
 
@@ -31,6 +32,12 @@ QString yesNo(bool b)
 }
 
 const QString OpenQuestion = QStringLiteral(",是否打开?");
+const QString TooLarge = QStringLiteral("图片太大,无法显示!");
+const QString Damaged = QStringLiteral("图片已损坏,无法显示!");
+
+// The picture every child shows before it clicks the file under test.
+const QString ShownBefore = QStringLiteral("shown-before.bmp");
+const QSize ShownBeforeSize(30, 20);
 
 constexpr qint64 MegabyteKb = 1024;
 // What a refused picture may cost at most, and what a shown 48-megapixel
@@ -72,38 +79,88 @@ struct BadFile {
     Road road;
     QSize shownSize;
     bool beyondLimit;
+    QString refusal; // what a Refused file is told
 };
 
 const QList<BadFile> &badFiles()
 {
     static const QList<BadFile> files{
-        {QStringLiteral("zero-bytes.jpg"), [] { return QByteArray(); }, Road::Viewer, {}, false},
-        {QStringLiteral("random-bytes.jpg"), [] { return noise(4096, 1); }, Road::Viewer, {}, false},
+        {QStringLiteral("zero-bytes.jpg"), [] { return QByteArray(); }, Road::Viewer, {}, false, {}},
+        {QStringLiteral("random-bytes.jpg"), [] { return noise(4096, 1); }, Road::Viewer, {}, false, {}},
         {QStringLiteral("text-named.png"),
          [] { return QByteArray("no picture, only words\n"); },
          Road::Viewer,
          {},
-         false},
+         false,
+         {}},
         {QStringLiteral("cut-baseline.jpg"),
          [] { return cutInHalf(baselineJpeg()); },
          Road::Picture,
          {400, 300},
-         false},
+         false,
+         {}},
         {QStringLiteral("cut-progressive.jpg"),
          [] { return cutInHalf(progressiveJpeg()); },
          Road::Picture,
          {400, 300},
-         false},
+         false,
+         {}},
         {QStringLiteral("cut.png"),
          [] { return cutInHalf(encodePicture(busyPicture(400, 300), "PNG")); },
-         Road::Viewer,
+         Road::Refused,
          {},
-         false},
-        {QStringLiteral("declares-100000.png"), [] { return pngDeclaring(100000, 100000); }, Road::Viewer, {}, true},
-        {QStringLiteral("declares-65535.gif"), [] { return gifDeclaring(65535, 65535); }, Road::Viewer, {}, true},
-        {QStringLiteral("bomb-30000.png"), [] { return plainPng(30000, 30000); }, Road::Viewer, {}, true},
-        {QStringLiteral("claims-65500.jpg"), [] { return jpegClaiming(65500, 65500); }, Road::Viewer, {}, true},
-        {QStringLiteral("declares-100000-long.png"), declaredHugeAndLong, Road::Viewer, {}, true},
+         false,
+         Damaged},
+        {QStringLiteral("cut.webp"),
+         [] { return cutInHalf(encodePicture(busyPicture(400, 300), "WEBP")); },
+         Road::Refused,
+         {},
+         false,
+         Damaged},
+        {QStringLiteral("declares-100000.png"),
+         [] { return pngDeclaring(100000, 100000); },
+         Road::Refused,
+         {},
+         true,
+         TooLarge},
+        {QStringLiteral("declares-65535.gif"),
+         [] { return gifDeclaring(65535, 65535); },
+         Road::Refused,
+         {},
+         true,
+         TooLarge},
+        {QStringLiteral("bomb-30000.png"), [] { return plainPng(30000, 30000); }, Road::Refused, {}, true, TooLarge},
+        {QStringLiteral("claims-65500.jpg"),
+         [] { return jpegClaiming(65500, 65500); },
+         Road::Refused,
+         {},
+         true,
+         TooLarge},
+        {QStringLiteral("declares-100000-long.png"), declaredHugeAndLong, Road::Refused, {}, true, TooLarge},
+        // A few hundred kilobytes that keep a decoder busy for as long as
+        // they like: thousands of near-empty scans over 6000 x 6000 pixels,
+        // on libjpeg-turbo's road and on Qt's (four components, a stray byte).
+        {QStringLiteral("scans-2647.jpg"),
+         [] { return progressiveJpegWithScans(6000, 6000, 3, 2647); },
+         Road::Refused,
+         {},
+         true,
+         Damaged},
+        {QStringLiteral("scans-3000-cmyk.jpg"),
+         [] { return progressiveJpegWithScans(6000, 6000, 4, 3000); },
+         Road::Refused,
+         {},
+         true,
+         Damaged},
+        {QStringLiteral("scans-2647-stray-byte.jpg"),
+         [] {
+             const QByteArray jpeg = progressiveJpegWithScans(6000, 6000, 3, 2647);
+             return jpeg.left(2) + QByteArray(1, '\0') + jpeg.mid(2);
+         },
+         Road::Refused,
+         {},
+         true,
+         Damaged},
     };
     return files;
 }
@@ -149,14 +206,18 @@ QString sizeText(QSize size)
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
 }
 
-// The child: clicks one file and says which road it took and what it cost.
-// Arguments: the folder, the file's name, the answer to a question (0: none).
+// The child: shows the picture ShownBefore, clicks one file and says which
+// road it took and what it cost. Arguments: the folder, the file's name, the
+// answer to a question (0: none).
 int clickInChild(const QStringList &arguments)
 {
     runtime::configurePictureLimits();
     Program program;
     if (!program.openFolder(arguments.value(0)))
         return 4;
+    program.click(ShownBefore);
+    if (program.form.Image1.Picture().size() != ShownBeforeSize)
+        return 5;
     if (const int answer = arguments.value(2).toInt())
         program.t.boxes.answer(answer);
     const qint64 before = residentKilobytes();
@@ -180,6 +241,17 @@ class BadPicturesTest : public QObject {
 private slots:
     void initTestCase() { runtime::configurePictureLimits(); }
 
+    // The many scans are real: with the scans of an ordinary picture the
+    // same generator makes a picture that decodes, and the hostile one is
+    // as small as its name promises.
+    void manyScansAreARealPicture()
+    {
+        QVERIFY(bytesOf(QStringLiteral("scans-2647.jpg")).size() < 500000);
+        const QImage ordinary = QImage::fromData(progressiveJpegWithScans(6000, 6000, 3, 10));
+        QCOMPARE(ordinary.size(), QSize(6000, 6000));
+        QCOMPARE(qGray(ordinary.pixel(5999, 5999)), 128);
+    }
+
     // Each hostile fixture declares what its name says.
     void fixturesAreWhatTheyClaim_data()
     {
@@ -189,6 +261,7 @@ private slots:
         QTest::newRow("GIF of 65535 x 65535") << gifDeclaring(65535, 65535) << QSize(65535, 65535);
         QTest::newRow("JPEG of 65500 x 65500") << jpegClaiming(65500, 65500) << QSize(65500, 65500);
         QTest::newRow("bomb of 30000 x 30000") << plainPng(30000, 30000) << QSize(30000, 30000);
+        QTest::newRow("2647 scans over 6000 x 6000") << bytesOf(QStringLiteral("scans-2647.jpg")) << QSize(6000, 6000);
     }
     void fixturesAreWhatTheyClaim()
     {
@@ -223,6 +296,12 @@ private slots:
         for (const BadFile &file : badFiles()) {
             const QByteArray tag = file.name.toUtf8();
             const int memory = int(file.beyondLimit ? Memory::WithinLimit : Memory::Any);
+            if (file.road == Road::Refused) {
+                // Refused before any question, however long the file.
+                QTest::newRow(tag.constData())
+                    << file.name << 0 << QStringList{file.refusal} << int(file.road) << ShownBeforeSize << memory;
+                continue;
+            }
             if (bytesOf(file.name).size() <= app::LargeFileLimit) {
                 QTest::newRow(tag.constData())
                     << file.name << 0 << QStringList{} << int(file.road) << file.shownSize << memory;
@@ -249,6 +328,7 @@ private slots:
         QFETCH(int, memory);
         Folder folder;
         const QString path = folder.put(name);
+        folder.put(ShownBefore, encodePicture(busyPicture(ShownBeforeSize.width(), ShownBeforeSize.height()), "BMP"));
         const ChildRun run =
             runChild(QStringLiteral("click"), {folder.path(), name, QString::number(answer)}, ClickWatchdogMs);
         QVERIFY2(run.finished, qPrintable(QStringLiteral("no answer within %1 ms").arg(ClickWatchdogMs)));
@@ -258,9 +338,10 @@ private slots:
               qPrintable(run.fact(QStringLiteral("took-ms"))), growth);
 
         QCOMPARE(run.fact(QStringLiteral("prompts")), prompts.join(QLatin1Char('|')));
-        QCOMPARE(run.fact(QStringLiteral("picture")), yesNo(road == int(Road::Picture)));
+        const bool shown = road == int(Road::Picture) || road == int(Road::Refused);
+        QCOMPARE(run.fact(QStringLiteral("picture")), yesNo(shown));
         QCOMPARE(run.fact(QStringLiteral("viewer")), yesNo(road == int(Road::Viewer)));
-        if (road == int(Road::Picture))
+        if (shown)
             QCOMPARE(run.fact(QStringLiteral("picture-size")), sizeText(shownSize));
         else
             QCOMPARE(run.fact(QStringLiteral("stretched")), yesNo(false));

@@ -103,9 +103,10 @@ int unreadableInChild(const QStringList &arguments)
     int failing = 0;
     for (int i = 0; i < 20; ++i) {
         program.form.Timer1_Timer();
-        failing += program.form.Timer1.Interval() == 1 ? 1 : 0;
+        failing += program.form.Image1.Visible() ? 0 : 1;
     }
     report(QStringLiteral("failing-steps"), qint64(failing));
+    report(QStringLiteral("resting"), program.form.Timer1.Interval() == 4000);
     report(QStringLiteral("running"), program.state.form1.showon == runtime::True);
     program.click(QStringLiteral("picture.png"));
     report(QStringLiteral("click-prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
@@ -185,8 +186,8 @@ private slots:
     }
 
     // A slideshow whose folder is removed fails each step, without a word,
-    // until it is stopped; started again once the folder is back, it shows
-    // what the folder holds.
+    // until it is stopped, trying the folder again once an interval; started
+    // again once the folder is back, it shows what the folder holds.
     void folderRemovedWhileTheSlideshowRuns()
     {
         QTemporaryDir dir;
@@ -200,9 +201,14 @@ private slots:
         QVERIFY(program.form.Image1.Visible());
 
         QVERIFY(QDir(folder).removeRecursively());
+        // The other name the listing holds may still be passed over at once.
         for (int i = 0; i < 10; ++i) {
             program.form.Timer1_Timer();
-            QCOMPARE(program.form.Timer1.Interval(), 1);
+            QVERIFY(!program.form.Image1.Visible());
+            if (i == 0)
+                QVERIFY(program.form.Timer1.Interval() == 1 || program.form.Timer1.Interval() == 4000);
+            else
+                QCOMPARE(program.form.Timer1.Interval(), 4000);
         }
         QCOMPARE(program.state.form1.showon, runtime::True);
         QVERIFY(program.t.boxes.shown.isEmpty());
@@ -250,6 +256,7 @@ private slots:
         QCOMPARE(run.fact(QStringLiteral("still-listed")), QStringLiteral("yes"));
         QCOMPARE(run.fact(QStringLiteral("first-shown")), QStringLiteral("yes"));
         QCOMPARE(run.fact(QStringLiteral("failing-steps")), QStringLiteral("20"));
+        QCOMPARE(run.fact(QStringLiteral("resting")), QStringLiteral("yes"));
         QCOMPARE(run.fact(QStringLiteral("running")), QStringLiteral("yes"));
         QCOMPARE(run.fact(QStringLiteral("click-prompts")), CannotHandle);
         QCOMPARE(run.fact(QStringLiteral("stopped")), QStringLiteral("yes"));

@@ -22,6 +22,8 @@
 #include <optional>
 #include <vector>
 
+Q_DECLARE_METATYPE(std::optional<runtime::PictureFault>)
+
 namespace {
 
 using runtime::jpeg::Scale;
@@ -217,6 +219,52 @@ std::optional<runtime::jpeg::Decoded> turboDecode(const QByteArray &jpeg, const 
             std::memset(image.bits(), 0, size_t(image.sizeInBytes()));
         return image;
     });
+}
+
+// The smallest frame and scan headers: a frame of width x height with one
+// component, a scan over that component.
+QByteArray frameHeader(quint16 width, quint16 height)
+{
+    return QByteArray::fromHex("ffc0000b08") + be16(height) + be16(width) + QByteArray::fromHex("01011100");
+}
+const QByteArray OneComponentScan = QByteArray::fromHex("ffda000801010000003f00");
+
+// What feeding the whole stream at once counts; feeding it byte by byte or
+// in pieces must count the same.
+struct Counted {
+    int scans;
+    qint64 blockPasses;
+    QSize frame;
+    friend bool operator==(const Counted &, const Counted &) = default;
+};
+Counted counted(const runtime::jpeg::ScanCount &count)
+{
+    return {count.scans(), count.blockPasses(), count.frameSize()};
+}
+Counted countedInPieces(const QByteArray &jpeg, qsizetype piece)
+{
+    runtime::jpeg::ScanCount count;
+    for (qsizetype at = 0; at < jpeg.size(); at += piece)
+        count.feed(QByteArrayView(jpeg).sliced(at, std::min(piece, jpeg.size() - at)));
+    return counted(count);
+}
+
+// Stray bytes after the start of the image: libjpeg reads past them, but
+// the file no longer begins as TurboJPEG's road expects, so Qt's reader
+// takes it.
+QByteArray withStrayByte(const QByteArray &jpeg)
+{
+    return jpeg.left(2) + QByteArray(1, '\0') + jpeg.mid(2);
+}
+
+std::optional<runtime::PictureFault> faultOf(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const runtime::PictureError &error) {
+        return error.fault();
+    }
+    return std::nullopt;
 }
 
 QString messageOf(const std::function<void()> &step)
@@ -589,6 +637,173 @@ private slots:
         const QString TooLarge = QStringLiteral("图片太大");
         QCOMPARE(messageOf([&] { (void)runtime::loadPicture(path); }), TooLarge);
         QCOMPARE(messageOf([&] { (void)runtime::loadPictureWithin(path, QSize(800, 600)); }), TooLarge);
+    }
+
+    // Scans are counted as the decoders will read them: segments skipped by
+    // their lengths, a scan's data up to the next marker, nothing after the
+    // end of the image. Each scan counts the blocks of its components at the
+    // frame's full size.
+    void scansAreCountedAsTheDecoderReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("jpeg");
+        QTest::addColumn<int>("scans");
+        QTest::addColumn<qlonglong>("blockPasses");
+        QTest::addColumn<QSize>("frame");
+        const QByteArray soi = QByteArray::fromHex("ffd8"), eoi = QByteArray::fromHex("ffd9");
+        // 40 x 40 is 5 x 5 blocks, three components in its one scan.
+        const QByteArray baseline = encoded(busy(40, 40));
+        QTest::newRow("baseline") << baseline << 1 << 75LL << QSize(40, 40);
+        // 333 x 217 is 42 x 28 blocks; libjpeg's progression for colour has
+        // ten scans, the two DC scans over all three components: 14 x 1176.
+        QTest::newRow("progressive colour") << encoded(gradient(333, 217), true) << 10 << 16464LL << QSize(333, 217);
+        // For grey, six scans of the one component.
+        QTest::newRow("progressive grey")
+            << encoded(gradient(333, 217).convertToFormat(QImage::Format_Grayscale8), true) << 6 << 7056LL
+            << QSize(333, 217);
+        // 64 x 48 is 8 x 6 blocks: a DC scan over three, then nine of one.
+        QTest::newRow("made: ten scans") << reliability::progressiveJpegWithScans(64, 48, 3, 10) << 10 << 576LL
+                                         << QSize(64, 48);
+        // 4096 x 4096 is 512 x 512 blocks; the count stops at the 101st scan.
+        QTest::newRow("made: 2647 scans, counted to the limit")
+            << reliability::progressiveJpegWithScans(4096, 4096, 3, 2647) << 101 << 27000832LL << QSize(4096, 4096);
+        QTest::newRow("a scan marker inside a segment is no scan")
+            << withSegment(baseline, app1(OneComponentScan + OneComponentScan)) << 1 << 75LL << QSize(40, 40);
+        QByteArray stray = baseline;
+        stray.insert(stray.indexOf(QByteArray::fromHex("ffda")), QByteArray::fromHex("000102ffff"));
+        QTest::newRow("stray and fill bytes before a marker") << stray << 1 << 75LL << QSize(40, 40);
+        QTest::newRow("stuffed bytes and restart markers inside a scan")
+            << soi + frameHeader(8, 8) + OneComponentScan + QByteArray::fromHex("12ff0034ffd056ffff00") +
+                   OneComponentScan + QByteArray(1, '\0') + eoi
+            << 2 << 2LL << QSize(8, 8);
+        QTest::newRow("nothing after the end of the image") << baseline + baseline << 1 << 75LL << QSize(40, 40);
+        QTest::newRow("a second start of image ends it")
+            << soi + frameHeader(8, 8) + OneComponentScan + soi + OneComponentScan << 1 << 1LL << QSize(8, 8);
+        QTest::newRow("a segment length below 2 skips nothing")
+            << soi + QByteArray::fromHex("ffe10001") + frameHeader(16, 8) + OneComponentScan + eoi << 1 << 2LL
+            << QSize(16, 8);
+        QTest::newRow("a segment running past the end")
+            << soi + frameHeader(8, 8) + QByteArray::fromHex("ffe1ffff") + OneComponentScan << 0 << 0LL << QSize(8, 8);
+        QTest::newRow("cut inside a scan header")
+            << soi + frameHeader(8, 8) + OneComponentScan.left(6) << 0 << 0LL << QSize(8, 8);
+        QTest::newRow("a scan before any frame covers no block") << soi + OneComponentScan + eoi << 1 << 0LL << QSize();
+        QTest::newRow("no start of image")
+            << QByteArray::fromHex("00d8") + frameHeader(8, 8) + OneComponentScan << 0 << 0LL << QSize();
+        QTest::newRow("empty") << QByteArray() << 0 << 0LL << QSize();
+    }
+    void scansAreCountedAsTheDecoderReadsThem()
+    {
+        QFETCH(QByteArray, jpeg);
+        QFETCH(int, scans);
+        QFETCH(qlonglong, blockPasses);
+        QFETCH(QSize, frame);
+        // Copied to a buffer of its own size, so that a read beyond it is caught.
+        const QByteArray exact(jpeg.constData(), jpeg.size());
+        const Counted whole = counted(runtime::jpeg::countScans(exact));
+        QCOMPARE(whole.scans, scans);
+        QCOMPARE(whole.blockPasses, blockPasses);
+        QCOMPARE(whole.frame, frame);
+        if (jpeg.size() < 100000)
+            QVERIFY(countedInPieces(exact, 1) == whole);
+        QVERIFY(countedInPieces(exact, 7) == whole);
+        QVERIFY(countedInPieces(exact, 4096) == whole);
+    }
+
+    // At most 100 scans, and at most 32 passes over a component of the
+    // largest picture (2048 x 2048 blocks) in all.
+    void scanLimits_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("components");
+        QTest::addColumn<int>("scans");
+        QTest::addColumn<bool>("exceeds");
+        QTest::newRow("100 scans") << 64 << 64 << 1 << 100 << false;
+        QTest::newRow("101 scans") << 64 << 64 << 1 << 101 << true;
+        QTest::newRow("largest picture, 32 scans of one component") << 16384 << 16384 << 1 << 32 << false;
+        QTest::newRow("largest picture, 33 scans of one component") << 16384 << 16384 << 1 << 33 << true;
+        // The DC scan counts three components: 3 + 29 passes.
+        QTest::newRow("largest picture in colour, 30 scans") << 16384 << 16384 << 3 << 30 << false;
+        QTest::newRow("largest picture in colour, 31 scans") << 16384 << 16384 << 3 << 31 << true;
+        QTest::newRow("libjpeg's ten scans on the largest picture in colour") << 16384 << 16384 << 3 << 10 << false;
+    }
+    void scanLimits()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, components);
+        QFETCH(int, scans);
+        QFETCH(bool, exceeds);
+        const QByteArray jpeg = reliability::progressiveJpegWithScans(width, height, components, scans);
+        QCOMPARE(runtime::jpeg::countScans(jpeg).exceedsLimits(), exceeds);
+    }
+
+    // A JPEG beyond the scan limits is damaged to the loader, on each road:
+    // libjpeg-turbo's, and Qt's for what libjpeg-turbo does not take (four
+    // components, stray bytes after the start of the image). The same files
+    // with the scans of an ordinary picture are shown, grey (every sample
+    // 128: as CMYK, 128 x 128 / 255 of each colour).
+    void tooManyScansTakeTheRoadOfADamagedPicture_data()
+    {
+        QTest::addColumn<QByteArray>("jpeg");
+        QTest::addColumn<std::optional<runtime::PictureFault>>("fault");
+        QTest::addColumn<int>("grey");
+        using reliability::progressiveJpegWithScans;
+        using runtime::PictureFault;
+        const std::optional<PictureFault> shown, damaged = PictureFault::Damaged;
+        QTest::newRow("10 scans") << progressiveJpegWithScans(600, 400, 3, 10) << shown << 128;
+        QTest::newRow("100 scans") << progressiveJpegWithScans(600, 400, 3, 100) << shown << 128;
+        QTest::newRow("101 scans") << progressiveJpegWithScans(600, 400, 3, 101) << damaged << 0;
+        QTest::newRow("2647 scans over 4096 x 4096") << progressiveJpegWithScans(4096, 4096, 3, 2647) << damaged << 0;
+        QTest::newRow("stray byte, 10 scans")
+            << withStrayByte(progressiveJpegWithScans(600, 400, 3, 10)) << shown << 128;
+        QTest::newRow("stray byte, 2647 scans")
+            << withStrayByte(progressiveJpegWithScans(4096, 4096, 3, 2647)) << damaged << 0;
+        QTest::newRow("four components, 10 scans") << progressiveJpegWithScans(600, 400, 4, 10) << shown << 64;
+        QTest::newRow("four components, 3000 scans") << progressiveJpegWithScans(4096, 4096, 4, 3000) << damaged << 0;
+        // Refused for its frame first.
+        QTest::newRow("17000 x 17000 and 101 scans")
+            << progressiveJpegWithScans(17000, 17000, 1, 101) << std::optional(PictureFault::TooLarge) << 0;
+    }
+    void tooManyScansTakeTheRoadOfADamagedPicture()
+    {
+        QFETCH(QByteArray, jpeg);
+        QFETCH(std::optional<runtime::PictureFault>, fault);
+        QFETCH(int, grey);
+        Files files;
+        const QString path = files.put(QStringLiteral("scans.jpg"), jpeg);
+        QImage whole;
+        QCOMPARE(faultOf([&] { whole = runtime::loadPicture(path); }), fault);
+        runtime::FittedPicture fitted;
+        QCOMPARE(faultOf([&] { fitted = runtime::loadPictureWithin(path, QSize(300, 300)); }), fault);
+        if (fault)
+            return;
+        QCOMPARE(whole.size(), QSize(600, 400));
+        QCOMPARE(qGray(whole.pixel(300, 200)), grey);
+        QCOMPARE(fitted.fullSize, QSize(600, 400));
+    }
+
+    // A file longer than the loader holds whole (here 300 MB, its tail a hole
+    // of zeros after the end of the image) is counted as it is read, and then
+    // read by Qt's reader from the file.
+    void aJpegTooLongToHoldWholeIsCountedAsItIsRead_data()
+    {
+        QTest::addColumn<QByteArray>("jpeg");
+        QTest::addColumn<std::optional<runtime::PictureFault>>("fault");
+        QTest::newRow("an ordinary picture") << encoded(gradient(120, 80)) << std::optional<runtime::PictureFault>();
+        QTest::newRow("2647 scans") << reliability::progressiveJpegWithScans(4096, 4096, 3, 2647)
+                                    << std::optional(runtime::PictureFault::Damaged);
+    }
+    void aJpegTooLongToHoldWholeIsCountedAsItIsRead()
+    {
+        QFETCH(QByteArray, jpeg);
+        QFETCH(std::optional<runtime::PictureFault>, fault);
+        Files files;
+        QFile file(files.put(QStringLiteral("long.jpg"), jpeg));
+        QVERIFY(file.resize(300LL * 1024 * 1024));
+        QImage whole;
+        QCOMPARE(faultOf([&] { whole = runtime::loadPicture(file.fileName()); }), fault);
+        if (!fault)
+            QCOMPARE(whole.size(), QSize(120, 80));
     }
 
     // What libjpeg-turbo leaves alone goes to Qt's reader with the same bytes,
