@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,6 +118,11 @@ std::int64_t QtPlatform::startProgram(const QString &path)
     // The path is the program itself: a name that starts with "-" or holds
     // blanks or quotes is never read as an option or a command line.
     const QByteArray program = encodeFileName(absolute(path));
+    // Only an ordinary file runs: older systems open a pipe put in its place
+    // as a program, and wait on it.
+    struct stat status {};
+    if (::stat(program.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return 0;
     return startDetached(program, nativeFolderOf(program));
 }
 

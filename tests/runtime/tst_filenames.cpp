@@ -124,6 +124,9 @@ private slots:
         QVERIFY(writeNative(native(dir, "plain"), "not a program\n", 0644));
         QCOMPARE(platform.startProgram(dir.path() + QStringLiteral("/plain")), std::int64_t(0));
         QCOMPARE(platform.startProgram(dir.path() + QStringLiteral("/missing")), std::int64_t(0));
+        // A pipe in a program's place is no program, and nothing waits on it.
+        QVERIFY(::mkfifo(native(dir, "pipe").constData(), 0755) == 0);
+        QCOMPARE(platform.startProgram(dir.path() + QStringLiteral("/pipe")), std::int64_t(0));
     }
 };
 
