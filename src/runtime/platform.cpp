@@ -1,14 +1,13 @@
 #include "runtime/platform.h"
 
+#include "runtime/desktophandler.h"
 #include "runtime/filenames.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QUrl>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -128,9 +127,9 @@ std::int64_t QtPlatform::startProgram(const QString &path)
 
 bool QtPlatform::showHelp(const QString &path)
 {
-    // The URL is made from the name's own bytes, which need not be UTF-8.
-    const QByteArray encoded = encodeFileName(absolute(path)).toPercentEncoding("/");
-    return QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray("file://") + encoded));
+    // Qt's own opener reports success as soon as the desktop's opener starts,
+    // even when that then finds nothing for the file; the desktop is asked first.
+    return openWithDesktopHandler(absolute(path));
 }
 
 std::optional<QString> QtPlatform::chooseFileToOpen(QWidget *parent, const QString &startIn)
