@@ -1,5 +1,11 @@
 #include "runtime/filenames.h"
 
+#include <QStringConverter>
+#include <QStringList>
+
+#include <algorithm>
+#include <optional>
+
 namespace runtime {
 
 namespace {
@@ -133,6 +139,50 @@ QByteArray encodeFileName(const QString &name)
         }
     }
     return out;
+}
+
+namespace {
+
+bool holdsEscapedBytes(QStringView name)
+{
+    return std::any_of(name.begin(), name.end(),
+                       [](QChar c) { return c.unicode() >= EscapeBase && c.unicode() <= EscapeBase + 0x7F; });
+}
+
+std::optional<QString> strictGb18030(const QByteArray &bytes)
+{
+    constexpr auto Strict = QStringConverter::Flag::Stateless;
+    QStringDecoder decoder("GB18030", Strict);
+    if (!decoder.isValid())
+        return std::nullopt;
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    QStringEncoder encoder("GB18030", Strict);
+    const QByteArray back = encoder(text);
+    if (encoder.hasError() || back != bytes)
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+QString displayFileName(const QString &name)
+{
+    // Only a name with bytes outside UTF-8 holds escapes; every other is shown as it is.
+    if (!holdsEscapedBytes(name))
+        return name;
+    return strictGb18030(encodeFileName(name)).value_or(name);
+}
+
+QString displayPath(const QString &path)
+{
+    if (!holdsEscapedBytes(path))
+        return path;
+    QStringList names = path.split(QLatin1Char('/'));
+    for (QString &name : names)
+        name = displayFileName(name);
+    return names.join(QLatin1Char('/'));
 }
 
 QByteArray nativeFolderOf(const QByteArray &path)

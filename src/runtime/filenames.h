@@ -14,6 +14,15 @@ namespace runtime {
 [[nodiscard]] QString decodeFileName(QByteArrayView bytes);
 [[nodiscard]] QByteArray encodeFileName(const QString &name);
 
+// A name as the lists and messages show it. A name that is not UTF-8 but
+// reads as GB18030 through and through (a strict decode whose encoding gives
+// the same bytes back), as names made on Chinese Windows do, shows as that
+// text; any other shows as decodeFileName gives it. Only for showing: the
+// shown text of such a name is no path, and never goes back to the system.
+[[nodiscard]] QString displayFileName(const QString &name);
+// A path shown with each of its names as displayFileName shows it.
+[[nodiscard]] QString displayPath(const QString &path);
+
 // The folder part of an encoded absolute path: "/" for a name in the root.
 [[nodiscard]] QByteArray nativeFolderOf(const QByteArray &path);
 

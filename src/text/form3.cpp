@@ -2,6 +2,7 @@
 
 #include "runtime/convert.h"
 #include "runtime/error.h"
+#include "runtime/filenames.h"
 #include "runtime/fonts.h"
 
 #include <QCloseEvent>
@@ -95,7 +96,7 @@ void Form3::tt()
     m_.b1 = 0;
     try {
         text1.LoadFile(context_.state.form1.filep, PlainTextFile);
-        setWindowTitle(text1.FileName());
+        setWindowTitle(runtime::displayPath(text1.FileName()));
     } catch (const runtime::Error &) {
         context_.boxes.show(CannotHandleFile, mb::OkOnly);
     }
@@ -104,7 +105,7 @@ void Form3::tt()
 void Form3::Command1_Click()
 {
     m_.ff = runtime::False;
-    if (!settleEditsBeforeNewFile(text1.FileName() + ReadOnlySuffix)) {
+    if (!settleEditsBeforeNewFile(runtime::displayPath(text1.FileName()) + ReadOnlySuffix)) {
         m_.ff = runtime::True;
         return;
     }
@@ -125,12 +126,12 @@ void Form3::loadChosenFile(const QString &path)
     } catch (const runtime::Error &) {
         // The open button passes over a file it cannot load.
     }
-    setWindowTitle(text1.FileName());
+    setWindowTitle(runtime::displayPath(text1.FileName()));
 }
 
 void Form3::Command6_Click()
 {
-    saveText(text1.FileName() + ReadOnlySuffix);
+    saveText(runtime::displayPath(text1.FileName()) + ReadOnlySuffix);
 }
 
 void Form3::Command2_Click()

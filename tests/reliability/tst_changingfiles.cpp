@@ -42,7 +42,7 @@ QByteArray smallPicture()
 // A name as the file system holds it: bytes, which need not be UTF-8.
 bool writeNamed(const QString &folder, const QByteArray &name, const QByteArray &bytes)
 {
-    const QByteArray path = QFile::encodeName(folder) + '/' + name;
+    const QByteArray path = runtime::encodeFileName(folder) + '/' + name;
     FILE *file = std::fopen(path.constData(), "wb");
     if (!file)
         return false;
@@ -54,7 +54,7 @@ bool writeNamed(const QString &folder, const QByteArray &name, const QByteArray 
 QByteArrayList namesOnDisk(const QString &folder)
 {
     QByteArrayList names;
-    if (DIR *dir = opendir(QFile::encodeName(folder).constData())) {
+    if (DIR *dir = opendir(runtime::encodeFileName(folder).constData())) {
         while (const dirent *entry = readdir(dir))
             if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
                 names.append(QByteArray(entry->d_name));
@@ -588,6 +588,57 @@ private slots:
 
         program.form.Label1_Click();
         QVERIFY(stepUntilShown(program, pictureName, 2));
+    }
+
+    // Names from a Chinese Windows disk show as their text wherever the
+    // program shows a name, while every open, save and start reaches the
+    // file by its own bytes.
+    void gbkNamesShowAsTextAndKeepTheirBytes()
+    {
+        const testing::ByteNamedTempDir temporary;
+        const QByteArray folderBytes =
+            QFile::encodeName(temporary.dir.path()) + "/\xd0\xc2\xbd\xa8\xce\xc4\xbc\xfe\xbc\xd0";
+        QVERIFY(::mkdir(folderBytes.constData(), 0755) == 0);
+        const QString folder = runtime::decodeFileName(folderBytes);
+        const QString shownFolder = temporary.dir.path() + QStringLiteral("/\u65b0\u5efa\u6587\u4ef6\u5939");
+        const QByteArray pictureBytes = "\xd5\xd5\xc6\xac.png"; // 照片.png
+        const QByteArray textBytes = "\xce\xc4\xb5\xb5.txt";    // 文档.txt
+        const QByteArray programBytes = "\xb3\xcc\xd0\xf2.exe"; // 程序.exe
+        QVERIFY(writeNamed(folder, pictureBytes, smallPicture()));
+        QVERIFY(writeNamed(folder, textBytes, "\u539f\u6765\u7684\n"));
+        QVERIFY(writeNamed(folder, programBytes, "#!/bin/sh\n"));
+        const QByteArrayList before = namesOnDisk(folder);
+        Program program;
+        QVERIFY(program.openFolder(folder));
+        QCOMPARE(program.form.File1.ListCount(), 3);
+
+        program.click(runtime::decodeFileName(pictureBytes));
+        QVERIFY(program.form.Image1.Visible());
+        QCOMPARE(program.form.Label2.Caption(),
+                 QStringLiteral("\u7167\u7247.png  \u5171\u6709 %1\u4e2a\u5b57\u8282").arg(smallPicture().size()));
+
+        program.click(runtime::decodeFileName(textBytes));
+        QVERIFY(program.viewerShown());
+        QCOMPARE(program.form.Label2.Caption(), QStringLiteral("\u6587\u6863.txt  \u5171\u6709 10\u4e2a\u5b57\u8282"));
+        QCOMPARE(program.viewer()->windowTitle(), shownFolder + QStringLiteral("/\u6587\u6863.txt"));
+        typeAtEnd(*program.viewer(), QStringLiteral("\u52a0\u4e0a"));
+        program.viewer()->Command6_Click();
+        QCOMPARE(program.t.boxes.prompts(), QStringList{});
+        QCOMPARE(runtime::encodeFileName(program.state.form1.filep), folderBytes + '/' + textBytes);
+        QCOMPARE(readFile(program.state.form1.filep), QByteArray("\u539f\u6765\u7684\n\u52a0\u4e0a"));
+        QCOMPARE(namesOnDisk(folder), before);
+
+        program.t.boxes.answer(runtime::mb::Yes);
+        program.click(runtime::decodeFileName(programBytes));
+        QCOMPARE(program.t.boxes.prompts(),
+                 QStringList{QStringLiteral("\u4f60\u786e\u5b9a\u8981\u6267\u884c\u7a0b\u5e8f.exe\n\r"
+                                            "\u8fd9\u5c06\u6709\u53ef\u80fd\u4f7f\u7cfb\u7edf\u5d29\u6e83")});
+        QCOMPARE(program.t.platform.startedPrograms.size(), 1);
+        QCOMPARE(runtime::encodeFileName(program.t.platform.startedPrograms.value(0)),
+                 folderBytes + '/' + programBytes);
+
+        program.form.Label1_Click();
+        QVERIFY(stepUntilShown(program, QStringLiteral("\u7167\u7247.png"), 4));
     }
 
     // Folder names with the same characters are entered and listed as well.

@@ -76,6 +76,43 @@ private slots:
         QCOMPARE(runtime::encodeFileName(decoded), bytes);
     }
 
+    // A name that is not UTF-8 but reads as GB18030 throughout shows as that
+    // text; every other name shows as it decodes. The name itself, and so the
+    // path made of it, keeps its escapes.
+    void namesShowAsTheirSystemWroteThem_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("displayed");
+        QTest::newRow("ASCII") << QByteArray("photo 01.jpg") << QStringLiteral("photo 01.jpg");
+        QTest::newRow("UTF-8 stays UTF-8, though it reads as GB18030 too")
+            << QByteArray("\xe4\xb8\xad\xe6\x96\x87.txt") << QStringLiteral("\u4e2d\u6587.txt");
+        QTest::newRow("GBK") << QByteArray("\xd6\xd0\xce\xc4.txt") << QStringLiteral("\u4e2d\u6587.txt");
+        QTest::newRow("GBK folder name of Windows") << QByteArray("\xd0\xc2\xbd\xa8\xce\xc4\xbc\xfe\xbc\xd0")
+                                                    << QStringLiteral("\u65b0\u5efa\u6587\u4ef6\u5939");
+        QTest::newRow("GB18030 four bytes in the BMP") << QByteArray("\x81\x30\x8b\x38") << QStringLiteral("\u0100");
+        QTest::newRow("GB18030 four bytes past the BMP")
+            << QByteArray("\x95\x32\x82\x36.png") << QString::fromUcs4(U"\U00020000.png");
+        QTest::newRow("GBK cut off") << QByteArray("\xd6\xd0\xce")
+                                     << QString(QChar(0xDCD6)) + QChar(0xDCD0) + QChar(0xDCCE);
+        QTest::newRow("GBK with a byte GB18030 lacks")
+            << QByteArray("\xd6\xd0\xff") << QString(QChar(0xDCD6)) + QChar(0xDCD0) + QChar(0xDCFF);
+        QTest::newRow("code page 936's euro byte")
+            << QByteArray("\x80.txt") << QString(QChar(0xDC80)) + QStringLiteral(".txt");
+        QTest::newRow("UTF-8 and GBK in one name")
+            << QByteArray("\xe4\xb8\xad\xd6\xd0") << QStringLiteral("\u4e2d") + QChar(0xDCD6) + QChar(0xDCD0);
+        QTest::newRow("Latin-1") << QByteArray("caf\xe9") << QStringLiteral("caf") + QChar(0xDCE9);
+    }
+    void namesShowAsTheirSystemWroteThem()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, displayed);
+        const QString name = runtime::decodeFileName(bytes);
+        QCOMPARE(runtime::displayFileName(name), displayed);
+        QCOMPARE(runtime::encodeFileName(name), bytes);
+        const QString path = QStringLiteral("/home/\u7528\u6237/") + name + QStringLiteral("/") + name;
+        QCOMPARE(runtime::displayPath(path), QStringLiteral("/home/\u7528\u6237/") + displayed + "/" + displayed);
+    }
+
     // A name typed by the user holds no escapes; it is written as UTF-8,
     // and a lone surrogate that is no escape cannot become a byte.
     void typedNamesAreUtf8()
