@@ -28,7 +28,7 @@ namespace {
 
 QString cleanDirectory(const QString &path)
 {
-    QString cleaned = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(path));
+    QString cleaned = QDir::cleanPath(QDir(currentFolder()).absoluteFilePath(path));
     return cleaned.isEmpty() ? QStringLiteral("/") : cleaned;
 }
 
@@ -542,7 +542,7 @@ QString FileList::FileName() const
 
 void FileList::setFileName(const QString &name)
 {
-    const QString full = QDir(path_.isEmpty() ? QDir::currentPath() : path_).absoluteFilePath(name);
+    const QString full = QDir(path_.isEmpty() ? currentFolder() : path_).absoluteFilePath(name);
     if (isDirectory(full)) {
         setPath(full);
         return;

@@ -3,7 +3,11 @@
 #include <QStringConverter>
 #include <QStringList>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
+#include <cstring>
 #include <optional>
 
 namespace runtime {
@@ -183,6 +187,14 @@ QString displayPath(const QString &path)
     for (QString &name : names)
         name = displayFileName(name);
     return names.join(QLatin1Char('/'));
+}
+
+QString currentFolder()
+{
+    QByteArray folder(qsizetype(PATH_MAX), Qt::Uninitialized);
+    if (!::getcwd(folder.data(), size_t(folder.size())))
+        return QString();
+    return decodeFileName(QByteArrayView(folder.constData(), qsizetype(std::strlen(folder.constData()))));
 }
 
 QByteArray nativeFolderOf(const QByteArray &path)

@@ -23,6 +23,10 @@ namespace runtime {
 // A path shown with each of its names as displayFileName shows it.
 [[nodiscard]] QString displayPath(const QString &path);
 
+// The working folder, by its own bytes (Qt's own reading of it loses what is
+// not UTF-8); "" when it cannot be read.
+[[nodiscard]] QString currentFolder();
+
 // The folder part of an encoded absolute path: "/" for a name in the root.
 [[nodiscard]] QByteArray nativeFolderOf(const QByteArray &path);
 
