@@ -1,8 +1,11 @@
 #include "runtime/filenames.h"
 
+#include <QFile>
 #include <QStringConverter>
 #include <QStringList>
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -187,6 +190,65 @@ QString displayPath(const QString &path)
     for (QString &name : names)
         name = displayFileName(name);
     return names.join(QLatin1Char('/'));
+}
+
+QString folderQtCanName(const QString &folder)
+{
+    QString nameable = folder;
+    while (holdsEscapedBytes(nameable)) {
+        const qsizetype slash = nameable.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            return QStringLiteral("/");
+        nameable.truncate(slash);
+    }
+    return nameable;
+}
+
+namespace {
+
+bool exists(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(encodeFileName(path).constData(), &status) == 0;
+}
+
+// The one entry of the folder that Qt names `qtName`, by its own bytes.
+std::optional<QString> entryNamedByQt(const QString &folder, const QString &qtName)
+{
+    DIR *dir = ::opendir(encodeFileName(folder.isEmpty() ? QStringLiteral("/") : folder).constData());
+    if (!dir)
+        return std::nullopt;
+    std::optional<QString> found;
+    bool several = false;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (QFile::decodeName(entry->d_name) != qtName)
+            continue;
+        several = several || found.has_value();
+        found = decodeFileName(entry->d_name);
+    }
+    ::closedir(dir);
+    return several ? std::nullopt : found;
+}
+
+} // namespace
+
+QString pathByItsBytes(const QString &qtPath)
+{
+    if (!qtPath.startsWith(QLatin1Char('/')) || !qtPath.contains(QChar::ReplacementCharacter) || exists(qtPath))
+        return qtPath;
+    QString path;
+    const QStringList names = qtPath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &name : names) {
+        QString next = path + QLatin1Char('/') + name;
+        if (name.contains(QChar::ReplacementCharacter) && !exists(next)) {
+            const std::optional<QString> entry = entryNamedByQt(path, name);
+            if (!entry)
+                return qtPath;
+            next = path + QLatin1Char('/') + *entry;
+        }
+        path = std::move(next);
+    }
+    return path;
 }
 
 QString currentFolder()

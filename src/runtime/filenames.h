@@ -23,6 +23,15 @@ namespace runtime {
 // A path shown with each of its names as displayFileName shows it.
 [[nodiscard]] QString displayPath(const QString &path);
 
+// Qt's own dialogs and file infos name a file by Qt's decoding of its name,
+// which turns bytes outside UTF-8 into U+FFFD and so names no file. These
+// bridge the two: the folder nearest to `folder` that Qt can name (itself
+// when all of it is UTF-8), and the file a path of Qt's names, found again
+// by the bytes of the one entry Qt names so (the path as it is when none or
+// several do).
+[[nodiscard]] QString folderQtCanName(const QString &folder);
+[[nodiscard]] QString pathByItsBytes(const QString &qtPath);
+
 // The working folder, by its own bytes (Qt's own reading of it loses what is
 // not UTF-8); "" when it cannot be read.
 [[nodiscard]] QString currentFolder();

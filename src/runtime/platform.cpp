@@ -2,6 +2,7 @@
 
 #include "runtime/desktophandler.h"
 #include "runtime/filenames.h"
+#include "runtime/files.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -132,9 +133,48 @@ bool QtPlatform::showHelp(const QString &path)
     return openWithDesktopHandler(absolute(path));
 }
 
+namespace {
+
+// Qt's own dialog names a file whose name is not UTF-8 by Qt's reading of
+// the name, finds no file of that name and refuses it; this one takes the
+// file, found again by its bytes.
+class OpenFileDialog final : public QFileDialog {
+public:
+    OpenFileDialog(QWidget *parent, const QString &startIn) : QFileDialog(parent, QString(), startIn)
+    {
+        setAcceptMode(QFileDialog::AcceptOpen);
+        setFileMode(QFileDialog::ExistingFile);
+    }
+    [[nodiscard]] QString chosen() const
+    {
+        return foundByBytes_.isEmpty() ? pathByItsBytes(selectedFiles().value(0)) : foundByBytes_;
+    }
+
+protected:
+    void accept() override
+    {
+        const QString named = selectedFiles().value(0);
+        const QString found = pathByItsBytes(named);
+        if (found != named && isReadableFile(found)) {
+            foundByBytes_ = found;
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString foundByBytes_;
+};
+
+} // namespace
+
 std::optional<QString> QtPlatform::chooseFileToOpen(QWidget *parent, const QString &startIn)
 {
-    const QString chosen = QFileDialog::getOpenFileName(parent, QString(), startIn);
+    OpenFileDialog dialog(parent, folderQtCanName(startIn));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QString chosen = dialog.chosen();
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen;
