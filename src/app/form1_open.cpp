@@ -47,6 +47,12 @@ void Form1::File1_Click()
             return;
         }
     } catch (const runtime::Error &) {
+        // Without a length the status still names the file clicked, not the
+        // one before it.
+        if (status.isEmpty()) {
+            Label2.setCaption(runtime::displayFileName(name));
+            Label2.repaint();
+        }
     }
     openInViewerInstead(name, status);
 }
