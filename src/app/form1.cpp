@@ -2,6 +2,7 @@
 
 #include "picture/slideshow.h"
 #include "runtime/error.h"
+#include "runtime/filenames.h"
 #include "runtime/fonts.h"
 
 #include <QCloseEvent>
@@ -112,11 +113,19 @@ void Form1::connectHandlers()
 
 void Form1::startInCurrentDirectory()
 {
-    // The lists begin where the program was started.
-    const QString start = QDir::currentPath();
+    // The lists begin where the program was started, named by its own bytes.
+    const QString start = runtime::currentFolder();
     try {
+        // Qt finds the volume only by a name it can pass on: a folder above
+        // one whose name is not UTF-8 lies on the same volume as a rule.
+        QString onVolume = start;
+        QStorageInfo volume(onVolume);
+        while (!volume.isValid() && onVolume.lastIndexOf(QLatin1Char('/')) > 0) {
+            onVolume.truncate(onVolume.lastIndexOf(QLatin1Char('/')));
+            volume.setPath(onVolume);
+        }
         const QSignalBlocker blockDrive(&Drive1);
-        Drive1.setDrive(QStorageInfo(start).rootPath());
+        Drive1.setDrive(volume.isValid() ? volume.rootPath() : QStringLiteral("/"));
     } catch (const runtime::Error &) {
     }
     try {

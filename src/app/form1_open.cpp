@@ -2,6 +2,7 @@
 
 #include "app/openrules.h"
 #include "runtime/error.h"
+#include "runtime/filenames.h"
 #include "runtime/files.h"
 #include "runtime/picture.h"
 #include "text/form3.h"
@@ -45,7 +46,7 @@ void Form1::File1_Click()
     QString status;
     try {
         members.filep = joinListPath(File1.Path(), name);
-        status = statusText(name, runtime::fileLength(members.filep));
+        status = statusText(runtime::displayFileName(name), runtime::fileLength(members.filep));
         Label2.setCaption(status);
         Label2.repaint();
         switch (openAs(extensionOf(members.filep))) {
@@ -71,6 +72,12 @@ void Form1::File1_Click()
             return;
         }
     } catch (const runtime::Error &) {
+        // Without a length the status still names the file clicked, not the
+        // one before it.
+        if (status.isEmpty()) {
+            Label2.setCaption(runtime::displayFileName(name));
+            Label2.repaint();
+        }
     }
     openInViewerInstead(name, status);
 }
@@ -86,7 +93,7 @@ void Form1::openAsText(const QString &status)
 
 void Form1::runProgram(const QString &name)
 {
-    const QString question = ProgramQuestion + name + QChar(10) + QChar(13) + ProgramWarning;
+    const QString question = ProgramQuestion + runtime::displayFileName(name) + QChar(10) + QChar(13) + ProgramWarning;
     const int answer = context_.boxes.show(question, runtime::mb::YesNoCancel);
     std::int64_t launched = 1;
     if (answer == runtime::mb::Yes)
@@ -109,7 +116,7 @@ void Form1::openInViewerInstead(const QString &name, QString status)
         return;
     }
     if (status.isEmpty())
-        status = statusText(name, length);
+        status = statusText(runtime::displayFileName(name), length);
     if (isLarge(length) && context_.boxes.show(LargeFilePrefix + status + OpenQuestion, runtime::mb::YesNoCancel,
                                                LargeTitle) != runtime::mb::Yes)
         return;

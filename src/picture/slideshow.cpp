@@ -3,6 +3,7 @@
 #include "runtime/convert.h"
 #include "runtime/dirlisting.h"
 #include "runtime/error.h"
+#include "runtime/filenames.h"
 #include "runtime/picture.h"
 
 #include <limits>
@@ -97,7 +98,7 @@ bool Slideshow::step()
         passShowedPicture_ = false;
         name = listing.first(form1.aa + EveryFile);
     }
-    c_.Label2.setCaption(name);
+    c_.Label2.setCaption(runtime::displayFileName(name));
     hidePicture();
     if (!assignPicture(form1.aa + name))
         return false;

@@ -29,7 +29,7 @@ namespace {
 
 QString cleanDirectory(const QString &path)
 {
-    QString cleaned = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(path));
+    QString cleaned = QDir::cleanPath(QDir(currentFolder()).absoluteFilePath(path));
     return cleaned.isEmpty() ? QStringLiteral("/") : cleaned;
 }
 
@@ -347,8 +347,8 @@ void DriveList::setDrive(const QString &rootPath)
 class DirModel : public QAbstractListModel {
 public:
     struct Entry {
-        QString path;
-        QString name;
+        QString path; // the folder, as the system names it
+        QString name; // its own name, as the list shows it
         int depth;
         bool open;
     };
@@ -380,7 +380,7 @@ public:
         case Qt::AccessibleTextRole:
             return e.name;
         case Qt::ToolTipRole:
-            return literalToolTip(e.path);
+            return literalToolTip(displayPath(e.path));
         case Qt::DecorationRole:
             return folderIcon(e.open);
         case Qt::UserRole:
@@ -432,10 +432,10 @@ void DirList::setPath(const QString &path)
     int depth = 1;
     for (const QString &part : target.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         chain = childPath(chain, part);
-        rows.push_back({chain, part, depth++, true});
+        rows.push_back({chain, displayFileName(part), depth++, true});
     }
     for (const QString &name : std::as_const(directories))
-        rows.push_back({childPath(target, name), name, depth, false});
+        rows.push_back({childPath(target, name), displayFileName(name), depth, false});
     path_ = target;
     model_->reset(std::move(rows));
     setCurrentIndex(model_->index(model_->currentRow()));
@@ -484,8 +484,10 @@ public:
     {
         if (!index.isValid() || index.row() >= names_.size())
             return {};
+        // The names stay as the system gives them; only what is drawn and
+        // read out is their shown form.
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return names_[index.row()];
+            return displayFileName(names_[index.row()]);
         return {};
     }
 
@@ -543,7 +545,7 @@ QString FileList::FileName() const
 
 void FileList::setFileName(const QString &name)
 {
-    const QString full = QDir(path_.isEmpty() ? QDir::currentPath() : path_).absoluteFilePath(name);
+    const QString full = QDir(path_.isEmpty() ? currentFolder() : path_).absoluteFilePath(name);
     if (isDirectory(full)) {
         setPath(full);
         return;

@@ -60,13 +60,50 @@ std::optional<FileIdentity> identityOf(const QString &path)
     return identityOf(status);
 }
 
+namespace {
+// What a node that is no ordinary file gives instead of a descriptor.
+int refuseNode(const struct stat &status)
+{
+    errno = S_ISDIR(status.st_mode) ? EISDIR : ENXIO;
+    return -1;
+}
+} // namespace
+
 int openForReading(const QString &path)
 {
     if (path.isEmpty()) {
         errno = ENOENT;
         return -1;
     }
-    return ::open(encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const QByteArray native = encodeFileName(path);
+    // A device is never opened (opening one may rewind a tape or take a
+    // terminal), and a pipe put in the file's place is never waited on: the
+    // open does not block, and the descriptor itself must be an ordinary file.
+    struct stat status {};
+    if (::stat(native.constData(), &status) != 0)
+        return -1;
+    if (!S_ISREG(status.st_mode))
+        return refuseNode(status);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    if (!S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return refuseNode(opened);
+    }
+    // Reads of an ordinary file never wait anyway; the descriptor is made
+    // ordinary again for the readers that take it over.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
 }
 
 } // namespace runtime

@@ -33,8 +33,10 @@ struct FileIdentity {
 // Nothing when the file cannot be examined (gone, or a folder on the way closed).
 [[nodiscard]] std::optional<FileIdentity> identityOf(const QString &path);
 
-// Opens a file for reading by its name, whatever bytes the name holds.
-// Returns the descriptor (close-on-exec) or -1 with errno set.
+// Opens an ordinary file for reading by its name, whatever bytes the name
+// holds, without ever waiting: a pipe, device, socket or folder in its place
+// is refused. Returns the descriptor (close-on-exec, reads that block as
+// usual) or -1 with errno set (EISDIR for a folder, ENXIO for any other node).
 [[nodiscard]] int openForReading(const QString &path);
 
 } // namespace runtime

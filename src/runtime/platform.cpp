@@ -1,16 +1,17 @@
 #include "runtime/platform.h"
 
+#include "runtime/desktophandler.h"
 #include "runtime/filenames.h"
+#include "runtime/files.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QUrl>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,19 +118,63 @@ std::int64_t QtPlatform::startProgram(const QString &path)
     // The path is the program itself: a name that starts with "-" or holds
     // blanks or quotes is never read as an option or a command line.
     const QByteArray program = encodeFileName(absolute(path));
+    // Only an ordinary file runs: older systems open a pipe put in its place
+    // as a program, and wait on it.
+    struct stat status {};
+    if (::stat(program.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return 0;
     return startDetached(program, nativeFolderOf(program));
 }
 
 bool QtPlatform::showHelp(const QString &path)
 {
-    // The URL is made from the name's own bytes, which need not be UTF-8.
-    const QByteArray encoded = encodeFileName(absolute(path)).toPercentEncoding("/");
-    return QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray("file://") + encoded));
+    // Qt's own opener reports success as soon as the desktop's opener starts,
+    // even when that then finds nothing for the file; the desktop is asked first.
+    return openWithDesktopHandler(absolute(path));
 }
+
+namespace {
+
+// Qt's own dialog names a file whose name is not UTF-8 by Qt's reading of
+// the name, finds no file of that name and refuses it; this one takes the
+// file, found again by its bytes.
+class OpenFileDialog final : public QFileDialog {
+public:
+    OpenFileDialog(QWidget *parent, const QString &startIn) : QFileDialog(parent, QString(), startIn)
+    {
+        setAcceptMode(QFileDialog::AcceptOpen);
+        setFileMode(QFileDialog::ExistingFile);
+    }
+    [[nodiscard]] QString chosen() const
+    {
+        return foundByBytes_.isEmpty() ? pathByItsBytes(selectedFiles().value(0)) : foundByBytes_;
+    }
+
+protected:
+    void accept() override
+    {
+        const QString named = selectedFiles().value(0);
+        const QString found = pathByItsBytes(named);
+        if (found != named && isReadableFile(found)) {
+            foundByBytes_ = found;
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString foundByBytes_;
+};
+
+} // namespace
 
 std::optional<QString> QtPlatform::chooseFileToOpen(QWidget *parent, const QString &startIn)
 {
-    const QString chosen = QFileDialog::getOpenFileName(parent, QString(), startIn);
+    OpenFileDialog dialog(parent, folderQtCanName(startIn));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QString chosen = dialog.chosen();
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen;

@@ -2,6 +2,7 @@
 
 #include "runtime/convert.h"
 #include "runtime/error.h"
+#include "runtime/filenames.h"
 #include "runtime/fonts.h"
 
 #include <QCloseEvent>
@@ -98,7 +99,7 @@ void Form3::loadPlainText(const QString &path)
     m_.b1 = 0;
     try {
         text1.LoadFile(path, PlainTextFile);
-        setWindowTitle(runtime::literalWindowTitle(text1.FileName()));
+        setWindowTitle(runtime::literalWindowTitle(runtime::displayPath(text1.FileName())));
     } catch (const runtime::Error &) {
         context_.boxes.show(CannotHandleFile, mb::OkOnly);
     }
@@ -107,7 +108,7 @@ void Form3::loadPlainText(const QString &path)
 void Form3::Command1_Click()
 {
     m_.ff = runtime::False;
-    if (!settleEditsBeforeNewFile(text1.FileName() + ReadOnlySuffix)) {
+    if (!settleEditsBeforeNewFile(runtime::displayPath(text1.FileName()) + ReadOnlySuffix)) {
         m_.ff = runtime::True;
         return;
     }
@@ -128,12 +129,12 @@ void Form3::loadChosenFile(const QString &path)
     } catch (const runtime::Error &) {
         // The open button passes over a file it cannot load.
     }
-    setWindowTitle(runtime::literalWindowTitle(text1.FileName()));
+    setWindowTitle(runtime::literalWindowTitle(runtime::displayPath(text1.FileName())));
 }
 
 void Form3::Command6_Click()
 {
-    saveText(text1.FileName() + ReadOnlySuffix);
+    saveText(runtime::displayPath(text1.FileName()) + ReadOnlySuffix);
 }
 
 void Form3::Command2_Click()

@@ -1,11 +1,18 @@
 #include "app/form1.h"
+#include "runtime/filenames.h"
 #include "runtime/twips.h"
 #include "support/fakes.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 app::Form1 *mainWindow(testing::TestContext &t)
@@ -164,6 +171,23 @@ private slots:
         app::Form1 *f = mainWindow(t);
         QCOMPARE(f->Dir1.Path(), QDir::currentPath());
         QCOMPARE(f->File1.Path(), QDir::currentPath());
+    }
+
+    // A folder whose name is not UTF-8 is where the lists start all the
+    // same, on the volume it lies on.
+    void listsStartInACurrentDirectoryNamedInAnotherEncoding()
+    {
+        const testing::ByteNamedTempDir temporary;
+        const QByteArray folder = QFile::encodeName(temporary.dir.path()) + "/\xd0\xc2\xbd\xa8"; // 新建 in GBK
+        QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+        const QString before = QDir::currentPath();
+        QVERIFY(::chdir(folder.constData()) == 0);
+        const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+        testing::TestContext t;
+        app::Form1 *f = mainWindow(t);
+        QCOMPARE(runtime::encodeFileName(f->Dir1.Path()), folder);
+        QCOMPARE(runtime::encodeFileName(f->File1.Path()), folder);
+        QCOMPARE(f->Drive1.Drive(), QStorageInfo(temporary.dir.path()).rootPath());
     }
 
     void helpButtonDoesNothing()

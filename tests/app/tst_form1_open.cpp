@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -366,6 +367,33 @@ private slots:
         o.form->File1.setFileName("gone.dat");
         QCOMPARE(o.t.boxes.prompts(), QStringList{"无法处理这个文件,只好放弃!"});
         QVERIFY(!o.viewer());
+    }
+
+    // A click on a file that can no longer be examined names that file in
+    // the status, not the file clicked before it.
+    void theStatusNamesTheClickedFileWhenItCannotBeExamined_data()
+    {
+        QTest::addColumn<bool>("folderRemoved");
+        QTest::newRow("the file deleted") << false;
+        QTest::newRow("its folder removed") << true;
+    }
+    void theStatusNamesTheClickedFileWhenItCannotBeExamined()
+    {
+        QFETCH(bool, folderRemoved);
+        Opening o;
+        QVERIFY(QDir(o.dir.path()).mkdir("inner"));
+        o.writePicture("inner/shown.png", 8, 8);
+        const QString gone = o.write("inner/gone.dat", "x");
+        o.form->Dir1.setPath(o.dir.filePath("inner"));
+        o.form->File1.setFileName("shown.png");
+        QVERIFY(o.form->Label2.Caption().startsWith("shown.png  "));
+        if (folderRemoved)
+            QVERIFY(QDir(o.dir.filePath("inner")).removeRecursively());
+        else
+            QVERIFY(QFile::remove(gone));
+        o.form->File1.setFileName("gone.dat");
+        QCOMPARE(o.form->Label2.Caption(), QStringLiteral("gone.dat"));
+        QCOMPARE(o.t.boxes.prompts(), QStringList{"无法处理这个文件,只好放弃!"});
     }
 
     void aSecondTextFileLoadsIntoTheSameViewer()

@@ -4,20 +4,28 @@
 #include "reliability/child.h"
 #include "reliability/fixtures.h"
 #include "reliability/program.h"
+#include "support/files.h"
 
 #include "picture/slideshow.h"
 #include "runtime/convert.h"
 #include "runtime/picture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 using namespace reliability;
 
@@ -34,7 +42,7 @@ QByteArray smallPicture()
 // A name as the file system holds it: bytes, which need not be UTF-8.
 bool writeNamed(const QString &folder, const QByteArray &name, const QByteArray &bytes)
 {
-    const QByteArray path = QFile::encodeName(folder) + '/' + name;
+    const QByteArray path = runtime::encodeFileName(folder) + '/' + name;
     FILE *file = std::fopen(path.constData(), "wb");
     if (!file)
         return false;
@@ -46,7 +54,7 @@ bool writeNamed(const QString &folder, const QByteArray &name, const QByteArray 
 QByteArrayList namesOnDisk(const QString &folder)
 {
     QByteArrayList names;
-    if (DIR *dir = opendir(QFile::encodeName(folder).constData())) {
+    if (DIR *dir = opendir(runtime::encodeFileName(folder).constData())) {
         while (const dirent *entry = readdir(dir))
             if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
                 names.append(QByteArray(entry->d_name));
@@ -75,6 +83,173 @@ bool stepUntilShown(Program &program, const QString &name, int steps)
             return true;
     }
     return false;
+}
+
+// Something that is no ordinary file, put in a listed file's place: a named
+// pipe nobody writes to, a terminal nobody types at, or a socket. Reading
+// the first two waits for ever; only the socket refuses to be opened.
+class NodeInPlace {
+public:
+    NodeInPlace() = default;
+    NodeInPlace(const NodeInPlace &) = delete;
+    NodeInPlace &operator=(const NodeInPlace &) = delete;
+    ~NodeInPlace()
+    {
+        if (held_ >= 0)
+            ::close(held_);
+    }
+
+    bool replace(const QString &path, const QString &kind)
+    {
+        const QByteArray native = QFile::encodeName(path);
+        ::unlink(native.constData());
+        if (kind == QLatin1String("pipe"))
+            return ::mkfifo(native.constData(), 0644) == 0;
+        if (kind == QLatin1String("terminal")) {
+            held_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+            if (held_ < 0 || ::grantpt(held_) != 0 || ::unlockpt(held_) != 0)
+                return false;
+            const char *device = ::ptsname(held_);
+            return device && ::symlink(device, native.constData()) == 0;
+        }
+        if (kind == QLatin1String("socket")) {
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            held_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (held_ < 0 || size_t(native.size()) >= sizeof address.sun_path)
+                return false;
+            std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+            return ::bind(held_, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+        }
+        return false;
+    }
+
+private:
+    int held_ = -1;
+};
+
+bool isOrdinaryFile(const QString &path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Puts the node in the file's place; false, with the parent told, when this
+// system cannot make such a node.
+bool placeNode(NodeInPlace &node, const QString &path, const QString &kind)
+{
+    if (node.replace(path, kind))
+        return true;
+    report(QStringLiteral("node"), QStringLiteral("unavailable"));
+    return false;
+}
+
+// The viewer showing the folder's notes.txt, opened by a click in the list;
+// null when it does not open.
+text::Form3 *viewerShowingNotes(Program &program, const QString &folder)
+{
+    if (!program.openFolder(folder))
+        return nullptr;
+    program.click(QStringLiteral("notes.txt"));
+    return program.viewer();
+}
+
+// A child that hangs on a node is killed by the watchdog and counts as not finished.
+constexpr int NodeWatchdogMs = 30000;
+
+void skipWithoutNode(const ChildRun &run)
+{
+    if (run.fact(QStringLiteral("node")) == QLatin1String("unavailable"))
+        QSKIP("this system cannot make such a node here");
+}
+
+// The child: a listed file is replaced by the node, then clicked.
+int clickNodeInChild(const QStringList &arguments)
+{
+    runtime::configurePictureLimits();
+    const QString folder = arguments.value(0);
+    const QString name = arguments.value(2);
+    Program program;
+    if (!program.openFolder(folder))
+        return 4;
+    NodeInPlace node;
+    if (!placeNode(node, folder + QLatin1Char('/') + name, arguments.value(1)))
+        return 0;
+    program.click(name);
+    report(QStringLiteral("prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
+    report(QStringLiteral("viewer"), program.viewerShown());
+    program.t.boxes.shown.clear();
+    program.click(QStringLiteral("steady.png"));
+    report(QStringLiteral("steady-shown"),
+           program.form.Image1.Visible() && program.form.Image1.Picture().size() == PictureSize);
+    return 0;
+}
+
+// The child: the viewer shows a text, then the node is chosen in its open dialog.
+int chooseNodeInChild(const QStringList &arguments)
+{
+    const QString folder = arguments.value(0);
+    const QString chosen = folder + QStringLiteral("/chosen.txt");
+    Program program;
+    text::Form3 *viewer = viewerShowingNotes(program, folder);
+    NodeInPlace node;
+    if (!viewer)
+        return 5;
+    if (!placeNode(node, chosen, arguments.value(1)))
+        return 0;
+    program.t.platform.filesToChoose.push_back(chosen);
+    viewer->Command1_Click();
+    report(QStringLiteral("text"), viewer->text1.Text());
+    report(QStringLiteral("caption"), viewer->windowTitle());
+    return 0;
+}
+
+// The child: the file the viewer shows is replaced by the node, then saved.
+int saveOverNodeInChild(const QStringList &arguments)
+{
+    const QString folder = arguments.value(0);
+    const QString notes = folder + QStringLiteral("/notes.txt");
+    Program program;
+    text::Form3 *viewer = viewerShowingNotes(program, folder);
+    NodeInPlace node;
+    if (!viewer)
+        return 5;
+    if (arguments.value(2) == QLatin1String("edited"))
+        typeAtEnd(*viewer, QStringLiteral("\u52a0\u4e0a"));
+    if (!placeNode(node, notes, arguments.value(1)))
+        return 0;
+    viewer->Command6_Click();
+    report(QStringLiteral("told"), !program.t.boxes.shown.isEmpty());
+    report(QStringLiteral("text"), viewer->text1.Text());
+    report(QStringLiteral("node-kept"), !isOrdinaryFile(notes) && QFileInfo::exists(notes));
+    return 0;
+}
+
+// The child: the slideshow shows one picture and has the other prepared when
+// that other is replaced by the node.
+int slideshowOverNodeInChild(const QStringList &arguments)
+{
+    runtime::configurePictureLimits();
+    const QString folder = arguments.value(0);
+    Program program;
+    if (!program.openFolder(folder))
+        return 4;
+    program.form.Label1_Click();
+    if (!program.form.Image1.Visible())
+        return 5;
+    // The pictures differ in size, which tells which one is shown.
+    const bool firstIsOne = program.form.Image1.Picture().size() == PictureSize;
+    const QString shown = firstIsOne ? QStringLiteral("one.png") : QStringLiteral("two.png");
+    const QString other = firstIsOne ? QStringLiteral("two.png") : QStringLiteral("one.png");
+    NodeInPlace node;
+    if (!placeNode(node, folder + QLatin1Char('/') + other, arguments.value(1)))
+        return 0;
+    program.form.Timer1_Timer();
+    report(QStringLiteral("step-on-node"), program.form.Label2.Caption() == other);
+    report(QStringLiteral("step-failed"), program.form.Timer1.Interval() == 1);
+    report(QStringLiteral("went-on"), stepUntilShown(program, shown, 2));
+    report(QStringLiteral("prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
+    return 0;
 }
 
 // The child, run as an ordinary user, in a folder it owns holding a picture,
@@ -159,6 +334,116 @@ private slots:
         program.click(QStringLiteral("steady.png"));
         QVERIFY(program.form.Image1.Visible());
         QCOMPARE(program.form.Image1.Picture().size(), PictureSize);
+    }
+
+    // A file replaced, after the list was read, by a node that would make a
+    // read wait for ever is passed over as a file that cannot be read.
+    void clickedFileReplacedByANodeIsNeverWaitedOn_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("viewerShown");
+        QTest::newRow("pipe as a picture") << "pipe"
+                                           << "changing.png" << false;
+        QTest::newRow("pipe as a text") << "pipe"
+                                        << "changing.txt" << true;
+        QTest::newRow("terminal as a picture") << "terminal"
+                                               << "changing.png" << false;
+        QTest::newRow("terminal as a text") << "terminal"
+                                            << "changing.txt" << true;
+        QTest::newRow("socket as a picture") << "socket"
+                                             << "changing.png" << false;
+    }
+    void clickedFileReplacedByANodeIsNeverWaitedOn()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        QFETCH(bool, viewerShown);
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(name), name.endsWith(QLatin1String(".txt")) ? "text\n" : smallPicture()));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("steady.png")), smallPicture()));
+        const ChildRun run = runChild(QStringLiteral("click-node"), {dir.path(), kind, name}, NodeWatchdogMs);
+        QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
+        skipWithoutNode(run);
+        QCOMPARE(run.fact(QStringLiteral("prompts")), CannotHandle);
+        // A text file that cannot be read leaves the viewer open, as ever.
+        QCOMPARE(run.fact(QStringLiteral("viewer")), QString::fromLatin1(viewerShown ? "yes" : "no"));
+        QCOMPARE(run.fact(QStringLiteral("steady-shown")), QStringLiteral("yes"));
+    }
+
+    // Chosen in the viewer's open dialog, such a node loads nothing and the
+    // viewer keeps its text and caption.
+    void nodeChosenInTheViewersOpenDialogIsNeverWaitedOn_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("terminal") << "terminal";
+        QTest::newRow("socket") << "socket";
+    }
+    void nodeChosenInTheViewersOpenDialogIsNeverWaitedOn()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("notes.txt")), "kept"));
+        const ChildRun run = runChild(QStringLiteral("choose-node"), {dir.path(), kind}, NodeWatchdogMs);
+        QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
+        skipWithoutNode(run);
+        QCOMPARE(run.fact(QStringLiteral("text")), QStringLiteral("kept"));
+        QCOMPARE(run.fact(QStringLiteral("caption")), dir.filePath(QStringLiteral("notes.txt")));
+    }
+
+    // A save, edited or not, over a node put in the file's place waits on
+    // nothing, leaves the node as it is and keeps the text in the viewer.
+    void saveOverANodeIsNeverWaitedOn_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("pipe, unedited") << "pipe"
+                                        << "unedited";
+        QTest::newRow("pipe, edited") << "pipe"
+                                      << "edited";
+        QTest::newRow("terminal, unedited") << "terminal"
+                                            << "unedited";
+        QTest::newRow("socket, unedited") << "socket"
+                                          << "unedited";
+    }
+    void saveOverANodeIsNeverWaitedOn()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, edit);
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("notes.txt")), "kept"));
+        const ChildRun run = runChild(QStringLiteral("save-over-node"), {dir.path(), kind, edit}, NodeWatchdogMs);
+        QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
+        skipWithoutNode(run);
+        QCOMPARE(run.fact(QStringLiteral("told")), QStringLiteral("yes"));
+        QCOMPARE(run.fact(QStringLiteral("text")),
+                 edit == QLatin1String("edited") ? QStringLiteral("kept\u52a0\u4e0a") : QStringLiteral("kept"));
+        QCOMPARE(run.fact(QStringLiteral("node-kept")), QStringLiteral("yes"));
+    }
+
+    // The slideshow's prepared next picture replaced by such a node: the step
+    // fails as for a file that is no picture, and the show goes on.
+    void slideshowStepsOverANode_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("terminal") << "terminal";
+    }
+    void slideshowStepsOverANode()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("one.png")), smallPicture()));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("two.png")),
+                          encodePicture(busyPicture(PictureSize.width() + 6, PictureSize.height() + 4), "PNG")));
+        const ChildRun run = runChild(QStringLiteral("slideshow-over-node"), {dir.path(), kind}, NodeWatchdogMs);
+        QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
+        skipWithoutNode(run);
+        QCOMPARE(run.fact(QStringLiteral("step-on-node")), QStringLiteral("yes"));
+        QCOMPARE(run.fact(QStringLiteral("step-failed")), QStringLiteral("yes"));
+        QCOMPARE(run.fact(QStringLiteral("went-on")), QStringLiteral("yes"));
+        QCOMPARE(run.fact(QStringLiteral("prompts")), QString());
     }
 
     void folderRemovedWhileItIsShown()
@@ -312,6 +597,57 @@ private slots:
         QVERIFY(stepUntilShown(program, pictureName, 2));
     }
 
+    // Names from a Chinese Windows disk show as their text wherever the
+    // program shows a name, while every open, save and start reaches the
+    // file by its own bytes.
+    void gbkNamesShowAsTextAndKeepTheirBytes()
+    {
+        const testing::ByteNamedTempDir temporary;
+        const QByteArray folderBytes =
+            QFile::encodeName(temporary.dir.path()) + "/\xd0\xc2\xbd\xa8\xce\xc4\xbc\xfe\xbc\xd0";
+        QVERIFY(::mkdir(folderBytes.constData(), 0755) == 0);
+        const QString folder = runtime::decodeFileName(folderBytes);
+        const QString shownFolder = temporary.dir.path() + QStringLiteral("/\u65b0\u5efa\u6587\u4ef6\u5939");
+        const QByteArray pictureBytes = "\xd5\xd5\xc6\xac.png"; // 照片.png
+        const QByteArray textBytes = "\xce\xc4\xb5\xb5.txt";    // 文档.txt
+        const QByteArray programBytes = "\xb3\xcc\xd0\xf2.exe"; // 程序.exe
+        QVERIFY(writeNamed(folder, pictureBytes, smallPicture()));
+        QVERIFY(writeNamed(folder, textBytes, "\u539f\u6765\u7684\n"));
+        QVERIFY(writeNamed(folder, programBytes, "#!/bin/sh\n"));
+        const QByteArrayList before = namesOnDisk(folder);
+        Program program;
+        QVERIFY(program.openFolder(folder));
+        QCOMPARE(program.form.File1.ListCount(), 3);
+
+        program.click(runtime::decodeFileName(pictureBytes));
+        QVERIFY(program.form.Image1.Visible());
+        QCOMPARE(program.form.Label2.Caption(),
+                 QStringLiteral("\u7167\u7247.png  \u5171\u6709 %1\u4e2a\u5b57\u8282").arg(smallPicture().size()));
+
+        program.click(runtime::decodeFileName(textBytes));
+        QVERIFY(program.viewerShown());
+        QCOMPARE(program.form.Label2.Caption(), QStringLiteral("\u6587\u6863.txt  \u5171\u6709 10\u4e2a\u5b57\u8282"));
+        QCOMPARE(program.viewer()->windowTitle(), shownFolder + QStringLiteral("/\u6587\u6863.txt"));
+        typeAtEnd(*program.viewer(), QStringLiteral("\u52a0\u4e0a"));
+        program.viewer()->Command6_Click();
+        QCOMPARE(program.t.boxes.prompts(), QStringList{});
+        QCOMPARE(runtime::encodeFileName(program.state.form1.filep), folderBytes + '/' + textBytes);
+        QCOMPARE(readFile(program.state.form1.filep), QByteArray("\u539f\u6765\u7684\n\u52a0\u4e0a"));
+        QCOMPARE(namesOnDisk(folder), before);
+
+        program.t.boxes.answer(runtime::mb::Yes);
+        program.click(runtime::decodeFileName(programBytes));
+        QCOMPARE(program.t.boxes.prompts(),
+                 QStringList{QStringLiteral("\u4f60\u786e\u5b9a\u8981\u6267\u884c\u7a0b\u5e8f.exe\n\r"
+                                            "\u8fd9\u5c06\u6709\u53ef\u80fd\u4f7f\u7cfb\u7edf\u5d29\u6e83")});
+        QCOMPARE(program.t.platform.startedPrograms.size(), 1);
+        QCOMPARE(runtime::encodeFileName(program.t.platform.startedPrograms.value(0)),
+                 folderBytes + '/' + programBytes);
+
+        program.form.Label1_Click();
+        QVERIFY(stepUntilShown(program, QStringLiteral("\u7167\u7247.png"), 4));
+    }
+
     // Folder names with the same characters are entered and listed as well.
     void oddFolderNamesAreEntered_data()
     {
@@ -378,7 +714,12 @@ private slots:
 int main(int argc, char **argv)
 {
     ChangingFilesTest tests;
-    return runTestsOrChild(argc, argv, tests, {{QStringLiteral("unreadable"), unreadableInChild}});
+    return runTestsOrChild(argc, argv, tests,
+                           {{QStringLiteral("unreadable"), unreadableInChild},
+                            {QStringLiteral("click-node"), clickNodeInChild},
+                            {QStringLiteral("choose-node"), chooseNodeInChild},
+                            {QStringLiteral("save-over-node"), saveOverNodeInChild},
+                            {QStringLiteral("slideshow-over-node"), slideshowOverNodeInChild}});
 }
 
 #include "tst_changingfiles.moc"

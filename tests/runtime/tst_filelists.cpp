@@ -1,5 +1,7 @@
 #include "runtime/error.h"
 #include "runtime/filelists.h"
+#include "runtime/filenames.h"
+#include "support/files.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,6 +32,19 @@ QStringList shown(const runtime::FileList &list)
         names.append(list.List(i));
     return names;
 }
+// A folder's tooltip as the user reads it: Qt shows a tooltip that looks like
+// markup as rich text.
+QString shownToolTip(const QModelIndex &index)
+{
+    const QString tip = index.data(Qt::ToolTipRole).toString();
+    QTextDocument shown;
+    if (Qt::mightBeRichText(tip))
+        shown.setHtml(tip);
+    else
+        shown.setPlainText(tip);
+    return shown.toPlainText();
+}
+
 QStringList subdirectories(const runtime::DirList &list)
 {
     QStringList names;
@@ -306,13 +321,54 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir(name));
         runtime::DirList list(nullptr);
         list.setPath(dir.path());
-        const QString tip = list.model()->index(list.model()->rowCount() - 1, 0).data(Qt::ToolTipRole).toString();
-        QTextDocument shown;
-        if (Qt::mightBeRichText(tip))
-            shown.setHtml(tip);
-        else
-            shown.setPlainText(tip);
-        QCOMPARE(shown.toPlainText(), dir.filePath(name));
+        QCOMPARE(shownToolTip(list.model()->index(list.model()->rowCount() - 1, 0)), dir.filePath(name));
+    }
+
+    // Names from a Chinese Windows disk show as their text, in the file list
+    // and in the folder list's chain and subfolders, while the lists name the
+    // files and enter the folders by their own bytes.
+    void gbkNamesShowAsTextWhileTheListsKeepTheirBytes()
+    {
+        const testing::ByteNamedTempDir temporary;
+        const QTemporaryDir &root = temporary.dir;
+        const QByteArray folder = QFile::encodeName(root.path()) + "/\xd0\xc2\xbd\xa8"; // 新建
+        const QByteArray file = "\xce\xc4\xb5\xb5.txt";                                 // 文档.txt
+        const QByteArray subfolder = "\xd6\xd0\xce\xc4";                                // 中文
+        QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+        QVERIFY(::mkdir((folder + '/' + subfolder).constData(), 0755) == 0);
+        const int fd = ::open((folder + '/' + file).constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        const QString path = runtime::decodeFileName(folder);
+        const QString shownFolder = root.path() + QStringLiteral("/\u65b0\u5efa");
+
+        runtime::FileList files(nullptr);
+        files.setPath(path);
+        QCOMPARE(files.ListCount(), 1);
+        const QModelIndex entry = files.model()->index(0, 0);
+        QCOMPARE(entry.data().toString(), QStringLiteral("\u6587\u6863.txt"));
+        QCOMPARE(entry.data(Qt::AccessibleTextRole).toString(), QStringLiteral("\u6587\u6863.txt"));
+        files.setListIndex(0);
+        QCOMPARE(runtime::encodeFileName(files.FileName()), file);
+        QCOMPARE(runtime::encodeFileName(files.List(0)), file);
+
+        runtime::DirList dirs(nullptr);
+        dirs.setPath(path);
+        const int depth = int(path.count('/'));
+        const QModelIndex current = dirs.model()->index(depth, 0);
+        QCOMPARE(current.data().toString(), QStringLiteral("\u65b0\u5efa"));
+        QCOMPARE(shownToolTip(current), shownFolder);
+        QCOMPARE(subdirectories(dirs), QStringList{QStringLiteral("\u4e2d\u6587")});
+        QCOMPARE(shownToolTip(dirs.model()->index(depth + 1, 0)), shownFolder + QStringLiteral("/\u4e2d\u6587"));
+        dirs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dirs));
+        dirs.setCurrentIndex(dirs.model()->index(depth + 1, 0));
+        QTest::keyClick(&dirs, Qt::Key_Return);
+        QCOMPARE(runtime::encodeFileName(dirs.Path()), folder + '/' + subfolder);
+        // Up the chain again by the folder shown as 新建.
+        dirs.setCurrentIndex(dirs.model()->index(depth, 0));
+        QTest::keyClick(&dirs, Qt::Key_Return);
+        QCOMPARE(runtime::encodeFileName(dirs.Path()), folder);
     }
 
     void oneReadGivesFilesAndSubdirectoriesByTheListsRules()

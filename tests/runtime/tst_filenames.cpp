@@ -1,11 +1,16 @@
 #include "runtime/filenames.h"
 #include "runtime/files.h"
 #include "runtime/platform.h"
+#include "support/files.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -76,6 +81,109 @@ private slots:
         QCOMPARE(runtime::encodeFileName(decoded), bytes);
     }
 
+    // A name that is not UTF-8 but reads as GB18030 throughout shows as that
+    // text; every other name shows as it decodes. The name itself, and so the
+    // path made of it, keeps its escapes.
+    void namesShowAsTheirSystemWroteThem_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("displayed");
+        QTest::newRow("ASCII") << QByteArray("photo 01.jpg") << QStringLiteral("photo 01.jpg");
+        QTest::newRow("UTF-8 stays UTF-8, though it reads as GB18030 too")
+            << QByteArray("\xe4\xb8\xad\xe6\x96\x87.txt") << QStringLiteral("\u4e2d\u6587.txt");
+        QTest::newRow("GBK") << QByteArray("\xd6\xd0\xce\xc4.txt") << QStringLiteral("\u4e2d\u6587.txt");
+        QTest::newRow("GBK folder name of Windows") << QByteArray("\xd0\xc2\xbd\xa8\xce\xc4\xbc\xfe\xbc\xd0")
+                                                    << QStringLiteral("\u65b0\u5efa\u6587\u4ef6\u5939");
+        QTest::newRow("GB18030 four bytes in the BMP") << QByteArray("\x81\x30\x8b\x38") << QStringLiteral("\u0100");
+        QTest::newRow("GB18030 four bytes past the BMP")
+            << QByteArray("\x95\x32\x82\x36.png") << QString::fromUcs4(U"\U00020000.png");
+        QTest::newRow("GBK cut off") << QByteArray("\xd6\xd0\xce")
+                                     << QString(QChar(0xDCD6)) + QChar(0xDCD0) + QChar(0xDCCE);
+        QTest::newRow("GBK with a byte GB18030 lacks")
+            << QByteArray("\xd6\xd0\xff") << QString(QChar(0xDCD6)) + QChar(0xDCD0) + QChar(0xDCFF);
+        QTest::newRow("code page 936's euro byte")
+            << QByteArray("\x80.txt") << QString(QChar(0xDC80)) + QStringLiteral(".txt");
+        QTest::newRow("UTF-8 and GBK in one name")
+            << QByteArray("\xe4\xb8\xad\xd6\xd0") << QStringLiteral("\u4e2d") + QChar(0xDCD6) + QChar(0xDCD0);
+        QTest::newRow("Latin-1") << QByteArray("caf\xe9") << QStringLiteral("caf") + QChar(0xDCE9);
+    }
+    void namesShowAsTheirSystemWroteThem()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, displayed);
+        const QString name = runtime::decodeFileName(bytes);
+        QCOMPARE(runtime::displayFileName(name), displayed);
+        QCOMPARE(runtime::encodeFileName(name), bytes);
+        const QString path = QStringLiteral("/home/\u7528\u6237/") + name + QStringLiteral("/") + name;
+        QCOMPARE(runtime::displayPath(path), QStringLiteral("/home/\u7528\u6237/") + displayed + "/" + displayed);
+    }
+
+    // What Qt's own file dialog gives for a name that is not UTF-8 (U+FFFD
+    // for its stray bytes) is found again by the entry's own bytes, where
+    // exactly one entry of the folder reads so.
+    void namesQtCannotSpellAreFoundAgainByTheirBytes()
+    {
+        const testing::ByteNamedTempDir temporary;
+        const QTemporaryDir &dir = temporary.dir;
+        const QByteArray folder = native(dir, "\xd0\xc2\xbd\xa8"); // 新建 in GBK
+        const QByteArray file = folder + "/\xce\xc4\xb5\xb5.txt";  // 文档.txt in GBK
+        const QByteArray twinOne = folder + "/\xd6\xd0.txt", twinTwo = folder + "/\xce\xc4.txt";
+        QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+        for (const QByteArray &path : {file, twinOne, twinTwo})
+            QVERIFY(writeNative(path, "x"));
+
+        const QString found = runtime::pathByItsBytes(QFile::decodeName(file));
+        QCOMPARE(runtime::encodeFileName(found), file);
+        QVERIFY(runtime::isReadableFile(found));
+        // Two entries that Qt names alike: neither is taken for the other.
+        QCOMPARE(QFile::decodeName(twinOne), QFile::decodeName(twinTwo));
+        QCOMPARE(runtime::pathByItsBytes(QFile::decodeName(twinOne)), QFile::decodeName(twinOne));
+        const QString missing = QFile::decodeName(folder + "/\xff.txt");
+        QCOMPARE(runtime::pathByItsBytes(missing), missing);
+        QCOMPARE(runtime::pathByItsBytes(dir.path() + QStringLiteral("/a.txt")), dir.path() + QStringLiteral("/a.txt"));
+
+        // The dialog starts in the nearest folder that Qt can name.
+        QCOMPARE(runtime::folderQtCanName(runtime::decodeFileName(folder + "/sub")), dir.path());
+        QCOMPARE(runtime::folderQtCanName(dir.path()), dir.path());
+        QCOMPARE(runtime::folderQtCanName(runtime::decodeFileName("/\xff/a")), QStringLiteral("/"));
+    }
+
+    // Chosen in the open dialog, such a file is given by its own bytes, and
+    // the dialog opens in the nearest folder it can name.
+    void theOpenDialogGivesFilesByTheirBytes()
+    {
+        const testing::ByteNamedTempDir temporary;
+        const QByteArray folder = native(temporary.dir, "\xd0\xc2\xbd\xa8"); // 新建 in GBK
+        const QByteArray file = folder + "/\xce\xc4\xb5\xb5.txt";            // 文档.txt in GBK
+        QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+        QVERIFY(writeNative(file, "x"));
+        // The file is chosen as a user types its name; a refusal (Qt's own
+        // "file not found" box) is answered and ends the dialog.
+        QString startedIn;
+        bool refused = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal); dialog && startedIn.isEmpty()) {
+                startedIn = dialog->directory().absolutePath();
+                dialog->selectFile(QFile::decodeName(file));
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                refused = true;
+                box->accept();
+            } else if (modal && refused) {
+                modal->close();
+            }
+        });
+        user.start(20);
+        runtime::QtPlatform platform;
+        const std::optional<QString> chosen = platform.chooseFileToOpen(nullptr, runtime::decodeFileName(folder));
+        QCOMPARE(startedIn, temporary.dir.path());
+        QVERIFY(!refused);
+        QVERIFY(chosen);
+        QCOMPARE(runtime::encodeFileName(*chosen), file);
+    }
+
     // A name typed by the user holds no escapes; it is written as UTF-8,
     // and a lone surrogate that is no escape cannot become a byte.
     void typedNamesAreUtf8()
@@ -124,6 +232,9 @@ private slots:
         QVERIFY(writeNative(native(dir, "plain"), "not a program\n", 0644));
         QCOMPARE(platform.startProgram(dir.path() + QStringLiteral("/plain")), std::int64_t(0));
         QCOMPARE(platform.startProgram(dir.path() + QStringLiteral("/missing")), std::int64_t(0));
+        // A pipe in a program's place is no program, and nothing waits on it.
+        QVERIFY(::mkfifo(native(dir, "pipe").constData(), 0755) == 0);
+        QCOMPARE(platform.startProgram(dir.path() + QStringLiteral("/pipe")), std::int64_t(0));
     }
 };
 

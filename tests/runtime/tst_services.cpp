@@ -1,17 +1,72 @@
 #include "runtime/controls.h"
+#include "runtime/filenames.h"
 #include "runtime/messagebox.h"
+#include "runtime/platform.h"
 #include "runtime/timer.h"
 #include "support/fakes.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 namespace {
+// Stand-ins for the desktop's tools in a folder that is the whole PATH while
+// a test runs: each notes how it was called, then does what the case says.
+struct DesktopTools {
+    QTemporaryDir dir;
+    QString bin = dir.filePath(QStringLiteral("bin"));
+    QByteArray savedPath = qgetenv("PATH");
+
+    DesktopTools()
+    {
+        QDir().mkdir(bin);
+        qputenv("PATH", QFile::encodeName(bin));
+    }
+    ~DesktopTools() { qputenv("PATH", savedPath); }
+    DesktopTools(const DesktopTools &) = delete;
+    DesktopTools &operator=(const DesktopTools &) = delete;
+
+    // The query tool names `entry` for `type` alone; `behaviour` replaces that answer.
+    void query(const QString &type, const QString &behaviour = QString())
+    {
+        install(QStringLiteral("xdg-mime"),
+                behaviour.isEmpty() ? QStringLiteral("[ \"$3\" = '%1' ] && echo viewer.desktop\nexit 0\n").arg(type)
+                                    : behaviour);
+    }
+    void opener(const QString &behaviour) { install(QStringLiteral("xdg-open"), behaviour); }
+    [[nodiscard]] QStringList calls(const QString &tool) const
+    {
+        QFile log(dir.filePath(tool + QStringLiteral(".log")));
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+private:
+    void install(const QString &tool, const QString &behaviour)
+    {
+        QFile script(bin + QLatin1Char('/') + tool);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1.log'\n%2")
+                         .arg(dir.filePath(tool), behaviour)
+                         .toUtf8());
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+};
+
 // Presses a standard button of the message box that is up, once it is.
 void pressWhenShown(QMessageBox::StandardButton which, std::function<void(QMessageBox *)> inspect = {})
 {
@@ -196,6 +251,108 @@ private slots:
         QCOMPARE(boxes.shown[0].title, QStringLiteral("提示"));
         QCOMPARE(boxes.shown[1].title, QStringLiteral("Veskarin"));
         QCOMPARE(boxes.shown[2].buttons, runtime::mb::OkOnly);
+    }
+
+    // A help file goes to the desktop only when the desktop names an
+    // application for its type and the opener takes it; otherwise the caller
+    // takes its own fallback.
+    void helpGoesToTheDesktopOnlyWhenAnApplicationTakesIt_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("handledType");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QStringList>("queries");
+        QTest::addColumn<bool>("openerCalled");
+        QTest::addColumn<bool>("handedOver");
+        const QString help = QStringLiteral("guide.hlp");
+        const QString helpType = QStringLiteral("application/winhlp");
+        const QString content = QStringLiteral("exit 0\n");
+        const QStringList helpQuery{QStringLiteral("query default application/winhlp")};
+        QTest::newRow("an application for help files")
+            << help << helpType << QString() << content << helpQuery << true << true;
+        QTest::newRow("no application for help files")
+            << help << "text/html" << QString() << content << helpQuery << false << false;
+        QTest::newRow("an application for what the type is a kind of")
+            << "main.c"
+            << "text/plain" << QString() << content
+            << QStringList{QStringLiteral("query default text/x-csrc"), QStringLiteral("query default text/plain")}
+            << true << true;
+        QTest::newRow("an application for any file says nothing")
+            << help << "application/octet-stream" << QString() << content << helpQuery << false << false;
+        QTest::newRow("the opener gives up") << help << helpType << QString() << "exit 3\n"
+                                             << helpQuery << true << false;
+        QTest::newRow("the opener keeps running the application")
+            << help << helpType << QString() << "exec /bin/sleep 3\n"
+            << helpQuery << true << true;
+        QTest::newRow("no opener") << help << helpType << QString() << QString() << QStringList{} << false << false;
+        QTest::newRow("no query tool") << help << QString() << QString() << content << QStringList{} << false << false;
+        QTest::newRow("a query tool that does not answer") << help << helpType << "exec /bin/sleep 60\n"
+                                                           << content << helpQuery << false << false;
+        QTest::newRow("a query tool that answers with an error") << help << helpType << "echo viewer.desktop\nexit 1\n"
+                                                                 << content << helpQuery << false << false;
+    }
+    void helpGoesToTheDesktopOnlyWhenAnApplicationTakesIt()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, handledType);
+        QFETCH(QString, query);
+        QFETCH(QString, opener);
+        QFETCH(QStringList, queries);
+        QFETCH(bool, openerCalled);
+        QFETCH(bool, handedOver);
+        DesktopTools tools;
+        const QString path = tools.dir.filePath(name);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("int main(void) { return 0; }\n") > 0);
+        file.close();
+        if (!handledType.isEmpty())
+            tools.query(handledType, query);
+        if (!opener.isEmpty())
+            tools.opener(opener);
+
+        runtime::QtPlatform platform;
+        QCOMPARE(platform.showHelp(path), handedOver);
+        QCOMPARE(tools.calls(QStringLiteral("xdg-mime")), queries);
+        const QStringList opened = tools.calls(QStringLiteral("xdg-open"));
+        QCOMPARE(opened.size(), openerCalled ? 1 : 0);
+        if (openerCalled)
+            QCOMPARE(opened.value(0), QStringLiteral("file://") + path);
+    }
+
+    // The opener is given a URL of the name's own bytes: nothing of the name,
+    // which need not be UTF-8 and may hold a shell's characters, reaches it as it is.
+    void helpFilesAreHandedOverAsURLsOfTheirBytes()
+    {
+        DesktopTools tools;
+        tools.query(QStringLiteral("application/winhlp"));
+        tools.opener(QStringLiteral("exit 0\n"));
+        const QByteArray name = "\xcb\xb5\xc3\xf7 $(id) 'x'.hlp"; // 说明 in GBK
+        FILE *file = std::fopen((QFile::encodeName(tools.dir.path()) + '/' + name).constData(), "wb");
+        QVERIFY(file);
+        QVERIFY(std::fputs("help text\n", file) >= 0);
+        QVERIFY(std::fclose(file) == 0);
+        runtime::QtPlatform platform;
+        QVERIFY(platform.showHelp(tools.dir.path() + QLatin1Char('/') + runtime::decodeFileName(name)));
+        QCOMPARE(tools.calls(QStringLiteral("xdg-open")),
+                 QStringList{QStringLiteral("file://") + tools.dir.path() +
+                             QStringLiteral("/%CB%B5%C3%F7%20%24%28id%29%20%27x%27.hlp")});
+        QVERIFY(::unlink((QFile::encodeName(tools.dir.path()) + '/' + name).constData()) == 0);
+    }
+
+    // A help file that is no ordinary file is never read, asked about or handed over.
+    void helpThatIsNoOrdinaryFileIsNotHandedOver()
+    {
+        DesktopTools tools;
+        tools.query(QStringLiteral("application/winhlp"));
+        tools.opener(QStringLiteral("exit 0\n"));
+        const QString pipe = tools.dir.filePath(QStringLiteral("guide.hlp"));
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0644) == 0);
+        runtime::QtPlatform platform;
+        QVERIFY(!platform.showHelp(pipe));
+        QVERIFY(!platform.showHelp(tools.dir.path()));
+        QCOMPARE(tools.calls(QStringLiteral("xdg-mime")), QStringList{});
+        QCOMPARE(tools.calls(QStringLiteral("xdg-open")), QStringList{});
     }
 };
 

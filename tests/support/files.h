@@ -5,6 +5,11 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
+
+#include <ftw.h>
+
+#include <cstdio>
 
 namespace testing {
 
@@ -22,5 +27,24 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
+
+// A temporary folder whose content is removed by the names' own bytes:
+// Qt's own removal passes over names that are not UTF-8 and leaves them.
+struct ByteNamedTempDir {
+    QTemporaryDir dir;
+    ByteNamedTempDir() = default;
+    ByteNamedTempDir(const ByteNamedTempDir &) = delete;
+    ByteNamedTempDir &operator=(const ByteNamedTempDir &) = delete;
+    ~ByteNamedTempDir()
+    {
+        ::nftw(
+            QFile::encodeName(dir.path()).constData(),
+            [](const char *path, const struct stat *, int, struct FTW *) {
+                std::remove(path);
+                return 0;
+            },
+            16, FTW_DEPTH | FTW_PHYS);
+    }
+};
 
 } // namespace testing
