@@ -123,7 +123,9 @@ void Form3::loadChosenFile(const QString &path)
     try {
         text1.LoadFile(path);
     } catch (const runtime::Error &) {
-        // The open button passes over a file it cannot load.
+        // The text and the caption stay as they were; the message says why nothing changed.
+        context_.boxes.show(CannotHandleFile, mb::OkOnly);
+        return;
     }
     setWindowTitle(text1.FileName());
 }
