@@ -36,7 +36,10 @@ struct DecodedPieces {
 
 // Decides the file's encoding and decodes it, so that encodeText() with the
 // result gives back exactly these bytes. In this order: a byte order mark
-// (UTF-8, UTF-16 LE/BE); valid UTF-8; code page 936 (GBK); GB18030; GBK
+// (UTF-8, UTF-16 LE/BE); UTF-16 LE/BE without one, where the bytes are
+// plainly that (zero bytes, mostly on one side of the pairs, and a strict
+// decode into ordinary characters of a mostly ASCII, Chinese or Japanese text);
+// valid UTF-8; code page 936 (GBK); GB18030; GBK
 // with GB18030's four-byte sequences (as encodeText() writes a GBK text);
 // the detector's guess; else UTF-8 or GB18030 with the bytes that fit
 // neither kept as escapes. Each candidate is accepted only if re-encoding gives back

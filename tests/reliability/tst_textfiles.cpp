@@ -123,6 +123,12 @@ class TextFilesTest : public QObject {
         QTest::newRow("UTF-16 BE") << Utf16BeBom + encoded(QStringLiteral("第一行\n"), "UTF-16BE")
                                    << encoded(Marker, "UTF-16BE") << encoded(QStringLiteral("\n"), "UTF-16BE")
                                    << encoded(Typed, "UTF-16BE");
+        QTest::newRow("UTF-16 LE without BOM")
+            << encoded(QStringLiteral("第一行\r\n"), "UTF-16LE") << encoded(Marker, "UTF-16LE")
+            << encoded(QStringLiteral("\r\n"), "UTF-16LE") << encoded(Typed, "UTF-16LE");
+        QTest::newRow("UTF-16 BE without BOM")
+            << encoded(QStringLiteral("第一行\n"), "UTF-16BE") << encoded(Marker, "UTF-16BE")
+            << encoded(QStringLiteral("\n"), "UTF-16BE") << encoded(Typed, "UTF-16BE");
         QTest::newRow("lone CR") << QByteArray("one\rtwo\r") << mark << QByteArray("\rthree\r") << utf8(Typed);
         QTest::newRow("CRLF and LF mixed")
             << QByteArray("crlf\r\nlf\n") << mark << QByteArray("\r\nlast\n") << utf8(Typed);

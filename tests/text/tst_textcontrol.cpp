@@ -180,6 +180,10 @@ private slots:
                                            << QByteArray("UTF-16LE") << 2 << 8 << QByteArray("\x57\x5B");
         QTest::newRow("utf-16be with bom") << bytesOf("\xFE\xFF\x4E\x2D\x00\x0A\x65\x87", 8) << QByteArray("UTF-16BE")
                                            << 2 << 6 << QByteArray("\x5B\x57");
+        QTest::newRow("utf-16le without bom") << bytesOf("\x2D\x4E\x0D\x00\x0A\x00\x87\x65", 8)
+                                              << QByteArray("UTF-16LE") << 2 << 6 << QByteArray("\x57\x5B");
+        QTest::newRow("utf-16be without bom")
+            << bytesOf("\x4E\x2D\x00\x0A\x65\x87", 6) << QByteArray("UTF-16BE") << 2 << 4 << QByteArray("\x5B\x57");
         QTest::newRow("gbk chinese") << QByteArray("\xB5\xDA\xD2\xBB\xD0\xD0\r\n\xB5\xDA\xB6\xFE\xD0\xD0\r\n")
                                      << QByteArray("GBK") << 4 << 8 << gb;
         QTest::newRow("gb18030 four-byte sequence")
