@@ -73,6 +73,9 @@ public:
     void finishLoading();
     // The content was changed since the last load or save, other than by the load.
     [[nodiscard]] bool edited() const { return edited_; }
+    // Another program has changed or replaced the file of FileName() since
+    // this control loaded or saved it; false when the file is gone.
+    [[nodiscard]] bool changedOnDisk() const;
     // Replaces the content; a "\n" in it is a line break like the file's.
     void setText(const QString &text);
     void SetFocus();
@@ -117,6 +120,8 @@ private:
     bool incomplete_ = false;
     // The file as loaded or saved, while its bytes are what an unedited save writes.
     std::optional<runtime::FileIdentity> original_;
+    // The file as loaded or last saved, whatever its bytes.
+    std::optional<runtime::FileIdentity> known_;
 };
 
 } // namespace text
