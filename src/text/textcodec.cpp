@@ -54,14 +54,36 @@ std::optional<QString> decodeStrictly(QByteArrayView bytes, const QByteArray &co
 // A piece of a large file is cut at the first line feed after this many bytes.
 constexpr qsizetype PieceBytes = qsizetype(1) << 20;
 
-// The strict decoding of bytes in pieces cut after line feeds; only for
-// encodings in which a line feed byte is never part of another character.
+// Where the piece of UTF-8, GBK or GB18030 that starts at `start` ends:
+// after the first line feed past PieceBytes; in a line longer than another
+// PieceBytes, where one character ends and the next begins (before any byte
+// but a UTF-8 continuation byte; after a byte below 0x30, which is never
+// part of a GBK or GB18030 sequence), and never between CR and LF.
+qsizetype pieceEnd(const QByteArray &bytes, qsizetype start, const QByteArray &codec)
+{
+    const qsizetype from = start + PieceBytes;
+    if (from >= bytes.size())
+        return bytes.size();
+    const qsizetype feed = QByteArrayView(bytes).sliced(from, std::min(PieceBytes, bytes.size() - from)).indexOf('\n');
+    if (feed >= 0)
+        return from + feed + 1;
+    const bool utf8 = codec == Utf8;
+    for (qsizetype end = from; end < bytes.size(); ++end) {
+        const auto before = static_cast<unsigned char>(bytes[end - 1]);
+        const auto after = static_cast<unsigned char>(bytes[end]);
+        if (before != '\r' && (utf8 ? (after & 0xC0) != 0x80 : before < 0x30))
+            return end;
+    }
+    return bytes.size();
+}
+
+// The strict decoding of bytes in pieces (see pieceEnd); only for UTF-8,
+// GBK and GB18030.
 std::optional<std::vector<QString>> decodePiecesStrictly(const QByteArray &bytes, const QByteArray &codec)
 {
     std::vector<QString> pieces;
     for (qsizetype start = 0; start < bytes.size();) {
-        const qsizetype feed = start + PieceBytes < bytes.size() ? bytes.indexOf('\n', start + PieceBytes) : -1;
-        const qsizetype end = feed < 0 ? bytes.size() : feed + 1;
+        const qsizetype end = pieceEnd(bytes, start, codec);
         std::optional<QString> piece = decodeStrictly(QByteArrayView(bytes).sliced(start, end - start), codec);
         if (!piece)
             return std::nullopt;

@@ -28,7 +28,8 @@ struct DecodedText {
 
 // A decoded text in pieces that follow each other. A large file in UTF-8,
 // GBK or GB18030 is cut after line feeds, which no multi-byte sequence of
-// these encodings contains, so that no copy of the whole text is ever made.
+// these encodings contains, and a very long line between two characters,
+// so that no copy of the whole text is ever made.
 struct DecodedPieces {
     std::vector<QString> pieces;
     TextEncoding encoding;

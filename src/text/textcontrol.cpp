@@ -177,6 +177,7 @@ TextControl::TextControl(QWidget *parent) : runtime::Control<QPlainTextEdit>(par
     appendTimer_.setInterval(0);
     connect(&appendTimer_, &QTimer::timeout, this, &TextControl::appendSome);
     connect(this, &QPlainTextEdit::textChanged, this, &TextControl::textChangedByUser);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TextControl::typeWithoutCutMark);
 }
 
 TextControl::~TextControl() = default;
@@ -325,8 +326,11 @@ QString TextControl::joinedText(bool asInFile) const
     QString text;
     text.reserve(document()->characterCount() + (asInFile ? document()->blockCount() : 0));
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        if (block != document()->begin())
-            text.append(asInFile ? breakCharacters(breakBefore(block)) : QStringView(u"\n"));
+        if (block != document()->begin()) {
+            const LineBreak lineBreak = breakBefore(block);
+            text.append(asInFile || lineBreak == LineBreak::Continuation ? breakCharacters(lineBreak)
+                                                                         : QStringView(u"\n"));
+        }
         text.append(block.text());
     }
     return text;
