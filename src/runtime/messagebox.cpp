@@ -33,11 +33,17 @@ int QtMessageBoxes::show(const QString &prompt, int buttons, const QString &titl
     // Prompts carry file names and paths, which are never markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(linesForDisplay(prompt));
-    box.setIcon(buttons == mb::YesNoCancel ? QMessageBox::Question : QMessageBox::Information);
+    const bool question = buttons == mb::YesNoCancel || buttons == mb::YesNo;
+    box.setIcon(question ? QMessageBox::Question : QMessageBox::Information);
     if (buttons == mb::YesNoCancel) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::Cancel);
+    } else if (buttons == mb::YesNo) {
+        // Asked before something that cannot be undone: the default is the cautious answer.
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
     } else {
         box.setStandardButtons(QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Ok);
@@ -52,7 +58,7 @@ int QtMessageBoxes::show(const QString &prompt, int buttons, const QString &titl
     case QMessageBox::Ok:
         return mb::Ok;
     default:
-        return buttons == mb::YesNoCancel ? mb::Cancel : mb::Ok;
+        return buttons == mb::YesNoCancel ? mb::Cancel : buttons == mb::YesNo ? mb::No : mb::Ok;
     }
 }
 

@@ -10,6 +10,7 @@ namespace runtime {
 namespace mb {
 constexpr int OkOnly = 0;
 constexpr int YesNoCancel = 3;
+constexpr int YesNo = 4;
 constexpr int Ok = 1;
 constexpr int Cancel = 2;
 constexpr int Yes = 6;

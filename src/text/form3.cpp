@@ -127,7 +127,9 @@ void Form3::loadChosenFile(const QString &path)
     try {
         text1.LoadFile(path);
     } catch (const runtime::Error &) {
-        // The open button passes over a file it cannot load.
+        // The text and the caption stay as they were; the message says why nothing changed.
+        context_.boxes.show(CannotHandleFile, mb::OkOnly);
+        return;
     }
     setWindowTitle(runtime::literalWindowTitle(runtime::displayPath(text1.FileName())));
 }
@@ -204,8 +206,13 @@ int Form3::askToSave()
     return context_.boxes.show(SaveQuestion, mb::YesNoCancel);
 }
 
+// False when the file could not be written, or when another program has
+// changed it since it was loaded and the user keeps that version: then
+// nothing is written and the counter still says whether the text is edited.
 bool Form3::saveText(const QString &failureMessage)
 {
+    if (text1.changedOnDisk() && !mayOverwriteChangedFile())
+        return false;
     try {
         text1.SaveFile(text1.FileName(), PlainTextFile);
     } catch (const runtime::Error &) {
@@ -215,6 +222,15 @@ bool Form3::saveText(const QString &failureMessage)
     }
     m_.b1 = 1;
     return true;
+}
+
+bool Form3::mayOverwriteChangedFile()
+{
+    const std::int16_t activeBefore = m_.ff;
+    m_.ff = runtime::False;
+    const bool overwrite = context_.boxes.show(ChangedOnDiskQuestion, mb::YesNo) == mb::Yes;
+    m_.ff = activeBefore;
+    return overwrite;
 }
 
 bool Form3::settleEditsBeforeNewFile(const QString &saveFailureMessage)

@@ -24,6 +24,7 @@ inline const QString SaveQuestion = QStringLiteral("是否保存");
 inline const QString CannotHandleFile = QStringLiteral("无法处理这个文件,只好放弃!");
 inline const QString ReadOnlySuffix = QStringLiteral("可能是只读文件");
 inline const QString SaveFailedOnClose = QStringLiteral("保存文件出错,磁盘是否写保护");
+inline const QString ChangedOnDiskQuestion = QStringLiteral("文件已被其他程序修改,是否覆盖?");
 
 // Where Form_Resize puts the text box and the row of buttons, in twips.
 struct ViewerLayout {
@@ -110,6 +111,7 @@ private:
     void placeOnceFramed();
     [[nodiscard]] int askToSave();
     bool saveText(const QString &failureMessage);
+    [[nodiscard]] bool mayOverwriteChangedFile();
     [[nodiscard]] bool settleEditsBeforeNewFile(const QString &saveFailureMessage);
     void loadChosenFile(const QString &path);
     void readOneLine();

@@ -54,14 +54,36 @@ std::optional<QString> decodeStrictly(QByteArrayView bytes, const QByteArray &co
 // A piece of a large file is cut at the first line feed after this many bytes.
 constexpr qsizetype PieceBytes = qsizetype(1) << 20;
 
-// The strict decoding of bytes in pieces cut after line feeds; only for
-// encodings in which a line feed byte is never part of another character.
+// Where the piece of UTF-8, GBK or GB18030 that starts at `start` ends:
+// after the first line feed past PieceBytes; in a line longer than another
+// PieceBytes, where one character ends and the next begins (before any byte
+// but a UTF-8 continuation byte; after a byte below 0x30, which is never
+// part of a GBK or GB18030 sequence), and never between CR and LF.
+qsizetype pieceEnd(const QByteArray &bytes, qsizetype start, const QByteArray &codec)
+{
+    const qsizetype from = start + PieceBytes;
+    if (from >= bytes.size())
+        return bytes.size();
+    const qsizetype feed = QByteArrayView(bytes).sliced(from, std::min(PieceBytes, bytes.size() - from)).indexOf('\n');
+    if (feed >= 0)
+        return from + feed + 1;
+    const bool utf8 = codec == Utf8;
+    for (qsizetype end = from; end < bytes.size(); ++end) {
+        const auto before = static_cast<unsigned char>(bytes[end - 1]);
+        const auto after = static_cast<unsigned char>(bytes[end]);
+        if (before != '\r' && (utf8 ? (after & 0xC0) != 0x80 : before < 0x30))
+            return end;
+    }
+    return bytes.size();
+}
+
+// The strict decoding of bytes in pieces (see pieceEnd); only for UTF-8,
+// GBK and GB18030.
 std::optional<std::vector<QString>> decodePiecesStrictly(const QByteArray &bytes, const QByteArray &codec)
 {
     std::vector<QString> pieces;
     for (qsizetype start = 0; start < bytes.size();) {
-        const qsizetype feed = start + PieceBytes < bytes.size() ? bytes.indexOf('\n', start + PieceBytes) : -1;
-        const qsizetype end = feed < 0 ? bytes.size() : feed + 1;
+        const qsizetype end = pieceEnd(bytes, start, codec);
         std::optional<QString> piece = decodeStrictly(QByteArrayView(bytes).sliced(start, end - start), codec);
         if (!piece)
             return std::nullopt;
@@ -286,8 +308,112 @@ DecodedPieces decodeKeepingStrayBytes(const QByteArray &bytes)
     return DecodedPieces{onePiece(decodeWithEscapes(bytes, codec)), TextEncoding{codec, false, true}};
 }
 
+// ---- UTF-16 without a byte order mark ----------------------------------
+
+// Not a control character (but tab, line breaks and form feed), nothing
+// unassigned, private or a noncharacter: what a text file plainly holds.
+bool isPlainTextCharacter(char32_t c)
+{
+    if (c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f')
+        return true;
+    if ((c & 0xFFFE) == 0xFFFE || (c >= 0xFDD0 && c <= 0xFDEF))
+        return false;
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_NotAssigned:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_Surrogate:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// Ideographs, kana, and CJK and full-width punctuation. Hangul is left out:
+// the common GBK characters read as UTF-16BE are all Hangul syllables.
+bool isChineseOrJapanese(char32_t c)
+{
+    return (c >= 0x3000 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// What the characters of a UTF-16 reading say about it.
+struct Utf16Reading {
+    qsizetype units = 0;
+    qsizetype asciiOrLatin1 = 0; // units whose high byte is zero
+    qsizetype chineseOrJapanese = 0;
+    qsizetype chineseOrJapaneseWithHighByte = 0; // of those, with a byte of 0x80 or more
+    bool plain = true;
+};
+
+Utf16Reading readingOf(const QString &text)
+{
+    Utf16Reading reading;
+    reading.units = text.size();
+    for (qsizetype i = 0; i < text.size() && reading.plain; ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        reading.plain = isPlainTextCharacter(c);
+        if (c < 0x100) {
+            ++reading.asciiOrLatin1;
+        } else if (isChineseOrJapanese(c)) {
+            ++reading.chineseOrJapanese;
+            const bool highByte = c > 0xFFFF || (c & 0x80) != 0 || (c & 0x8000) != 0;
+            reading.chineseOrJapaneseWithHighByte += highByte ? 1 : 0;
+        }
+    }
+    return reading;
+}
+
+// Mostly ASCII (or Latin-1): half the units or more have a zero high byte.
+// Else mostly Chinese or Japanese, with bytes of 0x80 or more in a quarter
+// of those characters at least, as the low bytes of real ideographs have
+// and the pairs of ASCII letters (which read as ideographs too) do not.
+bool isPlainlyText(const Utf16Reading &reading)
+{
+    if (!reading.plain)
+        return false;
+    if (reading.asciiOrLatin1 * 2 >= reading.units)
+        return true;
+    const qsizetype others = reading.units - reading.asciiOrLatin1;
+    return reading.chineseOrJapanese * 4 >= others * 3 &&
+           reading.chineseOrJapaneseWithHighByte * 4 >= reading.chineseOrJapanese;
+}
+
+// A text that is plainly UTF-16 without a byte order mark, or nothing: an
+// even number of bytes with zero bytes in them, which decodes strictly into
+// such a text. The high bytes are on the side that has more zeros: those of
+// the ASCII characters (line breaks at least), where only the rarer
+// characters U+xx00 (such as "一") give the low bytes one.
+std::optional<DecodedPieces> decodeAsUnmarkedUtf16(const QByteArray &bytes)
+{
+    if (bytes.size() < 4 || bytes.size() % 2 != 0 || !bytes.contains('\0'))
+        return std::nullopt;
+    qsizetype zerosFirst = 0;
+    qsizetype zerosSecond = 0;
+    for (qsizetype i = 0; i < bytes.size(); i += 2) {
+        if (bytes[i] == 0 && bytes[i + 1] == 0)
+            return std::nullopt; // U+0000: no text
+        zerosFirst += bytes[i] == 0 ? 1 : 0;
+        zerosSecond += bytes[i + 1] == 0 ? 1 : 0;
+    }
+    if (zerosFirst == zerosSecond)
+        return std::nullopt;
+    const QByteArray &codec = zerosSecond > zerosFirst ? Utf16Le : Utf16Be;
+    std::optional<QString> text = decodeStrictly(bytes, codec);
+    if (!text || !isPlainlyText(readingOf(*text)))
+        return std::nullopt;
+    return DecodedPieces{onePiece(std::move(*text)), TextEncoding{codec, false, false}};
+}
+
 DecodedPieces decodeWithoutMark(const QByteArray &bytes)
 {
+    // Before UTF-8, which the ASCII of UTF-16 is too, with zero bytes in it.
+    if (auto utf16 = decodeAsUnmarkedUtf16(bytes))
+        return std::move(*utf16);
     if (auto utf8 = decodePiecesStrictly(bytes, Utf8))
         return DecodedPieces{std::move(*utf8), TextEncoding{}};
     if (auto chinese = decodeAsChinese(bytes)) {

@@ -28,7 +28,8 @@ struct DecodedText {
 
 // A decoded text in pieces that follow each other. A large file in UTF-8,
 // GBK or GB18030 is cut after line feeds, which no multi-byte sequence of
-// these encodings contains, so that no copy of the whole text is ever made.
+// these encodings contains, and a very long line between two characters,
+// so that no copy of the whole text is ever made.
 struct DecodedPieces {
     std::vector<QString> pieces;
     TextEncoding encoding;
@@ -36,7 +37,10 @@ struct DecodedPieces {
 
 // Decides the file's encoding and decodes it, so that encodeText() with the
 // result gives back exactly these bytes. In this order: a byte order mark
-// (UTF-8, UTF-16 LE/BE); valid UTF-8; code page 936 (GBK); GB18030; GBK
+// (UTF-8, UTF-16 LE/BE); UTF-16 LE/BE without one, where the bytes are
+// plainly that (zero bytes, mostly on one side of the pairs, and a strict
+// decode into ordinary characters of a mostly ASCII, Chinese or Japanese text);
+// valid UTF-8; code page 936 (GBK); GB18030; GBK
 // with GB18030's four-byte sequences (as encodeText() writes a GBK text);
 // the detector's guess; else UTF-8 or GB18030 with the bytes that fit
 // neither kept as escapes. Each candidate is accepted only if re-encoding gives back

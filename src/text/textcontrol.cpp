@@ -47,6 +47,8 @@ using runtime::identityOf;
 
 struct FileBytes {
     QByteArray bytes;
+    // The file as it was opened.
+    FileIdentity openedAs;
     // Empty when the file changed while it was read.
     std::optional<FileIdentity> identity;
 };
@@ -65,7 +67,7 @@ FileBytes readWholeFile(const QString &path)
     }
     if (before.st_size > LargestFile)
         throw runtime::Error(TooLargeMessage);
-    FileBytes read{file.readAll(), std::nullopt};
+    FileBytes read{file.readAll(), identityOf(before), std::nullopt};
     if (file.error() != QFileDevice::NoError)
         throw runtime::Error(CannotReadMessage);
     struct stat after {};
@@ -122,6 +124,7 @@ struct LoadedLines {
     PendingText lines;
     TextEncoding encoding;
     bool longLines = false;
+    FileIdentity openedAs;
     std::optional<FileIdentity> identity;
 };
 
@@ -145,6 +148,7 @@ LoadedLines readLines(const QString &path, int fileType)
 {
     FileBytes file = readWholeFile(path);
     LoadedLines loaded;
+    loaded.openedAs = file.openedAs;
     std::vector<QString> pieces;
     if (fileType == RichTextFile && isRichText(file.bytes)) {
         pieces.push_back(rtfToText(file.bytes));
@@ -173,6 +177,7 @@ TextControl::TextControl(QWidget *parent) : runtime::Control<QPlainTextEdit>(par
     appendTimer_.setInterval(0);
     connect(&appendTimer_, &QTimer::timeout, this, &TextControl::appendSome);
     connect(this, &QPlainTextEdit::textChanged, this, &TextControl::textChangedByUser);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TextControl::typeWithoutCutMark);
 }
 
 TextControl::~TextControl() = default;
@@ -188,6 +193,7 @@ void TextControl::LoadFile(const QString &path, int fileType)
         startShowing(std::move(loaded.lines), common, loaded.longLines);
         encoding_ = loaded.encoding;
         original_ = loaded.identity;
+        known_ = loaded.openedAs;
     } catch (const std::bad_alloc &) {
         throw runtime::Error(OutOfMemoryMessage);
     }
@@ -235,9 +241,18 @@ bool TextControl::saveOriginalBytes(const QString &path)
 // changed it the moment it was written.
 void TextControl::rememberSaved(const QString &path, qsizetype size)
 {
-    original_ = runtime::identityOf(path);
+    known_ = runtime::identityOf(path);
+    original_ = known_;
     if (original_ && original_->size != size)
         original_.reset();
+}
+
+bool TextControl::changedOnDisk() const
+{
+    if (!known_)
+        return false;
+    const std::optional<FileIdentity> now = runtime::identityOf(fileName_);
+    return now && !(*now == *known_);
 }
 
 QString TextControl::FileName() const
@@ -317,8 +332,11 @@ QString TextControl::joinedText(bool asInFile) const
     QString text;
     text.reserve(document()->characterCount() + (asInFile ? document()->blockCount() : 0));
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        if (block != document()->begin())
-            text.append(asInFile ? breakCharacters(breakBefore(block)) : QStringView(u"\n"));
+        if (block != document()->begin()) {
+            const LineBreak lineBreak = breakBefore(block);
+            text.append(asInFile || lineBreak == LineBreak::Continuation ? breakCharacters(lineBreak)
+                                                                         : QStringView(u"\n"));
+        }
         text.append(block.text());
     }
     return text;

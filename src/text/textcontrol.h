@@ -31,12 +31,14 @@ constexpr int PlainTextFile = 1;
 // byte as it was. Loads and saves that fail throw runtime::Error and leave the
 // content (on a load) or the file on disk (on a save) unchanged.
 //
-// Each paragraph of the editor is a line of the file. The break before a
-// line that differs from the file's commonest one is kept in the character
-// format of the paragraph separator, so that it moves, goes and comes back
-// (undo) with that separator. A break typed on an empty line copies the one
-// before that line, as the editor copies its format; other new breaks are
-// the commonest one.
+// Each paragraph of the editor is a line of the file, or a part of a line
+// longer than LongestShownLine, which Qt could not lay out in bounded time
+// and memory. The break before a line that differs from the file's commonest
+// one, and the cut before such a part, is kept in the character format of
+// the paragraph separator, so that it moves, goes and comes back (undo) with
+// that separator. A break typed on an empty line copies the one before that
+// line, as the editor copies its format, unless that is a cut, which no
+// typed break copies; other new breaks are the commonest one.
 //
 // A large file shows at once: its first lines go into the editor while the
 // load waits, the rest follows in pieces between the window's other events.
@@ -77,6 +79,9 @@ public:
     void finishLoading();
     // The content was changed since the last load or save, other than by the load.
     [[nodiscard]] bool edited() const { return edited_; }
+    // Another program has changed or replaced the file of FileName() since
+    // this control loaded or saved it; false when the file is gone.
+    [[nodiscard]] bool changedOnDisk() const;
     // Replaces the content; a "\n" in it is a line break like the file's.
     void setText(const QString &text);
     void SetFocus();
@@ -97,6 +102,7 @@ protected:
 
 private:
     void textChangedByUser();
+    void typeWithoutCutMark();
     void startShowing(PendingText pending, LineBreak common, bool longLines);
     void appendSome();
     void showWhatCanBeShown();
@@ -121,6 +127,8 @@ private:
     bool incomplete_ = false;
     // The file as loaded or saved, while its bytes are what an unedited save writes.
     std::optional<runtime::FileIdentity> original_;
+    // The file as loaded or last saved, whatever its bytes.
+    std::optional<runtime::FileIdentity> known_;
 };
 
 } // namespace text

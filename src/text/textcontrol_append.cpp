@@ -231,7 +231,22 @@ LineBreak TextControl::breakBefore(const QTextBlock &block) const
         return commonBreak_;
     const QVariant marked = block.charFormat().property(LineBreakProperty);
     const int kind = marked.isValid() ? marked.toInt() : -1;
-    return kind >= 0 && kind <= int(LineBreak::FrameEnd) ? LineBreak(kind) : commonBreak_;
+    return kind >= 0 && kind <= int(LineBreak::Continuation) ? LineBreak(kind) : commonBreak_;
+}
+
+// A paragraph that goes on a long line has the mark of the cut before it.
+// Emptied and typed into, it would give the mark to what is typed (the
+// editor takes the format of the separator before an empty paragraph), and
+// a line break typed there would vanish from the file.
+void TextControl::typeWithoutCutMark()
+{
+    const QTextCharFormat format = textCursor().charFormat();
+    if (!format.hasProperty(LineBreakProperty) ||
+        format.property(LineBreakProperty).toInt() != int(LineBreak::Continuation))
+        return;
+    QTextCharFormat unmarked = format;
+    unmarked.clearProperty(LineBreakProperty);
+    setCurrentCharFormat(unmarked);
 }
 
 } // namespace text

@@ -10,7 +10,7 @@ namespace {
 constexpr char16_t ParagraphSeparator = 0x2029;
 constexpr char16_t FrameStart = 0xFDD0;
 constexpr char16_t FrameEnd = 0xFDD1;
-constexpr std::size_t BreakKinds = 6;
+constexpr std::size_t BreakKinds = 7;
 
 // The break at text[i], with its length; nothing when text[i] ends no line.
 bool breakAt(const QString &text, qsizetype i, LineBreak &lineBreak, qsizetype &length)
@@ -81,8 +81,13 @@ LineBreak commonestBreak(const std::vector<LineBreak> &breaks)
 QStringView breakCharacters(LineBreak lineBreak)
 {
     static const std::array<QString, BreakKinds> characters = {
-        QStringLiteral("\n"),       QStringLiteral("\r\n"),   QStringLiteral("\r"), QString(QChar(ParagraphSeparator)),
-        QString(QChar(FrameStart)), QString(QChar(FrameEnd)),
+        QStringLiteral("\n"),
+        QStringLiteral("\r\n"),
+        QStringLiteral("\r"),
+        QString(QChar(ParagraphSeparator)),
+        QString(QChar(FrameStart)),
+        QString(QChar(FrameEnd)),
+        QString(),
     };
     return characters[std::size_t(lineBreak)];
 }

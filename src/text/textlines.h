@@ -17,6 +17,8 @@ enum class LineBreak : std::uint8_t {
     ParagraphSeparator, // U+2029
     FrameStart,         // U+FDD0
     FrameEnd,           // U+FDD1
+    // No break in the file: where the editor shows a very long line in parts.
+    Continuation,
 };
 
 // A text cut into lines: the lines joined by U+2029 (as the editor keeps

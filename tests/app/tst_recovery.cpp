@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -483,8 +484,13 @@ private slots:
         QFETCH(int, copies);
         EditedDocument document;
         testing::ScriptedMessageBoxes &boxes = document.session.t.boxes;
+        // A folder that takes no new file fails the save without touching the
+        // document itself, which would count as a change by another program.
+        const QString folder = QFileInfo(document.path).absolutePath();
         if (readOnly)
-            QVERIFY(QFile::setPermissions(document.path, QFile::ReadOwner));
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        const auto writable =
+            qScopeGuard([&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
         boxes.answer(answer);
 
         int permissionsSought = 0;

@@ -74,6 +74,63 @@ void typeAtEnd(text::Form3 &form, const QString &typed)
     QApplication::sendEvent(&form.text1, &event);
 }
 
+// What another program does to the file the viewer shows.
+enum class OtherProgram { RewritesInPlace, Replaces, Appends, Touches, Deletes };
+
+const QByteArray ViewerFileText = "原来的\n";
+const QByteArray OtherProgramsText = "别人的\n"; // as many bytes as the viewer's file
+
+void changeBehindTheViewer(const QString &path, OtherProgram change)
+{
+    switch (change) {
+    case OtherProgram::RewritesInPlace:
+        QVERIFY(writeFile(path, OtherProgramsText));
+        return;
+    case OtherProgram::Replaces:
+        QVERIFY(writeFile(path + QStringLiteral(".new"), OtherProgramsText));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(path + QStringLiteral(".new"), path));
+        return;
+    case OtherProgram::Appends: {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        QCOMPARE(file.write("日志\n"), qint64(7));
+        return;
+    }
+    case OtherProgram::Touches: {
+        const timespec times[2] = {{2000, 0}, {2000, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        return;
+    }
+    case OtherProgram::Deletes:
+        QVERIFY(QFile::remove(path));
+        return;
+    }
+}
+
+// The viewer showing a.txt of a folder that also holds b.txt. The file's
+// times lie far back, so that whatever another program does to it later
+// shows in them, as it does unless it changes the file in the very tick of
+// the load.
+struct ViewerOnAFile {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("a.txt"));
+    Program program;
+
+    ViewerOnAFile()
+    {
+        if (!writeFile(path, ViewerFileText) || !writeFile(dir.filePath(QStringLiteral("b.txt")), "另一个\n"))
+            qFatal("cannot write the fixtures");
+        const timespec times[2] = {{1000, 0}, {1000, 0}};
+        ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+        program.openFolder(dir.path());
+        program.click(QStringLiteral("a.txt"));
+        if (!program.viewerShown())
+            qFatal("the viewer did not open");
+    }
+    [[nodiscard]] text::Form3 &form() const { return *program.viewer(); }
+};
+
 // Runs the slideshow until the step shows `name` or `steps` steps are done.
 bool stepUntilShown(Program &program, const QString &name, int steps)
 {
@@ -548,6 +605,113 @@ private slots:
         // A file that cannot be read: the viewer's message, and no empty viewer.
         QCOMPARE(run.fact(QStringLiteral("secret-prompts")), CannotHandle);
         QCOMPARE(run.fact(QStringLiteral("secret-viewer")), QStringLiteral("no"));
+    }
+
+    // A save over a file that another program changed since it was loaded
+    // asks first, on every road that saves. The cautious answer writes
+    // nothing and keeps the viewer, its text and its change counter as they
+    // were, so that closing still asks; the other overwrites the file.
+    void fileChangedOnDiskIsNotOverwrittenUnasked_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<bool>("overwrite");
+        for (const bool overwrite : {false, true}) {
+            const char *answer = overwrite ? "yes" : "no";
+            QTest::addRow("save button, edited, %s", answer) << "save" << true << overwrite;
+            QTest::addRow("save button, unedited, %s", answer) << "save" << false << overwrite;
+            QTest::addRow("closing with yes, %s", answer) << "close" << true << overwrite;
+            QTest::addRow("open button with yes, %s", answer) << "open" << true << overwrite;
+            QTest::addRow("another file clicked, yes, %s", answer) << "click" << true << overwrite;
+        }
+    }
+    void fileChangedOnDiskIsNotOverwrittenUnasked()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, edited);
+        QFETCH(bool, overwrite);
+        ViewerOnAFile viewer;
+        Program &program = viewer.program;
+        text::Form3 &form = viewer.form();
+        if (edited)
+            typeAtEnd(form, QStringLiteral("加上"));
+        const QByteArray shown = form.text1.Text().toUtf8();
+        const std::int16_t counted = program.state.form3.b1;
+        changeBehindTheViewer(viewer.path, OtherProgram::Replaces);
+
+        QStringList asked{text::ChangedOnDiskQuestion};
+        if (road != QLatin1String("save")) {
+            asked.prepend(text::SaveQuestion);
+            program.t.boxes.answer(runtime::mb::Yes);
+        }
+        program.t.boxes.answer(overwrite ? runtime::mb::Yes : runtime::mb::No);
+        std::int16_t activeWhileAsked = runtime::True;
+        program.t.boxes.whileShown = [&](const testing::ScriptedMessageBoxes::Shown &) {
+            activeWhileAsked = program.state.form3.ff;
+        };
+        program.t.platform.filesToChoose.push_back(std::nullopt);
+        if (road == QLatin1String("save"))
+            form.Command6_Click();
+        else if (road == QLatin1String("close"))
+            form.Command2_Click();
+        else if (road == QLatin1String("open"))
+            form.Command1_Click();
+        else
+            program.click(QStringLiteral("b.txt"));
+
+        QCOMPARE(program.t.boxes.prompts(), asked);
+        QCOMPARE(program.t.boxes.shown.last().buttons, runtime::mb::YesNo);
+        QCOMPARE(activeWhileAsked, runtime::False);
+        QCOMPARE(readFile(viewer.path), overwrite ? shown : OtherProgramsText);
+        if (!overwrite) {
+            QVERIFY(program.viewerShown());
+            QCOMPARE(form.text1.Text().toUtf8(), shown);
+            QCOMPARE(form.windowTitle(), viewer.path);
+            QCOMPARE(program.state.form3.b1, counted);
+            QCOMPARE(program.t.platform.calls.contains(QStringLiteral("chooseFileToOpen")), false);
+            return;
+        }
+        if (road == QLatin1String("save")) {
+            // The file written is now the one the viewer knows.
+            form.Command6_Click();
+            QCOMPARE(program.t.boxes.prompts(), asked);
+        }
+        if (road == QLatin1String("close"))
+            QVERIFY(!program.viewerShown());
+        if (road == QLatin1String("open"))
+            QVERIFY(program.t.platform.calls.contains(QStringLiteral("chooseFileToOpen")));
+        if (road == QLatin1String("click"))
+            QCOMPARE(form.text1.Text(), QStringLiteral("另一个\n"));
+    }
+
+    // Each way another program changes the file is noticed. A file that is
+    // gone holds nothing to lose: the save makes it again, asking nothing.
+    void everyChangeOnDiskIsNoticed_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QByteArray>("leftOnDisk");
+        QTest::newRow("rewritten in place, same size")
+            << int(OtherProgram::RewritesInPlace) << true << OtherProgramsText;
+        QTest::newRow("replaced") << int(OtherProgram::Replaces) << true << OtherProgramsText;
+        QTest::newRow("appended to") << int(OtherProgram::Appends) << true << ViewerFileText + "日志\n";
+        QTest::newRow("touched") << int(OtherProgram::Touches) << true << ViewerFileText;
+        QTest::newRow("deleted") << int(OtherProgram::Deletes) << false << ViewerFileText + "加上";
+    }
+    void everyChangeOnDiskIsNoticed()
+    {
+        QFETCH(int, change);
+        QFETCH(bool, asked);
+        QFETCH(QByteArray, leftOnDisk);
+        ViewerOnAFile viewer;
+        Program &program = viewer.program;
+        typeAtEnd(viewer.form(), QStringLiteral("加上"));
+        changeBehindTheViewer(viewer.path, OtherProgram(change));
+        program.t.boxes.answer(runtime::mb::No);
+        viewer.form().Command6_Click();
+        QCOMPARE(program.t.boxes.prompts(), asked ? QStringList{text::ChangedOnDiskQuestion} : QStringList{});
+        QCOMPARE(readFile(viewer.path), leftOnDisk);
+        QCOMPARE(program.state.form3.b1 > 1, asked);
     }
 
     // Names are only names: never options, quoted strings or commands.

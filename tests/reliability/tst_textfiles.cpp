@@ -4,12 +4,16 @@
 
 #include "reliability/child.h"
 #include "reliability/fixtures.h"
+#include "reliability/longrun.h"
 #include "reliability/program.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QInputMethodEvent>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 
 using namespace reliability;
@@ -86,8 +90,62 @@ int openInChild(const QStringList &arguments)
         return 4;
     report(QStringLiteral("took-ms"), program.click(arguments.value(1)));
     report(QStringLiteral("viewer"), program.viewerShown());
-    report(QStringLiteral("length"),
-           qint64(program.viewer() ? program.viewer()->text1.document()->characterCount() : -1));
+    report(QStringLiteral("length"), qint64(program.viewer() ? program.viewer()->text1.Text().size() : -1));
+    return 0;
+}
+
+QString sha1Of(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+}
+
+// The longest paragraph the editor was given to lay out.
+qint64 longestParagraph(const QTextDocument &document)
+{
+    qint64 longest = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        longest = std::max<qint64>(longest, block.length() - 1);
+    return longest;
+}
+
+// The child: shows one file of a folder in the viewer, by a click in the
+// main window (Yes to the large-file question) or through "打开文件", paints
+// it, saves it unedited and then with a character typed at its start, and
+// says what that cost and left on disk.
+int showAndSaveInChild(const QStringList &arguments)
+{
+    const QString folder = arguments.value(0);
+    const QString name = arguments.value(1);
+    const QString path = QDir(folder).filePath(name);
+    Program program;
+    if (!program.openFolder(folder))
+        return 4;
+    const qint64 before = residentKilobytes();
+    if (arguments.value(2) == QLatin1String("click")) {
+        program.t.boxes.answer(runtime::mb::Yes);
+        program.click(name);
+    } else {
+        program.click(QStringLiteral("small.txt"));
+        program.t.platform.filesToChoose.push_back(path);
+        program.viewer()->Command1_Click();
+    }
+    text::Form3 *viewer = program.viewer();
+    if (!viewer)
+        return 5;
+    viewer->show();
+    viewer->text1.finishLoading();
+    (void)viewer->grab();
+    report(QStringLiteral("shown"), viewer->text1.FileName() == path && viewer->windowTitle() == path);
+    report(QStringLiteral("longest-paragraph"), longestParagraph(*viewer->text1.document()));
+    report(QStringLiteral("growth-kb"), peakResidentKilobytes() - before);
+    viewer->Command6_Click();
+    report(QStringLiteral("unedited"), sha1Of(readFile(path)));
+    viewer->text1.moveCursor(QTextCursor::Start);
+    typeWithInputMethod(viewer->text1, Typed);
+    (void)viewer->grab();
+    viewer->Command6_Click();
+    report(QStringLiteral("edited"), sha1Of(readFile(path)));
+    report(QStringLiteral("prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
     return 0;
 }
 
@@ -123,6 +181,12 @@ class TextFilesTest : public QObject {
         QTest::newRow("UTF-16 BE") << Utf16BeBom + encoded(QStringLiteral("第一行\n"), "UTF-16BE")
                                    << encoded(Marker, "UTF-16BE") << encoded(QStringLiteral("\n"), "UTF-16BE")
                                    << encoded(Typed, "UTF-16BE");
+        QTest::newRow("UTF-16 LE without BOM")
+            << encoded(QStringLiteral("第一行\r\n"), "UTF-16LE") << encoded(Marker, "UTF-16LE")
+            << encoded(QStringLiteral("\r\n"), "UTF-16LE") << encoded(Typed, "UTF-16LE");
+        QTest::newRow("UTF-16 BE without BOM")
+            << encoded(QStringLiteral("第一行\n"), "UTF-16BE") << encoded(Marker, "UTF-16BE")
+            << encoded(QStringLiteral("\n"), "UTF-16BE") << encoded(Typed, "UTF-16BE");
         QTest::newRow("lone CR") << QByteArray("one\rtwo\r") << mark << QByteArray("\rthree\r") << utf8(Typed);
         QTest::newRow("CRLF and LF mixed")
             << QByteArray("crlf\r\nlf\n") << mark << QByteArray("\r\nlast\n") << utf8(Typed);
@@ -217,14 +281,61 @@ private slots:
         QVERIFY2(run.finished, qPrintable(QStringLiteral("no answer within %1 ms").arg(ClickWatchdogMs)));
         QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
         QCOMPARE(run.fact(QStringLiteral("viewer")), QStringLiteral("yes"));
-        QCOMPARE(run.fact(QStringLiteral("length")).toInt(), length + 1);
+        QCOMPARE(run.fact(QStringLiteral("length")).toInt(), length);
+    }
+
+    // A file of one line of tens of megabytes (a disk image of zeros, a log
+    // that never breaks a line) was laid out by Qt as one paragraph, at
+    // some 40 bytes and a third of a microsecond a character, and a few
+    // hundred megabytes crashed the layout. It is shown in paragraphs that
+    // Qt lays out at once, by both roads into the viewer, and saved as it
+    // was: unedited byte for byte, edited with only the edit added.
+    void fileOfOneVeryLongLineIsShownAndSavedAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("road");
+        const qsizetype size = qsizetype(48) << 20;
+        const QByteArray zeros(size, '\0');
+        QByteArray log;
+        log.reserve(size);
+        for (int entry = 0; log.size() < size; ++entry)
+            log += QStringLiteral("[%1] 用户 登录 ok; ").arg(entry).toUtf8();
+        for (const char *road : {"click", "open"}) {
+            QTest::addRow("zeros, %s", road) << zeros << road;
+            QTest::addRow("a log of one line, %s", road) << log << road;
+        }
+    }
+    void fileOfOneVeryLongLineIsShownAndSavedAsItWas()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, road);
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("one-line.txt")), bytes));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("small.txt")), "小文件\n"));
+        const ChildRun run =
+            runChild(QStringLiteral("show-and-save"), {dir.path(), QStringLiteral("one-line.txt"), road}, 240000);
+        QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
+        qInfo("memory grew by %s kB", qPrintable(run.fact(QStringLiteral("growth-kb"))));
+        QCOMPARE(run.fact(QStringLiteral("shown")), QStringLiteral("yes"));
+        QVERIFY(run.fact(QStringLiteral("longest-paragraph")).toLongLong() <= text::LongestShownLine);
+        // A fifth of what laying out the line as one paragraph takes; more under AddressSanitizer's quarantine.
+        const qint64 ceilingKb = qint64(bytes.size()) * (UnderAddressSanitizer ? 20 : 8) / 1024;
+        QVERIFY2(run.fact(QStringLiteral("growth-kb")).toLongLong() < ceilingKb,
+                 qPrintable(QString::number(ceilingKb)));
+        QCOMPARE(run.fact(QStringLiteral("unedited")), sha1Of(bytes));
+        QCOMPARE(run.fact(QStringLiteral("edited")), sha1Of(Typed.toUtf8() + bytes));
+        const QString largeFileQuestion =
+            QStringLiteral("文件很大,one-line.txt  共有 %1个字节,是否继续?").arg(bytes.size());
+        QCOMPARE(run.fact(QStringLiteral("prompts")), road == QLatin1String("click") ? largeFileQuestion : QString());
     }
 };
 
 int main(int argc, char **argv)
 {
     TextFilesTest tests;
-    return runTestsOrChild(argc, argv, tests, {{QStringLiteral("open"), openInChild}});
+    return runTestsOrChild(
+        argc, argv, tests,
+        {{QStringLiteral("open"), openInChild}, {QStringLiteral("show-and-save"), showAndSaveInChild}});
 }
 
 #include "tst_textfiles.moc"

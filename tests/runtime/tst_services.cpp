@@ -118,6 +118,10 @@ private slots:
         QTest::newRow("close box on a question")
             << runtime::mb::YesNoCancel << int(QMessageBox::NoButton) << runtime::mb::Cancel;
         QTest::newRow("ok") << runtime::mb::OkOnly << int(QMessageBox::Ok) << runtime::mb::Ok;
+        QTest::newRow("yes to a yes/no question") << runtime::mb::YesNo << int(QMessageBox::Yes) << runtime::mb::Yes;
+        QTest::newRow("no to a yes/no question") << runtime::mb::YesNo << int(QMessageBox::No) << runtime::mb::No;
+        QTest::newRow("close box on a yes/no question")
+            << runtime::mb::YesNo << int(QMessageBox::NoButton) << runtime::mb::No;
     }
     void realMessageBoxAnswersAndTitles()
     {
@@ -135,7 +139,7 @@ private slots:
         QCOMPARE(boxes.show(QStringLiteral("你确定要退出?"), buttons), answer);
         QCOMPARE(title, QStringLiteral("Veskarin"));
         QCOMPARE(text, QStringLiteral("你确定要退出?"));
-        QCOMPARE(buttonCount, buttons == runtime::mb::YesNoCancel ? 3 : 1);
+        QCOMPARE(buttonCount, buttons == runtime::mb::YesNoCancel ? 3 : buttons == runtime::mb::YesNo ? 2 : 1);
     }
 
     // File names and paths in prompts and titles are shown as they stand,
@@ -247,7 +251,8 @@ private slots:
         QCOMPARE(boxes.show("a", runtime::mb::YesNoCancel, "提示"), runtime::mb::No);
         QCOMPARE(boxes.show("b", runtime::mb::YesNoCancel), runtime::mb::Cancel);
         QCOMPARE(boxes.show("c", runtime::mb::OkOnly), runtime::mb::Ok);
-        QCOMPARE(boxes.prompts(), (QStringList{"a", "b", "c"}));
+        QCOMPARE(boxes.show("d", runtime::mb::YesNo), runtime::mb::No);
+        QCOMPARE(boxes.prompts(), (QStringList{"a", "b", "c", "d"}));
         QCOMPARE(boxes.shown[0].title, QStringLiteral("提示"));
         QCOMPARE(boxes.shown[1].title, QStringLiteral("Veskarin"));
         QCOMPARE(boxes.shown[2].buttons, runtime::mb::OkOnly);

@@ -14,7 +14,9 @@ int ScriptedMessageBoxes::show(const QString &prompt, int buttons, const QString
     if (whileShown)
         whileShown(entry);
     if (answers.empty())
-        return buttons == runtime::mb::YesNoCancel ? runtime::mb::Cancel : runtime::mb::Ok;
+        return buttons == runtime::mb::YesNoCancel ? runtime::mb::Cancel
+               : buttons == runtime::mb::YesNo     ? runtime::mb::No
+                                                   : runtime::mb::Ok;
     const int code = answers.front();
     answers.pop_front();
     return code;

@@ -16,7 +16,8 @@
 namespace testing {
 
 // A message box that answers from a queue and records what it was asked.
-// With the queue empty it answers Cancel to a question and OK to a notice.
+// With the queue empty it answers Cancel to a question with Cancel, No to a
+// Yes/No question and OK to a notice.
 class ScriptedMessageBoxes : public runtime::MessageBoxes {
 public:
     struct Shown {

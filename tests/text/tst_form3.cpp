@@ -455,14 +455,32 @@ private slots:
         QCOMPARE(viewer_->platform.dialogFolders, QStringList{QFileInfo(oldPath_).absolutePath()});
     }
 
-    void openButtonPassesOverAFileItCannotLoad()
+    // A chosen file that cannot be loaded gets the viewer's message for a
+    // file it cannot handle; the text and the caption (here page mode's
+    // seconds count) stay as they were.
+    void openButtonSaysItCannotLoadAFile_data()
     {
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("a file that is not there") << QStringLiteral("没有这个文件.txt");
+        QTest::newRow("a folder") << QStringLiteral("docs");
+    }
+    void openButtonSaysItCannotLoadAFile()
+    {
+        QFETCH(QString, chosen);
         Form3 *form = viewer_->showFromMainWindow(oldPath_);
-        viewer_->platform.filesToChoose.push_back(tmp_->filePath(QStringLiteral("没有这个文件.txt")));
+        form->setWindowTitle(QStringLiteral("查看文件  4"));
+        viewer_->platform.filesToChoose.push_back(tmp_->filePath(chosen));
+        std::int16_t activeDuringMessage = runtime::True;
+        viewer_->boxes.whileShown = [&](const testing::ScriptedMessageBoxes::Shown &) {
+            activeDuringMessage = viewer_->context.state.form3.ff;
+        };
         form->Command1_Click();
-        QVERIFY(viewer_->boxes.shown.isEmpty());
+        QCOMPARE(viewer_->boxes.prompts(), QStringList{QStringLiteral("无法处理这个文件,只好放弃!")});
+        QCOMPARE(activeDuringMessage, runtime::False);
+        QCOMPARE(viewer_->boxes.shown[0].buttons, mb::OkOnly);
         QCOMPARE(form->text1.Text(), QString::fromUtf8(OldText));
-        QCOMPARE(form->windowTitle(), oldPath_);
+        QCOMPARE(form->text1.FileName(), oldPath_);
+        QCOMPARE(form->windowTitle(), QStringLiteral("查看文件  4"));
         QCOMPARE(viewer_->context.state.form3.ff, runtime::True);
     }
 

@@ -67,6 +67,40 @@ private slots:
                                            << QByteArray("UTF-16LE") << true << false << QString::fromUtf8("中\n😀");
         QTest::newRow("utf-16be with bom") << bytesOf("\xFE\xFF\x4E\x2D\x00\x0A\x65\x87", 8) << QByteArray("UTF-16BE")
                                            << true << false << QString::fromUtf8("中\n文");
+        QTest::newRow("utf-16le without bom, ascii")
+            << bytesOf("h\0i\0\r\0\n\0", 8) << QByteArray("UTF-16LE") << false << false << QStringLiteral("hi\r\n");
+        QTest::newRow("utf-16be without bom, ascii")
+            << bytesOf("\0h\0i\0\n", 6) << QByteArray("UTF-16BE") << false << false << QStringLiteral("hi\n");
+        QTest::newRow("utf-16le without bom, chinese with one line feed")
+            << bytesOf("\x2D\x4E\x87\x65\x84\x76\x57\x5B\xF4\x8B\x02\x30\x0A\x00", 14) << QByteArray("UTF-16LE")
+            << false << false << QString::fromUtf8("中文的字说。\n");
+        QTest::newRow("utf-16be without bom, chinese with one line feed")
+            << bytesOf("\x4E\x2D\x65\x87\x76\x84\x5B\x57\x8B\xF4\x30\x02\x00\x0A", 14) << QByteArray("UTF-16BE")
+            << false << false << QString::fromUtf8("中文的字说。\n");
+        QTest::newRow("utf-16le without bom, a zero low byte and an emoji")
+            << bytesOf("\x00\x4E"
+                       "a\0\x3D\xD8\x00\xDE"
+                       "b\0\n\0",
+                       12)
+            << QByteArray("UTF-16LE") << false << false << QString::fromUtf8("一a😀b\n");
+        // Zero bytes in files that are not UTF-16: as many on each side, a
+        // NUL character, an odd length, pairs that read as no plain text.
+        QTest::newRow("ascii with a nul byte is utf-8") << bytesOf("hello\0world!", 12) << QByteArray("UTF-8") << false
+                                                        << false << QString::fromUtf8(bytesOf("hello\0world!", 12));
+        QTest::newRow("utf-16 look-alike of odd length is utf-8")
+            << bytesOf("h\0i\0\n", 5) << QByteArray("UTF-8") << false << false
+            << QString::fromUtf8(bytesOf("h\0i\0\n", 5));
+        QTest::newRow("utf-8 chinese with a nul byte is utf-8")
+            << bytesOf("\xE4\xB8\xAD\xE6\x96\x87\0a", 8) << QByteArray("UTF-8") << false << false
+            << QString::fromUtf8(bytesOf("\xE4\xB8\xAD\xE6\x96\x87\0a", 8));
+        QTest::newRow("gbk with a nul byte is gbk") << bytesOf("\xD6\xD0\xCE\xC4\0x", 6) << QByteArray("GBK") << false
+                                                    << false << QString::fromUtf8("中文") + QChar(0) + u'x';
+        QTest::newRow("control characters with zero bytes are utf-8")
+            << bytesOf("\x01\0\x02\0", 4) << QByteArray("UTF-8") << false << false
+            << QString::fromUtf8(bytesOf("\x01\0\x02\0", 4));
+        QTest::newRow("nul characters are no utf-16 text")
+            << bytesOf("a\0\0\0b\0c\0", 8) << QByteArray("UTF-8") << false << false
+            << QString::fromUtf8(bytesOf("a\0\0\0b\0c\0", 8));
         QTest::newRow("gbk chinese") << QByteArray("\xB5\xDA\xD2\xBB\xD0\xD0\r\n\xB5\xDA\xB6\xFE\xD0\xD0\r\n")
                                      << QByteArray("GBK") << false << false
                                      << QString::fromUtf8("第一行\r\n第二行\r\n");

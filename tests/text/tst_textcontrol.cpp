@@ -1,5 +1,6 @@
 #include "runtime/error.h"
 #include "runtime/fonts.h"
+#include "text/pendingtext.h"
 #include "text/textcontrol.h"
 
 #include "support/files.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -180,6 +182,10 @@ private slots:
                                            << QByteArray("UTF-16LE") << 2 << 8 << QByteArray("\x57\x5B");
         QTest::newRow("utf-16be with bom") << bytesOf("\xFE\xFF\x4E\x2D\x00\x0A\x65\x87", 8) << QByteArray("UTF-16BE")
                                            << 2 << 6 << QByteArray("\x5B\x57");
+        QTest::newRow("utf-16le without bom") << bytesOf("\x2D\x4E\x0D\x00\x0A\x00\x87\x65", 8)
+                                              << QByteArray("UTF-16LE") << 2 << 6 << QByteArray("\x57\x5B");
+        QTest::newRow("utf-16be without bom")
+            << bytesOf("\x4E\x2D\x00\x0A\x65\x87", 6) << QByteArray("UTF-16BE") << 2 << 4 << QByteArray("\x5B\x57");
         QTest::newRow("gbk chinese") << QByteArray("\xB5\xDA\xD2\xBB\xD0\xD0\r\n\xB5\xDA\xB6\xFE\xD0\xD0\r\n")
                                      << QByteArray("GBK") << 4 << 8 << gb;
         QTest::newRow("gb18030 four-byte sequence")
@@ -458,6 +464,60 @@ private slots:
         QCOMPARE(control_->Text().size(), 300000);
         loaded("ordinary.txt", "two short\nlines\n");
         QCOMPARE(control_->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    }
+
+    // A line longer than the longest paragraph is shown in parts, cut after
+    // a blank; the text and the file keep it one line, edited or not.
+    void aLineLongerThanAParagraphIsShownInPartsAndSavedWhole()
+    {
+        QString line;
+        for (int i = 0; line.size() < 40000; ++i)
+            line += QStringLiteral("第%1段 text ").arg(i);
+        const QByteArray bytes = (line + QStringLiteral("\nlast\n")).toUtf8();
+        const QString path = loaded(QStringLiteral("long.txt"), bytes);
+        control_->finishLoading();
+        QCOMPARE(control_->blockCount(), 5);
+        for (QTextBlock block = control_->document()->begin(); block.isValid(); block = block.next())
+            QVERIFY(block.length() - 1 <= text::LongestShownLine);
+        const QTextBlock second = control_->document()->begin().next();
+        QVERIFY(second.previous().text().endsWith(u' '));
+        QCOMPARE(control_->Text(), line + QStringLiteral("\nlast\n"));
+        control_->SaveFile(path, PlainTextFile);
+        QCOMPARE(readAll(path), bytes);
+
+        insertAt(*control_, second.position() + 2, QString::fromUtf8("字"));
+        control_->SaveFile(path, PlainTextFile);
+        line.insert(second.position() - 1 + 2, QString::fromUtf8("字"));
+        QCOMPARE(readAll(path), (line + QStringLiteral("\nlast\n")).toUtf8());
+    }
+
+    // A part of a long line emptied and typed into is no cut any more: a
+    // line break typed there is one in the file.
+    void lineBreakTypedIntoAnEmptiedPartIsSaved_data()
+    {
+        QTest::addColumn<bool>("selectedForwards");
+        QTest::newRow("part selected forwards") << true;
+        QTest::newRow("part selected backwards") << false;
+    }
+    void lineBreakTypedIntoAnEmptiedPartIsSaved()
+    {
+        QFETCH(bool, selectedForwards);
+        const QString path = loaded(QStringLiteral("long.txt"), QByteArray(40000, 'a'));
+        control_->finishLoading();
+        const QTextBlock second = control_->document()->begin().next();
+        QCOMPARE(second.length() - 1, 16384);
+        const int start = second.position();
+        const int end = start + second.length() - 1;
+        QTextCursor cursor(control_->document());
+        cursor.setPosition(selectedForwards ? start : end);
+        cursor.setPosition(selectedForwards ? end : start, QTextCursor::KeepAnchor);
+        control_->setTextCursor(cursor);
+        QTest::keyClick(control_.get(), Qt::Key_Delete);
+        QTest::keyClicks(control_.get(), QStringLiteral("y"));
+        QTest::keyClick(control_.get(), Qt::Key_Return);
+        QTest::keyClicks(control_.get(), QStringLiteral("x"));
+        control_->SaveFile(path, PlainTextFile);
+        QCOMPARE(readAll(path), QByteArray(16384, 'a') + "y\nx" + QByteArray(40000 - 2 * 16384, 'a'));
     }
 
     // ---- saving safely ---------------------------------------------------

@@ -88,6 +88,28 @@ struct Viewer : testing::ViewerProgram {
     }
 };
 
+struct HandedOut {
+    QString text;
+    std::vector<text::LineBreak> breaks;
+};
+
+// Takes every chunk, checking what each one must be.
+void takeEverything(text::PendingText &pending, int characters, HandedOut &out)
+{
+    const QChar sep(0x2029);
+    bool first = true;
+    while (!pending.isEmpty()) {
+        const text::PendingText::Chunk chunk = pending.take(characters);
+        QVERIFY(!chunk.text.isEmpty());
+        if (!first)
+            QCOMPARE(chunk.text.front(), sep);
+        QCOMPARE(qsizetype(chunk.breaks.size()), chunk.text.count(sep));
+        out.breaks.insert(out.breaks.end(), chunk.breaks.begin(), chunk.breaks.end());
+        out.text += chunk.text;
+        first = false;
+    }
+}
+
 void flushDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -158,22 +180,60 @@ private slots:
             pending.append(std::move(lines));
         }
         QCOMPARE(pending.size(), whole.size());
-        QString joined;
-        std::vector<text::LineBreak> handedOut;
-        bool first = true;
-        while (!pending.isEmpty()) {
-            const text::PendingText::Chunk chunk = pending.take(characters);
-            QVERIFY(!chunk.text.isEmpty());
-            if (!first)
-                QCOMPARE(chunk.text.front(), sep);
-            QCOMPARE(qsizetype(chunk.breaks.size()), chunk.text.count(sep));
-            handedOut.insert(handedOut.end(), chunk.breaks.begin(), chunk.breaks.end());
-            joined += chunk.text;
-            first = false;
-        }
-        QCOMPARE(joined, whole);
-        QVERIFY(handedOut == breaks);
+        HandedOut handedOut;
+        takeEverything(pending, characters, handedOut);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(handedOut.text, whole);
+        QVERIFY(handedOut.breaks == breaks);
         QCOMPARE(pending.size(), qsizetype(0));
+    }
+
+    // A line longer than the longest paragraph is handed out in parts, each
+    // cut a separator of its own ("|" below, a line's own break "\n").
+    void longLinesAreHandedOutInParts_data()
+    {
+        QTest::addColumn<QStringList>("pieces");
+        QTest::addColumn<int>("characters");
+        QTest::addColumn<QString>("handedOut");
+        const QString sep(QChar(0x2029));
+        QTest::newRow("a line longer than the limit")
+            << QStringList{"abcdefghij" + sep + "k"} << 100 << QStringLiteral("abcd|efgh|ij\nk");
+        QTest::newRow("a line of just the limit")
+            << QStringList{"abcd" + sep + "ef"} << 100 << QStringLiteral("abcd\nef");
+        QTest::newRow("cut after a blank near the limit")
+            << QStringList{QStringLiteral("ab cdefg")} << 100 << QStringLiteral("ab |cdef|g");
+        QTest::newRow("a surrogate pair stays whole")
+            << QStringList{QString::fromUtf8("abc😀de")} << 100 << QString::fromUtf8("abc|😀de");
+        QTest::newRow("a combining mark stays with its letter")
+            << QStringList{QStringLiteral("abce\u0301f")} << 100 << QStringLiteral("abc|e\u0301f");
+        QTest::newRow("a line going on across pieces")
+            << QStringList{QStringLiteral("abc"), QStringLiteral("def"), "gh" + sep + "i"} << 100
+            << QStringLiteral("abcd|efgh\ni");
+        QTest::newRow("the limit reached at the end of a piece")
+            << QStringList{QStringLiteral("abcd"), QStringLiteral("ef")} << 100 << QStringLiteral("abcd|ef");
+        QTest::newRow("chunks ending at cuts")
+            << QStringList{QStringLiteral("abcdefghij")} << 1 << QStringLiteral("abcd|efgh|ij");
+    }
+
+    void longLinesAreHandedOutInParts()
+    {
+        QFETCH(QStringList, pieces);
+        QFETCH(int, characters);
+        QFETCH(QString, handedOut);
+        const QChar sep(0x2029);
+        text::PendingText pending(4);
+        for (const QString &piece : pieces)
+            pending.append(text::Lines{piece, std::vector<text::LineBreak>(piece.count(sep), text::LineBreak::Lf)});
+        HandedOut out;
+        takeEverything(pending, characters, out);
+        if (QTest::currentTestFailed())
+            return;
+        QString shown;
+        std::size_t next = 0;
+        for (const QChar c : out.text)
+            shown += c != sep ? c : out.breaks[next++] == text::LineBreak::Continuation ? QChar(u'|') : QChar(u'\n');
+        QCOMPARE(shown, handedOut);
     }
 
     void largeFilesDecodeInPiecesAsAWhole_data()
@@ -189,6 +249,13 @@ private slots:
         QByteArray strayAtTheEnd = encoded(text, "UTF-8");
         strayAtTheEnd.append("\n\xFF\xFE tail");
         QTest::newRow("UTF-8 with stray bytes in the last piece") << strayAtTheEnd << QByteArray("UTF-8") << true;
+        // One line of megabytes is cut between characters, not decoded as one piece.
+        QString oneLine = text;
+        oneLine.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
+        QTest::newRow("UTF-8, one line") << encoded(oneLine, "UTF-8") << QByteArray("UTF-8") << false;
+        QString gbkLine = gbk;
+        gbkLine.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
+        QTest::newRow("GBK, one line") << encoded(gbkLine, "GBK") << QByteArray("GBK") << false;
         QByteArray gbkCut = encoded(gbk, "GBK");
         gbkCut.append('\xB0');
         QTest::newRow("GBK cut short in the last piece") << gbkCut << QByteArray("GB18030") << true;
