@@ -256,33 +256,49 @@ private slots:
             QVERIFY(inPictureMode(*p.viewer()));
     }
 
-    void everyOpeningAfterTheRightButtonIsInPictureMode()
+    // The full-screen view lasts until it closes, whichever way it is
+    // closed; the next clipboard view shows the clipboard's text again.
+    void closingTheFullScreenViewEndsPictureMode_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("click on the picture") << "click";
+        QTest::newRow("Esc") << "esc";
+        QTest::newRow("closed by the window manager") << "close";
+        QTest::newRow("right button while the text was shown, then 退出") << "exit from text";
+    }
+    void closingTheFullScreenViewEndsPictureMode()
+    {
+        QFETCH(QString, how);
         Program p;
         app::Form1 &f = *p.form1;
-        p.viewClipboard(QImage(), QStringLiteral("first"));
-        QVERIFY(inTextMode(*p.viewer()));
-        p.closeViewer();
-
         f.Image1.setPicture(solidPicture(120, 80));
-        f.image1_MouseDown(2);
-        QVERIFY(inPictureMode(*p.viewer()));
-        p.closeViewer();
+        if (how == "exit from text") {
+            p.viewClipboard(solidPicture(120, 80), QStringLiteral("first"));
+            f.image1_MouseDown(2);
+            QVERIFY(inTextMode(*p.viewer()));
+        } else {
+            f.image1_MouseDown(2);
+            QVERIFY(inPictureMode(*p.viewer()));
+        }
         QCOMPARE(p.state.form6.ss, runtime::True);
+        picture::Form6 &v = *p.viewer();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        if (how == "click")
+            QTest::mouseClick(&v.Picture1, Qt::LeftButton, {}, QPoint(10, 10));
+        else if (how == "esc")
+            QTest::keyClick(&v, Qt::Key_Escape);
+        else if (how == "close")
+            v.close();
+        else
+            QTest::mouseClick(&v.Command1, Qt::LeftButton);
+        QTRY_VERIFY(!p.viewer());
+        QCOMPARE(p.state.form6.ss, runtime::False);
 
-        // The clipboard command now shows its own picture full screen.
         const QImage fromClipboard = solidPicture(60, 50, Qt::darkBlue);
         p.viewClipboard(fromClipboard, QStringLiteral("ab"));
-        QVERIFY(inPictureMode(*p.viewer()));
-        QCOMPARE(p.viewer()->Picture1.Picture(), fromClipboard);
-        p.closeViewer();
-
-        // Text alone: the pane was cleared and the view shows the empty picture.
-        p.viewClipboard(QImage(), QStringLiteral("ab"));
-        QVERIFY(inPictureMode(*p.viewer()));
-        QVERIFY(p.viewer()->Picture1.Picture().isNull());
-        p.closeViewer();
-        QCOMPARE(p.state.form6.ss, runtime::True);
+        QVERIFY(inTextMode(*p.viewer()));
+        QCOMPARE(p.viewer()->Text1.toPlainText(), QStringLiteral("ab"));
+        QCOMPARE(f.Image1.Picture(), fromClipboard);
     }
 
     void openingAgainWhileOpenKeepsTheLoadedMode()
@@ -420,7 +436,6 @@ private slots:
         QVERIFY(p.viewer());
         QTest::mouseClick(&v.Picture1, Qt::LeftButton, {}, QPoint(10, 10));
         QTRY_VERIFY(!p.viewer());
-        QCOMPARE(p.state.form6.ss, runtime::True);
     }
 
     // Esc closes the view in both modes, from the text box too.
