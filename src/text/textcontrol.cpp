@@ -1,5 +1,6 @@
 #include "text/textcontrol.h"
 
+#include "runtime/busycursor.h"
 #include "runtime/error.h"
 #include "runtime/files.h"
 #include "runtime/fonts.h"
@@ -34,13 +35,7 @@ const QString TooLargeMessage = QStringLiteral("文件太大,无法打开");
 constexpr qint64 LargestFile = qint64(1) << 30;
 
 // Loads and saves of large files take a while; the busy cursor shows it.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
+using runtime::BusyCursor;
 
 using runtime::FileIdentity;
 using runtime::identityOf;

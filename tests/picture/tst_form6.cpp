@@ -4,11 +4,14 @@
 #include "runtime/twips.h"
 #include "support/fakes.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -98,6 +101,59 @@ private slots:
         if (opens) {
             QVERIFY(p.viewer()->isVisible());
             QVERIFY(inTextMode(*p.viewer()));
+        }
+    }
+
+    // The clipboard is asked once what it offers, under the busy cursor, and
+    // then only for that; an owner that does not answer ends in a message.
+    void clipboardIsAskedOnceThenOnlyForWhatItOffers_data()
+    {
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QStringList>("prompts");
+        const QString offer = QStringLiteral("clipboardOffer");
+        const QString image = QStringLiteral("clipboardImage");
+        const QString text = QStringLiteral("clipboardText");
+        QTest::newRow("a picture") << true << "" << true << QStringList{offer, image} << QStringList{};
+        // The viewer reads the text again when it loads.
+        QTest::newRow("a text") << false << "ab" << true << QStringList{offer, text, text} << QStringList{};
+        QTest::newRow("both") << true << "ab" << true << QStringList{offer, image, text, text} << QStringList{};
+        QTest::newRow("nothing") << false << "" << true << QStringList{offer} << QStringList{};
+        QTest::newRow("an owner that does not answer")
+            << true << "ab" << false << QStringList{offer} << QStringList{QStringLiteral("剪贴板没有响应,请稍后再试!")};
+    }
+    void clipboardIsAskedOnceThenOnlyForWhatItOffers()
+    {
+        QFETCH(bool, picture);
+        QFETCH(QString, text);
+        QFETCH(bool, answers);
+        QFETCH(QStringList, calls);
+        QFETCH(QStringList, prompts);
+        Program p;
+        const QImage shownBefore = solidPicture(30, 20, Qt::green);
+        p.form1->Image1.setPicture(shownBefore);
+        p.clipboard.clipboardAnswers = answers;
+        std::optional<Qt::CursorShape> cursorWithMessage;
+        p.t.boxes.whileShown = [&](const testing::ScriptedMessageBoxes::Shown &) {
+            const QCursor *cursor = QApplication::overrideCursor();
+            cursorWithMessage = cursor ? std::optional<Qt::CursorShape>(cursor->shape()) : std::nullopt;
+        };
+        const QImage fromClipboard = solidPicture(60, 50, Qt::darkBlue);
+        p.viewClipboard(picture ? fromClipboard : QImage(), text);
+        QCOMPARE(p.clipboard.calls, calls);
+        QCOMPARE(p.clipboard.cursorWhileOffered, std::optional<Qt::CursorShape>(Qt::WaitCursor));
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QCOMPARE(p.t.boxes.prompts(), prompts);
+        QCOMPARE(cursorWithMessage, std::nullopt);
+        if (answers) {
+            QCOMPARE(p.form1->Image1.Picture(), picture ? fromClipboard : QImage());
+            QCOMPARE(p.viewer() != nullptr, !text.isEmpty());
+        } else {
+            QCOMPARE(p.t.boxes.shown[0].buttons, runtime::mb::OkOnly);
+            QCOMPARE(p.form1->Image1.Picture(), shownBefore);
+            QVERIFY(!p.viewer());
         }
     }
 
