@@ -58,7 +58,7 @@ constexpr std::array AsideWords = {
 
 // A reader's memory stays bounded by the input whatever it holds: past this
 // many notes, headers and boxes, further ones are left out.
-constexpr std::size_t MaxAsides = 65536;
+constexpr std::size_t MaxAsides = std::size_t(1) << 20;
 
 struct Symbol {
     std::string_view word;
