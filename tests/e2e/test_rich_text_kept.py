@@ -30,7 +30,8 @@ def test(binary):
         try:
             app.window("Ondrelle")
             files = app.find(name="文件")
-            click(app.find(root=files, name="notes.txt", predicate=lambda n: role_name(n) in ("list item", "table cell")))
+            row = app.find(root=files, name="notes.txt", predicate=lambda n: role_name(n) in ("list item", "table cell"))
+            click(row)
             viewer = app.window(os.path.join(folder, "notes.txt"))
             click(app.find(root=viewer, name="打开文件", role="push button"))
             # The open-file dialog takes a typed path in its name field, which has the focus.
