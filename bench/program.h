@@ -23,6 +23,7 @@ class QuietPlatform final : public runtime::Platform {
 public:
     void beep() override {}
     bool setClipboardImage(const QImage &) override { return true; }
+    runtime::ClipboardOffer clipboardOffer() override { return {}; }
     QImage clipboardImage() override { return {}; }
     QString clipboardText() override { return {}; }
     std::int64_t startProgram(const QString &) override { return 0; }

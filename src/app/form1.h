@@ -18,6 +18,7 @@ namespace app {
 
 inline const QString Form1Caption = QStringLiteral("Ondrelle");
 inline const QString QuitQuestion = QStringLiteral("你确定要退出?");
+inline const QString ClipboardNoAnswer = QStringLiteral("剪贴板没有响应,请稍后再试!");
 
 // The main window: the picture pane on the left, the column of buttons, the
 // slideshow switch and the drive, directory and file lists on the right.

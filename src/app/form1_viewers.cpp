@@ -1,8 +1,11 @@
 #include "app/form1.h"
 
 #include "picture/form6.h"
+#include "runtime/busycursor.h"
 #include "runtime/convert.h"
 #include "runtime/error.h"
+
+#include <optional>
 
 namespace app {
 
@@ -10,9 +13,9 @@ namespace {
 
 // The clipboard's picture goes into the pane as it is, laid out for panning
 // whatever autofit says; Stretch and Visible stay as the last picture left them.
-void showClipboardPicture(Form1 &form, runtime::Platform &platform)
+void showClipboardPicture(Form1 &form, const QImage &picture)
 {
-    form.Image1.setPicture(platform.clipboardImage());
+    form.Image1.setPicture(picture);
     try {
         form.fSCROLL();
     } catch (const runtime::Error &) {
@@ -23,12 +26,36 @@ void showClipboardPicture(Form1 &form, runtime::Platform &platform)
     }
 }
 
+struct ClipboardContent {
+    QImage picture; // empty when there is none
+    QString text;   // empty when there is none
+};
+
+// The clipboard is asked once what it holds, then only for that: an owner
+// that does not answer keeps the window waiting once, not for every type.
+// Nothing when it does not answer.
+std::optional<ClipboardContent> readClipboard(runtime::Platform &platform)
+{
+    const runtime::BusyCursor busy;
+    const runtime::ClipboardOffer offer = platform.clipboardOffer();
+    if (!offer.answered)
+        return std::nullopt;
+    return ClipboardContent{offer.picture ? platform.clipboardImage() : QImage(),
+                            offer.text ? platform.clipboardText() : QString()};
+}
+
 } // namespace
 
 void Form1::Command1_Click()
 {
-    showClipboardPicture(*this, context_.platform);
-    if (picture::clipboardTextOpensViewer(context_.platform.clipboardText()))
+    const std::optional<ClipboardContent> clipboard = readClipboard(context_.platform);
+    if (!clipboard) {
+        // The pane keeps its picture: nothing is known of the clipboard's.
+        context_.boxes.show(ClipboardNoAnswer, runtime::mb::OkOnly);
+        return;
+    }
+    showClipboardPicture(*this, clipboard->picture);
+    if (picture::clipboardTextOpensViewer(clipboard->text))
         context_.registry.showModeless(WindowId::Form6);
 }
 

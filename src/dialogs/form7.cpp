@@ -123,11 +123,12 @@ void Form7::designControls()
 
 bool Form7::readingMode() const
 {
-    return context_.state.form3.f7 >= 2;
+    return readingMode_;
 }
 
 void Form7::Form_Load()
 {
+    readingMode_ = context_.state.form3.f7 >= 2;
     const app::Module1 &settings = context_.state.module1;
     if (readingMode())
         Text1.setText(settings.readsec >= 1 ? secondsText(settings.readsec) : QStringLiteral("2"));
@@ -162,7 +163,7 @@ void Form7::Command1_Click()
         state.module1.readsec = whole;
     else
         state.module1.showsec = whole;
-    // Any further OK in this dialog works on the slideshow's interval.
+    // A further OK in this dialog still stores the interval it was opened for.
     state.form3.f7 = 0;
 }
 

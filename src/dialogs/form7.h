@@ -43,7 +43,9 @@ protected:
 };
 
 // The interval dialog: one time in whole seconds, for the slideshow
-// (Form3.f7 below 2, into showsec) or for auto-reading (into readsec).
+// (Form3.f7 below 2 when it loads, into showsec) or for auto-reading (into
+// readsec). The mode is the one it was opened in until it closes, although
+// its OK resets Form3.f7.
 class Form7 : public QDialog {
     Q_OBJECT
 public:
@@ -68,6 +70,7 @@ private:
     [[nodiscard]] bool readingMode() const;
     [[nodiscard]] bool acceptable(double seconds);
     app::Context &context_;
+    bool readingMode_ = false;
 };
 
 } // namespace dialogs

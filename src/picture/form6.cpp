@@ -1,7 +1,9 @@
 #include "picture/form6.h"
 
+#include "runtime/convert.h"
 #include "runtime/fonts.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QResizeEvent>
@@ -173,6 +175,14 @@ void Form6::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+// The right button's request for the full-screen view ends with the view,
+// also when it never showed because a clipboard view was open.
+void Form6::closeEvent(QCloseEvent *event)
+{
+    context_.state.form6.ss = runtime::False;
+    QWidget::closeEvent(event);
 }
 
 } // namespace picture

@@ -40,7 +40,8 @@ public:
 // A borderless window covering the screen, in one of two modes fixed when it
 // loads by Form6.ss: the clipboard's text in a large text box, or (ss set by
 // the right button on the pane's picture) the main window's picture at its
-// own size on black.
+// own size on black. However it closes, it clears ss, so that the next
+// clipboard view shows the clipboard's text again.
 class Form6 : public QWidget {
     Q_OBJECT
 public:
@@ -60,6 +61,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void designWindow();

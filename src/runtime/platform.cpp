@@ -8,7 +8,13 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMimeData>
+#include <QtGui/qguiapplication_platform.h>
+
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +22,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 
 namespace runtime {
 
@@ -31,6 +39,53 @@ bool QtPlatform::setClipboardImage(const QImage &image)
         return false;
     clipboard->setImage(image);
     return true;
+}
+
+namespace {
+
+// Whether some program holds the X clipboard. The X server answers this for
+// its owner, so that the question cannot hang on an owner that is stopped.
+bool clipboardHasOwner()
+{
+#if QT_CONFIG(xcb)
+    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> name(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, 9, "CLIPBOARD"), nullptr), &std::free);
+    if (!name || name->atom == XCB_NONE)
+        return false;
+    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, name->atom), nullptr),
+        &std::free);
+    return owner && owner->owner != XCB_NONE;
+#else
+    return false; // elsewhere the list of offered types comes without asking the owner
+#endif
+}
+
+} // namespace
+
+ClipboardOffer QtPlatform::clipboardOffer()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const QMimeData *data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!data)
+        return {};
+    // The one question to the owner: Qt caches the list it gives until the
+    // clipboard changes, so that the reads that follow ask only for data.
+    const QStringList formats = data->formats();
+    // An owner that answers lists at least the types it offers; an empty
+    // list from one that holds the clipboard is its silence.
+    if (formats.isEmpty())
+        return {!clipboardHasOwner(), false, false};
+    ClipboardOffer offer;
+    for (const QString &format : formats) {
+        offer.picture = offer.picture || format == u"application/x-qt-image" || format.startsWith(u"image/");
+        offer.text = offer.text || format == u"text/plain" || format.startsWith(u"text/plain;");
+    }
+    return offer;
 }
 
 QImage QtPlatform::clipboardImage()

@@ -10,6 +10,13 @@ class QWidget;
 
 namespace runtime {
 
+// What the clipboard holds, as its owner lists it when asked once.
+struct ClipboardOffer {
+    bool answered = true; // false: an owner holds the clipboard but gave no list in time
+    bool picture = false;
+    bool text = false;
+};
+
 // The services outside the program's own windows: the system sound, the
 // clipboard, starting programs, the help viewer and the open-file dialog.
 // Production uses QtPlatform; tests substitute a recording fake.
@@ -19,6 +26,10 @@ public:
     virtual void beep() = 0;
     // Puts a picture on the clipboard; false when the clipboard cannot take it.
     virtual bool setClipboardImage(const QImage &image) = 0;
+    // Asks the clipboard's owner, once, what it offers. An owner that does not
+    // answer costs one bounded wait (the toolkit's own, some seconds).
+    [[nodiscard]] virtual ClipboardOffer clipboardOffer() = 0;
+    // Each read waits for the owner again: ask only for what clipboardOffer() lists.
     [[nodiscard]] virtual QImage clipboardImage() = 0;
     [[nodiscard]] virtual QString clipboardText() = 0;
     // Starts the file as a program, no shell and no arguments: its process id, 0 if none started.
@@ -34,6 +45,7 @@ class QtPlatform final : public Platform {
 public:
     void beep() override;
     bool setClipboardImage(const QImage &image) override;
+    ClipboardOffer clipboardOffer() override;
     QImage clipboardImage() override;
     QString clipboardText() override;
     std::int64_t startProgram(const QString &path) override;

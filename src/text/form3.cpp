@@ -206,12 +206,15 @@ int Form3::askToSave()
     return context_.boxes.show(SaveQuestion, mb::YesNoCancel);
 }
 
-// False when the file could not be written, or when another program has
-// changed it since it was loaded and the user keeps that version: then
-// nothing is written and the counter still says whether the text is edited.
+// False when the file could not be written, or when the user keeps the file
+// as it is: one that another program has changed since it was loaded, or a
+// rich-text file that the text would replace as plain text. Then nothing is
+// written and the counter still says whether the text is edited.
 bool Form3::saveText(const QString &failureMessage)
 {
-    if (text1.changedOnDisk() && !mayOverwriteChangedFile())
+    if (text1.changedOnDisk() && !confirmed(ChangedOnDiskQuestion))
+        return false;
+    if (text1.savingReplacesRichText() && !confirmed(ReplaceRichTextQuestion))
         return false;
     try {
         text1.SaveFile(text1.FileName(), PlainTextFile);
@@ -224,13 +227,14 @@ bool Form3::saveText(const QString &failureMessage)
     return true;
 }
 
-bool Form3::mayOverwriteChangedFile()
+// A Yes/No question of the viewer's own; auto-reading sends no keys while it is up.
+bool Form3::confirmed(const QString &question)
 {
     const std::int16_t activeBefore = m_.ff;
     m_.ff = runtime::False;
-    const bool overwrite = context_.boxes.show(ChangedOnDiskQuestion, mb::YesNo) == mb::Yes;
+    const bool yes = context_.boxes.show(question, mb::YesNo) == mb::Yes;
     m_.ff = activeBefore;
-    return overwrite;
+    return yes;
 }
 
 bool Form3::settleEditsBeforeNewFile(const QString &saveFailureMessage)

@@ -25,6 +25,8 @@ inline const QString CannotHandleFile = QStringLiteral("无法处理这个文件
 inline const QString ReadOnlySuffix = QStringLiteral("可能是只读文件");
 inline const QString SaveFailedOnClose = QStringLiteral("保存文件出错,磁盘是否写保护");
 inline const QString ChangedOnDiskQuestion = QStringLiteral("文件已被其他程序修改,是否覆盖?");
+inline const QString ReplaceRichTextQuestion =
+    QStringLiteral("这是RTF格式的文件,保存为纯文本会丢失格式和图片,是否保存?");
 
 // Where Form_Resize puts the text box and the row of buttons, in twips.
 struct ViewerLayout {
@@ -111,7 +113,7 @@ private:
     void placeOnceFramed();
     [[nodiscard]] int askToSave();
     bool saveText(const QString &failureMessage);
-    [[nodiscard]] bool mayOverwriteChangedFile();
+    [[nodiscard]] bool confirmed(const QString &question);
     [[nodiscard]] bool settleEditsBeforeNewFile(const QString &saveFailureMessage);
     void loadChosenFile(const QString &path);
     void readOneLine();

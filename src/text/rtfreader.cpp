@@ -1,9 +1,12 @@
 #include "text/rtfreader.h"
 
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <memory>
@@ -23,14 +26,39 @@ constexpr std::size_t MaxWordLength = 32;
 constexpr int AnsiCodePage = 1252;
 constexpr int DocumentsCodePage = 0; // a font without a code page of its own
 
-// Destinations whose text is not part of the document's text, each between blanks.
+// Destinations whose text is not part of the document's text, each between
+// blanks. Among them the fallbacks that writers add for readers older than
+// this one: pictures for readers without shapes (nonshppict), a shape's
+// drawing-object form (shprslt) and nested tables written out as plain
+// paragraphs (nonesttables), whose text this reader has read already.
 constexpr std::string_view HiddenDestinations =
-    " annotation atnauthor atnid author bkmkend bkmkstart blipuid colorschememapping colortbl comment"
-    " company creatim datastore do doccomm docvar falt filetbl fldinst fontemb fontfile footer footerf"
-    " footerl footerr footnote generator header headerf headerl headerr info keywords latentstyles"
-    " listoverridetable listtable mmathPr nonshppict objdata object operator panose pgdsctbl pict pn"
-    " printim revtbl revtim rsidtbl rxe shpinst stylesheet subject tc template themedata title txe"
-    " userprops wgrffmtfilter xe xmlnstbl ";
+    " aftncn aftnsep aftnsepc atnauthor atnid author bkmkend bkmkstart blipuid colorschememapping colortbl"
+    " comment company creatim datastore doccomm docvar falt filetbl fldinst fontemb fontfile ftncn ftnsep"
+    " ftnsepc generator info keywords latentstyles listoverridetable listtable mmathPr nonesttables"
+    " nonshppict objdata operator panose pgdsctbl pict pn printim revtbl revtim rsidtbl rxe shprslt"
+    " stylesheet subject tc template themedata title txe userprops wgrffmtfilter xe xmlnstbl ";
+
+// Text kept apart from the body and shown after it, each kind under its mark
+// and in this order: notes first, page furniture last.
+enum class AsideKind : std::uint8_t { Footnote, Endnote, TextBox, Comment, Header, Footer };
+constexpr std::array<std::u16string_view, 6> AsideMarks = {u"[脚注]", u"[尾注]", u"[文本框]",
+                                                           u"[批注]", u"[页眉]", u"[页脚]"};
+
+struct AsideWord {
+    std::string_view word;
+    AsideKind kind;
+};
+constexpr std::array AsideWords = {
+    AsideWord{"footnote"sv, AsideKind::Footnote}, AsideWord{"annotation"sv, AsideKind::Comment},
+    AsideWord{"header"sv, AsideKind::Header},     AsideWord{"headerl"sv, AsideKind::Header},
+    AsideWord{"headerr"sv, AsideKind::Header},    AsideWord{"headerf"sv, AsideKind::Header},
+    AsideWord{"footer"sv, AsideKind::Footer},     AsideWord{"footerl"sv, AsideKind::Footer},
+    AsideWord{"footerr"sv, AsideKind::Footer},    AsideWord{"footerf"sv, AsideKind::Footer},
+};
+
+// A reader's memory stays bounded by the input whatever it holds: past this
+// many notes, headers and boxes, further ones are left out.
+constexpr std::size_t MaxAsides = std::size_t(1) << 20;
 
 struct Symbol {
     std::string_view word;
@@ -56,6 +84,12 @@ int hexValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
+}
+
+// A note's number, at its reference in the text and before the note itself.
+QString noteNumber(int number)
+{
+    return QStringLiteral("[%1]").arg(number);
 }
 
 bool isHiddenDestination(std::string_view word)
@@ -137,17 +171,26 @@ QByteArray converterName(int codePage)
 }
 
 struct Group {
-    bool skipped = false;    // the group's text is not part of the document
-    bool fontTable = false;  // \fN and \fcharsetN describe fonts here
-    bool hidden = false;     // \v
-    bool uprVisible = false; // within \upr: whether its \ud text shows
-    int unicodeSkip = 1;     // \ucN
-    int font = -1;           // -1: the default font
+    bool skipped = false;     // the group's text is not part of the document
+    bool fontTable = false;   // \fN and \fcharsetN describe fonts here
+    bool hidden = false;      // \v
+    bool uprVisible = false;  // within \upr: whether its \ud text shows
+    bool starred = false;     // after \*: a destination this reader may not know follows
+    bool textBoxHost = false; // within a visible shape or drawing object: its text box shows
+    int unicodeSkip = 1;      // \ucN
+    int font = -1;            // -1: the default font
+    int aside = -1;           // where the text goes: -1 the body, else that aside
+};
+
+struct Aside {
+    AsideKind kind;
+    int number; // of a footnote or an endnote, from 1; else 0
+    QString text;
 };
 
 class RtfReader {
 public:
-    explicit RtfReader(const QByteArray &rtf) : in_(rtf) {}
+    RtfReader(const QByteArray &rtf, qsizetype start) : in_(rtf), pos_(start) {}
     QString read();
 
 private:
@@ -160,18 +203,28 @@ private:
     bool destinationWord(std::string_view word);
     void stateWord(std::string_view word, bool hasParameter, int parameter);
     void textWord(std::string_view word, bool hasParameter, int parameter);
+    void shapeWord(std::string_view word);
+    void openAside(AsideKind kind);
+    void noteMark();
     void controlSymbol(char symbol);
     void skipBinary(int length);
     bool skipsAsFallback();
     void textByte(char byte);
     void character(char16_t unit);
+    void append(QStringView text);
     void flushBytes();
-    [[nodiscard]] bool visible() const { return !group_.skipped && !group_.hidden && overflow_ == 0; }
+    [[nodiscard]] QString &target(int aside) { return aside < 0 ? out_ : asides_[std::size_t(aside)].text; }
+    [[nodiscard]] bool visible() const
+    {
+        return !group_.skipped && !group_.hidden && !group_.starred && overflow_ == 0;
+    }
+    [[nodiscard]] bool nextWordIs(std::string_view word) const;
     [[nodiscard]] int codePage() const;
     QStringDecoder &decoderFor(int codePage);
+    void appendAsides();
 
     const QByteArray &in_;
-    qsizetype pos_ = 0;
+    qsizetype pos_;
     bool ended_ = false;
     std::vector<Group> stack_;
     Group group_;
@@ -180,6 +233,12 @@ private:
     QString out_;
     QByteArray pending_;
     int pendingCodePage_ = AnsiCodePage;
+    int pendingTarget_ = -1;
+    std::vector<Aside> asides_;
+    int footnotes_ = 0;
+    int endnotes_ = 0;
+    // A footnote reference (\chftn) outside any note: its number is known once the note follows.
+    bool noteMarkPending_ = false;
     int documentCodePage_ = AnsiCodePage;
     int defaultFont_ = -1;
     int fontBeingDefined_ = -1;
@@ -215,6 +274,7 @@ QString RtfReader::read()
         }
     }
     flushBytes();
+    appendAsides();
     return out_;
 }
 
@@ -293,8 +353,11 @@ void RtfReader::controlWord(std::string_view word, bool hasParameter, int parame
         fontTableWord(word, parameter);
         return;
     }
+    const bool starred = std::exchange(group_.starred, false);
     if (destinationWord(word))
         return;
+    if (starred)
+        group_.skipped = true; // an optional destination this reader does not know
     stateWord(word, hasParameter, parameter);
     if (visible())
         textWord(word, hasParameter, parameter);
@@ -321,12 +384,81 @@ bool RtfReader::destinationWord(std::string_view word)
         group_.skipped = true;
     } else if (word == "ud"sv) {
         group_.skipped = !group_.uprVisible;
+    } else if (word == "shpinst"sv || word == "do"sv || word == "shptxt"sv || word == "dptxbxtext"sv) {
+        shapeWord(word);
+    } else if (word == "nesttableprops"sv) {
+        // No text, but the \nestrow that ends a nested table's row.
     } else if (isHiddenDestination(word)) {
         group_.skipped = true;
+        group_.textBoxHost = false;
     } else {
-        return false;
+        const auto aside = std::find_if(AsideWords.begin(), AsideWords.end(),
+                                        [word](const AsideWord &known) { return known.word == word; });
+        if (aside == AsideWords.end())
+            return false;
+        openAside(aside->kind == AsideKind::Footnote && nextWordIs("ftnalt"sv) ? AsideKind::Endnote : aside->kind);
     }
     return true;
+}
+
+// A shape (\shpinst) or an older drawing object (\do) holds properties, not
+// text, but for its text box (\shptxt, \dptxbxtext), which shows as an aside.
+void RtfReader::shapeWord(std::string_view word)
+{
+    if (word == "shpinst"sv || word == "do"sv) {
+        group_.textBoxHost = group_.textBoxHost || visible();
+        group_.skipped = true;
+        return;
+    }
+    // A text box shows where its shape would, or where it stands in the text by itself.
+    if ((!group_.textBoxHost && group_.skipped) || group_.hidden) {
+        group_.skipped = true;
+        return;
+    }
+    group_.skipped = false;
+    group_.textBoxHost = false;
+    openAside(AsideKind::TextBox);
+}
+
+// The group's text goes to a new aside of that kind, unless it is no visible text.
+void RtfReader::openAside(AsideKind kind)
+{
+    if (!visible() || asides_.size() >= MaxAsides) {
+        group_.skipped = true;
+        return;
+    }
+    int number = 0;
+    if (kind == AsideKind::Footnote)
+        number = ++footnotes_;
+    else if (kind == AsideKind::Endnote)
+        number = ++endnotes_;
+    if (number > 0 && std::exchange(noteMarkPending_, false))
+        append(noteNumber(number));
+    asides_.push_back(Aside{kind, number, QString()});
+    group_.aside = int(asides_.size()) - 1;
+}
+
+// \chftn: within a note its number; before one, the number that note gets.
+void RtfReader::noteMark()
+{
+    if (group_.aside >= 0 && asides_[std::size_t(group_.aside)].number > 0)
+        append(noteNumber(asides_[std::size_t(group_.aside)].number));
+    else
+        noteMarkPending_ = true;
+}
+
+// Whether the control word `word` comes next, line breaks of the source aside.
+bool RtfReader::nextWordIs(std::string_view word) const
+{
+    qsizetype at = pos_;
+    while (at < in_.size() && (in_[at] == '\r' || in_[at] == '\n' || in_[at] == ' '))
+        ++at;
+    if (at >= in_.size() || in_[at] != '\\')
+        return false;
+    const std::string_view rest(in_.constData() + at + 1, std::size_t(in_.size() - at - 1));
+    if (!rest.starts_with(word))
+        return false;
+    return rest.size() == word.size() || !std::isalpha(static_cast<unsigned char>(rest[word.size()]));
 }
 
 void RtfReader::stateWord(std::string_view word, bool hasParameter, int parameter)
@@ -363,6 +495,10 @@ void RtfReader::textWord(std::string_view word, bool hasParameter, int parameter
         fallbackLeft_ = group_.unicodeSkip;
         return;
     }
+    if (word == "chftn"sv) {
+        noteMark();
+        return;
+    }
     for (const Symbol &symbol : CharacterWords)
         if (symbol.word == word) {
             character(symbol.character);
@@ -382,10 +518,13 @@ void RtfReader::controlSymbol(char symbol)
     }
     if (overflow_ > 0 || skipsAsFallback())
         return;
+    // \* names the destination by the word that follows it, not by a symbol.
+    if (std::exchange(group_.starred, false))
+        group_.skipped = true;
     switch (symbol) {
     case '*':
-        group_.skipped = true;
-        break; // an optional destination this reader does not know
+        group_.starred = true;
+        break;
     case '\\':
     case '{':
     case '}':
@@ -428,25 +567,30 @@ void RtfReader::textByte(char byte)
     if (overflow_ > 0 || skipsAsFallback() || !visible())
         return;
     const int page = codePage();
-    if (!pending_.isEmpty() && page != pendingCodePage_)
+    if (!pending_.isEmpty() && (page != pendingCodePage_ || group_.aside != pendingTarget_))
         flushBytes();
     pendingCodePage_ = page;
+    pendingTarget_ = group_.aside;
     pending_.append(byte);
 }
 
 void RtfReader::character(char16_t unit)
 {
-    if (!visible())
-        return;
+    if (visible())
+        append(QStringView(&unit, 1));
+}
+
+void RtfReader::append(QStringView text)
+{
     flushBytes();
-    out_.append(QChar(unit));
+    target(group_.aside).append(text);
 }
 
 void RtfReader::flushBytes()
 {
     if (pending_.isEmpty())
         return;
-    out_.append(decoderFor(pendingCodePage_)(pending_));
+    target(pendingTarget_).append(decoderFor(pendingCodePage_)(pending_));
     pending_.clear();
 }
 
@@ -471,6 +615,43 @@ QStringDecoder &RtfReader::decoderFor(int codePage)
     return *decoder;
 }
 
+bool isBlank(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
+void endLine(QString &text)
+{
+    if (!text.isEmpty() && !text.endsWith(u'\n'))
+        text.append(u'\n');
+}
+
+// Each kind of aside under its mark on a line of its own, after the body; a
+// header or footer that repeats one before it (in the next section, on even
+// pages) is shown once.
+void RtfReader::appendAsides()
+{
+    for (std::size_t kind = 0; kind < AsideMarks.size(); ++kind) {
+        const bool furniture = AsideKind(kind) == AsideKind::Header || AsideKind(kind) == AsideKind::Footer;
+        QSet<QString> shown;
+        bool marked = false;
+        for (const Aside &aside : asides_) {
+            if (aside.kind != AsideKind(kind) || isBlank(aside.text) || (furniture && shown.contains(aside.text)))
+                continue;
+            if (furniture)
+                shown.insert(aside.text);
+            if (!marked) {
+                endLine(out_);
+                out_.append(AsideMarks[kind]);
+                out_.append(u'\n');
+                marked = true;
+            }
+            out_.append(aside.text);
+            endLine(out_);
+        }
+    }
+}
+
 // Lone surrogates from \uN cannot be written as UTF-8.
 void replaceLoneSurrogates(QString &text)
 {
@@ -482,16 +663,26 @@ void replaceLoneSurrogates(QString &text)
     }
 }
 
+// Where the document's "{\rtf" is, after a UTF-8 byte order mark and blank
+// lines that some editors put first; -1 when the bytes are no rich text.
+qsizetype richTextStart(const QByteArray &bytes)
+{
+    qsizetype at = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n'))
+        ++at;
+    return QByteArrayView(bytes).sliced(at).startsWith("{\\rtf") ? at : -1;
+}
+
 } // namespace
 
 bool isRichText(const QByteArray &bytes)
 {
-    return bytes.startsWith("{\\rtf");
+    return richTextStart(bytes) >= 0;
 }
 
 QString rtfToText(const QByteArray &rtf)
 {
-    QString text = RtfReader(rtf).read();
+    QString text = RtfReader(rtf, std::max<qsizetype>(richTextStart(rtf), 0)).read();
     replaceLoneSurrogates(text);
     return text;
 }

@@ -1,5 +1,6 @@
 #include "text/textcontrol.h"
 
+#include "runtime/busycursor.h"
 #include "runtime/error.h"
 #include "runtime/files.h"
 #include "runtime/fonts.h"
@@ -34,13 +35,7 @@ const QString TooLargeMessage = QStringLiteral("文件太大,无法打开");
 constexpr qint64 LargestFile = qint64(1) << 30;
 
 // Loads and saves of large files take a while; the busy cursor shows it.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
+using runtime::BusyCursor;
 
 using runtime::FileIdentity;
 using runtime::identityOf;
@@ -124,6 +119,7 @@ struct LoadedLines {
     PendingText lines;
     TextEncoding encoding;
     bool longLines = false;
+    bool richText = false;
     FileIdentity openedAs;
     std::optional<FileIdentity> identity;
 };
@@ -152,13 +148,14 @@ LoadedLines readLines(const QString &path, int fileType)
     std::vector<QString> pieces;
     if (fileType == RichTextFile && isRichText(file.bytes)) {
         pieces.push_back(rtfToText(file.bytes));
+        loaded.richText = true;
     } else {
         DecodedPieces decoded = decodeTextInPieces(file.bytes);
         pieces = std::move(decoded.pieces);
         loaded.encoding = decoded.encoding;
-        // Only a plain-text load shows what the bytes say, so only then are they what a save may write again.
-        loaded.identity = file.identity;
     }
+    // Unedited text, plain or rich, is saved as the bytes it was read from.
+    loaded.identity = file.identity;
     file.bytes = QByteArray();
     for (QString &piece : pieces) {
         Lines lines = splitLines(std::exchange(piece, QString()));
@@ -192,6 +189,7 @@ void TextControl::LoadFile(const QString &path, int fileType)
         const LineBreak common = commonestBreak(loaded.lines.breaks());
         startShowing(std::move(loaded.lines), common, loaded.longLines);
         encoding_ = loaded.encoding;
+        richText_ = loaded.richText;
         original_ = loaded.identity;
         known_ = loaded.openedAs;
     } catch (const std::bad_alloc &) {
@@ -216,6 +214,7 @@ void TextControl::SaveFile(const QString &path, int fileType)
         if (path == fileName_) {
             rememberSaved(path, bytes.size());
             edited_ = false;
+            richText_ = false;
         }
     } catch (const std::bad_alloc &) {
         throw runtime::Error(OutOfMemoryMessage);
@@ -253,6 +252,16 @@ bool TextControl::changedOnDisk() const
         return false;
     const std::optional<FileIdentity> now = runtime::identityOf(fileName_);
     return now && !(*now == *known_);
+}
+
+bool TextControl::savingReplacesRichText() const
+{
+    if (!richText_)
+        return false;
+    if (edited_ || !original_)
+        return true;
+    const std::optional<FileIdentity> now = runtime::identityOf(fileName_);
+    return !now || !(*now == *original_);
 }
 
 QString TextControl::FileName() const

@@ -51,7 +51,9 @@ constexpr int PlainTextFile = 1;
 // file's own bytes again, as they are on disk, as long as the file there is
 // still the one loaded (same device, inode, size and times); otherwise the
 // text is encoded as it is shown. The bytes are not kept meanwhile: they
-// would add the file's size to the memory a large text takes.
+// would add the file's size to the memory a large text takes. So a rich-text
+// file, loaded as its text, stays as it is unless the text is edited; then a
+// save writes the text, as plain text, in its place.
 class TextControl : public runtime::Control<QPlainTextEdit> {
     Q_OBJECT
 public:
@@ -82,6 +84,9 @@ public:
     // Another program has changed or replaced the file of FileName() since
     // this control loaded or saved it; false when the file is gone.
     [[nodiscard]] bool changedOnDisk() const;
+    // A save to FileName() now would put plain text in the place of the
+    // rich-text file the text was read from, rather than leave its bytes.
+    [[nodiscard]] bool savingReplacesRichText() const;
     // Replaces the content; a "\n" in it is a line break like the file's.
     void setText(const QString &text);
     void SetFocus();
@@ -125,6 +130,8 @@ private:
     bool edited_ = false;
     // The rest of the file could not be shown (no memory): the text shown is no whole file to save.
     bool incomplete_ = false;
+    // The file of FileName() is the rich text the content was read from.
+    bool richText_ = false;
     // The file as loaded or saved, while its bytes are what an unedited save writes.
     std::optional<runtime::FileIdentity> original_;
     // The file as loaded or last saved, whatever its bytes.

@@ -238,23 +238,41 @@ private slots:
         QCOMPARE(f.Text1.text(), text);
     }
 
-    void secondOkInTheSameDialogWorksOnTheSlideshow()
+    // OK resets Form3.f7, yet every OK of one opening stores the interval it
+    // was opened for: a second OK from the viewer leaves the slideshow alone.
+    void everyOkStoresTheIntervalTheDialogWasOpenedFor_data()
     {
+        QTest::addColumn<int>("f7");
+        QTest::addColumn<QString>("secondText");
+        QTest::addColumn<int>("showsec");
+        QTest::addColumn<int>("readsec");
+        QTest::addColumn<QStringList>("prompts");
+        // Opened with showsec 9 and readsec 8; the first OK stores 30.
+        QTest::newRow("reading, then a reading value beyond the slideshow's range")
+            << 2 << "100" << 9 << 100 << QStringList{};
+        QTest::newRow("reading, then a value both would take") << 2 << "12" << 9 << 12 << QStringList{};
+        QTest::newRow("slideshow, then a value out of its range")
+            << 0 << "100" << 30 << 8 << QStringList{SlideshowRefusal};
+        QTest::newRow("slideshow, then a value in its range") << 0 << "12" << 12 << 8 << QStringList{};
+    }
+    void everyOkStoresTheIntervalTheDialogWasOpenedFor()
+    {
+        QFETCH(int, f7);
+        QFETCH(QString, secondText);
+        QFETCH(int, showsec);
+        QFETCH(int, readsec);
+        QFETCH(QStringList, prompts);
         Dialog d;
-        dialogs::Form7 &f = d.open(2);
+        dialogs::Form7 &f = d.open(std::int16_t(f7), 9, 8);
         f.Text1.setText(QStringLiteral("30"));
         f.Command1_Click();
-        QCOMPARE(d.state.module1.readsec, 30);
         QCOMPARE(d.state.form3.f7, std::int16_t(0));
+        f.Text1.setText(secondText);
         f.Command1_Click();
-        QCOMPARE(d.state.module1.showsec, 30);
-        QCOMPARE(d.state.module1.readsec, 30);
-
-        f.Text1.setText(QStringLiteral("100"));
-        f.Command1_Click();
-        QCOMPARE(d.t.boxes.prompts(), QStringList{SlideshowRefusal});
-        QCOMPARE(d.state.module1.showsec, 30);
-        QCOMPARE(d.state.module1.readsec, 30);
+        QCOMPARE(d.state.module1.showsec, showsec);
+        QCOMPARE(d.state.module1.readsec, readsec);
+        QCOMPARE(d.t.boxes.prompts(), prompts);
+        QCOMPARE(d.state.form3.f7, std::int16_t(0));
     }
 
     void onlyDigitsAndBackspaceCanBeTyped()

@@ -4,11 +4,14 @@
 #include "runtime/twips.h"
 #include "support/fakes.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -98,6 +101,59 @@ private slots:
         if (opens) {
             QVERIFY(p.viewer()->isVisible());
             QVERIFY(inTextMode(*p.viewer()));
+        }
+    }
+
+    // The clipboard is asked once what it offers, under the busy cursor, and
+    // then only for that; an owner that does not answer ends in a message.
+    void clipboardIsAskedOnceThenOnlyForWhatItOffers_data()
+    {
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QStringList>("prompts");
+        const QString offer = QStringLiteral("clipboardOffer");
+        const QString image = QStringLiteral("clipboardImage");
+        const QString text = QStringLiteral("clipboardText");
+        QTest::newRow("a picture") << true << "" << true << QStringList{offer, image} << QStringList{};
+        // The viewer reads the text again when it loads.
+        QTest::newRow("a text") << false << "ab" << true << QStringList{offer, text, text} << QStringList{};
+        QTest::newRow("both") << true << "ab" << true << QStringList{offer, image, text, text} << QStringList{};
+        QTest::newRow("nothing") << false << "" << true << QStringList{offer} << QStringList{};
+        QTest::newRow("an owner that does not answer")
+            << true << "ab" << false << QStringList{offer} << QStringList{QStringLiteral("剪贴板没有响应,请稍后再试!")};
+    }
+    void clipboardIsAskedOnceThenOnlyForWhatItOffers()
+    {
+        QFETCH(bool, picture);
+        QFETCH(QString, text);
+        QFETCH(bool, answers);
+        QFETCH(QStringList, calls);
+        QFETCH(QStringList, prompts);
+        Program p;
+        const QImage shownBefore = solidPicture(30, 20, Qt::green);
+        p.form1->Image1.setPicture(shownBefore);
+        p.clipboard.clipboardAnswers = answers;
+        std::optional<Qt::CursorShape> cursorWithMessage;
+        p.t.boxes.whileShown = [&](const testing::ScriptedMessageBoxes::Shown &) {
+            const QCursor *cursor = QApplication::overrideCursor();
+            cursorWithMessage = cursor ? std::optional<Qt::CursorShape>(cursor->shape()) : std::nullopt;
+        };
+        const QImage fromClipboard = solidPicture(60, 50, Qt::darkBlue);
+        p.viewClipboard(picture ? fromClipboard : QImage(), text);
+        QCOMPARE(p.clipboard.calls, calls);
+        QCOMPARE(p.clipboard.cursorWhileOffered, std::optional<Qt::CursorShape>(Qt::WaitCursor));
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QCOMPARE(p.t.boxes.prompts(), prompts);
+        QCOMPARE(cursorWithMessage, std::nullopt);
+        if (answers) {
+            QCOMPARE(p.form1->Image1.Picture(), picture ? fromClipboard : QImage());
+            QCOMPARE(p.viewer() != nullptr, !text.isEmpty());
+        } else {
+            QCOMPARE(p.t.boxes.shown[0].buttons, runtime::mb::OkOnly);
+            QCOMPARE(p.form1->Image1.Picture(), shownBefore);
+            QVERIFY(!p.viewer());
         }
     }
 
@@ -256,33 +312,49 @@ private slots:
             QVERIFY(inPictureMode(*p.viewer()));
     }
 
-    void everyOpeningAfterTheRightButtonIsInPictureMode()
+    // The full-screen view lasts until it closes, whichever way it is
+    // closed; the next clipboard view shows the clipboard's text again.
+    void closingTheFullScreenViewEndsPictureMode_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("click on the picture") << "click";
+        QTest::newRow("Esc") << "esc";
+        QTest::newRow("closed by the window manager") << "close";
+        QTest::newRow("right button while the text was shown, then 退出") << "exit from text";
+    }
+    void closingTheFullScreenViewEndsPictureMode()
+    {
+        QFETCH(QString, how);
         Program p;
         app::Form1 &f = *p.form1;
-        p.viewClipboard(QImage(), QStringLiteral("first"));
-        QVERIFY(inTextMode(*p.viewer()));
-        p.closeViewer();
-
         f.Image1.setPicture(solidPicture(120, 80));
-        f.image1_MouseDown(2);
-        QVERIFY(inPictureMode(*p.viewer()));
-        p.closeViewer();
+        if (how == "exit from text") {
+            p.viewClipboard(solidPicture(120, 80), QStringLiteral("first"));
+            f.image1_MouseDown(2);
+            QVERIFY(inTextMode(*p.viewer()));
+        } else {
+            f.image1_MouseDown(2);
+            QVERIFY(inPictureMode(*p.viewer()));
+        }
         QCOMPARE(p.state.form6.ss, runtime::True);
+        picture::Form6 &v = *p.viewer();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        if (how == "click")
+            QTest::mouseClick(&v.Picture1, Qt::LeftButton, {}, QPoint(10, 10));
+        else if (how == "esc")
+            QTest::keyClick(&v, Qt::Key_Escape);
+        else if (how == "close")
+            v.close();
+        else
+            QTest::mouseClick(&v.Command1, Qt::LeftButton);
+        QTRY_VERIFY(!p.viewer());
+        QCOMPARE(p.state.form6.ss, runtime::False);
 
-        // The clipboard command now shows its own picture full screen.
         const QImage fromClipboard = solidPicture(60, 50, Qt::darkBlue);
         p.viewClipboard(fromClipboard, QStringLiteral("ab"));
-        QVERIFY(inPictureMode(*p.viewer()));
-        QCOMPARE(p.viewer()->Picture1.Picture(), fromClipboard);
-        p.closeViewer();
-
-        // Text alone: the pane was cleared and the view shows the empty picture.
-        p.viewClipboard(QImage(), QStringLiteral("ab"));
-        QVERIFY(inPictureMode(*p.viewer()));
-        QVERIFY(p.viewer()->Picture1.Picture().isNull());
-        p.closeViewer();
-        QCOMPARE(p.state.form6.ss, runtime::True);
+        QVERIFY(inTextMode(*p.viewer()));
+        QCOMPARE(p.viewer()->Text1.toPlainText(), QStringLiteral("ab"));
+        QCOMPARE(f.Image1.Picture(), fromClipboard);
     }
 
     void openingAgainWhileOpenKeepsTheLoadedMode()
@@ -420,7 +492,6 @@ private slots:
         QVERIFY(p.viewer());
         QTest::mouseClick(&v.Picture1, Qt::LeftButton, {}, QPoint(10, 10));
         QTRY_VERIFY(!p.viewer());
-        QCOMPARE(p.state.form6.ss, runtime::True);
     }
 
     // Esc closes the view in both modes, from the text box too.

@@ -3,6 +3,7 @@
 #include "app/windows.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QWidget>
 
 namespace testing {
@@ -42,6 +43,16 @@ bool FakePlatform::setClipboardImage(const QImage &image)
         return false;
     clipboardPicture = image;
     return true;
+}
+
+runtime::ClipboardOffer FakePlatform::clipboardOffer()
+{
+    calls.append(QStringLiteral("clipboardOffer"));
+    const QCursor *cursor = QApplication::overrideCursor();
+    cursorWhileOffered = cursor ? std::optional<Qt::CursorShape>(cursor->shape()) : std::nullopt;
+    if (!clipboardAnswers)
+        return {false, false, false};
+    return {true, !clipboardPicture.isNull(), !clipboardString.isEmpty()};
 }
 
 QImage FakePlatform::clipboardImage()

@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace testing {
 
@@ -42,6 +43,8 @@ class FakePlatform : public runtime::Platform {
 public:
     void beep() override;
     bool setClipboardImage(const QImage &image) override;
+    // Lists what the fields below hold, unless the owner is to stay silent.
+    runtime::ClipboardOffer clipboardOffer() override;
     QImage clipboardImage() override;
     QString clipboardText() override;
     std::int64_t startProgram(const QString &path) override;
@@ -52,6 +55,9 @@ public:
     QImage clipboardPicture;
     QString clipboardString;
     bool clipboardWritable = true;
+    bool clipboardAnswers = true;
+    // The override cursor while the clipboard was last asked what it offers.
+    std::optional<Qt::CursorShape> cursorWhileOffered;
     std::int64_t nextProgramId = 4242;
     QStringList startedPrograms;
     bool helpHandled = true;

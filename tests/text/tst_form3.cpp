@@ -484,20 +484,84 @@ private slots:
         QCOMPARE(viewer_->context.state.form3.ff, runtime::True);
     }
 
-    void richTextOpenedIsSavedAsPlainText()
+    // A rich-text file opened with 打开文件 stays as it is unless its text is
+    // edited; a save of the edited text asks first, and No writes nothing and
+    // keeps the text, on 保存文件, on closing and on opening another file.
+    void richTextIsReplacedOnlyWhenTheUserSaysSo_data()
     {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::addColumn<bool>("fileKept");
+        QTest::addColumn<int>("b1");
+        QTest::addColumn<bool>("stillOpen");
+        const QString ask = QStringLiteral("是否保存");
+        const QString replace = QStringLiteral("这是RTF格式的文件,保存为纯文本会丢失格式和图片,是否保存?");
+        const QList<int> none;
+        // clang-format off
+        QTest::newRow("unedited save")              << false << "save"  << none               << QStringList{}            << true  << 1 << true;
+        QTest::newRow("edited save, no")            << true  << "save"  << QList<int>{mb::No}  << QStringList{replace}     << true  << 2 << true;
+        QTest::newRow("edited save, yes")           << true  << "save"  << QList<int>{mb::Yes} << QStringList{replace}     << false << 1 << true;
+        QTest::newRow("closing: yes, then no")      << true  << "close" << QList<int>{mb::Yes, mb::No}  << QStringList{ask, replace} << true  << 2 << true;
+        QTest::newRow("closing: yes, then yes")     << true  << "close" << QList<int>{mb::Yes, mb::Yes} << QStringList{ask, replace} << false << 1 << false;
+        QTest::newRow("unedited, closing")          << false << "close" << none               << QStringList{}            << true  << 1 << false;
+        QTest::newRow("opening another: yes, then no") << true << "open" << QList<int>{mb::Yes, mb::No} << QStringList{ask, replace} << true << 2 << true;
+        // clang-format on
+    }
+    void richTextIsReplacedOnlyWhenTheUserSaysSo()
+    {
+        QFETCH(bool, edit);
+        QFETCH(QString, action);
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, prompts);
+        QFETCH(bool, fileKept);
+        QFETCH(int, b1);
+        QFETCH(bool, stillOpen);
+        const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 x;}}\\f0 \\'d6\\'d0"
+                               "{\\super\\chftn}{\\footnote Note.}{\\pict\\pngblip 89504e47}\\par World}";
         const QString rtfPath = tmp_->filePath(QStringLiteral("文章.rtf"));
-        QVERIFY(writeFile(rtfPath, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello\\par World}"));
+        QVERIFY(writeFile(rtfPath, rtf));
         Form3 *form = viewer_->showFromMainWindow(oldPath_);
+        viewer_->context.registry.showModeless(WindowId::Form3);
         viewer_->platform.filesToChoose.push_back(rtfPath);
         form->Command1_Click();
-        if (form->text1.Text().startsWith(QStringLiteral("{\\rtf")))
-            QSKIP("the text control does not read rich text yet");
-        QVERIFY(form->text1.Text().startsWith(QStringLiteral("Hello\nWorld")));
-        form->Command6_Click();
-        QVERIFY(viewer_->boxes.shown.isEmpty());
-        QVERIFY(readAll(rtfPath).startsWith("Hello"));
-        QVERIFY(!readAll(rtfPath).contains("rtf"));
+        const QString shown = QString::fromUtf8("中[1]\nWorld\n[脚注]\nNote.\n");
+        QCOMPARE(form->text1.Text(), shown);
+        if (edit)
+            QTest::keyClicks(&form->text1, QStringLiteral("x"));
+        for (int answer : answers)
+            viewer_->boxes.answer(answer);
+        std::int16_t activeDuringQuestion = runtime::True;
+        viewer_->boxes.whileShown = [&](const testing::ScriptedMessageBoxes::Shown &) {
+            activeDuringQuestion = viewer_->context.state.form3.ff;
+        };
+        viewer_->platform.filesToChoose.push_back(newPath_);
+
+        if (action == QStringLiteral("save"))
+            form->Command6_Click();
+        else if (action == QStringLiteral("close"))
+            form->Command2_Click();
+        else
+            form->Command1_Click();
+        flushDeletes();
+
+        QCOMPARE(viewer_->boxes.prompts(), prompts);
+        if (prompts.contains(QStringLiteral("这是RTF格式的文件,保存为纯文本会丢失格式和图片,是否保存?"))) {
+            QCOMPARE(viewer_->boxes.shown.last().buttons, mb::YesNo);
+            QCOMPARE(viewer_->boxes.shown.last().title, QStringLiteral("Veskarin"));
+            QCOMPARE(activeDuringQuestion, runtime::False);
+        }
+        if (fileKept)
+            QCOMPARE(readAll(rtfPath), rtf);
+        else
+            QCOMPARE(readAll(rtfPath), QString(QStringLiteral("x") + shown).toUtf8());
+        QCOMPARE(viewer_->form() != nullptr, stillOpen);
+        if (stillOpen) {
+            QCOMPARE(int(viewer_->context.state.form3.b1), b1);
+            QCOMPARE(form->text1.Text(), edit ? QStringLiteral("x") + shown : shown);
+            QCOMPARE(form->text1.FileName(), rtfPath);
+        }
     }
 
     void closePrompt_data()

@@ -66,8 +66,7 @@ private slots:
         QTest::newRow("hidden destinations are skipped")
             << QByteArray(
                    R"({\rtf1{\colortbl;\red255\green0\blue0;}{\stylesheet{\s0 Normal;}}{\info{\title T}{\author A}})"
-                   R"({\*\generator Writer;}{\header head}a{\pict\pngblip 89504e47}b{\*\unknown x}c)"
-                   R"({\object{\*\objdata 0102}{\result r}}{\footer foot}})")
+                   R"({\*\generator Writer;}a{\pict\pngblip 89504e47}b{\*\unknown x}c})")
             << QStringLiteral("abc");
         QTest::newRow("escaped braces and backslash")
             << QByteArray(R"({\rtf1 \{braces\} and \\backslash})") << QStringLiteral("{braces} and \\backslash");
@@ -89,6 +88,86 @@ private slots:
         QTest::newRow("a whole letter") << Letter << QString::fromUtf8("你好, world!\nlink\t中文 end\n");
     }
     void readsTheVisibleText()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, text);
+        QCOMPARE(text::rtfToText(rtf), text);
+    }
+
+    // Documents as writers make them: every word of the document shows, the
+    // words outside the body after it under their marks, and what writers add
+    // for older readers does not show twice.
+    void documentsShowEveryWordOnce_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("a picture in a shape and its fallback for older readers")
+            << QByteArray(R"({\rtf1\ansi\deff0{\fonttbl{\f0 Times New Roman;}}\pard Before the picture.\par )"
+                          R"({\*\shppict{\pict{\*\picprop{\sp{\sn shapeType}{\sv 75}}}\pngblip 89504e470d0a1a0a}})"
+                          R"({\nonshppict{\pict\picw10\pich10\wmetafile8 0100090000}}\par After the picture.\par})")
+            << QStringLiteral("Before the picture.\n\nAfter the picture.\n");
+        QTest::newRow("a footnote and an endnote")
+            << QByteArray(R"({\rtf1\ansi{\stylesheet{\s15 footnote text;}{\*\cs16\additive\super footnote reference;}})"
+                          R"(\pard\plain First claim{\cs16\super\chftn {\footnote \pard\plain\s15 {\cs16\super\chftn })"
+                          R"( A source for it.}}. Second{\cs16\super\chftn {\footnote \ftnalt \pard\plain )"
+                          R"({\cs16\super\chftn } An endnote.}} done.\par})")
+            << QStringLiteral(
+                   "First claim[1]. Second[1] done.\n[脚注]\n[1] A source for it.\n[尾注]\n[1] An endnote.\n");
+        QTest::newRow("footnotes numbered in order, as optional destinations")
+            << QByteArray("{\\rtf1 One{\\super\\chftn}{\\*\\footnote\\chftn\\pard\\plain  First.}, two"
+                          "{\\super\\chftn}{\\*\\footnote\\chftn\\pard\\plain  Second.\\par}.\\par}")
+            << QStringLiteral("One[1], two[2].\n[脚注]\n[1] First.\n[2] Second.\n");
+        QTest::newRow("a footnote with a mark of its own")
+            << QByteArray(R"({\rtf1 See{\super *}{\footnote {\super *} Mine.} here})")
+            << QStringLiteral("See* here\n[脚注]\n* Mine.\n");
+        QTest::newRow("headers and footers, a repeated one once")
+            << QByteArray(R"({\rtf1\ansi{\header \pard\qc Annual report\par}{\footer \pard Page )"
+                          R"({\field{\*\fldinst PAGE}{\fldrslt 1}}\par}\pard Body.\par\sect\sectd{\headerl \pard\qc )"
+                          R"(Annual report\par}{\footerf \pard First page\par}More.\par})")
+            << QStringLiteral("Body.\n\nMore.\n[页眉]\nAnnual report\n[页脚]\nPage 1\nFirst page\n");
+        QTest::newRow("a text box in a shape, its drawing-object form left out")
+            << QByteArray(R"({\rtf1\ansi Body text.\par{\shp{\*\shpinst\shpleft0\shptop0{\sp{\sn shapeType}{\sv 202}})"
+                          R"({\sp{\sn fFilled}{\sv 0}}{\shptxt \pard Boxed words\par}}{\shprslt{\*\do\dobxcolumn)"
+                          R"(\dptxbx{\dptxbxtext\pard Boxed words\par}}}}After.\par})")
+            << QStringLiteral("Body text.\nAfter.\n[文本框]\nBoxed words\n");
+        QTest::newRow("text boxes in a group of shapes")
+            << QByteArray(
+                   R"({\rtf1 A{\shpgrp{\*\shpinst{\shp{\*\shpinst{\shptxt one}}}{\shp{\*\shpinst{\shptxt two}}}}}B})")
+            << QStringLiteral("AB\n[文本框]\none\ntwo\n");
+        QTest::newRow("the text box of an older drawing object")
+            << QByteArray(R"({\rtf1 A{\*\do\dobxpage\dptxbx{\dptxbxtext\pard Old box\par}}B})")
+            << QStringLiteral("AB\n[文本框]\nOld box\n");
+        QTest::newRow("a nested table and its fallback for older readers")
+            << QByteArray(R"({\rtf1\ansi\trowd\cellx3000\cellx6000\pard\intbl Outer A\cell\pard\intbl\itap2 Inner 1)"
+                          R"(\nestcell Inner 2\nestcell{\*\nesttableprops\trowd\cellx1000\cellx2000\nestrow})"
+                          R"({\nonesttables Inner 1 Inner 2\par}\pard\intbl\itap1 Outer B\cell\row\pard After\par})")
+            << QStringLiteral("Outer A\tInner 1\tInner 2\t\nOuter B\t\nAfter\n");
+        QTest::newRow("a GBK document with a footnote")
+            << QByteArray(R"({\rtf1\ansi\ansicpg936\deff0{\fonttbl{\f0\fnil\fcharset134 \'cb\'ce\'cc\'e5;}})"
+                          R"(\f0\fs24 \'d6\'d0\'ce\'c4{\super\chftn}{\footnote\pard\plain\f0 \'b2\'e2\'ca\'d4}\par})")
+            << QString::fromUtf8("中文[1]\n[脚注]\n测试\n");
+        QTest::newRow("a comment")
+            << QByteArray(R"({\rtf1 Agreed{\*\atnid JS}{\*\atnauthor Jan}\chatn{\*\annotation{\*\atnref 1}\pard )"
+                          R"(Check this.}.})")
+            << QStringLiteral("Agreed.\n[批注]\nCheck this.\n");
+        QTest::newRow("an object shows its result")
+            << QByteArray(R"({\rtf1 a{\object\objemb{\*\objclass Word.Document.8}{\*\objdata 0102}{\result b}}c})")
+            << QStringLiteral("abc");
+        QTest::newRow("list numbers for readers without lists")
+            << QByteArray(R"({\rtf1{\pntext\f1 1.\tab}{\*\pn\pnlvlbody\pndec{\pntxta .}}First\par)"
+                          R"({\listtext\pard\plain 2.\tab}\ls1 Second\par})")
+            << QStringLiteral("1.\tFirst\n2.\tSecond\n");
+        QTest::newRow("notes in hidden text or in pictures stay hidden")
+            << QByteArray(R"({\rtf1 a{\v{\footnote hidden}}b{\nonshppict{\shp{\*\shpinst{\shptxt boxed}}}}c)"
+                          R"({\*\shppict{\pict{\header head}}}d})")
+            << QStringLiteral("abcd");
+        QTest::newRow("a UTF-8 byte order mark before the document")
+            << QByteArray("\xEF\xBB\xBF{\\rtf1\\ansi Hello}") << QStringLiteral("Hello");
+        QTest::newRow("blank lines before the document")
+            << QByteArray("\r\n \r\n\t{\\rtf1\\ansi Hello}") << QStringLiteral("Hello");
+    }
+    void documentsShowEveryWordOnce()
     {
         QFETCH(QByteArray, rtf);
         QFETCH(QString, text);
@@ -117,6 +196,14 @@ private slots:
             << QStringLiteral("ab");
         QTest::newRow("deep nesting never closed")
             << QByteArray("{\\rtf1 a" + QByteArray(deep, '{') + "deep") << QStringLiteral("a");
+        QTest::newRow("a footnote never closed")
+            << QByteArray(R"({\rtf1 a{\footnote b)") << QStringLiteral("a\n[脚注]\nb\n");
+        QTest::newRow("a star at the end") << QByteArray(R"({\rtf1 a{\*)") << QStringLiteral("a");
+        QTest::newRow("a star before a symbol") << QByteArray(R"({\rtf1 a{\*\~b}c})") << QStringLiteral("ac");
+        QTest::newRow("a footnote reference without a note")
+            << QByteArray(R"({\rtf1 a\chftn b})") << QStringLiteral("ab");
+        QTest::newRow("a text box outside any shape")
+            << QByteArray(R"({\rtf1 a{\shptxt b}c})") << QStringLiteral("ac\n[文本框]\nb\n");
         QTest::newRow("no groups at all") << QByteArray("just text") << QStringLiteral("just text");
         QTest::newRow("empty") << QByteArray() << QString();
     }
@@ -190,7 +277,12 @@ private slots:
         QTest::addColumn<bool>("rich");
         QTest::newRow("rtf") << QByteArray("{\\rtf1 x}") << true;
         QTest::newRow("rtf cut after its mark") << QByteArray("{\\rtf") << true;
-        QTest::newRow("leading blank") << QByteArray(" {\\rtf1 x}") << false;
+        QTest::newRow("leading blank") << QByteArray(" {\\rtf1 x}") << true;
+        QTest::newRow("blank lines first") << QByteArray("\r\n\r\n{\\rtf1 x}") << true;
+        QTest::newRow("UTF-8 byte order mark") << QByteArray("\xEF\xBB\xBF{\\rtf1 x}") << true;
+        QTest::newRow("byte order mark and a blank line") << QByteArray("\xEF\xBB\xBF\n{\\rtf1 x}") << true;
+        QTest::newRow("byte order mark of plain text") << QByteArray("\xEF\xBB\xBFrtf") << false;
+        QTest::newRow("text before the mark") << QByteArray("a{\\rtf1 x}") << false;
         QTest::newRow("other group") << QByteArray("{\\other}") << false;
         QTest::newRow("plain text") << QByteArray("rtf") << false;
     }

@@ -353,13 +353,61 @@ private slots:
         QCOMPARE(control_->Text(), text);
     }
 
-    void richTextIsSavedAsPlainUtf8()
+    // A rich-text file read as its text stays as it is on an unedited save:
+    // its picture, its footnote and its code page with it.
+    void uneditedRichTextIsSavedAsItsOwnBytes()
+    {
+        const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 x;}}\\f0 \\'d6\\'d0"
+                               "{\\super\\chftn}{\\footnote \\'ce\\'c4}{\\pict\\pngblip 89504e47}\\par}";
+        const QString path = loaded(QStringLiteral("doc.rtf"), rtf, RichTextFile);
+        QCOMPARE(control_->Text(), QString::fromUtf8("中[1]\n[脚注]\n文\n"));
+        QVERIFY(!control_->savingReplacesRichText());
+        control_->SaveFile(path, PlainTextFile);
+        QCOMPARE(readAll(path), rtf);
+        control_->SaveFile(path, PlainTextFile);
+        QCOMPARE(readAll(path), rtf);
+    }
+
+    void editedRichTextIsSavedAsPlainUtf8()
     {
         const QString path = loaded(
             QStringLiteral("doc.rtf"),
             "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 x;}}\\f0 \\'d6\\'d0\\par b\\tab c}", RichTextFile);
+        insertAt(*control_, 0, QStringLiteral("x"));
         control_->SaveFile(path, PlainTextFile);
-        QCOMPARE(readAll(path), QByteArray("\xE4\xB8\xAD\nb\tc"));
+        QCOMPARE(readAll(path), QByteArray("x\xE4\xB8\xAD\nb\tc"));
+    }
+
+    // Whether a save now would put plain text where rich text was.
+    void savingReplacesRichText_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("fileType");
+        QTest::addColumn<bool>("replaces");
+        QTest::newRow("rich text as loaded") << "none" << RichTextFile << false;
+        QTest::newRow("rich text edited") << "edit" << RichTextFile << true;
+        QTest::newRow("rich text edited, then saved as plain text") << "edit and save" << RichTextFile << false;
+        QTest::newRow("rich text replaced by another program") << "replace" << RichTextFile << true;
+        QTest::newRow("rich text removed") << "remove" << RichTextFile << true;
+        QTest::newRow("rich text read as plain text, edited") << "edit" << PlainTextFile << false;
+    }
+    void savingReplacesRichText()
+    {
+        QFETCH(QString, step);
+        QFETCH(int, fileType);
+        QFETCH(bool, replaces);
+        const QString path = loaded(QStringLiteral("doc.rtf"), "{\\rtf1 a\\par b}", fileType);
+        if (step.startsWith(QStringLiteral("edit")))
+            insertAt(*control_, 0, QStringLiteral("x"));
+        if (step == QStringLiteral("edit and save"))
+            control_->SaveFile(path, PlainTextFile);
+        if (step == QStringLiteral("replace")) {
+            QVERIFY(QFile::remove(path));
+            fixture(QStringLiteral("doc.rtf"), "{\\rtf1 other}");
+        }
+        if (step == QStringLiteral("remove"))
+            QVERIFY(QFile::remove(path));
+        QCOMPARE(control_->savingReplacesRichText(), replaces);
     }
 
     void plainFileWithTheDefaultTypeIsPlainText()

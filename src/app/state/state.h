@@ -31,7 +31,7 @@ struct Form3Members {
 };
 
 struct Form6Members {
-    std::int16_t ss = 0; // Boolean: the viewer shows the picture full screen
+    std::int16_t ss = 0; // Boolean: the viewer shows the picture full screen; cleared when it closes
 };
 
 struct AppState {
