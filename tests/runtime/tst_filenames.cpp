@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -164,9 +165,14 @@ private slots:
         QTimer user;
         QObject::connect(&user, &QTimer::timeout, [&] {
             QWidget *modal = QApplication::activeModalWidget();
-            if (auto *dialog = qobject_cast<QFileDialog *>(modal); dialog && startedIn.isEmpty()) {
-                startedIn = dialog->directory().absolutePath();
-                dialog->selectFile(QFile::decodeName(file));
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                // Typed into the name field: Qt's selectFile() would look the
+                // name up in the folder it is still reading in the background.
+                if (startedIn.isEmpty())
+                    startedIn = dialog->directory().absolutePath();
+                auto *typed = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                QVERIFY(typed);
+                typed->setText(QFile::decodeName(file));
                 QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
             } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
                 refused = true;
