@@ -4,6 +4,7 @@ names; clicks are real X mouse events (xdotool) at the positions the bus
 reports. Expects the session of scripts/e2e-session.sh (DISPLAY, buses)."""
 
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -27,6 +28,27 @@ def png(width, height, rgb):
 
 class Failure(AssertionError):
     pass
+
+
+class Skip(Exception):
+    """Raised by a test that cannot run here. With `installed`, the cause is
+    something scripts/install-deps.sh provides (a tool, a package): under the
+    test command (VESKARIN_REQUIRE_INSTALLED set) that skip is a failure."""
+
+    def __init__(self, reason, installed=False):
+        super().__init__(reason)
+        self.installed = installed
+
+
+# The exit code of a skipped test (the tests' SKIP_RETURN_CODE in CMake).
+SKIPPED = 77
+
+
+def needs(*tools):
+    """Skips the test when a tool it drives the desktop with is missing."""
+    missing = [tool for tool in tools if shutil.which(tool) is None]
+    if missing:
+        raise Skip(f"{', '.join(missing)} not found", installed=True)
 
 
 def wait_for(predicate, timeout=10.0, interval=0.1, what="condition"):
@@ -126,6 +148,7 @@ class App:
     """The program started in a folder, found on the accessibility bus."""
 
     def __init__(self, binary, cwd, extra_env=None):
+        needs("xdotool")
         env = dict(os.environ)
         env.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1"})
         # Texts kept from a run that was ended go to a state folder of the
@@ -236,11 +259,22 @@ class App:
 
 
 def run(test):
-    """Runs one end-to-end test function with the binary path from the command line."""
+    """Runs one end-to-end test function with the binary path from the command
+    line and reports it in Qt Test's words, which the test command counts."""
     binary = sys.argv[1]
+    name = os.path.splitext(os.path.basename(sys.argv[0]))[0]
     try:
         test(binary)
+    except Skip as skip:
+        if skip.installed and os.environ.get("VESKARIN_REQUIRE_INSTALLED"):
+            print(f"FAIL: {name}: {skip}, which scripts/install-deps.sh installs")
+            print("Totals: 0 passed, 1 failed, 0 skipped")
+            sys.exit(1)
+        print(f"SKIP   : {name}: {skip}")
+        print("Totals: 0 passed, 0 failed, 1 skipped")
+        sys.exit(SKIPPED)
     except Failure as failure:
-        print(f"FAIL: {failure}")
+        print(f"FAIL: {name}: {failure}")
+        print("Totals: 0 passed, 1 failed, 0 skipped")
         sys.exit(1)
-    print("1 passed, 0 failed")
+    print("Totals: 1 passed, 0 failed, 0 skipped")

@@ -6,10 +6,13 @@
 // as a child ("--child <scenario> <arguments>"), which reports what it saw as
 // "key=value" lines on its standard output.
 
+#include "support/skips.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTest>
 
@@ -130,6 +133,24 @@ inline QString ordinaryUserUnavailable()
         return QStringLiteral("the child still runs as the superuser");
     return {};
 }
+
+// Whether what stands in the way of an ordinary user's child is only the
+// tool that makes one, which the install script provides.
+inline bool ordinaryUserToolMissing()
+{
+    return ::geteuid() == 0 && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
+}
+
+// Skips the test, from the test function itself, when `why`
+// (ordinaryUserUnavailable()) says no child can run as an ordinary user.
+#define SKIP_WITHOUT_ORDINARY_USER(why)                                                                                \
+    do {                                                                                                               \
+        if (!(why).isEmpty()) {                                                                                        \
+            if (reliability::ordinaryUserToolMissing())                                                                \
+                SKIP_UNLESS_INSTALLED_IS_REQUIRED(why);                                                                \
+            QSKIP(qPrintable(why));                                                                                    \
+        }                                                                                                              \
+    } while (false)
 
 using ChildScenarios = QMap<QString, std::function<int(const QStringList &)>>;
 

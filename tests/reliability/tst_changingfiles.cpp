@@ -214,11 +214,13 @@ text::Form3 *viewerShowingNotes(Program &program, const QString &folder)
 // A child that hangs on a node is killed by the watchdog and counts as not finished.
 constexpr int NodeWatchdogMs = 30000;
 
-void skipWithoutNode(const ChildRun &run)
-{
-    if (run.fact(QStringLiteral("node")) == QLatin1String("unavailable"))
-        QSKIP("this system cannot make such a node here");
-}
+// A macro, so that the skip returns from the test function itself: a skip
+// in a helper lets the checks after it run, and hides what they find.
+#define SKIP_WITHOUT_NODE(run)                                                                                         \
+    do {                                                                                                               \
+        if ((run).fact(QStringLiteral("node")) == QLatin1String("unavailable"))                                        \
+            QSKIP("this system cannot make such a node here");                                                         \
+    } while (false)
 
 // The child: a listed file is replaced by the node, then clicked.
 int clickNodeInChild(const QStringList &arguments)
@@ -421,7 +423,7 @@ private slots:
         QVERIFY(writeFile(dir.filePath(QStringLiteral("steady.png")), smallPicture()));
         const ChildRun run = runChild(QStringLiteral("click-node"), {dir.path(), kind, name}, NodeWatchdogMs);
         QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
-        skipWithoutNode(run);
+        SKIP_WITHOUT_NODE(run);
         QCOMPARE(run.fact(QStringLiteral("prompts")), CannotHandle);
         // A text file that cannot be read leaves the viewer open, as ever.
         QCOMPARE(run.fact(QStringLiteral("viewer")), QString::fromLatin1(viewerShown ? "yes" : "no"));
@@ -444,7 +446,7 @@ private slots:
         QVERIFY(writeFile(dir.filePath(QStringLiteral("notes.txt")), "kept"));
         const ChildRun run = runChild(QStringLiteral("choose-node"), {dir.path(), kind}, NodeWatchdogMs);
         QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
-        skipWithoutNode(run);
+        SKIP_WITHOUT_NODE(run);
         QCOMPARE(run.fact(QStringLiteral("text")), QStringLiteral("kept"));
         QCOMPARE(run.fact(QStringLiteral("caption")), dir.filePath(QStringLiteral("notes.txt")));
     }
@@ -472,7 +474,7 @@ private slots:
         QVERIFY(writeFile(dir.filePath(QStringLiteral("notes.txt")), "kept"));
         const ChildRun run = runChild(QStringLiteral("save-over-node"), {dir.path(), kind, edit}, NodeWatchdogMs);
         QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
-        skipWithoutNode(run);
+        SKIP_WITHOUT_NODE(run);
         QCOMPARE(run.fact(QStringLiteral("told")), QStringLiteral("yes"));
         QCOMPARE(run.fact(QStringLiteral("text")),
                  edit == QLatin1String("edited") ? QStringLiteral("kept\u52a0\u4e0a") : QStringLiteral("kept"));
@@ -496,7 +498,7 @@ private slots:
                           encodePicture(busyPicture(PictureSize.width() + 6, PictureSize.height() + 4), "PNG")));
         const ChildRun run = runChild(QStringLiteral("slideshow-over-node"), {dir.path(), kind}, NodeWatchdogMs);
         QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
-        skipWithoutNode(run);
+        SKIP_WITHOUT_NODE(run);
         QCOMPARE(run.fact(QStringLiteral("step-on-node")), QStringLiteral("yes"));
         QCOMPARE(run.fact(QStringLiteral("step-failed")), QStringLiteral("yes"));
         QCOMPARE(run.fact(QStringLiteral("went-on")), QStringLiteral("yes"));
@@ -571,8 +573,7 @@ private slots:
     void folderWithoutPermissionForAnOrdinaryUser()
     {
         const QString missing = ordinaryUserUnavailable();
-        if (!missing.isEmpty())
-            QSKIP(qPrintable(missing));
+        SKIP_WITHOUT_ORDINARY_USER(missing);
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("mine"));
         QVERIFY(QDir().mkdir(folder));

@@ -365,8 +365,7 @@ private slots:
     {
         QFETCH(QString, fault);
         QFETCH(QString, route);
-        if (!ordinaryUserMissing_.isEmpty())
-            QSKIP(qPrintable(ordinaryUserMissing_));
+        SKIP_WITHOUT_ORDINARY_USER(ordinaryUserMissing_);
         if (::geteuid() != 0 && fault == QLatin1String("file of another owner"))
             QSKIP("making a file of another owner needs the superuser");
         QTemporaryDir dir;
