@@ -491,9 +491,7 @@ private slots:
         Form3 *form = viewer_->showFromMainWindow(oldPath_);
         viewer_->platform.filesToChoose.push_back(rtfPath);
         form->Command1_Click();
-        if (form->text1.Text().startsWith(QStringLiteral("{\\rtf")))
-            QSKIP("the text control does not read rich text yet");
-        QVERIFY(form->text1.Text().startsWith(QStringLiteral("Hello\nWorld")));
+        QVERIFY2(form->text1.Text().startsWith(QStringLiteral("Hello\nWorld")), qPrintable(form->text1.Text()));
         form->Command6_Click();
         QVERIFY(viewer_->boxes.shown.isEmpty());
         QVERIFY(readAll(rtfPath).startsWith("Hello"));
