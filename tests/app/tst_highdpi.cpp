@@ -253,16 +253,16 @@ private slots:
         }
     }
 
-    // A stretched picture is drawn with the screen's own pixels: where Qt
-    // scales the screen, a picture of exactly the device size keeps every pixel.
+    // A stretched picture is drawn with the screen's own pixels: a picture of
+    // exactly the control's size in device pixels keeps every pixel, also
+    // where Qt scales the screen (by 2, or by 1.5, where a device pixel is
+    // no whole number of Qt's).
     void stretchedPicturesUseTheScreensPixels()
     {
-        if (chosen->pixelRatio < 2)
-            QSKIP("Qt does not scale the screen at this density");
         QWidget window;
         runtime::ImageControl image(&window);
         const QSize logical(40, 30);
-        const QSize device = logical * int(chosen->pixelRatio);
+        const QSize device = logical * chosen->pixelRatio;
         QImage stripes(device, QImage::Format_RGB32);
         for (int x = 0; x < device.width(); ++x)
             for (int y = 0; y < device.height(); ++y)
