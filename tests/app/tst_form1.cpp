@@ -87,9 +87,9 @@ private slots:
         QVERIFY(f->windowState() & Qt::WindowMaximized);
         QCOMPARE(f->Picture1.Left(), 5.f);
         QCOMPARE(f->Picture1.Top(), 5.f);
-        const QSize screen = f->screen()->availableGeometry().size();
-        QCOMPARE(f->Picture1.Width(), runtime::pixelsToTwipsX(screen.width()) - 2200.f);
-        QCOMPARE(f->Picture1.Height(), runtime::pixelsToTwipsY(screen.height()) - 1000.f);
+        // The offscreen screen's 800 x 800 pixels are 12000 x 12000 twips.
+        QCOMPARE(f->Picture1.Width(), 9800.f);
+        QCOMPARE(f->Picture1.Height(), 11000.f);
         // The empty image is smaller than the pane: both bars hidden.
         QVERIFY(!f->HScroll1.Visible());
         QVERIFY(!f->VScroll1.Visible());

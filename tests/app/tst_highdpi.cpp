@@ -45,6 +45,10 @@ struct Density {
     double pixelRatio; // device pixels per Qt pixel
     // As a user would set it before starting the program.
     const char *environment;
+    // The text viewer's outer width in twips: its designed 6120 and the
+    // offscreen platform's frame of 2 Qt pixels a side (1 where a Qt pixel
+    // is two device pixels).
+    float viewerOuterWidth;
 
     [[nodiscard]] double logicalDpi() const { return dotsPerInch / pixelRatio; }
     [[nodiscard]] int screenWidth() const { return dotsPerInch * 40 / 3; }
@@ -52,12 +56,12 @@ struct Density {
 };
 
 constexpr Density Densities[] = {
-    {"192 dpi", 192, 1.0, "QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=192"},
-    {"144 dpi", 144, 1.0, "QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=144"},
-    {"192 dpi scaled by Qt", 192, 2.0, "QT_FONT_DPI=192"},
-    {"144 dpi by scale factor", 144, 1.5, "QT_SCALE_FACTOR=1.5"},
+    {"192 dpi", 192, 1.0, "QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=192", 6150},
+    {"144 dpi", 144, 1.0, "QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=144", 6160},
+    {"192 dpi scaled by Qt", 192, 2.0, "QT_FONT_DPI=192", 6150},
+    {"144 dpi by scale factor", 144, 1.5, "QT_SCALE_FACTOR=1.5", 6150},
     // Qt rounds 1.5 up to 2 and is left with 72 logical dpi.
-    {"144 dpi rounded up", 144, 2.0, "QT_FONT_DPI=144 QT_SCALE_FACTOR_ROUNDING_POLICY=Round"},
+    {"144 dpi rounded up", 144, 2.0, "QT_FONT_DPI=144 QT_SCALE_FACTOR_ROUNDING_POLICY=Round", 6160},
 };
 
 constexpr const char *DensityVariable = "VESKARIN_TEST_DENSITY";
@@ -161,7 +165,7 @@ private slots:
         QTest::newRow("Dir1") << "Dir1" << QRectF(7800, 2880, 1692, 1500);
         QTest::newRow("File1") << "File1" << QRectF(7800, 4440, 1572, 2052);
         // fSIZE at load: the maximised window less 2200 x 1000 twips.
-        QTest::newRow("Picture1") << "Picture1" << QRectF(5, 5, ScreenWidthTwips - 2200, ScreenHeightTwips - 1000);
+        QTest::newRow("Picture1") << "Picture1" << QRectF(5, 5, 17000, 11000);
     }
     void mainWindowControlsAsDesigned()
     {
@@ -286,23 +290,24 @@ private slots:
         t.context.registry.showModeless(app::WindowId::Form3);
         QVERIFY(QTest::qWaitForWindowExposed(v));
         // Form_Load: the outer height is the screen's less 300 twips.
-        QCOMPARE(v->frameGeometry().height(), px(ScreenHeightTwips - 300));
+        QCOMPARE(v->frameGeometry().height(), px(11700));
         QCOMPARE(v->width(), px(6120));
+        QCOMPARE(float(v->frameGeometry().width() * 1440 / chosen->logicalDpi()), chosen->viewerOuterWidth);
 
-        const float outerWidth = runtime::pixelsToTwipsX(v->frameGeometry().width());
-        const float outerHeight = runtime::pixelsToTwipsY(v->frameGeometry().height());
-        const text::ViewerLayout layout = text::viewerLayout(outerWidth, outerHeight, 0, 0, {972, 972, 972, 972, 972});
-        QTRY_COMPARE(twipsOf(v->text1), QRectF(20, 0, layout.textWidth, layout.textHeight));
+        // The text 150 twips narrower than the window and 1000 less tall;
+        // the row of buttons 100 below it, from W / 2 - 2716, 1022 apart.
+        const float w = chosen->viewerOuterWidth;
+        QTRY_COMPARE(twipsOf(v->text1), QRectF(20, 0, w - 150, 10700));
         QCOMPARE(v->text1.geometry(), pixelsOf(twipsOf(v->text1)));
         verifyInside(*v, v->text1);
-        const std::pair<runtime::Button *, text::ViewerLayout::Place> row[] = {{&v->Command1, layout.command1},
-                                                                               {&v->Command4, layout.command4},
-                                                                               {&v->Command5, layout.command5},
-                                                                               {&v->Command6, layout.command6},
-                                                                               {&v->Command2, layout.command2}};
+        const std::pair<runtime::Button *, float> row[] = {{&v->Command1, w / 2 - 2716},
+                                                           {&v->Command4, w / 2 - 1694},
+                                                           {&v->Command5, w / 2 - 672},
+                                                           {&v->Command6, w / 2 + 350},
+                                                           {&v->Command2, w / 2 + 1372}};
         const QWidget *previous = nullptr;
-        for (const auto &[button, place] : row) {
-            QCOMPARE(twipsOf(*button), QRectF(place.left, place.top, 972, 372));
+        for (const auto &[button, left] : row) {
+            QCOMPARE(twipsOf(*button), QRectF(left, 10800, 972, 372));
             QCOMPARE(button->geometry(), pixelsOf(twipsOf(*button)));
             verifyInside(*v, *button);
             verifyCaptionFits(*button);
@@ -330,9 +335,9 @@ private slots:
         auto *v = t.context.registry.existingAs<picture::Form6>(app::WindowId::Form6);
         QVERIFY(QTest::qWaitForWindowExposed(v));
         QCOMPARE(v->geometry(), v->screen()->availableGeometry());
-        QTRY_COMPARE(twipsOf(v->Text1), QRectF(100, 100, ScreenWidthTwips - 300, ScreenHeightTwips - 1000));
+        QTRY_COMPARE(twipsOf(v->Text1), QRectF(100, 100, 18900, 11000));
         QCOMPARE(v->Text1.geometry(), pixelsOf(twipsOf(v->Text1)));
-        QCOMPARE(twipsOf(v->Command1), QRectF(ScreenWidthTwips / 2, ScreenHeightTwips - 800, 972, 372));
+        QCOMPARE(twipsOf(v->Command1), QRectF(9600, 11200, 972, 372));
         QCOMPARE(v->Command1.geometry(), pixelsOf(twipsOf(v->Command1)));
         verifyInside(*v, v->Command1);
         verifyCaptionFits(v->Command1);

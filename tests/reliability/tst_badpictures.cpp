@@ -329,18 +329,18 @@ private slots:
         program.click(QStringLiteral("photo-48mp.jpg"));
         QVERIFY(program.form.Image1.Visible());
         QCOMPARE(program.form.Image1.Stretch(), autofit);
-        const float paneWidth = program.form.Picture1.Width();
-        const float paneHeight = program.form.Picture1.Height();
+        // The pane is 9800 x 11000 twips: 120000 x 90000 fitted is 9800 x 7350.
         if (autofit) {
-            QVERIFY(program.form.Image1.Width() <= paneWidth);
-            QVERIFY(program.form.Image1.Height() <= paneHeight);
+            QCOMPARE(program.form.Image1.Width(), 9800.f);
+            QCOMPARE(program.form.Image1.Height(), 7350.f);
             QVERIFY(!program.form.HScroll1.Visible());
             return;
         }
-        QCOMPARE(program.form.Image1.Width(), runtime::pixelsToTwipsX(8000));
+        // 8000 pixels at 15 twips each, 110200 more than the pane's 9800.
+        QCOMPARE(program.form.Image1.Width(), 120000.f);
         QVERIFY(program.form.HScroll1.Visible());
         QVERIFY(program.form.VScroll1.Visible());
-        QCOMPARE(program.form.HScroll1.Max(), qRound(runtime::pixelsToTwipsX(8000) - paneWidth));
+        QCOMPARE(program.form.HScroll1.Max(), 110200);
         program.form.HScroll1.setValue32(program.form.HScroll1.Max());
         QCOMPARE(program.form.Image1.Left(), -float(program.form.HScroll1.Max()));
     }

@@ -111,18 +111,18 @@ private slots:
         }
     }
 
+    // The offscreen screen is 800 x 800 pixels at 15 twips each: the outer
+    // height is 12000 - 300 twips, 780 pixels; the width 6120 twips, 408.
     void formLoadPutsWindowAtTopWithScreenHeight()
     {
         Form3 *form = viewer_->context.registry.ensureAs<Form3>(WindowId::Form3);
-        const QRect screen = form->screen()->geometry();
-        const int expectedHeight = runtime::twipsToPixelsY(runtime::pixelsToTwipsY(screen.height()) - 300.0f);
-        QCOMPARE(form->frameGeometry().top(), screen.top());
-        QCOMPARE(form->frameGeometry().height(), expectedHeight);
-        QCOMPARE(form->width(), runtime::twipsToPixelsX(6120));
+        QCOMPARE(form->frameGeometry().top(), 0);
+        QCOMPARE(form->frameGeometry().height(), 780);
+        QCOMPARE(form->width(), 408);
         viewer_->context.registry.showModeless(WindowId::Form3);
         QVERIFY(QTest::qWaitForWindowExposed(form));
-        QCOMPARE(form->frameGeometry().top(), screen.top());
-        QCOMPARE(form->frameGeometry().height(), expectedHeight);
+        QCOMPARE(form->frameGeometry().top(), 0);
+        QCOMPARE(form->frameGeometry().height(), 780);
     }
 
     void opensWithFocusOnCloseButtonAndTabsInDesignedOrder()
@@ -219,27 +219,27 @@ private slots:
         QCOMPARE(layout.command2.left, 5000.0f);
     }
 
+    // The client area resized to 600 x 400 pixels; the offscreen platform's
+    // frame adds 2 pixels on each side, so the outer size is 604 x 404
+    // pixels, 9060 x 6060 twips.
     void resizingTheWindowLaysItOut()
     {
         Form3 *form = viewer_->context.registry.ensureAs<Form3>(WindowId::Form3);
         viewer_->context.registry.showModeless(WindowId::Form3);
         QVERIFY(QTest::qWaitForWindowExposed(form));
-        form->resize(runtime::twipsToPixelsX(9000), runtime::twipsToPixelsY(6000));
-        QTRY_COMPARE(form->width(), runtime::twipsToPixelsX(9000));
-        const float outerWidth = runtime::pixelsToTwipsX(form->frameGeometry().width());
-        const float outerHeight = runtime::pixelsToTwipsY(form->frameGeometry().height());
-        QTRY_COMPARE(form->text1.Width(), outerWidth - 150.0f);
-        QCOMPARE(form->text1.Height(), outerHeight - 1000.0f);
+        form->resize(600, 400);
+        QTRY_COMPARE(form->frameGeometry().size(), QSize(604, 404));
+        QTRY_COMPARE(form->text1.Width(), 8910.0f);
+        QCOMPARE(form->text1.Height(), 5060.0f);
         QCOMPARE(form->text1.Left(), 20.0f);
         QCOMPARE(form->text1.Top(), 0.0f);
-        QCOMPARE(form->Command1.Left(), outerWidth / 2.0f - 2716.0f);
         const QList<runtime::Button *> row{&form->Command1, &form->Command4, &form->Command5, &form->Command6,
                                            &form->Command2};
+        const QList<float> lefts{1814.0f, 2836.0f, 3858.0f, 4880.0f, 5902.0f};
         for (qsizetype i = 0; i < row.size(); ++i) {
-            QCOMPARE(row[i]->Top(), form->text1.Height() + 100.0f);
+            QCOMPARE(row[i]->Left(), lefts[i]);
+            QCOMPARE(row[i]->Top(), 5160.0f);
             QCOMPARE(row[i]->Width(), 972.0f);
-            if (i > 0)
-                QCOMPARE(row[i]->Left(), row[i - 1]->Left() + 1022.0f);
         }
     }
 
