@@ -7,6 +7,7 @@
 #include "runtime/timer.h"
 #include "support/fakes.h"
 #include "support/listing.h"
+#include "support/ticks.h"
 
 #include <QDir>
 #include <QFile>
@@ -271,7 +272,8 @@ private slots:
         QCOMPARE(w.form.Timer1.Interval(), 0);
         QVERIFY(!w.form.Timer1.isRunning());
         QSignalSpy ticks(&w.form.Timer1, &runtime::Timer::Tick);
-        QTest::qWait(100);
+        // A timer still passing over files at 1 ms would tick in this time.
+        QVERIFY(testing::letTicksPass(10));
         QCOMPARE(ticks.count(), 0);
         w.form.Label2.setCaption(QStringLiteral("unchanged"));
         w.form.Timer1_Timer();
@@ -328,7 +330,8 @@ private slots:
         QSignalSpy ticks(&w.form.Timer1, &runtime::Timer::Tick);
         w.form.Label1_Click();
         QTRY_COMPARE(ticks.count(), 2);
-        QTest::qWait(300);
+        // Far less than the rest of 4 s, far more than steps at 1 ms would need.
+        QVERIFY(testing::letTicksPass(30));
         QCOMPARE(ticks.count(), 2);
         QCOMPARE(w.form.Timer1.Interval(), Unset);
     }

@@ -4,6 +4,8 @@
 #include "runtime/platform.h"
 #include "runtime/timer.h"
 #include "support/fakes.h"
+#include "support/ticks.h"
+#include "support/watchdog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -103,7 +105,8 @@ private slots:
         timer.setInterval(0);
         QVERIFY(!timer.isRunning());
         const auto count = ticks.count();
-        QTest::qWait(30);
+        // Long enough for a timer of 5 ms to tick several times.
+        QVERIFY(testing::letTicksPass(10));
         QCOMPARE(ticks.count(), count);
     }
 
@@ -228,11 +231,13 @@ private slots:
         int ticks = 0;
         connect(&timer, &runtime::Timer::Tick, this, [&] { ++ticks; });
         timer.setInterval(5);
-        // Answer only once the timer has ticked a few times inside the box's own loop.
+        // Answer once the timer has ticked a few times inside the box's own
+        // loop, or, should it never tick, once the watchdog's time is up.
+        const QDeadlineTimer deadline(testing::hangLimitMs(10000));
         auto *poll = new QTimer(this);
         connect(poll, &QTimer::timeout, this, [&, poll] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (box && ticks >= 3) {
+            if (box && (ticks >= 3 || deadline.hasExpired())) {
                 poll->stop();
                 box->button(QMessageBox::Ok)->click();
             }
