@@ -120,8 +120,16 @@ def xdotool(*args):
     subprocess.run(["xdotool", *args], check=True)
 
 
+def pointer_at():
+    shell = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True).stdout
+    where = dict(line.split("=", 1) for line in shell.split() if "=" in line)
+    return int(where.get("X", -1)), int(where.get("Y", -1))
+
+
 def click_at(x, y, button=1, double=False):
-    xdotool("mousemove", "--sync", str(int(x)), str(int(y)))
+    # A move to where the pointer already is never ends with --sync.
+    if pointer_at() != (int(x), int(y)):
+        xdotool("mousemove", "--sync", str(int(x)), str(int(y)))
     time.sleep(0.05)
     if double:
         xdotool("click", "--repeat", "2", "--delay", "80", str(button))
@@ -201,16 +209,17 @@ class App:
         return self.find(name=title, predicate=lambda n: role_name(n) in ("frame", "dialog", "window", "alert"),
                          timeout=timeout)
 
-    def alert_with(self, text, timeout=10.0):
-        """A message box whose text contains `text`."""
-        def search():
-            for node in walk(self.node):
-                if role_name(node) in ("alert", "dialog") and showing(node):
-                    if any(text in text_of(n) for n in walk(node)):
-                        return node
-            return None
+    def alert_now(self, text):
+        """The message box whose text contains `text`, if one is up now."""
+        for node in walk(self.node):
+            if role_name(node) in ("alert", "dialog") and showing(node):
+                if any(text in text_of(n) for n in walk(node)):
+                    return node
+        return None
 
-        return wait_for(search, timeout=timeout, what=f"a message box saying {text!r}")
+    def alert_with(self, text, timeout=10.0):
+        """A message box whose text contains `text`, once it is up."""
+        return wait_for(lambda: self.alert_now(text), timeout=timeout, what=f"a message box saying {text!r}")
 
     def window_title_of(self, node):
         """The title of the top-level window a node belongs to."""
