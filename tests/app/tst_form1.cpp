@@ -1,9 +1,11 @@
 #include "app/form1.h"
+#include "runtime/accessibility.h"
 #include "runtime/filenames.h"
 #include "runtime/twips.h"
 #include "support/fakes.h"
 #include "support/files.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
@@ -188,6 +190,101 @@ private slots:
         QCOMPARE(runtime::encodeFileName(f->Dir1.Path()), folder);
         QCOMPARE(runtime::encodeFileName(f->File1.Path()), folder);
         QCOMPARE(f->Drive1.Drive(), QStorageInfo(temporary.dir.path()).rootPath());
+    }
+
+    // A current folder that is gone has no name to start in: the lists
+    // start at the root, without a message. (One that can be entered but
+    // not listed is the reliability tests' affair: only an ordinary user
+    // meets it.)
+    void listsStartAtTheRootWhenTheCurrentFolderIsGone()
+    {
+        QTemporaryDir parent;
+        const QString gone = parent.filePath(QStringLiteral("gone"));
+        QVERIFY(QDir().mkdir(gone));
+        const QString before = QDir::currentPath();
+        QVERIFY(::chdir(QFile::encodeName(gone).constData()) == 0);
+        const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+        QVERIFY(::rmdir(QFile::encodeName(gone).constData()) == 0);
+        testing::TestContext t;
+        app::Form1 *f = mainWindow(t);
+        QCOMPARE(f->Dir1.Path(), QStringLiteral("/"));
+        QCOMPARE(f->File1.Path(), QStringLiteral("/"));
+        QCOMPARE(f->Drive1.Drive(), QStringLiteral("/"));
+        QVERIFY(t.boxes.shown.isEmpty());
+    }
+
+    // The designed tab order, from the pane through the lists and the bars
+    // to the buttons; the labels take no focus. Tab walks it as the window
+    // shows it, Shift+Tab back, passing by what is hidden.
+    void tabOrderAsDesigned()
+    {
+        testing::TestContext t;
+        app::Form1 *f = mainWindow(t);
+        const QList<QWidget *> designed{&f->Picture1, &f->Drive1,   &f->Dir1,     &f->File1,
+                                        &f->HScroll1, &f->VScroll1, &f->Command1, &f->helpc,
+                                        &f->Command3, &f->Command4, &f->Command5};
+        QList<QWidget *> chain;
+        for (QWidget *w = f->Picture1.nextInFocusChain(); w != &f->Picture1 && chain.size() < designed.size() - 1;
+             w = w->nextInFocusChain()) {
+            if (designed.contains(w))
+                chain.append(w);
+        }
+        QCOMPARE(chain, designed.mid(1));
+        QCOMPARE(f->Label1.focusPolicy(), Qt::NoFocus);
+        QCOMPARE(f->Label2.focusPolicy(), Qt::NoFocus);
+
+        // Where Tab goes from each control, all of them shown: a picture
+        // larger than the pane shows both bars.
+        QImage large(2000, 2000, QImage::Format_RGB32);
+        large.fill(Qt::darkGray);
+        f->Image1.setPicture(large);
+        f->fSCROLL();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        const auto walk = [&](Qt::Key key) {
+            QList<QWidget *> walked;
+            for (QWidget *from : designed) {
+                from->setFocus();
+                QTest::keyClick(QApplication::focusWidget(), key,
+                                key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+                walked.append(QApplication::focusWidget());
+            }
+            return walked;
+        };
+        QList<QWidget *> forwards = designed.mid(1);
+        forwards.append(designed.first());
+        QList<QWidget *> backwards = designed.mid(0, designed.size() - 1);
+        backwards.prepend(designed.last());
+        QEXPECT_FAIL("", "runtime/controls.cpp: the scroll bars keep Qt's NoFocus, so Tab passes them by", Continue);
+        QCOMPARE(walk(Qt::Key_Tab), forwards);
+        QEXPECT_FAIL("", "runtime/controls.cpp: the scroll bars keep Qt's NoFocus, so Tab passes them by", Continue);
+        QCOMPARE(walk(Qt::Key_Backtab), backwards);
+        // The controls that do take the focus, in the designed order.
+        const QList<QWidget *> focusable{&f->Picture1, &f->Drive1,   &f->Dir1,     &f->File1,   &f->Command1,
+                                         &f->helpc,    &f->Command3, &f->Command4, &f->Command5};
+        QList<QWidget *> tabbed{&f->Picture1};
+        f->Picture1.setFocus();
+        for (int i = 1; i < focusable.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            tabbed.append(QApplication::focusWidget());
+        }
+        QCOMPARE(tabbed, focusable);
+    }
+
+    // A screen reader hears the drive list by its name and the drive it
+    // shows as its value (Qt's own combo box gives the drive as its name).
+    void driveListIsNamedAndGivesItsDriveAsItsValue()
+    {
+        runtime::installAccessibleFactories();
+        testing::TestContext t;
+        app::Form1 *f = mainWindow(t);
+        QAccessibleInterface *drives = QAccessible::queryAccessibleInterface(&f->Drive1);
+        QVERIFY(drives);
+        QCOMPARE(drives->role(), QAccessible::ComboBox);
+        for (const QString &drive : {QStringLiteral("/"), QStringLiteral("/no-such-volume"), QStringLiteral("/")}) {
+            f->Drive1.setDrive(drive);
+            QCOMPARE(drives->text(QAccessible::Name), QStringLiteral("驱动器"));
+            QCOMPARE(drives->text(QAccessible::Value), drive);
+        }
     }
 
     void helpButtonDoesNothing()

@@ -350,6 +350,21 @@ int unreadableInChild(const QStringList &arguments)
     return 0;
 }
 
+// The child, run as an ordinary user: starts the program in a folder it may
+// enter but not list, with the home folder given.
+int startInChild(const QStringList &arguments)
+{
+    qputenv("HOME", QFile::encodeName(arguments.value(1)));
+    if (::chdir(QFile::encodeName(arguments.value(0)).constData()) != 0)
+        return 4;
+    Program program;
+    report(QStringLiteral("folder"), program.form.Dir1.Path());
+    report(QStringLiteral("files-of"), program.form.File1.Path());
+    report(QStringLiteral("files"), program.form.File1.ListCount() > 0 ? program.form.File1.List(0) : QString());
+    report(QStringLiteral("prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
+    return 0;
+}
+
 } // namespace
 
 class ChangingFilesTest : public QObject {
@@ -606,6 +621,35 @@ private slots:
         // A file that cannot be read: the viewer's message, and no empty viewer.
         QCOMPARE(run.fact(QStringLiteral("secret-prompts")), CannotHandle);
         QCOMPARE(run.fact(QStringLiteral("secret-viewer")), QStringLiteral("no"));
+    }
+
+    // A folder that can be entered but not listed is no place to start in:
+    // the lists start in the home folder, without a message.
+    void startInAFolderThatCannotBeListed()
+    {
+        const QString missing = ordinaryUserUnavailable();
+        SKIP_WITHOUT_ORDINARY_USER(missing);
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("home"));
+        const QString closed = dir.filePath(QStringLiteral("closed"));
+        QVERIFY(QDir().mkdir(home));
+        QVERIFY(QDir().mkdir(closed));
+        QVERIFY(writeFile(home + QStringLiteral("/at-home.txt"), "x\n"));
+        QVERIFY(writeFile(closed + QStringLiteral("/inside.txt"), "x\n"));
+        if (::geteuid() == 0) {
+            QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+            for (const QString &path : {home, home + QStringLiteral("/at-home.txt"), closed})
+                QVERIFY(::chown(QFile::encodeName(path).constData(), NobodyId, NobodyId) == 0);
+        }
+        QVERIFY(::chmod(QFile::encodeName(closed).constData(), 0311) == 0);
+
+        const ChildRun run = runChild(QStringLiteral("start-in"), {closed, home}, 60000, asOrdinaryUser());
+        ::chmod(QFile::encodeName(closed).constData(), 0700);
+        QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
+        QCOMPARE(run.fact(QStringLiteral("folder")), home);
+        QCOMPARE(run.fact(QStringLiteral("files-of")), home);
+        QCOMPARE(run.fact(QStringLiteral("files")), QStringLiteral("at-home.txt"));
+        QCOMPARE(run.fact(QStringLiteral("prompts")), QString());
     }
 
     // A save over a file that another program changed since it was loaded
@@ -881,6 +925,7 @@ int main(int argc, char **argv)
     ChangingFilesTest tests;
     return runTestsOrChild(argc, argv, tests,
                            {{QStringLiteral("unreadable"), unreadableInChild},
+                            {QStringLiteral("start-in"), startInChild},
                             {QStringLiteral("click-node"), clickNodeInChild},
                             {QStringLiteral("choose-node"), chooseNodeInChild},
                             {QStringLiteral("save-over-node"), saveOverNodeInChild},
