@@ -2,6 +2,7 @@
 #include "runtime/accessibility.h"
 #include "runtime/filenames.h"
 #include "runtime/twips.h"
+#include "support/designed.h"
 #include "support/fakes.h"
 #include "support/files.h"
 
@@ -31,22 +32,8 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("accessibleName");
         QTest::addColumn<QRectF>("twips");
-        QTest::newRow("helpc") << "helpc"
-                               << "帮助" << QRectF(8040, 0, 1212, 372);
-        QTest::newRow("Command4") << "Command4"
-                                  << "自动看图设置" << QRectF(8040, 360, 1212, 372);
-        QTest::newRow("Command5") << "Command5"
-                                  << "看图设置" << QRectF(8160, 1200, 1092, 372);
-        QTest::newRow("Command1") << "Command1"
-                                  << "查看剪贴板" << QRectF(8040, 1680, 1332, 372);
-        QTest::newRow("Command3") << "Command3"
-                                  << "选择文件格式" << QRectF(8040, 2160, 1332, 372);
-        QTest::newRow("Drive1") << "Drive1"
-                                << "驱动器" << QRectF(7800, 2640, 1692, 276);
-        QTest::newRow("Dir1") << "Dir1"
-                              << "目录" << QRectF(7800, 2880, 1692, 1500);
-        QTest::newRow("File1") << "File1"
-                               << "文件" << QRectF(7800, 4440, 1572, 2052);
+        for (const testing::DesignedControl &designed : testing::designedMainWindowColumn())
+            QTest::newRow(qPrintable(designed.name)) << designed.name << designed.accessibleName << designed.twips;
     }
     void controlsAsDesigned()
     {
@@ -54,25 +41,10 @@ private slots:
         QFETCH(QString, accessibleName);
         QFETCH(QRectF, twips);
         testing::TestContext t;
-        app::Form1 *f = mainWindow(t);
-        const std::map<QString, std::pair<QWidget *, QRectF>> controls{
-            {"helpc", {&f->helpc, {f->helpc.Left(), f->helpc.Top(), f->helpc.Width(), f->helpc.Height()}}},
-            {"Command4",
-             {&f->Command4, {f->Command4.Left(), f->Command4.Top(), f->Command4.Width(), f->Command4.Height()}}},
-            {"Command5",
-             {&f->Command5, {f->Command5.Left(), f->Command5.Top(), f->Command5.Width(), f->Command5.Height()}}},
-            {"Command1",
-             {&f->Command1, {f->Command1.Left(), f->Command1.Top(), f->Command1.Width(), f->Command1.Height()}}},
-            {"Command3",
-             {&f->Command3, {f->Command3.Left(), f->Command3.Top(), f->Command3.Width(), f->Command3.Height()}}},
-            {"Drive1", {&f->Drive1, {f->Drive1.Left(), f->Drive1.Top(), f->Drive1.Width(), f->Drive1.Height()}}},
-            {"Dir1", {&f->Dir1, {f->Dir1.Left(), f->Dir1.Top(), f->Dir1.Width(), f->Dir1.Height()}}},
-            {"File1", {&f->File1, {f->File1.Left(), f->File1.Top(), f->File1.Width(), f->File1.Height()}}},
-        };
-        const auto &[widget, rect] = controls.at(control);
-        QCOMPARE(widget->accessibleName(), accessibleName);
-        QCOMPARE(rect, twips);
-        QVERIFY(widget->isVisible());
+        const testing::PlacedControl placed = testing::placedControl(*mainWindow(t), control);
+        QCOMPARE(placed.widget->accessibleName(), accessibleName);
+        QCOMPARE(placed.twips, twips);
+        QVERIFY(placed.widget->isVisible());
     }
 
     void loadPlacesThePaneFromTheMaximisedWindow()

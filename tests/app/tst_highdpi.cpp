@@ -12,6 +12,7 @@
 #include "runtime/controls.h"
 #include "runtime/convert.h"
 #include "runtime/twips.h"
+#include "support/designed.h"
 #include "support/fakes.h"
 #include "text/form3.h"
 
@@ -83,10 +84,7 @@ QRect pixelsOf(const QRectF &twips)
     return {px(twips.left()), px(twips.top()), std::max(0, px(twips.width())), std::max(0, px(twips.height()))};
 }
 
-template <class C> QRectF twipsOf(const C &control)
-{
-    return {control.Left(), control.Top(), control.Width(), control.Height()};
-}
+using testing::twipsOf;
 
 // The width a button leaves its caption once the style has drawn its frame
 // (or, for an option, its round button).
@@ -156,14 +154,8 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QRectF>("twips");
-        QTest::newRow("helpc") << "helpc" << QRectF(8040, 0, 1212, 372);
-        QTest::newRow("Command4") << "Command4" << QRectF(8040, 360, 1212, 372);
-        QTest::newRow("Command5") << "Command5" << QRectF(8160, 1200, 1092, 372);
-        QTest::newRow("Command1") << "Command1" << QRectF(8040, 1680, 1332, 372);
-        QTest::newRow("Command3") << "Command3" << QRectF(8040, 2160, 1332, 372);
-        QTest::newRow("Drive1") << "Drive1" << QRectF(7800, 2640, 1692, 276);
-        QTest::newRow("Dir1") << "Dir1" << QRectF(7800, 2880, 1692, 1500);
-        QTest::newRow("File1") << "File1" << QRectF(7800, 4440, 1572, 2052);
+        for (const testing::DesignedControl &designed : testing::designedMainWindowColumn())
+            QTest::newRow(qPrintable(designed.name)) << designed.name << designed.twips;
         // fSIZE at load: the maximised window less 2200 x 1000 twips.
         QTest::newRow("Picture1") << "Picture1" << QRectF(5, 5, 17000, 11000);
     }
@@ -174,18 +166,7 @@ private slots:
         testing::TestContext t;
         app::Form1 *f = t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
         QVERIFY(QTest::qWaitForWindowExposed(f));
-        const std::map<QString, std::pair<QWidget *, QRectF>> controls{
-            {"helpc", {&f->helpc, twipsOf(f->helpc)}},
-            {"Command4", {&f->Command4, twipsOf(f->Command4)}},
-            {"Command5", {&f->Command5, twipsOf(f->Command5)}},
-            {"Command1", {&f->Command1, twipsOf(f->Command1)}},
-            {"Command3", {&f->Command3, twipsOf(f->Command3)}},
-            {"Drive1", {&f->Drive1, twipsOf(f->Drive1)}},
-            {"Dir1", {&f->Dir1, twipsOf(f->Dir1)}},
-            {"File1", {&f->File1, twipsOf(f->File1)}},
-            {"Picture1", {&f->Picture1, twipsOf(f->Picture1)}},
-        };
-        const auto &[widget, actual] = controls.at(control);
+        const auto [widget, actual] = testing::placedControl(*f, control);
         QCOMPARE(actual, twips);
         QCOMPARE(widget->geometry(), pixelsOf(twips));
         // The same share of the screen as at any other density.
