@@ -4,6 +4,8 @@
 #include "text/textcontrol.h"
 
 #include "support/files.h"
+#include "support/savefaults.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -19,12 +21,10 @@
 #include <QTextDocument>
 
 #include <grp.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -579,59 +579,66 @@ private slots:
         QCOMPARE(namesIn(tmp_->path()), QStringList{QStringLiteral("ro.txt")});
     }
 
-    void readOnlyFolderIsRefused()
+    // A save that fails, whatever stops it, leaves the old file as it was,
+    // its mode too, with no temporary file left behind.
+    void failedSaveKeepsTheOldFile_data()
     {
-        QVERIFY(QDir(tmp_->path()).mkdir(QStringLiteral("locked")));
-        const QString folder = pathOf(QStringLiteral("locked"));
-        const QString path = loaded(QStringLiteral("locked/f.txt"), "old");
-        setPermissions(folder, 0555);
-        insertAt(*control_, 0, QStringLiteral("new "));
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, control_->SaveFile(path, PlainTextFile));
-        QCOMPARE(readAll(path), QByteArray("old"));
-        QCOMPARE(namesIn(folder), QStringList{QStringLiteral("f.txt")});
+        QTest::addColumn<int>("fault");
+        for (const auto &[name, fault] : testing::saveFaults())
+            QTest::newRow(name) << int(fault);
     }
-
-    // A disk that fills up (here a file size limit) fails the save and
-    // leaves the old file as it was, with no temporary file left behind.
-    void fullDiskKeepsTheOldFile()
+    void failedSaveKeepsTheOldFile()
     {
-        const QByteArray original(10000, 'o');
-        const QString path = loaded(QStringLiteral("big.txt"), original);
-        control_->setText(QString(64 * 1024, u'n'));
-        const int code = exitCodeInChild([&] {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{4096, 4096};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                return 99;
-            return saveInChild(*control_, path);
-        });
-        QCOMPARE(code, SaveFailed);
-        QCOMPARE(readAll(path), original);
-        QCOMPARE(namesIn(tmp_->path()), QStringList{QStringLiteral("big.txt")});
+        QFETCH(int, fault);
+        testing::SaveFaultSetting setting(testing::SaveFault(fault), tmp_->path());
+        if (!setting.unavailable().isEmpty())
+            QSKIP(qPrintable(setting.unavailable()));
+        const QString path = setting.folder() + QStringLiteral("/f.txt");
+        const QByteArray before = setting.fileBytes();
+        QVERIFY(writeFile(path, before));
+        setting.fileWritten(path);
+        const mode_t mode = permissionsOf(path);
+        control_->LoadFile(path, PlainTextFile);
+        insertAt(*control_, 0, QString(6000, u'新'));
+        setting.arm();
+        QVERIFY_THROWS_EXCEPTION(runtime::Error, control_->SaveFile(path, PlainTextFile));
+        setting.disarm();
+        QCOMPARE(readAll(path), before);
+        QCOMPARE(int(permissionsOf(path)), int(mode));
+        QCOMPARE(namesIn(setting.folder()), QStringList{QStringLiteral("f.txt")});
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void symbolicLinkStaysALink_data()
     {
         QTest::addColumn<QString>("linkTarget");
-        QTest::newRow("relative link") << QStringLiteral("real.txt");
-        QTest::newRow("absolute link") << QStringLiteral("<absolute>");
-        QTest::newRow("link to a link") << QStringLiteral("middle.txt");
+        QTest::addColumn<QString>("real"); // the file the link leads to
+        QTest::newRow("relative link") << QStringLiteral("real.txt") << QStringLiteral("real.txt");
+        QTest::newRow("absolute link") << QStringLiteral("<absolute>") << QStringLiteral("real.txt");
+        QTest::newRow("link to a link") << QStringLiteral("middle.txt") << QStringLiteral("real.txt");
+        QTest::newRow("relative link into a folder")
+            << QStringLiteral("sub/real.txt") << QStringLiteral("sub/real.txt");
     }
     void symbolicLinkStaysALink()
     {
         QFETCH(QString, linkTarget);
-        const QString real = fixture(QStringLiteral("real.txt"), "old\n");
+        QFETCH(QString, real);
+        QVERIFY(QDir(tmp_->path()).mkdir(QStringLiteral("sub")));
+        const QString top = fixture(QStringLiteral("real.txt"), "old\n");
+        fixture(QStringLiteral("sub/real.txt"), "old\n");
         QVERIFY(QFile::link(QStringLiteral("real.txt"), pathOf(QStringLiteral("middle.txt"))));
         const QString link = pathOf(QStringLiteral("link.txt"));
-        QVERIFY(QFile::link(linkTarget == QStringLiteral("<absolute>") ? real : linkTarget, link));
+        QVERIFY(QFile::link(linkTarget == QStringLiteral("<absolute>") ? top : linkTarget, link));
 
         control_->LoadFile(link, PlainTextFile);
         insertAt(*control_, 0, QStringLiteral("new "));
         control_->SaveFile(link, PlainTextFile);
         QVERIFY(S_ISLNK(statusOf(link).st_mode));
         QVERIFY(S_ISLNK(statusOf(pathOf(QStringLiteral("middle.txt"))).st_mode));
-        QCOMPARE(readAll(real), QByteArray("new old\n"));
-        QCOMPARE(namesIn(tmp_->path()).size(), 3);
+        for (const QString &name : {QStringLiteral("real.txt"), QStringLiteral("sub/real.txt")})
+            QCOMPARE(readAll(pathOf(name)), name == real ? QByteArray("new old\n") : QByteArray("old\n"));
+        QCOMPARE(namesIn(tmp_->path()).size(), 4);
+        QCOMPARE(namesIn(pathOf(QStringLiteral("sub"))), QStringList{QStringLiteral("real.txt")});
     }
 
     // Writing a hard-linked file in place could leave it half written; it is
