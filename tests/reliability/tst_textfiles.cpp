@@ -5,6 +5,7 @@
 #include "reliability/child.h"
 #include "reliability/fixtures.h"
 #include "reliability/program.h"
+#include "support/encodings.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -21,30 +22,10 @@ namespace {
 
 // Every fixture holds this word where the user edits; the edit replaces it
 // with what a Chinese input method commits.
-const QString Marker = QStringLiteral("MARK");
-const QString Typed = QStringLiteral("改好");
+const QString &Marker = testing::EditMarker;
+const QString &Typed = testing::EditTyped;
 
-QByteArray encoded(const QString &text, const char *codec)
-{
-    QStringEncoder encoder(codec);
-    return encoder(text);
-}
-QByteArray gbk(const QString &text)
-{
-    return encoded(text, "GBK");
-}
-QByteArray gb18030(const QString &text)
-{
-    return encoded(text, "GB18030");
-}
-QByteArray utf8(const QString &text)
-{
-    return text.toUtf8();
-}
-
-const QByteArray Utf8Bom("\xEF\xBB\xBF", 3);
-const QByteArray Utf16LeBom("\xFF\xFE", 2);
-const QByteArray Utf16BeBom("\xFE\xFF", 2);
+using testing::encodedAs;
 
 struct Viewer {
     QTemporaryDir dir;
@@ -160,52 +141,16 @@ int showAndSaveInChild(const QStringList &arguments)
 class TextFilesTest : public QObject {
     Q_OBJECT
 
-    // Each file is its bytes before the marker, the marker as the file
-    // writes it, and its bytes after it.
+    // The files the text control's test saves too (tests/support/encodings.h),
+    // here by the viewer's own roads.
     static void encodingRows()
     {
         QTest::addColumn<QByteArray>("head");
         QTest::addColumn<QByteArray>("marker");
         QTest::addColumn<QByteArray>("tail");
         QTest::addColumn<QByteArray>("typedAsWritten");
-
-        const QByteArray mark = Marker.toLatin1();
-        QTest::newRow("GBK, CRLF") << gbk(QStringLiteral("第一行\r\n第二行 ")) << mark
-                                   << gbk(QStringLiteral("\r\n结束\r\n")) << gbk(Typed);
-        QTest::newRow("GB18030 four-byte sequences")
-            << gb18030(QStringLiteral("罕见字𠀀和㐀\n")) << mark << gb18030(QStringLiteral(" 𪚥\n")) << gb18030(Typed);
-        QTest::newRow("code page 936 euro byte 0x80")
-            << gbk(QStringLiteral("价格 ")) + QByteArray("\x80", 1) + "100\r\n"
-            << mark << gbk(QStringLiteral("元\r\n")) << gbk(Typed);
-        QTest::newRow("UTF-8 with BOM") << Utf8Bom + utf8(QStringLiteral("第一行\n")) << mark
-                                        << utf8(QStringLiteral("\n")) << utf8(Typed);
-        QTest::newRow("UTF-8 without BOM")
-            << utf8(QStringLiteral("Ünïcödé 文字\n")) << mark << utf8(QStringLiteral("\n")) << utf8(Typed);
-        QTest::newRow("UTF-16 LE") << Utf16LeBom + encoded(QStringLiteral("第一行\r\n"), "UTF-16LE")
-                                   << encoded(Marker, "UTF-16LE") << encoded(QStringLiteral("\r\n"), "UTF-16LE")
-                                   << encoded(Typed, "UTF-16LE");
-        QTest::newRow("UTF-16 BE") << Utf16BeBom + encoded(QStringLiteral("第一行\n"), "UTF-16BE")
-                                   << encoded(Marker, "UTF-16BE") << encoded(QStringLiteral("\n"), "UTF-16BE")
-                                   << encoded(Typed, "UTF-16BE");
-        QTest::newRow("UTF-16 LE without BOM")
-            << encoded(QStringLiteral("第一行\r\n"), "UTF-16LE") << encoded(Marker, "UTF-16LE")
-            << encoded(QStringLiteral("\r\n"), "UTF-16LE") << encoded(Typed, "UTF-16LE");
-        QTest::newRow("UTF-16 BE without BOM")
-            << encoded(QStringLiteral("第一行\n"), "UTF-16BE") << encoded(Marker, "UTF-16BE")
-            << encoded(QStringLiteral("\n"), "UTF-16BE") << encoded(Typed, "UTF-16BE");
-        QTest::newRow("lone CR") << QByteArray("one\rtwo\r") << mark << QByteArray("\rthree\r") << utf8(Typed);
-        QTest::newRow("CRLF and LF mixed")
-            << QByteArray("crlf\r\nlf\n") << mark << QByteArray("\r\nlast\n") << utf8(Typed);
-        QTest::newRow("no final newline") << QByteArray("first\nsecond ") << mark << QByteArray(" end") << utf8(Typed);
-        QTest::newRow("U+00A0 and U+2028") << utf8(QStringLiteral("a\u00A0b\u2028c ")) << mark
-                                           << utf8(QStringLiteral("\u00A0\u2029d\n")) << utf8(Typed);
-        QTest::newRow("NUL bytes") << literalBytes("a\0b ") << mark << literalBytes("\0\nz\0") << utf8(Typed);
-        QTest::newRow("UTF-8 text with bytes valid in no encoding")
-            << utf8(QStringLiteral("第一行是 UTF-8 的文字, Ünïcödé\n")) + "\xFF " << mark << QByteArray(" \xC0\n")
-            << utf8(Typed);
-        QTest::newRow("Chinese text with stray bytes") << gbk(QStringLiteral("中文内容,")) + QByteArray("\xFF") << mark
-                                                       << gbk(QStringLiteral("。\n")) + "\x81" << gb18030(Typed);
-        QTest::newRow("empty file") << QByteArray() << QByteArray() << QByteArray() << utf8(Typed);
+        for (const testing::EncodedFile &file : testing::encodedFiles())
+            QTest::newRow(file.tag) << file.head << file.marker << file.tail << file.typedAsWritten;
     }
 
 private slots:
@@ -251,10 +196,11 @@ private slots:
         // Qt's ISO-8859-1 encoder writes "?" for what it lacks without
         // reporting an error: the save must find that out for itself.
         QTest::newRow("Western European file, Chinese typed")
-            << encoded(QStringLiteral("Crème brûlée, façade, naïve café, über Größe, déjà vu\n"), "windows-1252")
+            << encodedAs("windows-1252", QStringLiteral("Crème brûlée, façade, naïve café, über Größe, déjà vu\n"))
             << QStringLiteral("中文");
         QTest::newRow("Japanese file, simplified Chinese typed")
-            << encoded(QStringLiteral("これは日本語のテキストファイルです。漢字とひらがなとカタカナ。\n"), "Shift_JIS")
+            << encodedAs("Shift_JIS",
+                         QStringLiteral("これは日本語のテキストファイルです。漢字とひらがなとカタカナ。\n"))
             << QStringLiteral("这个");
     }
     void characterTheFileCannotHoldIsNotReplaced()
