@@ -24,21 +24,27 @@ results="$build/test-results"
 rm -rf "$results"
 mkdir -p "$results"
 # Every test's whole output goes into the results, for the summary's counts.
-report() { echo --no-tests=error --output-junit "$results/$1.xml" --test-output-size-passed 8388608 \
-    --test-output-size-failed 8388608 --test-output-truncation middle; }
+report() {
+    reporting=(--no-tests=error --output-junit "$results/$1.xml" --test-output-size-passed 8388608
+        --test-output-size-failed 8388608 --test-output-truncation middle)
+}
 
 status=0
 # In-process tests: no display, so Qt starts no private message bus per test.
+report unit
 (cd "$build" && env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS \
-    ctest -L unit -j"$jobs" --output-on-failure $(report unit)) || status=1
-"$here/scripts/e2e-session.sh" bash -c "cd '$build' && ctest -L e2e --output-on-failure $(report e2e)" || status=1
+    ctest -L unit -j"$jobs" --output-on-failure "${reporting[@]}") || status=1
+report e2e
+"$here/scripts/e2e-session.sh" bash -c 'cd "$0" && ctest -L e2e --output-on-failure "$@"' "$build" "${reporting[@]}" ||
+    status=1
 
 # Our own parsers fuzzed for a bounded time.
 "$here/scripts/fuzz.sh" 30 2>&1 | tee "$results/fuzz.log" || status=1
 
 # The in-process tests once more, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer.
-VESKARIN_ASAN_BUILD=${VESKARIN_ASAN_BUILD:-$here/build-test-asan} "$here/scripts/sanitize.sh" $(report asan) ||
+report asan
+VESKARIN_ASAN_BUILD=${VESKARIN_ASAN_BUILD:-$here/build-test-asan} "$here/scripts/sanitize.sh" "${reporting[@]}" ||
     status=1
 
 python3 "$here/scripts/test-summary.py" --fuzz-log "$results/fuzz.log" "in-process tests=$results/unit.xml" \

@@ -49,7 +49,10 @@ def test(binary):
                 time.sleep(POLL)
                 return sum(1 for name, _ in shown if name in pictures) >= 2 * len(pictures) + 1
 
-            wait_for(two_rounds_named, timeout=20, interval=0, what=f"two rounds of pictures (saw {shown})")
+            try:
+                wait_for(two_rounds_named, timeout=20, interval=0, what="two rounds of pictures")
+            except Failure as failure:
+                raise Failure(f"{failure}; the label showed {shown}") from None
             click(app.find(name="停止看图"))
             app.find(name="自动看图")
 
