@@ -82,7 +82,8 @@ int caretLine(const QPlainTextEdit &edit)
 
 QString pageCaption(int seconds)
 {
-    return QStringLiteral("查看文件 ") + runtime::str(std::int64_t{seconds});
+    // The word, a blank, and the number as text with its own leading blank.
+    return QStringLiteral("查看文件  %1").arg(seconds);
 }
 
 QByteArray manyLines(int count)
