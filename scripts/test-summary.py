@@ -35,7 +35,8 @@ def stage_counts(path):
         for reason in SKIP.findall(out):
             reasons.append((name, reason.strip()))
         for fault in XFAIL.findall(out):
-            known.append((name, fault.strip()))
+            if (name, fault.strip()) not in known:
+                known.append((name, fault.strip()))
         if totals:
             passed += sum(int(t[0]) for t in totals)
             failed += sum(int(t[1]) for t in totals)

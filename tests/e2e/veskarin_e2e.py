@@ -163,6 +163,8 @@ class App:
         # test's own, and none from elsewhere is offered at start.
         self._state = tempfile.TemporaryDirectory(prefix="veskarin-state-")
         env["XDG_STATE_HOME"] = self._state.name
+        # Qt's own settings (the file dialog's history) are the test's own too.
+        env["XDG_CONFIG_HOME"] = os.path.join(self._state.name, "settings")
         if extra_env:
             env.update(extra_env)
         self.process = subprocess.Popen([binary], cwd=cwd, env=env,

@@ -2,6 +2,7 @@
 #include "runtime/files.h"
 #include "runtime/platform.h"
 #include "support/files.h"
+#include "support/watchdog.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -157,15 +158,23 @@ private slots:
         const QByteArray file = folder + "/\xce\xc4\xb5\xb5.txt";            // 文档.txt in GBK
         QVERIFY(::mkdir(folder.constData(), 0755) == 0);
         QVERIFY(writeNative(file, "x"));
-        // The file is chosen as a user types its name; a refusal (Qt's own
-        // "file not found" box) is answered and ends the dialog.
+        // The file is chosen as a user types its name, again while the dialog
+        // stays up (it may not have read its folder yet); a refusal (Qt's own
+        // "file not found" box) is answered and ends the dialog, and so does
+        // the watchdog, rather than ctest's timeout.
         QString startedIn;
         bool refused = false;
+        bool timedOut = false;
+        const QDeadlineTimer deadline(testing::hangLimitMs(20000));
         QTimer user;
         QObject::connect(&user, &QTimer::timeout, [&] {
             QWidget *modal = QApplication::activeModalWidget();
-            if (auto *dialog = qobject_cast<QFileDialog *>(modal); dialog && startedIn.isEmpty()) {
-                startedIn = dialog->directory().absolutePath();
+            if (modal && deadline.hasExpired()) {
+                timedOut = true;
+                modal->close();
+            } else if (auto *dialog = qobject_cast<QFileDialog *>(modal); dialog && !refused) {
+                if (startedIn.isEmpty())
+                    startedIn = dialog->directory().absolutePath();
                 dialog->selectFile(QFile::decodeName(file));
                 QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
             } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
@@ -178,6 +187,7 @@ private slots:
         user.start(20);
         runtime::QtPlatform platform;
         const std::optional<QString> chosen = platform.chooseFileToOpen(nullptr, runtime::decodeFileName(folder));
+        QVERIFY2(!timedOut, "the dialog took no file");
         QCOMPARE(startedIn, temporary.dir.path());
         QVERIFY(!refused);
         QVERIFY(chosen);
