@@ -7,6 +7,7 @@
 // "key=value" lines on its standard output.
 
 #include "support/skips.h"
+#include "support/watchdog.h"
 
 #include <QApplication>
 #include <QFile>
@@ -60,6 +61,9 @@ inline qint64 peakResidentKilobytes()
     return statusKilobytes("VmHWM:");
 }
 
+// A child that has not finished by then hangs.
+constexpr int ChildWatchdogMs = testing::hangLimitMs(60000);
+
 struct ChildRun {
     bool finished = false;
     int exitCode = -1;
@@ -89,7 +93,7 @@ inline QStringList childArguments(const QString &scenario, const QStringList &ar
 
 // Runs a scenario of this test program in a child process. The watchdog
 // kills a child that hangs; the run then counts as not finished.
-inline ChildRun runChild(const QString &scenario, const QStringList &arguments, int watchdogMs = 60000,
+inline ChildRun runChild(const QString &scenario, const QStringList &arguments, int watchdogMs = ChildWatchdogMs,
                          const QStringList &wrapper = {})
 {
     QProcess child;
@@ -124,7 +128,7 @@ inline QStringList asOrdinaryUser()
 // Why a child cannot run as an ordinary user here, or "" when it can.
 inline QString ordinaryUserUnavailable()
 {
-    const ChildRun probe = runChild(QStringLiteral("whoami"), {}, 30000, asOrdinaryUser());
+    const ChildRun probe = runChild(QStringLiteral("whoami"), {}, ChildWatchdogMs, asOrdinaryUser());
     if (!probe.ranToTheEnd())
         return QStringLiteral("cannot run this test program as an ordinary user (setpriv to uid %1): %2")
             .arg(NobodyId)

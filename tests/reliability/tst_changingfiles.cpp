@@ -212,7 +212,7 @@ text::Form3 *viewerShowingNotes(Program &program, const QString &folder)
 }
 
 // A child that hangs on a node is killed by the watchdog and counts as not finished.
-constexpr int NodeWatchdogMs = 30000;
+constexpr int NodeWatchdogMs = testing::hangLimitMs(30000);
 
 // A macro, so that the skip returns from the test function itself: a skip
 // in a helper lets the checks after it run, and hides what they find.
@@ -606,7 +606,7 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(folder + QStringLiteral("/closed")).constData(), 0) == 0);
         QVERIFY(::chmod(QFile::encodeName(folder + QStringLiteral("/secret.dat")).constData(), 0) == 0);
 
-        const ChildRun run = runChild(QStringLiteral("unreadable"), {folder}, 60000, asOrdinaryUser());
+        const ChildRun run = runChild(QStringLiteral("unreadable"), {folder}, ChildWatchdogMs, asOrdinaryUser());
         ::chmod(QFile::encodeName(folder).constData(), 0700);
         ::chmod(QFile::encodeName(folder + QStringLiteral("/closed")).constData(), 0700);
         QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
@@ -643,7 +643,7 @@ private slots:
         }
         QVERIFY(::chmod(QFile::encodeName(closed).constData(), 0311) == 0);
 
-        const ChildRun run = runChild(QStringLiteral("start-in"), {closed, home}, 60000, asOrdinaryUser());
+        const ChildRun run = runChild(QStringLiteral("start-in"), {closed, home}, ChildWatchdogMs, asOrdinaryUser());
         ::chmod(QFile::encodeName(closed).constData(), 0700);
         QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
         QCOMPARE(run.fact(QStringLiteral("folder")), home);

@@ -225,7 +225,7 @@ private slots:
             QVERIFY(giveTo(path, user, 0644));
 
         const ChildRun run = runChild(QStringLiteral("save-as-user"), {folder, QStringLiteral("note.txt"), route},
-                                      60000, asOrdinaryUser());
+                                      ChildWatchdogMs, asOrdinaryUser());
         QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
         QStringList prompts{run.fact(QStringLiteral("message"))};
         if (route == QLatin1String("close"))
@@ -264,7 +264,7 @@ private slots:
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), childArguments(QStringLiteral("save-big"), {path}));
         QVERIFY(child.waitForStarted());
-        while (!child.canReadLine() && child.waitForReadyRead(60000)) {
+        while (!child.canReadLine() && child.waitForReadyRead(ChildWatchdogMs)) {
         }
         QCOMPARE(child.readLine().trimmed(), QByteArray("ready=yes"));
         const qint64 pid = child.processId();
@@ -274,7 +274,7 @@ private slots:
             ::kill(pid_t(pid), SIGKILL);
         QElapsedTimer clock;
         clock.start();
-        while (child.state() != QProcess::NotRunning && written < killAfterBytes && clock.elapsed() < 60000) {
+        while (child.state() != QProcess::NotRunning && written < killAfterBytes && clock.elapsed() < ChildWatchdogMs) {
             written = std::max(written, bytesWrittenBy(pid) - before);
             if (written >= killAfterBytes)
                 ::kill(pid_t(pid), SIGKILL);
@@ -282,7 +282,7 @@ private slots:
                 child.waitForFinished(0);
         }
         if (child.state() != QProcess::NotRunning)
-            QVERIFY(child.waitForFinished(60000));
+            QVERIFY(child.waitForFinished(ChildWatchdogMs));
         qInfo("%lld bytes written when the child was %s", written,
               child.exitStatus() == QProcess::CrashExit ? "killed" : "let finish");
 
