@@ -4,17 +4,25 @@
 # that makes a target fail is copied into fuzz/corpus/<target>/, so that the
 # corpus replay test keeps failing on it until the fault is mended.
 # Usage: scripts/fuzz.sh [seconds per target, default 30]
+# Without clang the fuzzing is skipped, and said so; under the test command
+# (VESKARIN_REQUIRE_INSTALLED set), whose install script provides clang, that
+# is a failure.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
 if ! command -v clang++ >/dev/null 2>&1; then
+    if [ -n "${VESKARIN_REQUIRE_INSTALLED:-}" ]; then
+        echo "FAIL: no clang (clang++ not found), which scripts/install-deps.sh installs: nothing was fuzzed"
+        exit 1
+    fi
     echo "fuzzing skipped: no clang (clang++ not found)"
     exit 0
 fi
+jobs=${VESKARIN_JOBS:-$(nproc)}
 build=${VESKARIN_FUZZ_BUILD:-$here/build-fuzz}
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESKARIN_FUZZ=ON \
     -DVESKARIN_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target fuzz_rtf fuzz_textcodec fuzz_jpeg
+cmake --build "$build" -j"$jobs" --target fuzz_rtf fuzz_textcodec fuzz_jpeg
 status=0
 for target in rtf textcodec jpeg; do
     work="$build/corpus/$target"
@@ -35,7 +43,14 @@ for target in rtf textcodec jpeg; do
         done
         status=1
     else
-        grep -E "^#[0-9]+.*DONE|Done [0-9]+ runs" "$build/fuzz_$target.log" | tail -1 || true
+        done_line=$(grep -E "Done [0-9]+ runs" "$build/fuzz_$target.log" | tail -1 || true)
+        if [ -z "$done_line" ]; then
+            echo "fuzz_$target stopped without saying how many inputs it ran:"
+            tail -30 "$build/fuzz_$target.log"
+            status=1
+        else
+            echo "fuzzed $target: ${done_line#Done }"
+        fi
     fi
 done
 exit $status

@@ -1,25 +1,52 @@
 #!/usr/bin/env bash
 # Builds with warnings as errors and runs every test: the in-process tests
 # offscreen, then the end-to-end tests of the real binary in one shared
-# X server, window manager and accessibility bus.
+# X server, window manager and accessibility bus, the fuzzers and the
+# in-process tests under the sanitizers; at the end it says how many cases
+# ran and which were skipped, and why.
+#
+# This is the command CI runs, so a run in which nothing ran, or in which
+# something the install script provides was missing, is no pass: ctest fails
+# when it finds no test, and VESKARIN_REQUIRE_INSTALLED turns every skip for a
+# missing tool or package (clang for the fuzzers, the packaging tools, ...)
+# into a failure. Skips for what the machine is (no superuser, a kernel that
+# refuses a mount) stay skips and are listed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${VESKARIN_TEST_BUILD:-$here/build-test}
 "$here/scripts/install-deps.sh"
-jobs=$(nproc)
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESKARIN_WERROR=ON >/dev/null
+export VESKARIN_REQUIRE_INSTALLED=1
+jobs=${VESKARIN_JOBS:-$(nproc)}
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESKARIN_WERROR=ON -DVESKARIN_TESTS=ON >/dev/null
 cmake --build "$build" -j"$jobs"
+
+results="$build/test-results"
+rm -rf "$results"
+mkdir -p "$results"
+# Every test's whole output goes into the results, for the summary's counts.
+report() {
+    reporting=(--no-tests=error --output-junit "$results/$1.xml" --test-output-size-passed 8388608
+        --test-output-size-failed 8388608 --test-output-truncation middle)
+}
 
 status=0
 # In-process tests: no display, so Qt starts no private message bus per test.
+report unit
 (cd "$build" && env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS \
-    ctest -L unit -j"$jobs" --output-on-failure) || status=1
-"$here/scripts/e2e-session.sh" bash -c "cd '$build' && ctest -L e2e --output-on-failure" || status=1
+    ctest -L unit -j"$jobs" --output-on-failure "${reporting[@]}") || status=1
+report e2e
+"$here/scripts/e2e-session.sh" bash -c 'cd "$0" && ctest -L e2e --output-on-failure "$@"' "$build" "${reporting[@]}" ||
+    status=1
 
-# Our own parsers fuzzed for a bounded time (skipped without clang).
-"$here/scripts/fuzz.sh" 30 || status=1
+# Our own parsers fuzzed for a bounded time.
+"$here/scripts/fuzz.sh" 30 2>&1 | tee "$results/fuzz.log" || status=1
 
 # The in-process tests once more, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer.
-VESKARIN_ASAN_BUILD=${VESKARIN_ASAN_BUILD:-$here/build-test-asan} "$here/scripts/sanitize.sh" || status=1
+report asan
+VESKARIN_ASAN_BUILD=${VESKARIN_ASAN_BUILD:-$here/build-test-asan} "$here/scripts/sanitize.sh" "${reporting[@]}" ||
+    status=1
+
+python3 "$here/scripts/test-summary.py" --fuzz-log "$results/fuzz.log" "in-process tests=$results/unit.xml" \
+    "end-to-end tests=$results/e2e.xml" "in-process tests under the sanitizers=$results/asan.xml"
 exit $status

@@ -1,9 +1,12 @@
 #include "app/form1.h"
+#include "runtime/accessibility.h"
 #include "runtime/filenames.h"
 #include "runtime/twips.h"
+#include "support/designed.h"
 #include "support/fakes.h"
 #include "support/files.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
@@ -29,22 +32,8 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("accessibleName");
         QTest::addColumn<QRectF>("twips");
-        QTest::newRow("helpc") << "helpc"
-                               << "帮助" << QRectF(8040, 0, 1212, 372);
-        QTest::newRow("Command4") << "Command4"
-                                  << "自动看图设置" << QRectF(8040, 360, 1212, 372);
-        QTest::newRow("Command5") << "Command5"
-                                  << "看图设置" << QRectF(8160, 1200, 1092, 372);
-        QTest::newRow("Command1") << "Command1"
-                                  << "查看剪贴板" << QRectF(8040, 1680, 1332, 372);
-        QTest::newRow("Command3") << "Command3"
-                                  << "选择文件格式" << QRectF(8040, 2160, 1332, 372);
-        QTest::newRow("Drive1") << "Drive1"
-                                << "驱动器" << QRectF(7800, 2640, 1692, 276);
-        QTest::newRow("Dir1") << "Dir1"
-                              << "目录" << QRectF(7800, 2880, 1692, 1500);
-        QTest::newRow("File1") << "File1"
-                               << "文件" << QRectF(7800, 4440, 1572, 2052);
+        for (const testing::DesignedControl &designed : testing::designedMainWindowColumn())
+            QTest::newRow(qPrintable(designed.name)) << designed.name << designed.accessibleName << designed.twips;
     }
     void controlsAsDesigned()
     {
@@ -52,25 +41,10 @@ private slots:
         QFETCH(QString, accessibleName);
         QFETCH(QRectF, twips);
         testing::TestContext t;
-        app::Form1 *f = mainWindow(t);
-        const std::map<QString, std::pair<QWidget *, QRectF>> controls{
-            {"helpc", {&f->helpc, {f->helpc.Left(), f->helpc.Top(), f->helpc.Width(), f->helpc.Height()}}},
-            {"Command4",
-             {&f->Command4, {f->Command4.Left(), f->Command4.Top(), f->Command4.Width(), f->Command4.Height()}}},
-            {"Command5",
-             {&f->Command5, {f->Command5.Left(), f->Command5.Top(), f->Command5.Width(), f->Command5.Height()}}},
-            {"Command1",
-             {&f->Command1, {f->Command1.Left(), f->Command1.Top(), f->Command1.Width(), f->Command1.Height()}}},
-            {"Command3",
-             {&f->Command3, {f->Command3.Left(), f->Command3.Top(), f->Command3.Width(), f->Command3.Height()}}},
-            {"Drive1", {&f->Drive1, {f->Drive1.Left(), f->Drive1.Top(), f->Drive1.Width(), f->Drive1.Height()}}},
-            {"Dir1", {&f->Dir1, {f->Dir1.Left(), f->Dir1.Top(), f->Dir1.Width(), f->Dir1.Height()}}},
-            {"File1", {&f->File1, {f->File1.Left(), f->File1.Top(), f->File1.Width(), f->File1.Height()}}},
-        };
-        const auto &[widget, rect] = controls.at(control);
-        QCOMPARE(widget->accessibleName(), accessibleName);
-        QCOMPARE(rect, twips);
-        QVERIFY(widget->isVisible());
+        const testing::PlacedControl placed = testing::placedControl(*mainWindow(t), control);
+        QCOMPARE(placed.widget->accessibleName(), accessibleName);
+        QCOMPARE(placed.twips, twips);
+        QVERIFY(placed.widget->isVisible());
     }
 
     void loadPlacesThePaneFromTheMaximisedWindow()
@@ -87,9 +61,9 @@ private slots:
         QVERIFY(f->windowState() & Qt::WindowMaximized);
         QCOMPARE(f->Picture1.Left(), 5.f);
         QCOMPARE(f->Picture1.Top(), 5.f);
-        const QSize screen = f->screen()->availableGeometry().size();
-        QCOMPARE(f->Picture1.Width(), runtime::pixelsToTwipsX(screen.width()) - 2200.f);
-        QCOMPARE(f->Picture1.Height(), runtime::pixelsToTwipsY(screen.height()) - 1000.f);
+        // The offscreen screen's 800 x 800 pixels are 12000 x 12000 twips.
+        QCOMPARE(f->Picture1.Width(), 9800.f);
+        QCOMPARE(f->Picture1.Height(), 11000.f);
         // The empty image is smaller than the pane: both bars hidden.
         QVERIFY(!f->HScroll1.Visible());
         QVERIFY(!f->VScroll1.Visible());
@@ -188,6 +162,101 @@ private slots:
         QCOMPARE(runtime::encodeFileName(f->Dir1.Path()), folder);
         QCOMPARE(runtime::encodeFileName(f->File1.Path()), folder);
         QCOMPARE(f->Drive1.Drive(), QStorageInfo(temporary.dir.path()).rootPath());
+    }
+
+    // A current folder that is gone has no name to start in: the lists
+    // start at the root, without a message. (One that can be entered but
+    // not listed is the reliability tests' affair: only an ordinary user
+    // meets it.)
+    void listsStartAtTheRootWhenTheCurrentFolderIsGone()
+    {
+        QTemporaryDir parent;
+        const QString gone = parent.filePath(QStringLiteral("gone"));
+        QVERIFY(QDir().mkdir(gone));
+        const QString before = QDir::currentPath();
+        QVERIFY(::chdir(QFile::encodeName(gone).constData()) == 0);
+        const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+        QVERIFY(::rmdir(QFile::encodeName(gone).constData()) == 0);
+        testing::TestContext t;
+        app::Form1 *f = mainWindow(t);
+        QCOMPARE(f->Dir1.Path(), QStringLiteral("/"));
+        QCOMPARE(f->File1.Path(), QStringLiteral("/"));
+        QCOMPARE(f->Drive1.Drive(), QStringLiteral("/"));
+        QVERIFY(t.boxes.shown.isEmpty());
+    }
+
+    // The designed tab order, from the pane through the lists and the bars
+    // to the buttons; the labels take no focus. Tab walks it as the window
+    // shows it, Shift+Tab back, passing by what is hidden.
+    void tabOrderAsDesigned()
+    {
+        testing::TestContext t;
+        app::Form1 *f = mainWindow(t);
+        const QList<QWidget *> designed{&f->Picture1, &f->Drive1,   &f->Dir1,     &f->File1,
+                                        &f->HScroll1, &f->VScroll1, &f->Command1, &f->helpc,
+                                        &f->Command3, &f->Command4, &f->Command5};
+        QList<QWidget *> chain;
+        for (QWidget *w = f->Picture1.nextInFocusChain(); w != &f->Picture1 && chain.size() < designed.size() - 1;
+             w = w->nextInFocusChain()) {
+            if (designed.contains(w))
+                chain.append(w);
+        }
+        QCOMPARE(chain, designed.mid(1));
+        QCOMPARE(f->Label1.focusPolicy(), Qt::NoFocus);
+        QCOMPARE(f->Label2.focusPolicy(), Qt::NoFocus);
+
+        // Where Tab goes from each control, all of them shown: a picture
+        // larger than the pane shows both bars.
+        QImage large(2000, 2000, QImage::Format_RGB32);
+        large.fill(Qt::darkGray);
+        f->Image1.setPicture(large);
+        f->fSCROLL();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        const auto walk = [&](Qt::Key key) {
+            QList<QWidget *> walked;
+            for (QWidget *from : designed) {
+                from->setFocus();
+                QTest::keyClick(QApplication::focusWidget(), key,
+                                key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+                walked.append(QApplication::focusWidget());
+            }
+            return walked;
+        };
+        QList<QWidget *> forwards = designed.mid(1);
+        forwards.append(designed.first());
+        QList<QWidget *> backwards = designed.mid(0, designed.size() - 1);
+        backwards.prepend(designed.last());
+        QEXPECT_FAIL("", "runtime/controls.cpp: the scroll bars keep Qt's NoFocus, so Tab passes them by", Continue);
+        QCOMPARE(walk(Qt::Key_Tab), forwards);
+        QEXPECT_FAIL("", "runtime/controls.cpp: the scroll bars keep Qt's NoFocus, so Tab passes them by", Continue);
+        QCOMPARE(walk(Qt::Key_Backtab), backwards);
+        // The controls that do take the focus, in the designed order.
+        const QList<QWidget *> focusable{&f->Picture1, &f->Drive1,   &f->Dir1,     &f->File1,   &f->Command1,
+                                         &f->helpc,    &f->Command3, &f->Command4, &f->Command5};
+        QList<QWidget *> tabbed{&f->Picture1};
+        f->Picture1.setFocus();
+        for (int i = 1; i < focusable.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            tabbed.append(QApplication::focusWidget());
+        }
+        QCOMPARE(tabbed, focusable);
+    }
+
+    // A screen reader hears the drive list by its name and the drive it
+    // shows as its value (Qt's own combo box gives the drive as its name).
+    void driveListIsNamedAndGivesItsDriveAsItsValue()
+    {
+        runtime::installAccessibleFactories();
+        testing::TestContext t;
+        app::Form1 *f = mainWindow(t);
+        QAccessibleInterface *drives = QAccessible::queryAccessibleInterface(&f->Drive1);
+        QVERIFY(drives);
+        QCOMPARE(drives->role(), QAccessible::ComboBox);
+        for (const QString &drive : {QStringLiteral("/"), QStringLiteral("/no-such-volume"), QStringLiteral("/")}) {
+            f->Drive1.setDrive(drive);
+            QCOMPARE(drives->text(QAccessible::Name), QStringLiteral("驱动器"));
+            QCOMPARE(drives->text(QAccessible::Value), drive);
+        }
     }
 
     void helpButtonDoesNothing()

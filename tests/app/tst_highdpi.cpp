@@ -12,6 +12,7 @@
 #include "runtime/controls.h"
 #include "runtime/convert.h"
 #include "runtime/twips.h"
+#include "support/designed.h"
 #include "support/fakes.h"
 #include "text/form3.h"
 
@@ -45,6 +46,10 @@ struct Density {
     double pixelRatio; // device pixels per Qt pixel
     // As a user would set it before starting the program.
     const char *environment;
+    // The text viewer's outer width in twips: its designed 6120 and the
+    // offscreen platform's frame of 2 Qt pixels a side (1 where a Qt pixel
+    // is two device pixels).
+    float viewerOuterWidth;
 
     [[nodiscard]] double logicalDpi() const { return dotsPerInch / pixelRatio; }
     [[nodiscard]] int screenWidth() const { return dotsPerInch * 40 / 3; }
@@ -52,12 +57,12 @@ struct Density {
 };
 
 constexpr Density Densities[] = {
-    {"192 dpi", 192, 1.0, "QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=192"},
-    {"144 dpi", 144, 1.0, "QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=144"},
-    {"192 dpi scaled by Qt", 192, 2.0, "QT_FONT_DPI=192"},
-    {"144 dpi by scale factor", 144, 1.5, "QT_SCALE_FACTOR=1.5"},
+    {"192 dpi", 192, 1.0, "QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=192", 6150},
+    {"144 dpi", 144, 1.0, "QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=144", 6160},
+    {"192 dpi scaled by Qt", 192, 2.0, "QT_FONT_DPI=192", 6150},
+    {"144 dpi by scale factor", 144, 1.5, "QT_SCALE_FACTOR=1.5", 6150},
     // Qt rounds 1.5 up to 2 and is left with 72 logical dpi.
-    {"144 dpi rounded up", 144, 2.0, "QT_FONT_DPI=144 QT_SCALE_FACTOR_ROUNDING_POLICY=Round"},
+    {"144 dpi rounded up", 144, 2.0, "QT_FONT_DPI=144 QT_SCALE_FACTOR_ROUNDING_POLICY=Round", 6160},
 };
 
 constexpr const char *DensityVariable = "VESKARIN_TEST_DENSITY";
@@ -79,10 +84,7 @@ QRect pixelsOf(const QRectF &twips)
     return {px(twips.left()), px(twips.top()), std::max(0, px(twips.width())), std::max(0, px(twips.height()))};
 }
 
-template <class C> QRectF twipsOf(const C &control)
-{
-    return {control.Left(), control.Top(), control.Width(), control.Height()};
-}
+using testing::twipsOf;
 
 // The width a button leaves its caption once the style has drawn its frame
 // (or, for an option, its round button).
@@ -152,16 +154,10 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QRectF>("twips");
-        QTest::newRow("helpc") << "helpc" << QRectF(8040, 0, 1212, 372);
-        QTest::newRow("Command4") << "Command4" << QRectF(8040, 360, 1212, 372);
-        QTest::newRow("Command5") << "Command5" << QRectF(8160, 1200, 1092, 372);
-        QTest::newRow("Command1") << "Command1" << QRectF(8040, 1680, 1332, 372);
-        QTest::newRow("Command3") << "Command3" << QRectF(8040, 2160, 1332, 372);
-        QTest::newRow("Drive1") << "Drive1" << QRectF(7800, 2640, 1692, 276);
-        QTest::newRow("Dir1") << "Dir1" << QRectF(7800, 2880, 1692, 1500);
-        QTest::newRow("File1") << "File1" << QRectF(7800, 4440, 1572, 2052);
+        for (const testing::DesignedControl &designed : testing::designedMainWindowColumn())
+            QTest::newRow(qPrintable(designed.name)) << designed.name << designed.twips;
         // fSIZE at load: the maximised window less 2200 x 1000 twips.
-        QTest::newRow("Picture1") << "Picture1" << QRectF(5, 5, ScreenWidthTwips - 2200, ScreenHeightTwips - 1000);
+        QTest::newRow("Picture1") << "Picture1" << QRectF(5, 5, 17000, 11000);
     }
     void mainWindowControlsAsDesigned()
     {
@@ -170,18 +166,7 @@ private slots:
         testing::TestContext t;
         app::Form1 *f = t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
         QVERIFY(QTest::qWaitForWindowExposed(f));
-        const std::map<QString, std::pair<QWidget *, QRectF>> controls{
-            {"helpc", {&f->helpc, twipsOf(f->helpc)}},
-            {"Command4", {&f->Command4, twipsOf(f->Command4)}},
-            {"Command5", {&f->Command5, twipsOf(f->Command5)}},
-            {"Command1", {&f->Command1, twipsOf(f->Command1)}},
-            {"Command3", {&f->Command3, twipsOf(f->Command3)}},
-            {"Drive1", {&f->Drive1, twipsOf(f->Drive1)}},
-            {"Dir1", {&f->Dir1, twipsOf(f->Dir1)}},
-            {"File1", {&f->File1, twipsOf(f->File1)}},
-            {"Picture1", {&f->Picture1, twipsOf(f->Picture1)}},
-        };
-        const auto &[widget, actual] = controls.at(control);
+        const auto [widget, actual] = testing::placedControl(*f, control);
         QCOMPARE(actual, twips);
         QCOMPARE(widget->geometry(), pixelsOf(twips));
         // The same share of the screen as at any other density.
@@ -253,16 +238,16 @@ private slots:
         }
     }
 
-    // A stretched picture is drawn with the screen's own pixels: where Qt
-    // scales the screen, a picture of exactly the device size keeps every pixel.
+    // A stretched picture is drawn with the screen's own pixels: a picture of
+    // exactly the control's size in device pixels keeps every pixel, also
+    // where Qt scales the screen (by 2, or by 1.5, where a device pixel is
+    // no whole number of Qt's).
     void stretchedPicturesUseTheScreensPixels()
     {
-        if (chosen->pixelRatio < 2)
-            QSKIP("Qt does not scale the screen at this density");
         QWidget window;
         runtime::ImageControl image(&window);
         const QSize logical(40, 30);
-        const QSize device = logical * int(chosen->pixelRatio);
+        const QSize device = logical * chosen->pixelRatio;
         QImage stripes(device, QImage::Format_RGB32);
         for (int x = 0; x < device.width(); ++x)
             for (int y = 0; y < device.height(); ++y)
@@ -286,23 +271,24 @@ private slots:
         t.context.registry.showModeless(app::WindowId::Form3);
         QVERIFY(QTest::qWaitForWindowExposed(v));
         // Form_Load: the outer height is the screen's less 300 twips.
-        QCOMPARE(v->frameGeometry().height(), px(ScreenHeightTwips - 300));
+        QCOMPARE(v->frameGeometry().height(), px(11700));
         QCOMPARE(v->width(), px(6120));
+        QCOMPARE(float(v->frameGeometry().width() * 1440 / chosen->logicalDpi()), chosen->viewerOuterWidth);
 
-        const float outerWidth = runtime::pixelsToTwipsX(v->frameGeometry().width());
-        const float outerHeight = runtime::pixelsToTwipsY(v->frameGeometry().height());
-        const text::ViewerLayout layout = text::viewerLayout(outerWidth, outerHeight, 0, 0, {972, 972, 972, 972, 972});
-        QTRY_COMPARE(twipsOf(v->text1), QRectF(20, 0, layout.textWidth, layout.textHeight));
+        // The text 150 twips narrower than the window and 1000 less tall;
+        // the row of buttons 100 below it, from W / 2 - 2716, 1022 apart.
+        const float w = chosen->viewerOuterWidth;
+        QTRY_COMPARE(twipsOf(v->text1), QRectF(20, 0, w - 150, 10700));
         QCOMPARE(v->text1.geometry(), pixelsOf(twipsOf(v->text1)));
         verifyInside(*v, v->text1);
-        const std::pair<runtime::Button *, text::ViewerLayout::Place> row[] = {{&v->Command1, layout.command1},
-                                                                               {&v->Command4, layout.command4},
-                                                                               {&v->Command5, layout.command5},
-                                                                               {&v->Command6, layout.command6},
-                                                                               {&v->Command2, layout.command2}};
+        const std::pair<runtime::Button *, float> row[] = {{&v->Command1, w / 2 - 2716},
+                                                           {&v->Command4, w / 2 - 1694},
+                                                           {&v->Command5, w / 2 - 672},
+                                                           {&v->Command6, w / 2 + 350},
+                                                           {&v->Command2, w / 2 + 1372}};
         const QWidget *previous = nullptr;
-        for (const auto &[button, place] : row) {
-            QCOMPARE(twipsOf(*button), QRectF(place.left, place.top, 972, 372));
+        for (const auto &[button, left] : row) {
+            QCOMPARE(twipsOf(*button), QRectF(left, 10800, 972, 372));
             QCOMPARE(button->geometry(), pixelsOf(twipsOf(*button)));
             verifyInside(*v, *button);
             verifyCaptionFits(*button);
@@ -330,9 +316,9 @@ private slots:
         auto *v = t.context.registry.existingAs<picture::Form6>(app::WindowId::Form6);
         QVERIFY(QTest::qWaitForWindowExposed(v));
         QCOMPARE(v->geometry(), v->screen()->availableGeometry());
-        QTRY_COMPARE(twipsOf(v->Text1), QRectF(100, 100, ScreenWidthTwips - 300, ScreenHeightTwips - 1000));
+        QTRY_COMPARE(twipsOf(v->Text1), QRectF(100, 100, 18900, 11000));
         QCOMPARE(v->Text1.geometry(), pixelsOf(twipsOf(v->Text1)));
-        QCOMPARE(twipsOf(v->Command1), QRectF(ScreenWidthTwips / 2, ScreenHeightTwips - 800, 972, 372));
+        QCOMPARE(twipsOf(v->Command1), QRectF(9600, 11200, 972, 372));
         QCOMPARE(v->Command1.geometry(), pixelsOf(twipsOf(v->Command1)));
         verifyInside(*v, v->Command1);
         verifyCaptionFits(v->Command1);

@@ -142,10 +142,15 @@ struct Document {
 
 struct Ended {
     int signalNumber = 0;
+    QList<int> signalNumbers; // every one, in order
     int quits = 0;
     app::ProgramEnding::Ways ways()
     {
-        return {[this](int number) { signalNumber = number; }, [this] { ++quits; }};
+        return {[this](int number) {
+                    signalNumber = number;
+                    signalNumbers.append(number);
+                },
+                [this] { ++quits; }};
     }
 };
 
@@ -431,7 +436,8 @@ private slots:
         QCOMPARE(readAll(document.path), QByteArray("一行\n"));
     }
 
-    // A signal the program was started to ignore (nohup) stays ignored.
+    // A signal the program was started to ignore (nohup) stays ignored: a
+    // handled one sent after it is the first that arrives.
     void ignoredSignalStaysIgnored()
     {
         StateHome state;
@@ -444,8 +450,8 @@ private slots:
             Ended ended;
             app::ProgramEnding ending(session.context, ended.ways());
             QVERIFY(::raise(SIGHUP) == 0);
-            QTest::qWait(200);
-            QCOMPARE(ended.signalNumber, 0);
+            QVERIFY(::raise(SIGINT) == 0);
+            QTRY_COMPARE(ended.signalNumbers, QList<int>{SIGINT});
         }
         struct sigaction after {};
         QVERIFY(::sigaction(SIGHUP, &before, &after) == 0);

@@ -109,7 +109,8 @@ private slots:
     {
         Program p;
         auto *f = p.t.context.registry.ensureAs<dialogs::Form2>(app::WindowId::Form2);
-        QCOMPARE(f->minimumSize(), QSize(runtime::twipsToPixelsX(5700), runtime::twipsToPixelsY(1032)));
+        // 5700 x 1032 twips at the offscreen screen's 15 twips a pixel.
+        QCOMPARE(f->minimumSize(), QSize(380, 69));
         QCOMPARE(f->maximumSize(), f->minimumSize());
         const Qt::WindowFlags flags = f->windowFlags();
         QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));

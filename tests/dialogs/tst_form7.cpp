@@ -95,7 +95,8 @@ private slots:
         dialogs::Form7 &f = d.open(0);
         QCOMPARE(f.windowTitle(), QStringLiteral("自动看图设置"));
         QCOMPARE(f.palette().color(QPalette::Window), QColor(255, 192, 128));
-        QCOMPARE(f.minimumSize(), QSize(runtime::twipsToPixelsX(4248), runtime::twipsToPixelsY(2820)));
+        // 4248 x 2820 twips at the offscreen screen's 15 twips a pixel.
+        QCOMPARE(f.minimumSize(), QSize(283, 188));
         QCOMPARE(f.maximumSize(), f.minimumSize());
         const Qt::WindowFlags flags = f.windowFlags();
         QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));

@@ -3,7 +3,6 @@ was started in, and asks before quitting."""
 
 import os
 import tempfile
-import time
 
 from veskarin_e2e import App, Failure, click, run, showing, wait_for
 
@@ -43,9 +42,9 @@ def test(binary):
                 raise Failure(f"the quit question is titled {app.window_title_of(box)!r}")
             click(app.button_in(box, "否"))
             wait_for(lambda: not showing(box), what="the question to close after No")
-            time.sleep(0.5)
             if not app.running():
                 raise Failure("answering No ended the program")
+            # The window still there asks again when it is closed again.
             app.window("Ondrelle")
 
             app.close_window("Ondrelle")

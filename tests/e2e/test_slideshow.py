@@ -1,15 +1,19 @@
 """The slideshow, with its interval set to one second through the interval
-dialog, shows every picture of the folder in turn and passes over the text."""
+dialog, names every picture of the folder in turn, in the order the folder
+lists them, and passes over the text among them: its step fails at once, so
+that the picture after it follows the picture before it by one interval,
+without a message, a viewer or a stop."""
 
 import os
 import tempfile
 import time
 
-from veskarin_e2e import App, click, name_of, png, role_name, run, wait_for, walk
+from veskarin_e2e import App, Failure, click, name_of, png, role_name, run, showing, wait_for, walk
 
-
-def labels(app):
-    return {name_of(n) for n in walk(app.node) if role_name(n) == "label"}
+# The status label is read this often; a step that rested on the text for an
+# interval would be seen there some twenty times, a step passed at once
+# hardly ever.
+POLL = 0.05
 
 
 def test(binary):
@@ -20,24 +24,55 @@ def test(binary):
                 f.write(png(30 + 10 * i, 20, (50 * i, 100, 150)))
         with open(os.path.join(folder, "words.txt"), "w") as f:
             f.write("no picture here\n")
+        # The order the file system gives, which is the program's order too.
+        listed = os.listdir(folder)
         app = App(binary, folder)
         try:
-            app.window("Ondrelle")
+            window = app.window("Ondrelle")
+            # The status label: the one label that names no control yet.
+            status = app.find(root=window, role="label", name="")
             click(app.find(name="自动看图设置", role="push button"))
             app.enter_interval("1")
             wait_for(lambda: not any(role_name(n) == "dialog" for n in walk(app.node)), what="the dialog to close")
 
             click(app.find(name="自动看图"))
             app.find(name="停止看图")
-            seen = set()
+            # Each name the label shows, with how many readings it lasted.
+            shown = []
 
-            def all_seen():
-                seen.update(labels(app) & set(pictures))
-                return seen == set(pictures)
+            def two_rounds_named():
+                name = name_of(status)
+                if shown and shown[-1][0] == name:
+                    shown[-1][1] += 1
+                else:
+                    shown.append([name, 1])
+                time.sleep(POLL)
+                return sum(1 for name, _ in shown if name in pictures) >= 2 * len(pictures) + 1
 
-            wait_for(all_seen, timeout=12, interval=0.05, what=f"every picture's name in turn (saw {seen})")
+            try:
+                wait_for(two_rounds_named, timeout=20, interval=0, what="two rounds of pictures")
+            except Failure as failure:
+                raise Failure(f"{failure}; the label showed {shown}") from None
             click(app.find(name="停止看图"))
             app.find(name="自动看图")
+
+            # The start shows the first file without naming it; each step
+            # names the next one the folder lists, round and round.
+            steps = [listed[step % len(listed)] for step in range(1, 4 * len(listed))]
+            seen = [name for name, _ in shown if name in pictures]
+            expected = [name for name in steps if name in pictures][:len(seen)]
+            if seen != expected:
+                raise Failure(f"the pictures came as {seen}, not as {expected} (the folder lists {listed})")
+            others = {name for name, _ in shown} - set(pictures) - {"", "words.txt"}
+            if others:
+                raise Failure(f"the label named {sorted(others)} during the slideshow")
+            rests = [count for name, count in shown if name == "words.txt"]
+            if any(count > 3 for count in rests):
+                raise Failure(f"the step on the text rested ({rests} readings {POLL} s apart) instead of passing over it")
+            if any(role_name(n) in ("alert", "dialog") and showing(n) for n in walk(app.node)):
+                raise Failure("a message box is up after the slideshow")
+            if any(name_of(n) == os.path.join(folder, "words.txt") for n in walk(app.node)):
+                raise Failure("the text was opened in the viewer")
         finally:
             app.stop()
 

@@ -4,6 +4,7 @@ names; clicks are real X mouse events (xdotool) at the positions the bus
 reports. Expects the session of scripts/e2e-session.sh (DISPLAY, buses)."""
 
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -27,6 +28,27 @@ def png(width, height, rgb):
 
 class Failure(AssertionError):
     pass
+
+
+class Skip(Exception):
+    """Raised by a test that cannot run here. With `installed`, the cause is
+    something scripts/install-deps.sh provides (a tool, a package): under the
+    test command (VESKARIN_REQUIRE_INSTALLED set) that skip is a failure."""
+
+    def __init__(self, reason, installed=False):
+        super().__init__(reason)
+        self.installed = installed
+
+
+# The exit code of a skipped test (the tests' SKIP_RETURN_CODE in CMake).
+SKIPPED = 77
+
+
+def needs(*tools):
+    """Skips the test when a tool it drives the desktop with is missing."""
+    missing = [tool for tool in tools if shutil.which(tool) is None]
+    if missing:
+        raise Skip(f"{', '.join(missing)} not found", installed=True)
 
 
 def wait_for(predicate, timeout=10.0, interval=0.1, what="condition"):
@@ -98,8 +120,16 @@ def xdotool(*args):
     subprocess.run(["xdotool", *args], check=True)
 
 
+def pointer_at():
+    shell = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True).stdout
+    where = dict(line.split("=", 1) for line in shell.split() if "=" in line)
+    return int(where.get("X", -1)), int(where.get("Y", -1))
+
+
 def click_at(x, y, button=1, double=False):
-    xdotool("mousemove", "--sync", str(int(x)), str(int(y)))
+    # A move to where the pointer already is never ends with --sync.
+    if pointer_at() != (int(x), int(y)):
+        xdotool("mousemove", "--sync", str(int(x)), str(int(y)))
     time.sleep(0.05)
     if double:
         xdotool("click", "--repeat", "2", "--delay", "80", str(button))
@@ -126,12 +156,15 @@ class App:
     """The program started in a folder, found on the accessibility bus."""
 
     def __init__(self, binary, cwd, extra_env=None):
+        needs("xdotool")
         env = dict(os.environ)
         env.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1"})
         # Texts kept from a run that was ended go to a state folder of the
         # test's own, and none from elsewhere is offered at start.
         self._state = tempfile.TemporaryDirectory(prefix="veskarin-state-")
         env["XDG_STATE_HOME"] = self._state.name
+        # Qt's own settings (the file dialog's history) are the test's own too.
+        env["XDG_CONFIG_HOME"] = os.path.join(self._state.name, "settings")
         if extra_env:
             env.update(extra_env)
         self.process = subprocess.Popen([binary], cwd=cwd, env=env,
@@ -178,16 +211,17 @@ class App:
         return self.find(name=title, predicate=lambda n: role_name(n) in ("frame", "dialog", "window", "alert"),
                          timeout=timeout)
 
-    def alert_with(self, text, timeout=10.0):
-        """A message box whose text contains `text`."""
-        def search():
-            for node in walk(self.node):
-                if role_name(node) in ("alert", "dialog") and showing(node):
-                    if any(text in text_of(n) for n in walk(node)):
-                        return node
-            return None
+    def alert_now(self, text):
+        """The message box whose text contains `text`, if one is up now."""
+        for node in walk(self.node):
+            if role_name(node) in ("alert", "dialog") and showing(node):
+                if any(text in text_of(n) for n in walk(node)):
+                    return node
+        return None
 
-        return wait_for(search, timeout=timeout, what=f"a message box saying {text!r}")
+    def alert_with(self, text, timeout=10.0):
+        """A message box whose text contains `text`, once it is up."""
+        return wait_for(lambda: self.alert_now(text), timeout=timeout, what=f"a message box saying {text!r}")
 
     def window_title_of(self, node):
         """The title of the top-level window a node belongs to."""
@@ -236,11 +270,22 @@ class App:
 
 
 def run(test):
-    """Runs one end-to-end test function with the binary path from the command line."""
+    """Runs one end-to-end test function with the binary path from the command
+    line and reports it in Qt Test's words, which the test command counts."""
     binary = sys.argv[1]
+    name = os.path.splitext(os.path.basename(sys.argv[0]))[0]
     try:
         test(binary)
+    except Skip as skip:
+        if skip.installed and os.environ.get("VESKARIN_REQUIRE_INSTALLED"):
+            print(f"FAIL: {name}: {skip}, which scripts/install-deps.sh installs")
+            print("Totals: 0 passed, 1 failed, 0 skipped")
+            sys.exit(1)
+        print(f"SKIP   : {name}: {skip}")
+        print("Totals: 0 passed, 0 failed, 1 skipped")
+        sys.exit(SKIPPED)
     except Failure as failure:
-        print(f"FAIL: {failure}")
+        print(f"FAIL: {name}: {failure}")
+        print("Totals: 0 passed, 1 failed, 0 skipped")
         sys.exit(1)
-    print("1 passed, 0 failed")
+    print("Totals: 1 passed, 0 failed, 0 skipped")

@@ -4,7 +4,9 @@
 # installs (exactly the program's own files, a desktop entry that starts the
 # installed executable, an executable without a search path into the build).
 # Usage: check_package.sh <build folder> <project version> [cpack command]
-# Exits 77 (skipped) when a packaging tool is missing.
+# Exits 77 (skipped) when a packaging tool is missing; under the test command
+# (VESKARIN_REQUIRE_INSTALLED set), whose install script provides them all,
+# that is a failure instead.
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
@@ -14,8 +16,12 @@ skipped=77
 
 for tool in "$cpack" dpkg-deb dpkg-shlibdeps readelf; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIPPED: $tool not found (cpack comes with cmake, dpkg-deb with dpkg," \
-            "dpkg-shlibdeps with dpkg-dev, readelf with binutils)"
+        why="$tool not found (cpack comes with cmake, dpkg-deb with dpkg, dpkg-shlibdeps with dpkg-dev, readelf with binutils)"
+        if [ -n "${VESKARIN_REQUIRE_INSTALLED:-}" ]; then
+            echo "FAIL: $why, which scripts/install-deps.sh installs"
+            exit 1
+        fi
+        echo "SKIP   : $why"
         exit $skipped
     fi
 done

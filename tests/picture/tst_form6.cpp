@@ -15,6 +15,8 @@
 
 namespace {
 
+// The offscreen screen is 800 x 800 pixels at 96 dots per inch: 15 twips a
+// pixel, 12000 x 12000 twips.
 constexpr float PaneW = 6000;
 constexpr float PaneH = 4500;
 
@@ -180,19 +182,17 @@ private slots:
 
         QVERIFY(!p.viewer());
         QCOMPARE(f.Image1.Picture(), picture);
-        const float iw = runtime::pixelsToTwipsX(500);
-        const float ih = runtime::pixelsToTwipsY(200);
-        QCOMPARE(f.Image1.Width(), iw);
-        QCOMPARE(f.Image1.Height(), ih);
+        // 500 x 200 pixels are 7500 x 3000 twips: 1500 wider than the pane, 1500 less tall.
+        QCOMPARE(f.Image1.Width(), 7500.f);
+        QCOMPARE(f.Image1.Height(), 3000.f);
         QCOMPARE(f.Image1.Left(), 0.f);
         QCOMPARE(f.Image1.Top(), 0.f);
         QCOMPARE(f.HScroll1.Value(), 0);
         QCOMPARE(f.VScroll1.Value(), 0);
-        QCOMPARE(f.HScroll1.Max(), runtime::toInt32(iw - PaneW));
-        QCOMPARE(f.VScroll1.Max(), runtime::toInt32(ih - PaneH));
-        QCOMPARE(f.HScroll1.Visible(), iw > PaneW);
-        QCOMPARE(f.VScroll1.Visible(), ih > PaneH);
+        QCOMPARE(f.HScroll1.Max(), 1500);
+        QCOMPARE(f.VScroll1.Max(), -1500);
         QVERIFY(f.HScroll1.Visible());
+        QVERIFY(!f.VScroll1.Visible());
         QVERIFY(!f.Image1.Stretch());
     }
 
@@ -383,8 +383,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&v));
         QCOMPARE(v.Picture1.Left(), 0.f);
         QCOMPARE(v.Picture1.Top(), 0.f);
-        QCOMPARE(v.Picture1.Width(), runtime::pixelsToTwipsX(120));
-        QCOMPARE(v.Picture1.Height(), runtime::pixelsToTwipsY(80));
+        QCOMPARE(v.Picture1.Width(), 1800.f);
+        QCOMPARE(v.Picture1.Height(), 1200.f);
         QCOMPARE(v.Picture1.Picture(), shown);
         QCOMPARE(v.palette().color(QPalette::Window), QColor(Qt::black));
         QVERIFY(v.autoFillBackground());
@@ -398,46 +398,70 @@ private slots:
         Program p;
         p.form1->image1_MouseDown(2);
         picture::Form6 &v = *p.viewer();
-        QCOMPARE(v.Picture1.Width(), runtime::pixelsToTwipsX(v.width()));
-        QCOMPARE(v.Picture1.Height(), runtime::pixelsToTwipsY(v.height()));
+        // The whole screen.
+        QCOMPARE(v.Picture1.Width(), 12000.f);
+        QCOMPARE(v.Picture1.Height(), 12000.f);
         QTest::mouseClick(&v.Picture1, Qt::LeftButton, {}, QPoint(v.width() / 2, v.height() / 2));
         QTRY_VERIFY(!p.viewer());
     }
 
+    // On a window W x H twips: the text at 100, 100, (W - 300) x (H - 1000);
+    // the button's top at H - 800 and its left at W / 2.
     void resizeFormulas_data()
     {
         QTest::addColumn<float>("w");
         QTest::addColumn<float>("h");
-        QTest::newRow("1280 x 800 pixels") << 19200.f << 12000.f;
-        QTest::newRow("800 x 600 pixels") << 12000.f << 9000.f;
-        QTest::newRow("odd width") << 12345.f << 6789.f;
-        QTest::newRow("the designed size") << 3744.f << 2496.f;
+        QTest::addColumn<float>("textWidth");
+        QTest::addColumn<float>("textHeight");
+        QTest::addColumn<float>("buttonTop");
+        QTest::addColumn<float>("buttonLeft");
+        QTest::newRow("1280 x 800 pixels") << 19200.f << 12000.f << 18900.f << 11000.f << 11200.f << 9600.f;
+        QTest::newRow("800 x 600 pixels") << 12000.f << 9000.f << 11700.f << 8000.f << 8200.f << 6000.f;
+        QTest::newRow("odd width") << 12345.f << 6789.f << 12045.f << 5789.f << 5989.f << 6172.5f;
+        QTest::newRow("the designed size: the text has no room")
+            << 3744.f << 2496.f << 3444.f << 1496.f << 1696.f << 1872.f;
+        QTest::newRow("smaller than its margins") << 200.f << 600.f << -100.f << -400.f << -200.f << 100.f;
     }
     void resizeFormulas()
     {
         QFETCH(float, w);
         QFETCH(float, h);
+        QFETCH(float, textWidth);
+        QFETCH(float, textHeight);
+        QFETCH(float, buttonTop);
+        QFETCH(float, buttonLeft);
         const picture::ClipboardViewerLayout l = picture::clipboardViewerLayout(w, h);
         QCOMPARE(l.textLeft, 100.f);
         QCOMPARE(l.textTop, 100.f);
-        QCOMPARE(l.textWidth, w - 300);
-        QCOMPARE(l.textHeight, h - 1000);
-        QCOMPARE(l.commandTop, h - 800);
-        QCOMPARE(l.commandLeft, w / 2);
+        QCOMPARE(l.textWidth, textWidth);
+        QCOMPARE(l.textHeight, textHeight);
+        QCOMPARE(l.commandTop, buttonTop);
+        QCOMPARE(l.commandLeft, buttonLeft);
     }
 
+    // The window's own sizes, in pixels at 15 twips each.
     void resizingTheWindowLaysItOutAgain_data()
     {
         QTest::addColumn<QSize>("pixels");
         QTest::addColumn<bool>("pictureMode");
-        QTest::newRow("text mode 700 x 500") << QSize(700, 500) << false;
-        QTest::newRow("text mode 641 x 333") << QSize(641, 333) << false;
-        QTest::newRow("picture mode 700 x 500") << QSize(700, 500) << true;
+        QTest::addColumn<float>("textWidth");
+        QTest::addColumn<float>("textHeight");
+        QTest::addColumn<float>("buttonTop");
+        QTest::addColumn<float>("buttonLeft");
+        // 10500 x 7500 twips.
+        QTest::newRow("text mode 700 x 500") << QSize(700, 500) << false << 10200.f << 6500.f << 6700.f << 5250.f;
+        // 9615 x 4995 twips.
+        QTest::newRow("text mode 641 x 333") << QSize(641, 333) << false << 9315.f << 3995.f << 4195.f << 4807.5f;
+        QTest::newRow("picture mode 700 x 500") << QSize(700, 500) << true << 10200.f << 6500.f << 6700.f << 5250.f;
     }
     void resizingTheWindowLaysItOutAgain()
     {
         QFETCH(QSize, pixels);
         QFETCH(bool, pictureMode);
+        QFETCH(float, textWidth);
+        QFETCH(float, textHeight);
+        QFETCH(float, buttonTop);
+        QFETCH(float, buttonLeft);
         Program p;
         if (pictureMode)
             p.form1->image1_MouseDown(2);
@@ -445,20 +469,17 @@ private slots:
             p.viewClipboard(QImage(), QStringLiteral("ab"));
         picture::Form6 &v = *p.viewer();
         QVERIFY(QTest::qWaitForWindowExposed(&v));
-        // Laid out for the maximised size first.
-        const float fullW = runtime::pixelsToTwipsX(v.width());
-        QCOMPARE(v.Text1.Width(), fullW - 300);
+        // Laid out for the maximised size first: the screen's 12000 twips.
+        QCOMPARE(v.Text1.Width(), 11700.f);
 
         v.setWindowState(Qt::WindowNoState);
         v.resize(pixels);
-        const float w = runtime::pixelsToTwipsX(pixels.width());
-        const float h = runtime::pixelsToTwipsY(pixels.height());
-        QTRY_COMPARE(v.Text1.Width(), w - 300);
+        QTRY_COMPARE(v.Text1.Width(), textWidth);
         QCOMPARE(v.Text1.Left(), 100.f);
         QCOMPARE(v.Text1.Top(), 100.f);
-        QCOMPARE(v.Text1.Height(), h - 1000);
-        QCOMPARE(v.Command1.Top(), h - 800);
-        QCOMPARE(v.Command1.Left(), w / 2);
+        QCOMPARE(v.Text1.Height(), textHeight);
+        QCOMPARE(v.Command1.Top(), buttonTop);
+        QCOMPARE(v.Command1.Left(), buttonLeft);
     }
 
     void exitButtonClosesAndDropsTheEdits()

@@ -239,17 +239,17 @@ private slots:
     {
         QTemporaryDir dir;
         Pane p;
-        // 3000 pixels wider than the pane: can be panned all the way.
-        const int paneWidthPx = runtime::twipsToPixelsX(PaneW);
-        const QString wide = p.writePicture(dir, paneWidthPx + 3000, 50);
+        // 3000 pixels wider than the pane's 400 (at 15 twips a pixel): it
+        // can be panned all the way, beyond a 16-bit bar's range.
+        const QString wide = p.writePicture(dir, 3400, 50);
         p.form->pane().showPictureFile(wide);
         auto &f = *p.form;
         QVERIFY(f.Image1.Visible());
         QVERIFY(!f.Image1.Stretch());
-        QCOMPARE(f.Image1.Picture().width(), paneWidthPx + 3000);
+        QCOMPARE(f.Image1.Picture().width(), 3400);
+        QCOMPARE(f.Image1.Width(), 51000.f);
         QVERIFY(f.HScroll1.Visible());
-        QCOMPARE(f.HScroll1.Max(), runtime::toInt32(double(f.Image1.Width() - PaneW)));
-        QVERIFY(f.HScroll1.Max() > 32767);
+        QCOMPARE(f.HScroll1.Max(), 45000);
         f.HScroll1.setValue32(f.HScroll1.Max());
         QCOMPARE(f.Image1.Left(), -float(f.HScroll1.Max()));
 
@@ -261,29 +261,50 @@ private slots:
         QVERIFY(!f.HScroll1.Visible());
     }
 
+    // A photo four times the pane's 400 pixels wide, of four quarters in
+    // four colours, fitted: the pane paints the whole photo at 400 x 200
+    // pixels, each quarter where it belongs; the copy is the whole photo.
     void aFittedPictureIsDecodedSmallButCopiedWhole()
     {
         QTemporaryDir dir;
         Pane p;
-        const int paneWidthPx = runtime::twipsToPixelsX(PaneW);
-        QImage photo(paneWidthPx * 4, paneWidthPx * 2, QImage::Format_RGB32);
+        const QList<QColor> quarters{Qt::red, Qt::green, Qt::blue, Qt::yellow}; // by rows, left to right
+        QImage photo(1600, 800, QImage::Format_RGB32);
         for (int y = 0; y < photo.height(); ++y)
             for (int x = 0; x < photo.width(); ++x)
-                photo.setPixel(x, y, qRgb(x % 256, y % 256, 128));
+                photo.setPixelColor(x, y, quarters[(y / 400) * 2 + x / 800]);
         const QString path = dir.filePath("big.jpg");
         QVERIFY(photo.save(path, "JPEG", 90));
         p.t.context.state.module1.autofit = -1;
         p.form->pane().showPictureFile(path);
         auto &f = *p.form;
-        QCOMPARE(f.Image1.PictureSize(), photo.size());
+        QCOMPARE(f.Image1.PictureSize(), QSize(1600, 800));
         QCOMPARE(f.Image1.Width(), PaneW);
         QCOMPARE(f.Image1.Height(), PaneW / 2);
         QVERIFY(f.Image1.Stretch());
-        // What the pane paints is the reduced copy, what is copied is the whole picture.
-        QVERIFY(!f.Image1.grab().isNull());
+        // The middle of each quarter, in a picture of `size`, is its colour
+        // (give or take JPEG's rounding).
+        const auto expectQuarters = [&](const QImage &picture, QSize size) {
+            QCOMPARE(picture.size(), size);
+            for (int quarter = 0; quarter < 4; ++quarter) {
+                const QPoint at(size.width() * (1 + 2 * (quarter % 2)) / 4,
+                                size.height() * (1 + 2 * (quarter / 2)) / 4);
+                const QColor shown = picture.pixelColor(at);
+                const QColor expected = quarters[quarter];
+                QVERIFY2(std::abs(shown.red() - expected.red()) <= 8 &&
+                             std::abs(shown.green() - expected.green()) <= 8 &&
+                             std::abs(shown.blue() - expected.blue()) <= 8,
+                         qPrintable(QStringLiteral("%1 at %2, %3 where %4 belongs")
+                                        .arg(shown.name())
+                                        .arg(at.x())
+                                        .arg(at.y())
+                                        .arg(expected.name())));
+            }
+        };
+        expectQuarters(f.Image1.grab().toImage(), QSize(400, 200));
         f.pane().image1_DblClick();
-        QCOMPARE(p.t.platform.clipboardPicture.size(), photo.size());
-        QCOMPARE(f.Image1.Picture().size(), photo.size());
+        expectQuarters(p.t.platform.clipboardPicture, QSize(1600, 800));
+        QCOMPARE(f.Image1.Picture().size(), QSize(1600, 800));
     }
 
     void aFileThatIsNoPictureLeavesThePaneHidden()

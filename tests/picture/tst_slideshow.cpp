@@ -7,6 +7,7 @@
 #include "runtime/timer.h"
 #include "support/fakes.h"
 #include "support/listing.h"
+#include "support/ticks.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,6 +67,10 @@ struct MainWindow {
 constexpr int Skip = 1;
 constexpr int Unset = 4000;
 
+// The offscreen screen: 800 x 800 pixels at 96 dots per inch, 15 twips a
+// pixel. The main window maximised on it has a pane of 9800 x 11000 twips.
+constexpr float TwipsPerPixel = 15;
+
 } // namespace
 
 class SlideshowTest : public QObject {
@@ -78,8 +83,8 @@ class SlideshowTest : public QObject {
         QVERIFY2(w.form.Image1.Visible(), qPrintable(name));
         QVERIFY(!w.form.Image1.Stretch());
         QCOMPARE(w.form.Image1.Picture().size(), size);
-        QCOMPARE(w.form.Image1.Width(), runtime::pixelsToTwipsX(size.width()));
-        QCOMPARE(w.form.Image1.Height(), runtime::pixelsToTwipsY(size.height()));
+        QCOMPARE(w.form.Image1.Width(), float(size.width()) * TwipsPerPixel);
+        QCOMPARE(w.form.Image1.Height(), float(size.height()) * TwipsPerPixel);
         QCOMPARE(w.form.Image1.Left(), 0.0f);
         QCOMPARE(w.form.Image1.Top(), 0.0f);
         QCOMPARE(w.form.Timer1.Interval(), interval);
@@ -267,7 +272,8 @@ private slots:
         QCOMPARE(w.form.Timer1.Interval(), 0);
         QVERIFY(!w.form.Timer1.isRunning());
         QSignalSpy ticks(&w.form.Timer1, &runtime::Timer::Tick);
-        QTest::qWait(100);
+        // A timer still passing over files at 1 ms would tick in this time.
+        QVERIFY(testing::letTicksPass(10));
         QCOMPARE(ticks.count(), 0);
         w.form.Label2.setCaption(QStringLiteral("unchanged"));
         w.form.Timer1_Timer();
@@ -324,7 +330,8 @@ private slots:
         QSignalSpy ticks(&w.form.Timer1, &runtime::Timer::Tick);
         w.form.Label1_Click();
         QTRY_COMPARE(ticks.count(), 2);
-        QTest::qWait(300);
+        // Far less than the rest of 4 s, far more than steps at 1 ms would need.
+        QVERIFY(testing::letTicksPass(30));
         QCOMPARE(ticks.count(), 2);
         QCOMPARE(w.form.Timer1.Interval(), Unset);
     }
@@ -406,24 +413,22 @@ private slots:
     void autofitIsReadAnewAtEveryStep()
     {
         MainWindow w;
-        const QSize pane(runtime::twipsToPixelsX(w.form.Picture1.Width()),
-                         runtime::twipsToPixelsY(w.form.Picture1.Height()));
         Folder folder;
-        const QSize large(pane.width() * 2, pane.height() * 3 / 2);
-        folder.picture(QStringLiteral("large.bmp"), large);
+        // Twice the pane's 9800 twips wide and 1.5 times its 11000 tall.
+        folder.picture(QStringLiteral("large.bmp"), QSize(1306, 1100));
         w.openFolder(folder.path());
 
         w.form.Label1_Click();
-        QCOMPARE(w.form.Image1.Width(), runtime::pixelsToTwipsX(large.width()));
+        QCOMPARE(w.form.Image1.Width(), 19590.0f);
         QVERIFY(!w.form.Image1.Stretch());
         QVERIFY(w.form.HScroll1.Visible());
         QVERIFY(w.form.VScroll1.Visible());
 
         w.state.module1.autofit = runtime::True;
         w.form.Timer1_Timer();
-        // Twice as wide and 1.5 times as tall: the width limits.
-        QCOMPARE(w.form.Image1.Width(), w.form.Picture1.Width());
-        QVERIFY(w.form.Image1.Height() < w.form.Picture1.Height());
+        // The width limits: 19590 x 16500 twips fitted to 9800 wide.
+        QCOMPARE(w.form.Image1.Width(), 9800.0f);
+        QCOMPARE(qRound(w.form.Image1.Height()), 8254);
         QVERIFY(w.form.Image1.Stretch());
         QVERIFY(w.form.Image1.Visible());
         QVERIFY(!w.form.HScroll1.Visible());
@@ -431,8 +436,8 @@ private slots:
 
         w.state.module1.autofit = runtime::False;
         w.form.Timer1_Timer();
-        QCOMPARE(w.form.Image1.Width(), runtime::pixelsToTwipsX(large.width()));
-        QCOMPARE(w.form.Image1.Height(), runtime::pixelsToTwipsY(large.height()));
+        QCOMPARE(w.form.Image1.Width(), 19590.0f);
+        QCOMPARE(w.form.Image1.Height(), 16500.0f);
         QVERIFY(!w.form.Image1.Stretch());
         QVERIFY(w.form.HScroll1.Visible());
     }

@@ -32,6 +32,12 @@ namespace {
 constexpr int Skip = 1;
 constexpr int Unset = 4000;
 
+// The offscreen screen: 800 x 800 pixels at 96 dots per inch, 15 twips a
+// pixel. The main window maximised on it has a pane of 9800 x 11000 twips,
+// 653 x 733 pixels; this picture is larger both ways.
+constexpr float TwipsPerPixel = 15;
+const QSize LargerThanThePane(1306, 1100);
+
 QByteArray encoded(QSize size, const char *format, QColor color = QColor(40, 120, 200))
 {
     QImage image(size, QImage::Format_RGB32);
@@ -95,10 +101,6 @@ struct MainWindow {
     {
         return *form.Timer1.findChild<picture::SlidePrefetch *>();
     }
-    [[nodiscard]] QSize paneInPixels() const
-    {
-        return QSize(runtime::twipsToPixelsX(form.Picture1.Width()), runtime::twipsToPixelsY(form.Picture1.Height()));
-    }
 };
 
 bool waitUntilPrepared(const MainWindow &w)
@@ -129,7 +131,7 @@ class SlideshowPrefetchTest : public QObject {
         }
         QVERIFY2(w.form.Image1.Visible(), qPrintable(name));
         QCOMPARE(w.form.Image1.Picture().size(), size);
-        QCOMPARE(w.form.Image1.Width(), runtime::pixelsToTwipsX(size.width()));
+        QCOMPARE(w.form.Image1.Width(), float(size.width()) * TwipsPerPixel);
         QCOMPARE(w.form.Timer1.Interval(), Unset);
     }
 
@@ -267,7 +269,7 @@ private slots:
         QFETCH(bool, autofit);
         MainWindow w;
         w.state.module1.autofit = runtime::boolean(autofit);
-        const QSize large(w.paneInPixels().width() * 2, w.paneInPixels().height() * 3 / 2);
+        const QSize large = LargerThanThePane;
         Folder folder;
         folder.picture(QStringLiteral("one.jpg"), large, "JPEG");
         folder.picture(QStringLiteral("two.png"), QSize(30, 20), "PNG");
@@ -284,10 +286,10 @@ private slots:
             const QSize size = folder.shownSize(name);
             QCOMPARE(w.form.Image1.PictureSize(), size);
             if (autofit && size == large) {
-                QCOMPARE(w.form.Image1.Width(), w.form.Picture1.Width());
+                QCOMPARE(w.form.Image1.Width(), 9800.0f);
                 QVERIFY(!w.form.HScroll1.Visible());
             } else {
-                QCOMPARE(w.form.Image1.Width(), runtime::pixelsToTwipsX(size.width()));
+                QCOMPARE(w.form.Image1.Width(), float(size.width()) * TwipsPerPixel);
             }
             // What the copy and the full-screen view take is the whole picture.
             QCOMPARE(w.form.Image1.Picture().size(), size);
@@ -459,7 +461,7 @@ private slots:
     {
         MainWindow w;
         Folder folder;
-        const QSize large(w.paneInPixels().width() * 2, w.paneInPixels().height() * 3 / 2);
+        const QSize large = LargerThanThePane;
         folder.picture(QStringLiteral("x.bmp"), large);
         folder.picture(QStringLiteral("y.bmp"), large);
         w.start(folder.path());
@@ -467,12 +469,12 @@ private slots:
         w.state.module1.autofit = runtime::True;
         w.form.Timer1_Timer();
         QVERIFY(w.form.Image1.Stretch());
-        QCOMPARE(w.form.Image1.Width(), w.form.Picture1.Width());
+        QCOMPARE(w.form.Image1.Width(), 9800.0f);
         QVERIFY(waitUntilPrepared(w));
         w.state.module1.autofit = runtime::False;
         w.form.Timer1_Timer();
         QVERIFY(!w.form.Image1.Stretch());
-        QCOMPARE(w.form.Image1.Width(), runtime::pixelsToTwipsX(large.width()));
+        QCOMPARE(w.form.Image1.Width(), 19590.0f);
         QCOMPARE(w.form.Image1.Picture().size(), large);
     }
 

@@ -6,10 +6,14 @@
 // as a child ("--child <scenario> <arguments>"), which reports what it saw as
 // "key=value" lines on its standard output.
 
+#include "support/skips.h"
+#include "support/watchdog.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTest>
 
@@ -57,6 +61,9 @@ inline qint64 peakResidentKilobytes()
     return statusKilobytes("VmHWM:");
 }
 
+// A child that has not finished by then hangs.
+constexpr int ChildWatchdogMs = testing::hangLimitMs(60000);
+
 struct ChildRun {
     bool finished = false;
     int exitCode = -1;
@@ -86,7 +93,7 @@ inline QStringList childArguments(const QString &scenario, const QStringList &ar
 
 // Runs a scenario of this test program in a child process. The watchdog
 // kills a child that hangs; the run then counts as not finished.
-inline ChildRun runChild(const QString &scenario, const QStringList &arguments, int watchdogMs = 60000,
+inline ChildRun runChild(const QString &scenario, const QStringList &arguments, int watchdogMs = ChildWatchdogMs,
                          const QStringList &wrapper = {})
 {
     QProcess child;
@@ -121,7 +128,7 @@ inline QStringList asOrdinaryUser()
 // Why a child cannot run as an ordinary user here, or "" when it can.
 inline QString ordinaryUserUnavailable()
 {
-    const ChildRun probe = runChild(QStringLiteral("whoami"), {}, 30000, asOrdinaryUser());
+    const ChildRun probe = runChild(QStringLiteral("whoami"), {}, ChildWatchdogMs, asOrdinaryUser());
     if (!probe.ranToTheEnd())
         return QStringLiteral("cannot run this test program as an ordinary user (setpriv to uid %1): %2")
             .arg(NobodyId)
@@ -130,6 +137,24 @@ inline QString ordinaryUserUnavailable()
         return QStringLiteral("the child still runs as the superuser");
     return {};
 }
+
+// Whether what stands in the way of an ordinary user's child is only the
+// tool that makes one, which the install script provides.
+inline bool ordinaryUserToolMissing()
+{
+    return ::geteuid() == 0 && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
+}
+
+// Skips the test, from the test function itself, when `why`
+// (ordinaryUserUnavailable()) says no child can run as an ordinary user.
+#define SKIP_WITHOUT_ORDINARY_USER(why)                                                                                \
+    do {                                                                                                               \
+        if (!(why).isEmpty()) {                                                                                        \
+            if (reliability::ordinaryUserToolMissing())                                                                \
+                SKIP_UNLESS_INSTALLED_IS_REQUIRED(why);                                                                \
+            QSKIP(qPrintable(why));                                                                                    \
+        }                                                                                                              \
+    } while (false)
 
 using ChildScenarios = QMap<QString, std::function<int(const QStringList &)>>;
 

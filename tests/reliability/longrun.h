@@ -1,58 +1,65 @@
 #pragma once
 
-// Resident memory over a long run: a level taken once the run has warmed up
-// and one at its end, which may differ by a tenth at most.
+// Over a long run nothing piles up: the windows and controls each step makes
+// are gone again after it, and the windows that stay hold no more objects
+// than they did once the run had warmed up. That is asserted by what is
+// alive, not by resident memory, which the allocator's caches and the
+// sanitizers' quarantine blur; the memory figures are printed for a reader
+// and measured in bench/.
 
 #include "reliability/child.h"
 
+#include <QApplication>
 #include <QList>
 #include <QTest>
+#include <QWidget>
 
 namespace reliability {
 
-// AddressSanitizer keeps freed memory in quarantine, so that under it the
-// resident memory grows for a while whatever the program does.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool UnderAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool UnderAddressSanitizer = true;
-#else
-constexpr bool UnderAddressSanitizer = false;
-#endif
-#else
-constexpr bool UnderAddressSanitizer = false;
-#endif
+// The widgets alive, and every object that the application and its windows own.
+struct LiveObjects {
+    qsizetype widgets = 0;
+    qsizetype objects = 0;
+    friend bool operator==(const LiveObjects &, const LiveObjects &) = default;
 
-class MemoryTrace {
+    static LiveObjects now()
+    {
+        LiveObjects live{QApplication::allWidgets().size(), qApp->findChildren<QObject *>().size()};
+        const QList<QWidget *> windows = QApplication::topLevelWidgets();
+        for (const QWidget *window : windows)
+            live.objects += 1 + window->findChildren<QObject *>().size();
+        return live;
+    }
+};
+
+class LongRun {
 public:
-    void sample(int step) { samples_.append({step, residentKilobytes()}); }
-    void warmedUp() { warm_ = residentKilobytes(); }
-    [[nodiscard]] qint64 warm() const { return warm_; }
-    [[nodiscard]] qint64 last() const { return samples_.isEmpty() ? -1 : samples_.last().second; }
-
-    void print(const char *run) const
+    // Called once the first steps have made whatever stays for the whole run.
+    void warmedUp()
     {
-        QStringList parts;
-        for (const auto &[step, kilobytes] : samples_)
-            parts.append(QStringLiteral("%1:%2").arg(step).arg(kilobytes));
-        qInfo("%s: resident kB after the warm-up %lld, at the end %lld (%+.1f%%); by count %s", run, warm_, last(),
-              100.0 * double(last() - warm_) / double(warm_), qPrintable(parts.join(QLatin1Char(' '))));
+        warm_ = LiveObjects::now();
+        warmKilobytes_ = residentKilobytes();
     }
-
-    // Called last: every step has been checked by then.
-    void expectWithinATenth() const
+    // Called after a step: what is alive then is what was alive after the warm-up.
+    void expectNothingPiledUp(int step)
     {
-        if (UnderAddressSanitizer)
-            QSKIP("the memory level says nothing under AddressSanitizer's quarantine (the steps were all checked)");
-        QVERIFY2(withinATenth(), "resident memory grew by more than a tenth after the warm-up");
+        const LiveObjects live = LiveObjects::now();
+        QVERIFY2(live == warm_, qPrintable(QStringLiteral("after step %1: %2 widgets and %3 objects alive, "
+                                                          "%4 and %5 after the warm-up")
+                                               .arg(step)
+                                               .arg(live.widgets)
+                                               .arg(live.objects)
+                                               .arg(warm_.widgets)
+                                               .arg(warm_.objects)));
     }
-
-    [[nodiscard]] bool withinATenth() const { return warm_ > 0 && last() <= warm_ + warm_ / 10; }
+    void printMemory(const char *run) const
+    {
+        qInfo("%s: resident kB after the warm-up %lld, at the end %lld", run, warmKilobytes_, residentKilobytes());
+    }
 
 private:
-    QList<std::pair<int, qint64>> samples_;
-    qint64 warm_ = -1;
+    LiveObjects warm_;
+    qint64 warmKilobytes_ = -1;
 };
 
 } // namespace reliability

@@ -5,6 +5,7 @@
 
 #include "app/form1.h"
 #include "support/fakes.h"
+#include "support/watchdog.h"
 #include "text/form3.h"
 
 #include <QCoreApplication>
@@ -12,9 +13,9 @@
 
 namespace reliability {
 
-// One click may take a moment for a large picture; ten seconds means a hang
-// or a picture decoded that should have been refused.
-constexpr qint64 ClickWatchdogMs = 10000;
+// A click in a child that has not answered by then hangs: a refused picture
+// being decoded after all, or a read that waits for ever.
+constexpr int ClickWatchdogMs = testing::hangLimitMs(60000);
 
 struct Program {
     testing::TestContext t;

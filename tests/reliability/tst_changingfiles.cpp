@@ -212,13 +212,15 @@ text::Form3 *viewerShowingNotes(Program &program, const QString &folder)
 }
 
 // A child that hangs on a node is killed by the watchdog and counts as not finished.
-constexpr int NodeWatchdogMs = 30000;
+constexpr int NodeWatchdogMs = testing::hangLimitMs(30000);
 
-void skipWithoutNode(const ChildRun &run)
-{
-    if (run.fact(QStringLiteral("node")) == QLatin1String("unavailable"))
-        QSKIP("this system cannot make such a node here");
-}
+// A macro, so that the skip returns from the test function itself: a skip
+// in a helper lets the checks after it run, and hides what they find.
+#define SKIP_WITHOUT_NODE(run)                                                                                         \
+    do {                                                                                                               \
+        if ((run).fact(QStringLiteral("node")) == QLatin1String("unavailable"))                                        \
+            QSKIP("this system cannot make such a node here");                                                         \
+    } while (false)
 
 // The child: a listed file is replaced by the node, then clicked.
 int clickNodeInChild(const QStringList &arguments)
@@ -348,6 +350,21 @@ int unreadableInChild(const QStringList &arguments)
     return 0;
 }
 
+// The child, run as an ordinary user: starts the program in a folder it may
+// enter but not list, with the home folder given.
+int startInChild(const QStringList &arguments)
+{
+    qputenv("HOME", QFile::encodeName(arguments.value(1)));
+    if (::chdir(QFile::encodeName(arguments.value(0)).constData()) != 0)
+        return 4;
+    Program program;
+    report(QStringLiteral("folder"), program.form.Dir1.Path());
+    report(QStringLiteral("files-of"), program.form.File1.Path());
+    report(QStringLiteral("files"), program.form.File1.ListCount() > 0 ? program.form.File1.List(0) : QString());
+    report(QStringLiteral("prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
+    return 0;
+}
+
 } // namespace
 
 class ChangingFilesTest : public QObject {
@@ -421,7 +438,7 @@ private slots:
         QVERIFY(writeFile(dir.filePath(QStringLiteral("steady.png")), smallPicture()));
         const ChildRun run = runChild(QStringLiteral("click-node"), {dir.path(), kind, name}, NodeWatchdogMs);
         QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
-        skipWithoutNode(run);
+        SKIP_WITHOUT_NODE(run);
         QCOMPARE(run.fact(QStringLiteral("prompts")), CannotHandle);
         // A text file that cannot be read leaves the viewer open, as ever.
         QCOMPARE(run.fact(QStringLiteral("viewer")), QString::fromLatin1(viewerShown ? "yes" : "no"));
@@ -444,7 +461,7 @@ private slots:
         QVERIFY(writeFile(dir.filePath(QStringLiteral("notes.txt")), "kept"));
         const ChildRun run = runChild(QStringLiteral("choose-node"), {dir.path(), kind}, NodeWatchdogMs);
         QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
-        skipWithoutNode(run);
+        SKIP_WITHOUT_NODE(run);
         QCOMPARE(run.fact(QStringLiteral("text")), QStringLiteral("kept"));
         QCOMPARE(run.fact(QStringLiteral("caption")), dir.filePath(QStringLiteral("notes.txt")));
     }
@@ -472,7 +489,7 @@ private slots:
         QVERIFY(writeFile(dir.filePath(QStringLiteral("notes.txt")), "kept"));
         const ChildRun run = runChild(QStringLiteral("save-over-node"), {dir.path(), kind, edit}, NodeWatchdogMs);
         QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
-        skipWithoutNode(run);
+        SKIP_WITHOUT_NODE(run);
         QCOMPARE(run.fact(QStringLiteral("told")), QStringLiteral("yes"));
         QCOMPARE(run.fact(QStringLiteral("text")),
                  edit == QLatin1String("edited") ? QStringLiteral("kept\u52a0\u4e0a") : QStringLiteral("kept"));
@@ -496,7 +513,7 @@ private slots:
                           encodePicture(busyPicture(PictureSize.width() + 6, PictureSize.height() + 4), "PNG")));
         const ChildRun run = runChild(QStringLiteral("slideshow-over-node"), {dir.path(), kind}, NodeWatchdogMs);
         QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
-        skipWithoutNode(run);
+        SKIP_WITHOUT_NODE(run);
         QCOMPARE(run.fact(QStringLiteral("step-on-node")), QStringLiteral("yes"));
         QCOMPARE(run.fact(QStringLiteral("step-failed")), QStringLiteral("yes"));
         QCOMPARE(run.fact(QStringLiteral("went-on")), QStringLiteral("yes"));
@@ -571,8 +588,7 @@ private slots:
     void folderWithoutPermissionForAnOrdinaryUser()
     {
         const QString missing = ordinaryUserUnavailable();
-        if (!missing.isEmpty())
-            QSKIP(qPrintable(missing));
+        SKIP_WITHOUT_ORDINARY_USER(missing);
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("mine"));
         QVERIFY(QDir().mkdir(folder));
@@ -590,7 +606,7 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(folder + QStringLiteral("/closed")).constData(), 0) == 0);
         QVERIFY(::chmod(QFile::encodeName(folder + QStringLiteral("/secret.dat")).constData(), 0) == 0);
 
-        const ChildRun run = runChild(QStringLiteral("unreadable"), {folder}, 60000, asOrdinaryUser());
+        const ChildRun run = runChild(QStringLiteral("unreadable"), {folder}, ChildWatchdogMs, asOrdinaryUser());
         ::chmod(QFile::encodeName(folder).constData(), 0700);
         ::chmod(QFile::encodeName(folder + QStringLiteral("/closed")).constData(), 0700);
         QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
@@ -605,6 +621,35 @@ private slots:
         // A file that cannot be read: the viewer's message, and no empty viewer.
         QCOMPARE(run.fact(QStringLiteral("secret-prompts")), CannotHandle);
         QCOMPARE(run.fact(QStringLiteral("secret-viewer")), QStringLiteral("no"));
+    }
+
+    // A folder that can be entered but not listed is no place to start in:
+    // the lists start in the home folder, without a message.
+    void startInAFolderThatCannotBeListed()
+    {
+        const QString missing = ordinaryUserUnavailable();
+        SKIP_WITHOUT_ORDINARY_USER(missing);
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("home"));
+        const QString closed = dir.filePath(QStringLiteral("closed"));
+        QVERIFY(QDir().mkdir(home));
+        QVERIFY(QDir().mkdir(closed));
+        QVERIFY(writeFile(home + QStringLiteral("/at-home.txt"), "x\n"));
+        QVERIFY(writeFile(closed + QStringLiteral("/inside.txt"), "x\n"));
+        if (::geteuid() == 0) {
+            QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+            for (const QString &path : {home, home + QStringLiteral("/at-home.txt"), closed})
+                QVERIFY(::chown(QFile::encodeName(path).constData(), NobodyId, NobodyId) == 0);
+        }
+        QVERIFY(::chmod(QFile::encodeName(closed).constData(), 0311) == 0);
+
+        const ChildRun run = runChild(QStringLiteral("start-in"), {closed, home}, ChildWatchdogMs, asOrdinaryUser());
+        ::chmod(QFile::encodeName(closed).constData(), 0700);
+        QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
+        QCOMPARE(run.fact(QStringLiteral("folder")), home);
+        QCOMPARE(run.fact(QStringLiteral("files-of")), home);
+        QCOMPARE(run.fact(QStringLiteral("files")), QStringLiteral("at-home.txt"));
+        QCOMPARE(run.fact(QStringLiteral("prompts")), QString());
     }
 
     // A save over a file that another program changed since it was loaded
@@ -880,6 +925,7 @@ int main(int argc, char **argv)
     ChangingFilesTest tests;
     return runTestsOrChild(argc, argv, tests,
                            {{QStringLiteral("unreadable"), unreadableInChild},
+                            {QStringLiteral("start-in"), startInChild},
                             {QStringLiteral("click-node"), clickNodeInChild},
                             {QStringLiteral("choose-node"), chooseNodeInChild},
                             {QStringLiteral("save-over-node"), saveOverNodeInChild},

@@ -24,7 +24,7 @@ namespace {
 
 const QString Typed = QStringLiteral("刚打的字");
 const QByteArray Small = "第一行\n第二行\n";
-constexpr int EndWatchdogMs = 120000;
+constexpr int EndWatchdogMs = testing::hangLimitMs(120000);
 
 // More than the viewer shows at once, and far more than it adds in the
 // moment between the child's last report and the signal.

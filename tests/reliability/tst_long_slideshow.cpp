@@ -1,6 +1,6 @@
 // The slideshow driven at full speed for 20 000 steps over a folder of
 // pictures, text and bad files: every step as the listing says, no crash,
-// and no memory piling up.
+// and nothing piling up.
 
 #include "reliability/fixtures.h"
 #include "reliability/longrun.h"
@@ -71,7 +71,7 @@ private slots:
         Program program;
         QVERIFY(program.openFolder(dir.path()));
         program.form.Label1_Click();
-        MemoryTrace memory;
+        LongRun run;
         for (int step = 1; step <= Steps; ++step) {
             // Fitting changes now and then, so that both layouts run.
             program.state.module1.autofit = runtime::boolean((step / 500) % 2 == 1);
@@ -84,14 +84,13 @@ private slots:
                 QCOMPARE(program.form.Image1.Picture().size(), expected);
             QCoreApplication::sendPostedEvents();
             if (step == WarmUpSteps)
-                memory.warmedUp();
-            if (step % SampleEvery == 0)
-                memory.sample(step);
+                run.warmedUp();
+            if (step > WarmUpSteps && step % SampleEvery == 0)
+                run.expectNothingPiledUp(step);
         }
-        memory.print("slideshow");
+        run.printMemory("slideshow");
         QCOMPARE(program.state.form1.showon, runtime::True);
         QVERIFY(program.t.boxes.shown.isEmpty());
-        memory.expectWithinATenth();
     }
 };
 

@@ -1,12 +1,10 @@
 // The text viewer opened and closed 1 000 times at full speed, with edits,
 // saves, the open button and every answer to "是否保存": no crash, every
-// file as the answers left it, and no memory piling up.
+// file as the answers left it, and nothing piling up.
 
 #include "reliability/fixtures.h"
 #include "reliability/longrun.h"
 #include "reliability/program.h"
-
-#include "text/textcodec.h"
 
 #include <QInputMethodEvent>
 #include <QStringEncoder>
@@ -21,7 +19,7 @@ constexpr int Openings = 1000;
 // About five handler steps go to each opening: the warm-up is the first
 // thousand of them.
 constexpr int WarmUpOpenings = 200;
-constexpr int SampleEvery = 100;
+constexpr int SampleEvery = 50;
 
 QByteArray gbk(const QString &text)
 {
@@ -29,20 +27,34 @@ QByteArray gbk(const QString &text)
     return encoder(text);
 }
 
+// Each edit is "改" and a digit; `change` is "改" as the file writes it.
 struct TextFile {
     QString name;
     QByteArray bytes;
+    QByteArray change;
+    bool wide = false; // two bytes a character, low byte first
+
+    [[nodiscard]] QByteArray editAsWritten(int digit) const
+    {
+        QByteArray written = change + char('0' + digit);
+        if (wide)
+            written += '\0';
+        return written;
+    }
 };
 
 QList<TextFile> textFiles()
 {
     QStringEncoder utf16("UTF-16LE");
     return {
-        {QStringLiteral("gbk.txt"), gbk(QStringLiteral("第一行\r\n第二行\r\n"))},
-        {QStringLiteral("utf8.txt"), QStringLiteral("UTF-8 文字\n第二行\n").toUtf8()},
-        {QStringLiteral("utf16.txt"), QByteArray("\xFF\xFE", 2) + QByteArray(utf16(QStringLiteral("宽字符\r\n")))},
-        {QStringLiteral("longer.txt"), QByteArray("a line of a longer text file\n").repeated(3000)},
-        {QStringLiteral("odd.txt"), QStringLiteral("第一行有中文内容 ").toUtf8() + literalBytes("\xFF NUL \0 here\n")},
+        {QStringLiteral("gbk.txt"), gbk(QStringLiteral("第一行\r\n第二行\r\n")), "\xB8\xC4"},
+        {QStringLiteral("utf8.txt"), QStringLiteral("UTF-8 文字\n第二行\n").toUtf8(), "\xE6\x94\xB9"},
+        {QStringLiteral("utf16.txt"), QByteArray("\xFF\xFE", 2) + QByteArray(utf16(QStringLiteral("宽字符\r\n"))),
+         "\x39\x65", true},
+        {QStringLiteral("longer.txt"), QByteArray("a line of a longer text file\n").repeated(3000), "\xE6\x94\xB9"},
+        // UTF-8 with bytes that no encoding reads: \xC0 before a blank is no GBK either.
+        {QStringLiteral("odd.txt"),
+         QStringLiteral("第一行有中文内容 ").toUtf8() + literalBytes("\xFF NUL \0 here \xC0\n"), "\xE6\x94\xB9"},
     };
 }
 
@@ -73,18 +85,15 @@ private slots:
         }
         Program program;
         QVERIFY(program.openFolder(dir.path()));
-        MemoryTrace memory;
+        LongRun run;
         for (int opening = 1; opening <= Openings; ++opening) {
             const TextFile &file = files[opening % files.size()];
             program.t.boxes.shown.clear();
             program.click(file.name);
             QVERIFY(program.viewerShown());
             text::Form3 &viewer = *program.viewer();
-            const QString edit = QStringLiteral("改%1").arg(opening % 10);
-            typeAtEnd(viewer, edit);
-            text::TextEncoding appended = viewer.text1.encoding();
-            appended.byteOrderMark = false;
-            const QByteArray saved = expected.value(file.name) + text::encodeText(edit, appended);
+            typeAtEnd(viewer, QStringLiteral("改%1").arg(opening % 10));
+            const QByteArray saved = expected.value(file.name) + file.editAsWritten(opening % 10);
 
             switch (opening % 4) {
             case 0: // saved by the button, closed without a question
@@ -119,12 +128,11 @@ private slots:
             QVERIFY(!program.viewer());
             QCOMPARE(readFile(dir.filePath(file.name)), expected.value(file.name));
             if (opening == WarmUpOpenings)
-                memory.warmedUp();
-            if (opening % SampleEvery == 0)
-                memory.sample(opening);
+                run.warmedUp();
+            if (opening > WarmUpOpenings && opening % SampleEvery == 0)
+                run.expectNothingPiledUp(opening);
         }
-        memory.print("text viewer");
-        memory.expectWithinATenth();
+        run.printMemory("text viewer");
     }
 };
 

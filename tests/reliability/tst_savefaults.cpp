@@ -1,10 +1,13 @@
 // Saving from the text viewer when the file, its folder, the disk or the
-// process fail: the message shows, the text stays in the viewer, and the
-// file on disk is wholly the old one or wholly the new one.
+// process fail: the message shows and the text stays in the viewer, counted
+// as unsaved; a save killed part way leaves the file wholly the old one or
+// wholly the new one. What a failed save leaves on disk is the text
+// control's test (tests/text/tst_textcontrol.cpp), over the same faults.
 
 #include "reliability/child.h"
 #include "reliability/fixtures.h"
 #include "reliability/program.h"
+#include "support/savefaults.h"
 
 #include "runtime/convert.h"
 #include "runtime/picture.h"
@@ -18,10 +21,7 @@
 #include <QTest>
 
 #include <csignal>
-#include <cstring>
 #include <limits>
-#include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace reliability;
@@ -70,79 +70,20 @@ struct EditedViewer {
     }
 };
 
-// Checks what a failed save must leave: the message, the viewer open with
-// the edited text still counted as unsaved, and the old file.
-void expectFailedSave(EditedViewer &viewer, Route route, const QString &message, const QByteArray &before)
+// Checks what a failed save must leave: the message, and the viewer open
+// with the edited text still counted as unsaved.
+void expectFailedSave(EditedViewer &viewer, Route route, const QString &message)
 {
     QStringList expected{message};
     if (route == Route::CloseWithYes)
         expected.prepend(text::SaveQuestion);
     QCOMPARE(viewer.program.t.boxes.prompts(), expected);
-    QCOMPARE(readFile(viewer.path), before);
     QVERIFY(viewer.program.viewerShown());
     QVERIFY(viewer.form().text1.Text().contains(Edit));
     QVERIFY(viewer.program.state.form3.b1 > 1);
     if (route == Route::CloseWithYes)
         QCOMPARE(viewer.program.state.form3.ff, runtime::True);
 }
-
-void addRoutes(const char *fault)
-{
-    QTest::newRow(qPrintable(QStringLiteral("%1, save button").arg(QLatin1String(fault)))) << int(Route::SaveButton);
-    QTest::newRow(qPrintable(QStringLiteral("%1, closing with Yes").arg(QLatin1String(fault))))
-        << int(Route::CloseWithYes);
-}
-
-// A soft limit on the size of any file this process writes, lifted again at
-// the end; a write past it then fails with EFBIG instead of a signal.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved_;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
-// A tmpfs of a few hundred kilobytes mounted for one test.
-class SmallFilesystem {
-public:
-    explicit SmallFilesystem(const QString &where) : where_(QFile::encodeName(where))
-    {
-        mounted_ =
-            ::mount("veskarin-test", where_.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755") == 0;
-        if (!mounted_)
-            reason_ = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    ~SmallFilesystem()
-    {
-        if (mounted_)
-            ::umount2(where_.constData(), MNT_DETACH);
-    }
-    SmallFilesystem(const SmallFilesystem &) = delete;
-    SmallFilesystem &operator=(const SmallFilesystem &) = delete;
-    [[nodiscard]] bool mounted() const { return mounted_; }
-    [[nodiscard]] QString reason() const { return reason_; }
-
-private:
-    QByteArray where_;
-    bool mounted_ = false;
-    QString reason_;
-};
 
 // ---- a 100 MB save killed part way --------------------------------------
 
@@ -220,134 +161,33 @@ private slots:
         ordinaryUserMissing_ = ordinaryUserUnavailable();
     }
 
-    void readOnlyFile_data()
+    // Each fault, by each road that saves.
+    void failedSaveIsToldAndKeepsTheEdit_data()
     {
+        QTest::addColumn<int>("fault");
         QTest::addColumn<int>("route");
-        addRoutes("read-only file");
-    }
-    void readOnlyFile()
-    {
-        QFETCH(int, route);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("locked.txt"));
-        QVERIFY(writeFile(path, OldText));
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-        EditedViewer viewer(dir.path(), QStringLiteral("locked.txt"));
-        const QString message = viewer.saveBy(Route(route));
-        expectFailedSave(viewer, Route(route), message, OldText);
-        QCOMPARE(QFileInfo(path).permissions() & QFile::WriteOwner, QFile::Permissions());
-    }
-
-    void readOnlyFolder_data()
-    {
-        QTest::addColumn<int>("route");
-        addRoutes("read-only folder");
-    }
-    void readOnlyFolder()
-    {
-        QFETCH(int, route);
-        QTemporaryDir dir;
-        const QString folder = dir.filePath(QStringLiteral("locked"));
-        QVERIFY(QDir().mkdir(folder));
-        QVERIFY(writeFile(folder + QStringLiteral("/note.txt"), OldText));
-        EditedViewer viewer(folder, QStringLiteral("note.txt"));
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup));
-        const QString message = viewer.saveBy(Route(route));
-        expectFailedSave(viewer, Route(route), message, OldText);
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("note.txt")});
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-
-    void diskFullByFileSizeLimit_data()
-    {
-        QTest::addColumn<int>("route");
-        addRoutes("file-size limit");
-    }
-    void diskFullByFileSizeLimit()
-    {
-        QFETCH(int, route);
-        QTemporaryDir dir;
-        const QByteArray before = QByteArray("一行文字\n").repeated(4000);
-        QVERIFY(writeFile(dir.filePath(QStringLiteral("long.txt")), before));
-        EditedViewer viewer(dir.path(), QStringLiteral("long.txt"));
-        QString message;
-        {
-            const FileSizeLimit limit(16 * 1024);
-            message = viewer.saveBy(Route(route));
+        for (const auto &[name, fault] : testing::saveFaults()) {
+            QTest::addRow("%s, save button", name) << int(fault) << int(Route::SaveButton);
+            QTest::addRow("%s, closing with Yes", name) << int(fault) << int(Route::CloseWithYes);
         }
-        expectFailedSave(viewer, Route(route), message, before);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("long.txt")});
     }
-
-    void diskFullOnASmallFilesystem_data()
+    void failedSaveIsToldAndKeepsTheEdit()
     {
-        QTest::addColumn<int>("route");
-        addRoutes("small filesystem");
-    }
-    void diskFullOnASmallFilesystem()
-    {
+        QFETCH(int, fault);
         QFETCH(int, route);
         QTemporaryDir dir;
-        const SmallFilesystem small(dir.path());
-        if (!small.mounted())
-            QSKIP(qPrintable(QStringLiteral("cannot mount a small tmpfs here: %1").arg(small.reason())));
-        // The old file takes most of the room, so the new one beside it cannot fit.
-        const QByteArray before = QByteArray("一行文字\n").repeated(12000);
-        QVERIFY(writeFile(dir.filePath(QStringLiteral("long.txt")), before));
-        EditedViewer viewer(dir.path(), QStringLiteral("long.txt"));
+        testing::SaveFaultSetting setting(testing::SaveFault(fault), dir.path());
+        if (!setting.unavailable().isEmpty())
+            QSKIP(qPrintable(setting.unavailable()));
+        const QString path = setting.folder() + QStringLiteral("/note.txt");
+        QVERIFY(writeFile(path, setting.fileBytes()));
+        setting.fileWritten(path);
+        EditedViewer viewer(setting.folder(), QStringLiteral("note.txt"));
+        QVERIFY(viewer.program.viewer());
+        setting.arm();
         const QString message = viewer.saveBy(Route(route));
-        expectFailedSave(viewer, Route(route), message, before);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("long.txt")});
-    }
-
-    void symbolicLinkStaysALinkToTheUpdatedFile()
-    {
-        QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("real")));
-        const QString target = dir.filePath(QStringLiteral("real/target.txt"));
-        const QString link = dir.filePath(QStringLiteral("link.txt"));
-        QVERIFY(writeFile(target, OldText));
-        QVERIFY(QFile::link(QStringLiteral("real/target.txt"), link));
-        EditedViewer viewer(dir.path(), QStringLiteral("link.txt"));
-        viewer.form().Command6_Click();
-        QCOMPARE(viewer.program.t.boxes.prompts(), QStringList{});
-        QVERIFY(QFileInfo(link).isSymLink());
-        QCOMPARE(QFileInfo(link).symLinkTarget(), QFileInfo(target).absoluteFilePath());
-        QCOMPARE(readFile(target), OldText + Edit.toUtf8());
-    }
-
-    // The hard link's other name keeps the old text: the save replaces the
-    // file under the name it was opened by, never writing in place.
-    void hardLinkedFileIsReplacedUnderItsOwnName()
-    {
-        QTemporaryDir dir;
-        const QString opened = dir.filePath(QStringLiteral("opened.txt"));
-        const QString other = dir.filePath(QStringLiteral("other-name.txt"));
-        QVERIFY(writeFile(opened, OldText));
-        QCOMPARE(::link(QFile::encodeName(opened).constData(), QFile::encodeName(other).constData()), 0);
-        EditedViewer viewer(dir.path(), QStringLiteral("opened.txt"));
-        viewer.form().Command6_Click();
-        QCOMPARE(viewer.program.t.boxes.prompts(), QStringList{});
-        QCOMPARE(readFile(opened), OldText + Edit.toUtf8());
-        QCOMPARE(readFile(other), OldText);
-    }
-
-    void fileOfAnotherOwnerKeepsItsOwnerWhenTheSuperuserSaves()
-    {
-        if (::geteuid() != 0)
-            QSKIP("only the superuser can save a file of another owner");
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("theirs.txt"));
-        QVERIFY(writeFile(path, OldText));
-        QVERIFY(giveTo(path, NobodyId, 0640));
-        EditedViewer viewer(dir.path(), QStringLiteral("theirs.txt"));
-        viewer.form().Command6_Click();
-        QCOMPARE(viewer.program.t.boxes.prompts(), QStringList{});
-        QCOMPARE(readFile(path), OldText + Edit.toUtf8());
-        struct stat status {};
-        QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
-        QCOMPARE(status.st_uid, NobodyId);
-        QCOMPARE(status.st_mode & 07777, mode_t(0640));
+        setting.disarm();
+        expectFailedSave(viewer, Route(route), message);
     }
 
     // The ordinary user's faults, each in a child that runs as that user.
@@ -365,8 +205,7 @@ private slots:
     {
         QFETCH(QString, fault);
         QFETCH(QString, route);
-        if (!ordinaryUserMissing_.isEmpty())
-            QSKIP(qPrintable(ordinaryUserMissing_));
+        SKIP_WITHOUT_ORDINARY_USER(ordinaryUserMissing_);
         if (::geteuid() != 0 && fault == QLatin1String("file of another owner"))
             QSKIP("making a file of another owner needs the superuser");
         QTemporaryDir dir;
@@ -386,7 +225,7 @@ private slots:
             QVERIFY(giveTo(path, user, 0644));
 
         const ChildRun run = runChild(QStringLiteral("save-as-user"), {folder, QStringLiteral("note.txt"), route},
-                                      60000, asOrdinaryUser());
+                                      ChildWatchdogMs, asOrdinaryUser());
         QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
         QStringList prompts{run.fact(QStringLiteral("message"))};
         if (route == QLatin1String("close"))
@@ -425,7 +264,7 @@ private slots:
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), childArguments(QStringLiteral("save-big"), {path}));
         QVERIFY(child.waitForStarted());
-        while (!child.canReadLine() && child.waitForReadyRead(60000)) {
+        while (!child.canReadLine() && child.waitForReadyRead(ChildWatchdogMs)) {
         }
         QCOMPARE(child.readLine().trimmed(), QByteArray("ready=yes"));
         const qint64 pid = child.processId();
@@ -435,7 +274,7 @@ private slots:
             ::kill(pid_t(pid), SIGKILL);
         QElapsedTimer clock;
         clock.start();
-        while (child.state() != QProcess::NotRunning && written < killAfterBytes && clock.elapsed() < 60000) {
+        while (child.state() != QProcess::NotRunning && written < killAfterBytes && clock.elapsed() < ChildWatchdogMs) {
             written = std::max(written, bytesWrittenBy(pid) - before);
             if (written >= killAfterBytes)
                 ::kill(pid_t(pid), SIGKILL);
@@ -443,7 +282,7 @@ private slots:
                 child.waitForFinished(0);
         }
         if (child.state() != QProcess::NotRunning)
-            QVERIFY(child.waitForFinished(60000));
+            QVERIFY(child.waitForFinished(ChildWatchdogMs));
         qInfo("%lld bytes written when the child was %s", written,
               child.exitStatus() == QProcess::CrashExit ? "killed" : "let finish");
 

@@ -4,8 +4,8 @@
 
 #include "reliability/child.h"
 #include "reliability/fixtures.h"
-#include "reliability/longrun.h"
 #include "reliability/program.h"
+#include "support/encodings.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -22,30 +22,10 @@ namespace {
 
 // Every fixture holds this word where the user edits; the edit replaces it
 // with what a Chinese input method commits.
-const QString Marker = QStringLiteral("MARK");
-const QString Typed = QStringLiteral("改好");
+const QString &Marker = testing::EditMarker;
+const QString &Typed = testing::EditTyped;
 
-QByteArray encoded(const QString &text, const char *codec)
-{
-    QStringEncoder encoder(codec);
-    return encoder(text);
-}
-QByteArray gbk(const QString &text)
-{
-    return encoded(text, "GBK");
-}
-QByteArray gb18030(const QString &text)
-{
-    return encoded(text, "GB18030");
-}
-QByteArray utf8(const QString &text)
-{
-    return text.toUtf8();
-}
-
-const QByteArray Utf8Bom("\xEF\xBB\xBF", 3);
-const QByteArray Utf16LeBom("\xFF\xFE", 2);
-const QByteArray Utf16BeBom("\xFE\xFF", 2);
+using testing::encodedAs;
 
 struct Viewer {
     QTemporaryDir dir;
@@ -82,23 +62,6 @@ void typeWithInputMethod(text::TextControl &text, const QString &committed)
     QApplication::sendEvent(&text, &event);
 }
 
-// The child: opens one file in the viewer and says how long it took.
-int openInChild(const QStringList &arguments)
-{
-    Program program;
-    if (!program.openFolder(arguments.value(0)))
-        return 4;
-    report(QStringLiteral("took-ms"), program.click(arguments.value(1)));
-    report(QStringLiteral("viewer"), program.viewerShown());
-    report(QStringLiteral("length"), qint64(program.viewer() ? program.viewer()->text1.Text().size() : -1));
-    return 0;
-}
-
-QString sha1Of(const QByteArray &bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
-}
-
 // The longest paragraph the editor was given to lay out.
 qint64 longestParagraph(const QTextDocument &document)
 {
@@ -106,6 +69,30 @@ qint64 longestParagraph(const QTextDocument &document)
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         longest = std::max<qint64>(longest, block.length() - 1);
     return longest;
+}
+
+// The child: opens one file in the viewer and says how it laid the text out
+// (and, for a reader, how long that took).
+int openInChild(const QStringList &arguments)
+{
+    Program program;
+    if (!program.openFolder(arguments.value(0)))
+        return 4;
+    report(QStringLiteral("took-ms"), program.click(arguments.value(1)));
+    report(QStringLiteral("viewer"), program.viewerShown());
+    text::Form3 *viewer = program.viewer();
+    if (!viewer)
+        return 5;
+    viewer->text1.finishLoading();
+    report(QStringLiteral("length"), qint64(viewer->text1.Text().size()));
+    report(QStringLiteral("wraps-anywhere"), viewer->text1.wordWrapMode() == QTextOption::WrapAnywhere);
+    report(QStringLiteral("longest-paragraph"), longestParagraph(*viewer->text1.document()));
+    return 0;
+}
+
+QString sha1Of(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
 }
 
 // The child: shows one file of a folder in the viewer, by a click in the
@@ -154,52 +141,16 @@ int showAndSaveInChild(const QStringList &arguments)
 class TextFilesTest : public QObject {
     Q_OBJECT
 
-    // Each file is its bytes before the marker, the marker as the file
-    // writes it, and its bytes after it.
+    // The files the text control's test saves too (tests/support/encodings.h),
+    // here by the viewer's own roads.
     static void encodingRows()
     {
         QTest::addColumn<QByteArray>("head");
         QTest::addColumn<QByteArray>("marker");
         QTest::addColumn<QByteArray>("tail");
         QTest::addColumn<QByteArray>("typedAsWritten");
-
-        const QByteArray mark = Marker.toLatin1();
-        QTest::newRow("GBK, CRLF") << gbk(QStringLiteral("第一行\r\n第二行 ")) << mark
-                                   << gbk(QStringLiteral("\r\n结束\r\n")) << gbk(Typed);
-        QTest::newRow("GB18030 four-byte sequences")
-            << gb18030(QStringLiteral("罕见字𠀀和㐀\n")) << mark << gb18030(QStringLiteral(" 𪚥\n")) << gb18030(Typed);
-        QTest::newRow("code page 936 euro byte 0x80")
-            << gbk(QStringLiteral("价格 ")) + QByteArray("\x80", 1) + "100\r\n"
-            << mark << gbk(QStringLiteral("元\r\n")) << gbk(Typed);
-        QTest::newRow("UTF-8 with BOM") << Utf8Bom + utf8(QStringLiteral("第一行\n")) << mark
-                                        << utf8(QStringLiteral("\n")) << utf8(Typed);
-        QTest::newRow("UTF-8 without BOM")
-            << utf8(QStringLiteral("Ünïcödé 文字\n")) << mark << utf8(QStringLiteral("\n")) << utf8(Typed);
-        QTest::newRow("UTF-16 LE") << Utf16LeBom + encoded(QStringLiteral("第一行\r\n"), "UTF-16LE")
-                                   << encoded(Marker, "UTF-16LE") << encoded(QStringLiteral("\r\n"), "UTF-16LE")
-                                   << encoded(Typed, "UTF-16LE");
-        QTest::newRow("UTF-16 BE") << Utf16BeBom + encoded(QStringLiteral("第一行\n"), "UTF-16BE")
-                                   << encoded(Marker, "UTF-16BE") << encoded(QStringLiteral("\n"), "UTF-16BE")
-                                   << encoded(Typed, "UTF-16BE");
-        QTest::newRow("UTF-16 LE without BOM")
-            << encoded(QStringLiteral("第一行\r\n"), "UTF-16LE") << encoded(Marker, "UTF-16LE")
-            << encoded(QStringLiteral("\r\n"), "UTF-16LE") << encoded(Typed, "UTF-16LE");
-        QTest::newRow("UTF-16 BE without BOM")
-            << encoded(QStringLiteral("第一行\n"), "UTF-16BE") << encoded(Marker, "UTF-16BE")
-            << encoded(QStringLiteral("\n"), "UTF-16BE") << encoded(Typed, "UTF-16BE");
-        QTest::newRow("lone CR") << QByteArray("one\rtwo\r") << mark << QByteArray("\rthree\r") << utf8(Typed);
-        QTest::newRow("CRLF and LF mixed")
-            << QByteArray("crlf\r\nlf\n") << mark << QByteArray("\r\nlast\n") << utf8(Typed);
-        QTest::newRow("no final newline") << QByteArray("first\nsecond ") << mark << QByteArray(" end") << utf8(Typed);
-        QTest::newRow("U+00A0 and U+2028") << utf8(QStringLiteral("a\u00A0b\u2028c ")) << mark
-                                           << utf8(QStringLiteral("\u00A0\u2029d\n")) << utf8(Typed);
-        QTest::newRow("NUL bytes") << literalBytes("a\0b ") << mark << literalBytes("\0\nz\0") << utf8(Typed);
-        QTest::newRow("UTF-8 text with bytes valid in no encoding")
-            << utf8(QStringLiteral("第一行是 UTF-8 的文字, Ünïcödé\n")) + "\xFF " << mark << QByteArray(" \xC0\n")
-            << utf8(Typed);
-        QTest::newRow("Chinese text with stray bytes") << gbk(QStringLiteral("中文内容,")) + QByteArray("\xFF") << mark
-                                                       << gbk(QStringLiteral("。\n")) + "\x81" << gb18030(Typed);
-        QTest::newRow("empty file") << QByteArray() << QByteArray() << QByteArray() << utf8(Typed);
+        for (const testing::EncodedFile &file : testing::encodedFiles())
+            QTest::newRow(file.tag) << file.head << file.marker << file.tail << file.typedAsWritten;
     }
 
 private slots:
@@ -245,10 +196,11 @@ private slots:
         // Qt's ISO-8859-1 encoder writes "?" for what it lacks without
         // reporting an error: the save must find that out for itself.
         QTest::newRow("Western European file, Chinese typed")
-            << encoded(QStringLiteral("Crème brûlée, façade, naïve café, über Größe, déjà vu\n"), "windows-1252")
+            << encodedAs("windows-1252", QStringLiteral("Crème brûlée, façade, naïve café, über Größe, déjà vu\n"))
             << QStringLiteral("中文");
         QTest::newRow("Japanese file, simplified Chinese typed")
-            << encoded(QStringLiteral("これは日本語のテキストファイルです。漢字とひらがなとカタカナ。\n"), "Shift_JIS")
+            << encodedAs("Shift_JIS",
+                         QStringLiteral("これは日本語のテキストファイルです。漢字とひらがなとカタカナ。\n"))
             << QStringLiteral("这个");
     }
     void characterTheFileCannotHoldIsNotReplaced()
@@ -270,7 +222,8 @@ private slots:
 
     // A file of one long line, as a binary file often is, opens in the viewer
     // without freezing the program (the child is killed after the watchdog):
-    // wrapping such a line at word boundaries takes time quadratic in its length.
+    // wrapping such a line at word boundaries takes time quadratic in its
+    // length, so it is wrapped anywhere, and shown in parts.
     void fileOfOneLongLineOpensWithoutFreezing()
     {
         QTemporaryDir dir;
@@ -282,6 +235,8 @@ private slots:
         QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
         QCOMPARE(run.fact(QStringLiteral("viewer")), QStringLiteral("yes"));
         QCOMPARE(run.fact(QStringLiteral("length")).toInt(), length);
+        QCOMPARE(run.fact(QStringLiteral("wraps-anywhere")), QStringLiteral("yes"));
+        QVERIFY(run.fact(QStringLiteral("longest-paragraph")).toLongLong() <= text::LongestShownLine);
     }
 
     // A file of one line of tens of megabytes (a disk image of zeros, a log
@@ -312,16 +267,14 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(writeFile(dir.filePath(QStringLiteral("one-line.txt")), bytes));
         QVERIFY(writeFile(dir.filePath(QStringLiteral("small.txt")), "小文件\n"));
-        const ChildRun run =
-            runChild(QStringLiteral("show-and-save"), {dir.path(), QStringLiteral("one-line.txt"), road}, 240000);
+        const ChildRun run = runChild(QStringLiteral("show-and-save"),
+                                      {dir.path(), QStringLiteral("one-line.txt"), road}, testing::hangLimitMs(240000));
         QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
         qInfo("memory grew by %s kB", qPrintable(run.fact(QStringLiteral("growth-kb"))));
         QCOMPARE(run.fact(QStringLiteral("shown")), QStringLiteral("yes"));
+        // The road that keeps the layout's memory and time in bounds: no
+        // paragraph longer than the longest the viewer shows in one piece.
         QVERIFY(run.fact(QStringLiteral("longest-paragraph")).toLongLong() <= text::LongestShownLine);
-        // A fifth of what laying out the line as one paragraph takes; more under AddressSanitizer's quarantine.
-        const qint64 ceilingKb = qint64(bytes.size()) * (UnderAddressSanitizer ? 20 : 8) / 1024;
-        QVERIFY2(run.fact(QStringLiteral("growth-kb")).toLongLong() < ceilingKb,
-                 qPrintable(QString::number(ceilingKb)));
         QCOMPARE(run.fact(QStringLiteral("unedited")), sha1Of(bytes));
         QCOMPARE(run.fact(QStringLiteral("edited")), sha1Of(Typed.toUtf8() + bytes));
         const QString largeFileQuestion =

@@ -2,6 +2,7 @@
 #include "runtime/files.h"
 #include "runtime/platform.h"
 #include "support/files.h"
+#include "support/watchdog.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -158,14 +159,21 @@ private slots:
         const QByteArray file = folder + "/\xce\xc4\xb5\xb5.txt";            // 文档.txt in GBK
         QVERIFY(::mkdir(folder.constData(), 0755) == 0);
         QVERIFY(writeNative(file, "x"));
-        // The file is chosen as a user types its name; a refusal (Qt's own
-        // "file not found" box) is answered and ends the dialog.
+        // The file is chosen as a user types its name, again while the dialog
+        // stays up (it may not have read its folder yet); a refusal (Qt's own
+        // "file not found" box) is answered and ends the dialog, and so does
+        // the watchdog, rather than ctest's timeout.
         QString startedIn;
         bool refused = false;
+        bool timedOut = false;
+        const QDeadlineTimer deadline(testing::hangLimitMs(20000));
         QTimer user;
         QObject::connect(&user, &QTimer::timeout, [&] {
             QWidget *modal = QApplication::activeModalWidget();
-            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            if (modal && deadline.hasExpired()) {
+                timedOut = true;
+                modal->close();
+            } else if (auto *dialog = qobject_cast<QFileDialog *>(modal); dialog && !refused) {
                 // Typed into the name field: Qt's selectFile() would look the
                 // name up in the folder it is still reading in the background.
                 if (startedIn.isEmpty())
@@ -184,6 +192,7 @@ private slots:
         user.start(20);
         runtime::QtPlatform platform;
         const std::optional<QString> chosen = platform.chooseFileToOpen(nullptr, runtime::decodeFileName(folder));
+        QVERIFY2(!timedOut, "the dialog took no file");
         QCOMPARE(startedIn, temporary.dir.path());
         QVERIFY(!refused);
         QVERIFY(chosen);

@@ -576,43 +576,55 @@ private slots:
     }
 
     // Damage after which the decoder stops: when it had written every row
-    // (the failure came at the end) they are shown; when it had not, the file
-    // goes to Qt's reader, which fails on it too. A warning alone (stray
-    // bytes) leaves the whole picture, a black last row included.
+    // (the failure came at the end) they are shown, as they are in the file
+    // before its damage, even where Qt's reader gives up on the file; when
+    // it had not, the file goes to Qt's reader, which fails on it too. A
+    // warning alone (stray bytes) leaves the whole picture, a black last row
+    // included, as Qt's reader shows it.
     void damageThatStopsTheDecoder_data()
     {
         QTest::addColumn<QByteArray>("jpeg");
+        QTest::addColumn<QByteArray>("undamaged");
         QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("shownByQt");
         const QByteArray brokenTable = QByteArray::fromHex("ffc400147f") + QByteArray(20, '\x01');
         const QImage colour = busy(400, 300);
         const QImage gray = colour.convertToFormat(QImage::Format_Grayscale8);
         const auto cutAndBroken = [&](const QByteArray &jpeg) { return jpeg.left(jpeg.size() / 2) + brokenTable; };
-        QTest::newRow("baseline: rows written, then the failure") << cutAndBroken(encoded(colour)) << true;
-        QTest::newRow("progressive: failure before any row") << cutAndBroken(encoded(colour, true)) << false;
-        QTest::newRow("grayscale progressive: failure before any row") << cutAndBroken(encoded(gray, true)) << false;
+        QTest::newRow("baseline: rows written, then the failure")
+            << cutAndBroken(encoded(colour)) << encoded(colour) << true << false;
+        QTest::newRow("progressive: failure before any row")
+            << cutAndBroken(encoded(colour, true)) << encoded(colour, true) << false << false;
+        QTest::newRow("grayscale progressive: failure before any row")
+            << cutAndBroken(encoded(gray, true)) << encoded(gray, true) << false << false;
         QImage blackBottom = gray;
         for (int y = 150; y < 300; ++y)
             std::fill_n(blackBottom.scanLine(y), blackBottom.width(), uchar(0));
         QByteArray stray = encoded(blackBottom);
         stray.insert(stray.indexOf(QByteArray::fromHex("ffda")), QByteArray::fromHex("000102"));
-        QTest::newRow("grayscale, black at the bottom, stray bytes") << stray << true;
+        QTest::newRow("grayscale, black at the bottom, stray bytes") << stray << encoded(blackBottom) << true << true;
     }
     void damageThatStopsTheDecoder()
     {
         QFETCH(QByteArray, jpeg);
+        QFETCH(QByteArray, undamaged);
         QFETCH(bool, shown);
+        QFETCH(bool, shownByQt);
         QCOMPARE(bool(turboDecode(jpeg, QSize())), shown);
         Files files;
         const QString path = files.put(QStringLiteral("damaged.jpg"), jpeg);
+        const QImage qt = qtReads(path);
+        QCOMPARE(!qt.isNull(), shownByQt);
         if (!shown) {
-            QVERIFY(qtReads(path).isNull());
             QCOMPARE(messageOf([&] { (void)runtime::loadPicture(path); }), QStringLiteral("无效的图片"));
             return;
         }
         const QImage picture = runtime::loadPicture(path);
         QCOMPARE(picture.size(), QSize(400, 300));
-        const QImage qt = qtReads(path);
-        if (!qt.isNull()) {
+        const QImage before = qtReads(files.put(QStringLiteral("undamaged.jpg"), undamaged));
+        const Difference top = difference(picture.copy(0, 0, 400, 40), before.copy(0, 0, 400, 40));
+        QVERIFY2(top.mean <= WholeMean && top.max <= WholeMax, describe(top).constData());
+        if (shownByQt) {
             const Difference d = difference(picture, qt);
             QVERIFY2(d.mean <= WholeMean && d.max <= WholeMax, describe(d).constData());
         }

@@ -4,6 +4,9 @@
 #include "runtime/platform.h"
 #include "runtime/timer.h"
 #include "support/fakes.h"
+#include "support/files.h"
+#include "support/ticks.h"
+#include "support/watchdog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -103,7 +106,8 @@ private slots:
         timer.setInterval(0);
         QVERIFY(!timer.isRunning());
         const auto count = ticks.count();
-        QTest::qWait(30);
+        // Long enough for a timer of 5 ms to tick several times.
+        QVERIFY(testing::letTicksPass(10));
         QCOMPARE(ticks.count(), count);
     }
 
@@ -228,11 +232,13 @@ private slots:
         int ticks = 0;
         connect(&timer, &runtime::Timer::Tick, this, [&] { ++ticks; });
         timer.setInterval(5);
-        // Answer only once the timer has ticked a few times inside the box's own loop.
+        // Answer once the timer has ticked a few times inside the box's own
+        // loop, or, should it never tick, once the watchdog's time is up.
+        const QDeadlineTimer deadline(testing::hangLimitMs(10000));
         auto *poll = new QTimer(this);
         connect(poll, &QTimer::timeout, this, [&, poll] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (box && ticks >= 3) {
+            if (box && (ticks >= 3 || deadline.hasExpired())) {
                 poll->stop();
                 box->button(QMessageBox::Ok)->click();
             }
@@ -325,24 +331,53 @@ private slots:
             QCOMPARE(opened.value(0), QStringLiteral("file://") + path);
     }
 
-    // The opener is given a URL of the name's own bytes: nothing of the name,
-    // which need not be UTF-8 and may hold a shell's characters, reaches it as it is.
+    // The opener is given a URL of the name's own bytes, each byte but the
+    // unreserved ones and "/" written as %XX: nothing of the name, which need
+    // not be UTF-8 and may hold a shell's or a URL's own characters, reaches
+    // it as it is.
+    void helpFilesAreHandedOverAsURLsOfTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("folder"); // made inside the temporary folder; empty for none
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("url"); // after file://<the temporary folder>/
+        QTest::newRow("GBK with a shell's characters")
+            << QByteArray() << QByteArray("\xcb\xb5\xc3\xf7 $(id) 'x'.hlp") // 说明 in GBK
+            << "%CB%B5%C3%F7%20%24%28id%29%20%27x%27.hlp";
+        QTest::newRow("blanks and a hash, which would start a fragment")
+            << QByteArray() << QByteArray("guide  #2.hlp") << "guide%20%20%232.hlp";
+        QTest::newRow("a percent sign and a question mark")
+            << QByteArray() << QByteArray("100% sure?.hlp") << "100%25%20sure%3F.hlp";
+        QTest::newRow("bytes of no encoding") << QByteArray() << QByteArray("\xff\xfe\x80.hlp") << "%FF%FE%80.hlp";
+        QTest::newRow("UTF-8 Chinese") << QByteArray() << QByteArray("\xe8\xaf\xb4\xe6\x98\x8e.hlp") // 说明
+                                       << "%E8%AF%B4%E6%98%8E.hlp";
+        QTest::newRow("unreserved characters stay") << QByteArray() << QByteArray("a-b_c.d~e.hlp") << "a-b_c.d~e.hlp";
+        QTest::newRow("in a folder named in GBK")
+            << QByteArray("\xd0\xc2\xbd\xa8 #") << QByteArray("a&b=c.hlp") // 新建 in GBK
+            << "%D0%C2%BD%A8%20%23/a%26b%3Dc.hlp";
+    }
     void helpFilesAreHandedOverAsURLsOfTheirBytes()
     {
+        QFETCH(QByteArray, folder);
+        QFETCH(QByteArray, name);
+        QFETCH(QString, url);
         DesktopTools tools;
         tools.query(QStringLiteral("application/winhlp"));
         tools.opener(QStringLiteral("exit 0\n"));
-        const QByteArray name = "\xcb\xb5\xc3\xf7 $(id) 'x'.hlp"; // 说明 in GBK
-        FILE *file = std::fopen((QFile::encodeName(tools.dir.path()) + '/' + name).constData(), "wb");
+        const testing::ByteNamedTempDir files;
+        QByteArray path = QFile::encodeName(files.dir.path()) + '/';
+        if (!folder.isEmpty()) {
+            path += folder + '/';
+            QVERIFY(::mkdir(path.constData(), 0755) == 0);
+        }
+        path += name;
+        FILE *file = std::fopen(path.constData(), "wb");
         QVERIFY(file);
         QVERIFY(std::fputs("help text\n", file) >= 0);
         QVERIFY(std::fclose(file) == 0);
         runtime::QtPlatform platform;
-        QVERIFY(platform.showHelp(tools.dir.path() + QLatin1Char('/') + runtime::decodeFileName(name)));
+        QVERIFY(platform.showHelp(runtime::decodeFileName(path)));
         QCOMPARE(tools.calls(QStringLiteral("xdg-open")),
-                 QStringList{QStringLiteral("file://") + tools.dir.path() +
-                             QStringLiteral("/%CB%B5%C3%F7%20%24%28id%29%20%27x%27.hlp")});
-        QVERIFY(::unlink((QFile::encodeName(tools.dir.path()) + '/' + name).constData()) == 0);
+                 QStringList{QStringLiteral("file://") + files.dir.path() + QLatin1Char('/') + url});
     }
 
     // A help file that is no ordinary file is never read, asked about or handed over.

@@ -82,7 +82,8 @@ int caretLine(const QPlainTextEdit &edit)
 
 QString pageCaption(int seconds)
 {
-    return QStringLiteral("查看文件 ") + runtime::str(std::int64_t{seconds});
+    // The word, a blank, and the number as text with its own leading blank.
+    return QStringLiteral("查看文件  %1").arg(seconds);
 }
 
 QByteArray manyLines(int count)
@@ -296,15 +297,17 @@ private slots:
     {
         QTest::addColumn<int>("readsec");
         QTest::addColumn<int>("readsecMeanwhile");
-        QTest::newRow("line mode") << 3 << 4;
-        QTest::newRow("line mode turned page mode") << 3 << 41;
-        QTest::newRow("page mode") << 41 << 41;
+        QTest::addColumn<int>("intervalMeanwhile");
+        QTest::newRow("line mode") << 3 << 4 << 4000;
+        QTest::newRow("line mode turned page mode") << 3 << 41 << 2000;
+        QTest::newRow("page mode") << 41 << 41 << 2000;
     }
 
     void inactiveViewerSendsAndCountsNothing()
     {
         QFETCH(int, readsec);
         QFETCH(int, readsecMeanwhile);
+        QFETCH(int, intervalMeanwhile);
         Form3 *form = activeViewer();
         QVERIFY(form);
         viewer_->readsec() = readsec;
@@ -332,7 +335,7 @@ private slots:
         QCOMPARE(caretLine(other), 0);
         QCOMPARE(viewer_->members().sj, countBefore);
         QCOMPARE(form->windowTitle(), captionBefore);
-        QCOMPARE(form->Timer1.Interval(), text::readingInterval(readsecMeanwhile));
+        QCOMPARE(form->Timer1.Interval(), intervalMeanwhile);
         QVERIFY(form->Timer1.isRunning());
 
         // Back in the viewer, reading goes on where it stood.
@@ -423,18 +426,21 @@ private slots:
     void ticksDuringOwnPromptsSendNothing_data()
     {
         QTest::addColumn<int>("readsec");
+        QTest::addColumn<int>("interval");
         QTest::addColumn<QString>("where");
-        for (const int readsec : {3, 41}) {
+        const std::pair<int, int> modes[] = {{3, 3000}, {41, 2000}};
+        for (const auto &[readsec, interval] : modes) {
             const QByteArray mode = readsec > 40 ? "page mode, " : "line mode, ";
             for (const char *where :
                  {"save prompt at close", "save prompt at open", "open-file dialog", "save prompt of a new file"})
-                QTest::newRow((mode + where).constData()) << readsec << QString::fromLatin1(where);
+                QTest::newRow((mode + where).constData()) << readsec << interval << QString::fromLatin1(where);
         }
     }
 
     void ticksDuringOwnPromptsSendNothing()
     {
         QFETCH(int, readsec);
+        QFETCH(int, interval);
         QFETCH(QString, where);
         Form3 *form = activeViewer();
         QVERIFY(form);
@@ -466,7 +472,7 @@ private slots:
         QCOMPARE(caretLine(form->text1), 0);
         QCOMPARE(viewer_->members().sj, 0);
         QCOMPARE(form->windowTitle(), bookPath_);
-        QCOMPARE(form->Timer1.Interval(), text::readingInterval(readsec));
+        QCOMPARE(form->Timer1.Interval(), interval);
         QCOMPARE(viewer_->members().ff, runtime::True);
     }
 };

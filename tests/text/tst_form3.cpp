@@ -111,18 +111,18 @@ private slots:
         }
     }
 
+    // The offscreen screen is 800 x 800 pixels at 15 twips each: the outer
+    // height is 12000 - 300 twips, 780 pixels; the width 6120 twips, 408.
     void formLoadPutsWindowAtTopWithScreenHeight()
     {
         Form3 *form = viewer_->context.registry.ensureAs<Form3>(WindowId::Form3);
-        const QRect screen = form->screen()->geometry();
-        const int expectedHeight = runtime::twipsToPixelsY(runtime::pixelsToTwipsY(screen.height()) - 300.0f);
-        QCOMPARE(form->frameGeometry().top(), screen.top());
-        QCOMPARE(form->frameGeometry().height(), expectedHeight);
-        QCOMPARE(form->width(), runtime::twipsToPixelsX(6120));
+        QCOMPARE(form->frameGeometry().top(), 0);
+        QCOMPARE(form->frameGeometry().height(), 780);
+        QCOMPARE(form->width(), 408);
         viewer_->context.registry.showModeless(WindowId::Form3);
         QVERIFY(QTest::qWaitForWindowExposed(form));
-        QCOMPARE(form->frameGeometry().top(), screen.top());
-        QCOMPARE(form->frameGeometry().height(), expectedHeight);
+        QCOMPARE(form->frameGeometry().top(), 0);
+        QCOMPARE(form->frameGeometry().height(), 780);
     }
 
     void opensWithFocusOnCloseButtonAndTabsInDesignedOrder()
@@ -219,27 +219,27 @@ private slots:
         QCOMPARE(layout.command2.left, 5000.0f);
     }
 
+    // The client area resized to 600 x 400 pixels; the offscreen platform's
+    // frame adds 2 pixels on each side, so the outer size is 604 x 404
+    // pixels, 9060 x 6060 twips.
     void resizingTheWindowLaysItOut()
     {
         Form3 *form = viewer_->context.registry.ensureAs<Form3>(WindowId::Form3);
         viewer_->context.registry.showModeless(WindowId::Form3);
         QVERIFY(QTest::qWaitForWindowExposed(form));
-        form->resize(runtime::twipsToPixelsX(9000), runtime::twipsToPixelsY(6000));
-        QTRY_COMPARE(form->width(), runtime::twipsToPixelsX(9000));
-        const float outerWidth = runtime::pixelsToTwipsX(form->frameGeometry().width());
-        const float outerHeight = runtime::pixelsToTwipsY(form->frameGeometry().height());
-        QTRY_COMPARE(form->text1.Width(), outerWidth - 150.0f);
-        QCOMPARE(form->text1.Height(), outerHeight - 1000.0f);
+        form->resize(600, 400);
+        QTRY_COMPARE(form->frameGeometry().size(), QSize(604, 404));
+        QTRY_COMPARE(form->text1.Width(), 8910.0f);
+        QCOMPARE(form->text1.Height(), 5060.0f);
         QCOMPARE(form->text1.Left(), 20.0f);
         QCOMPARE(form->text1.Top(), 0.0f);
-        QCOMPARE(form->Command1.Left(), outerWidth / 2.0f - 2716.0f);
         const QList<runtime::Button *> row{&form->Command1, &form->Command4, &form->Command5, &form->Command6,
                                            &form->Command2};
+        const QList<float> lefts{1814.0f, 2836.0f, 3858.0f, 4880.0f, 5902.0f};
         for (qsizetype i = 0; i < row.size(); ++i) {
-            QCOMPARE(row[i]->Top(), form->text1.Height() + 100.0f);
+            QCOMPARE(row[i]->Left(), lefts[i]);
+            QCOMPARE(row[i]->Top(), 5160.0f);
             QCOMPARE(row[i]->Width(), 972.0f);
-            if (i > 0)
-                QCOMPARE(row[i]->Left(), row[i - 1]->Left() + 1022.0f);
         }
     }
 
@@ -336,99 +336,89 @@ private slots:
         QCOMPARE(int(viewer_->context.state.form3.b1), after);
     }
 
-    void ttWithUnsavedEditsAsks_data()
+    // Every road away from unsaved edits asks "是否保存" first: Yes saves and
+    // goes on only when the save worked, No goes on without saving, Cancel
+    // stays, and closing the box counts as No. The roads: another file from
+    // the main window, the open button (a file chosen, or the dialog
+    // cancelled), and closing the window.
+    void unsavedEditsAskFirstOnEveryRoad_data()
     {
+        QTest::addColumn<QString>("road");
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("saveWorks");
-        QTest::addColumn<bool>("newFileShown");
+        QTest::addColumn<bool>("goesOn");
         QTest::addColumn<bool>("saved");
-        QTest::addColumn<QStringList>("prompts");
-        const QString ask = QStringLiteral("是否保存");
-        const QString failed = QStringLiteral("保存文件出错,磁盘是否写保护");
-        QTest::newRow("yes, save works") << mb::Yes << true << true << true << QStringList{ask};
-        QTest::newRow("yes, save fails") << mb::Yes << false << false << false << QStringList{ask, failed};
-        QTest::newRow("no") << mb::No << true << true << false << QStringList{ask};
-        QTest::newRow("no, save would fail") << mb::No << false << true << false << QStringList{ask};
-        QTest::newRow("cancel") << mb::Cancel << true << false << false << QStringList{ask};
-        QTest::newRow("cancel, save would fail") << mb::Cancel << false << false << false << QStringList{ask};
+        struct Answer {
+            const char *name;
+            int code;
+            bool saveWorks;
+            bool goesOn;
+            bool saved;
+        };
+        const Answer answers[] = {
+            {"yes, save works", mb::Yes, true, true, true},
+            {"yes, save fails", mb::Yes, false, false, false},
+            {"no", mb::No, true, true, false},
+            {"no, save would fail", mb::No, false, true, false},
+            {"cancel", mb::Cancel, true, false, false},
+            {"cancel, save would fail", mb::Cancel, false, false, false},
+            {"closing the box counts as no", 0, true, true, false},
+        };
+        for (const char *road : {"another file", "open, a file chosen", "open, dialog cancelled", "close"}) {
+            for (const Answer &a : answers)
+                QTest::addRow("%s: %s", road, a.name)
+                    << QString::fromLatin1(road) << a.code << a.saveWorks << a.goesOn << a.saved;
+        }
     }
-
-    void ttWithUnsavedEditsAsks()
+    void unsavedEditsAskFirstOnEveryRoad()
     {
+        QFETCH(QString, road);
         QFETCH(int, answer);
         QFETCH(bool, saveWorks);
-        QFETCH(bool, newFileShown);
+        QFETCH(bool, goesOn);
         QFETCH(bool, saved);
-        QFETCH(QStringList, prompts);
+        const bool opening = road.startsWith(QLatin1String("open"));
+        const bool closing = road == QLatin1String("close");
         Form3 *form = editedViewer();
+        if (closing)
+            viewer_->context.registry.showModeless(WindowId::Form3);
         if (!saveWorks)
             makeUnsavable(oldPath_);
-        viewer_->context.state.form3.ff = runtime::False;
         viewer_->boxes.answer(answer);
-        viewer_->showFromMainWindow(newPath_);
+        if (road == QLatin1String("another file")) {
+            viewer_->context.state.form3.ff = runtime::False;
+            viewer_->showFromMainWindow(newPath_);
+        } else if (opening) {
+            viewer_->platform.filesToChoose.push_back(
+                road.endsWith(QLatin1String("chosen")) ? std::optional<QString>(newPath_) : std::nullopt);
+            form->Command1_Click();
+        } else {
+            form->Command2_Click();
+            flushDeletes();
+        }
+
+        QStringList prompts{QStringLiteral("是否保存")};
+        if (!saveWorks && answer == mb::Yes)
+            prompts.append(opening ? oldPath_ + QStringLiteral("可能是只读文件")
+                                   : QStringLiteral("保存文件出错,磁盘是否写保护"));
         QCOMPARE(viewer_->boxes.prompts(), prompts);
         QCOMPARE(viewer_->boxes.shown[0].buttons, mb::YesNoCancel);
         QCOMPARE(viewer_->boxes.shown[0].title, QStringLiteral("Veskarin"));
-        if (newFileShown) {
-            QCOMPARE(form->text1.Text(), QString::fromUtf8(NewText));
-            QCOMPARE(form->windowTitle(), newPath_);
-            QCOMPARE(viewer_->context.state.form3.b1, std::int16_t(1));
-        } else {
-            QCOMPARE(form->text1.Text(), QStringLiteral("x") + QString::fromUtf8(OldText));
-            QCOMPARE(form->windowTitle(), oldPath_);
-            QCOMPARE(viewer_->context.state.form3.b1, std::int16_t(2));
-        }
+        for (const auto &shown : viewer_->boxes.shown.mid(1))
+            QCOMPARE(shown.buttons, mb::OkOnly);
         if (saveWorks)
             QCOMPARE(readAll(oldPath_), saved ? "x" + OldText : OldText);
-        QCOMPARE(viewer_->context.state.form3.ff, runtime::False);
-    }
 
-    void openButtonPrompt_data()
-    {
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<bool>("saveWorks");
-        QTest::addColumn<bool>("fileChosen");
-        QTest::addColumn<bool>("dialogShown");
-        QTest::addColumn<bool>("newFileShown");
-        QTest::addColumn<bool>("saved");
-        QTest::addColumn<int>("b1");
-        QTest::addColumn<bool>("readOnlyMessage");
-        // clang-format off
-        QTest::newRow("yes, save works, file chosen")    << mb::Yes << true  << true  << true  << true  << true  << 1 << false;
-        QTest::newRow("yes, save works, dialog cancelled") << mb::Yes << true << false << true << false << true  << 1 << false;
-        QTest::newRow("yes, save fails")                 << mb::Yes << false << true  << false << false << false << 2 << true;
-        QTest::newRow("no, file chosen")                 << mb::No  << true  << true  << true  << true  << false << 1 << false;
-        QTest::newRow("no, dialog cancelled")            << mb::No  << true  << false << true  << false << false << 2 << false;
-        QTest::newRow("no, save would fail")             << mb::No  << false << true  << true  << true  << false << 1 << false;
-        QTest::newRow("cancel")                          << mb::Cancel << true  << true << false << false << false << 2 << false;
-        QTest::newRow("cancel, save would fail")         << mb::Cancel << false << true << false << false << false << 2 << false;
-        // clang-format on
-    }
-
-    void openButtonPrompt()
-    {
-        QFETCH(int, answer);
-        QFETCH(bool, saveWorks);
-        QFETCH(bool, fileChosen);
-        QFETCH(bool, dialogShown);
-        QFETCH(bool, newFileShown);
-        QFETCH(bool, saved);
-        QFETCH(int, b1);
-        QFETCH(bool, readOnlyMessage);
-        Form3 *form = editedViewer();
-        if (!saveWorks)
-            makeUnsavable(oldPath_);
-        viewer_->boxes.answer(answer);
-        viewer_->platform.filesToChoose.push_back(fileChosen ? std::optional<QString>(newPath_) : std::nullopt);
-
-        form->Command1_Click();
-
-        QStringList prompts{QStringLiteral("是否保存")};
-        if (readOnlyMessage)
-            prompts.append(oldPath_ + QStringLiteral("可能是只读文件"));
-        QCOMPARE(viewer_->boxes.prompts(), prompts);
-        QCOMPARE(viewer_->boxes.shown[0].buttons, mb::YesNoCancel);
-        QCOMPARE(viewer_->platform.calls.contains(QStringLiteral("chooseFileToOpen")), dialogShown);
+        if (closing) {
+            QCOMPARE(viewer_->form() == nullptr, goesOn);
+            QCOMPARE(viewer_->context.state.form3.ff, goesOn ? runtime::False : runtime::True);
+            if (goesOn)
+                return;
+            QVERIFY(form->isVisible());
+        }
+        if (opening)
+            QCOMPARE(viewer_->platform.calls.contains(QStringLiteral("chooseFileToOpen")), goesOn);
+        const bool newFileShown = goesOn && !closing && road != QLatin1String("open, dialog cancelled");
         if (newFileShown) {
             QCOMPARE(form->text1.Text(), QString::fromUtf8(NewText));
             QCOMPARE(form->windowTitle(), newPath_);
@@ -436,10 +426,9 @@ private slots:
             QCOMPARE(form->text1.Text(), QStringLiteral("x") + QString::fromUtf8(OldText));
             QCOMPARE(form->windowTitle(), oldPath_);
         }
-        if (saveWorks)
-            QCOMPARE(readAll(oldPath_), saved ? "x" + OldText : OldText);
-        QCOMPARE(int(viewer_->context.state.form3.b1), b1);
-        QCOMPARE(viewer_->context.state.form3.ff, runtime::True);
+        // Counted as unsaved for as long as the edit is neither saved nor replaced.
+        QCOMPARE(int(viewer_->context.state.form3.b1), newFileShown || saved ? 1 : 2);
+        QCOMPARE(viewer_->context.state.form3.ff, opening || closing ? runtime::True : runtime::False);
     }
 
     void openButtonWithoutEditsAsksNothing()
@@ -561,58 +550,6 @@ private slots:
             QCOMPARE(int(viewer_->context.state.form3.b1), b1);
             QCOMPARE(form->text1.Text(), edit ? QStringLiteral("x") + shown : shown);
             QCOMPARE(form->text1.FileName(), rtfPath);
-        }
-    }
-
-    void closePrompt_data()
-    {
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<bool>("saveWorks");
-        QTest::addColumn<bool>("closes");
-        QTest::addColumn<bool>("saved");
-        QTest::addColumn<QStringList>("prompts");
-        const QString ask = QStringLiteral("是否保存");
-        const QString failed = QStringLiteral("保存文件出错,磁盘是否写保护");
-        QTest::newRow("yes, save works") << mb::Yes << true << true << true << QStringList{ask};
-        QTest::newRow("yes, save fails: stays open") << mb::Yes << false << false << false << QStringList{ask, failed};
-        QTest::newRow("no") << mb::No << true << true << false << QStringList{ask};
-        QTest::newRow("no, save would fail") << mb::No << false << true << false << QStringList{ask};
-        QTest::newRow("cancel") << mb::Cancel << true << false << false << QStringList{ask};
-        QTest::newRow("cancel, save would fail") << mb::Cancel << false << false << false << QStringList{ask};
-        QTest::newRow("closing the box counts as no") << 0 << true << true << false << QStringList{ask};
-    }
-
-    void closePrompt()
-    {
-        QFETCH(int, answer);
-        QFETCH(bool, saveWorks);
-        QFETCH(bool, closes);
-        QFETCH(bool, saved);
-        QFETCH(QStringList, prompts);
-        Form3 *form = editedViewer();
-        viewer_->context.registry.showModeless(WindowId::Form3);
-        if (!saveWorks)
-            makeUnsavable(oldPath_);
-        viewer_->boxes.answer(answer);
-
-        form->Command2_Click();
-        flushDeletes();
-
-        QCOMPARE(viewer_->boxes.prompts(), prompts);
-        QCOMPARE(viewer_->boxes.shown[0].buttons, mb::YesNoCancel);
-        QCOMPARE(viewer_->boxes.shown[0].title, QStringLiteral("Veskarin"));
-        for (const auto &shown : viewer_->boxes.shown.mid(1))
-            QCOMPARE(shown.buttons, mb::OkOnly);
-        QCOMPARE(viewer_->form() == nullptr, closes);
-        if (saveWorks)
-            QCOMPARE(readAll(oldPath_), saved ? "x" + OldText : OldText);
-        if (!closes) {
-            QVERIFY(form->isVisible());
-            QCOMPARE(form->text1.Text(), QStringLiteral("x") + QString::fromUtf8(OldText));
-            QCOMPARE(viewer_->context.state.form3.ff, runtime::True);
-            QCOMPARE(viewer_->context.state.form3.b1, std::int16_t(2));
-        } else {
-            QCOMPARE(viewer_->context.state.form3.ff, runtime::False);
         }
     }
 

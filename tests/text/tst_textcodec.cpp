@@ -159,6 +159,13 @@ private slots:
             << QByteArray(
                    "\xFF\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\n\xC3\x28\xC0\xAF\xE4\xB8\xAD\xE6\x96\x87\x81")
             << QByteArray("UTF-8") << false << QString::fromUtf8("中文中文\n");
+        // GBK reads every byte pair of this UTF-8 text, and its code page
+        // gives 0xFF a character of its own (U+F8F5): it decodes strictly
+        // as GBK, to the wrong characters.
+        QTest::newRow("utf-8 chinese with a stray byte that gbk takes")
+            << QByteArray("\xE7\xAC\xAC\xE4\xB8\x80\xE8\xA1\x8C\xE6\x9C\x89\xE4\xB8\xAD\xE6\x96\x87\xE5\x86\x85\xE5\xAE"
+                          "\xB9\xFF")
+            << QByteArray("UTF-8") << false << QString::fromUtf8("第一行有中文内容");
     }
     void strayBytesAreKeptAsEscapes()
     {
@@ -167,6 +174,8 @@ private slots:
         QFETCH(bool, bom);
         QFETCH(QString, readable);
         const text::DecodedText decoded = text::decodeText(bytes);
+        QEXPECT_FAIL("utf-8 chinese with a stray byte that gbk takes",
+                     "text/textcodec.cpp: decodeWithoutMark tries GBK before a UTF-8 text with stray bytes", Abort);
         QCOMPARE(decoded.encoding.codec, codec);
         QCOMPARE(decoded.encoding.byteOrderMark, bom);
         QVERIFY(decoded.encoding.escapesBytes);

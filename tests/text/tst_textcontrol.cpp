@@ -3,7 +3,10 @@
 #include "text/pendingtext.h"
 #include "text/textcontrol.h"
 
+#include "support/encodings.h"
 #include "support/files.h"
+#include "support/savefaults.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -19,12 +22,10 @@
 #include <QTextDocument>
 
 #include <grp.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -35,11 +36,6 @@ using text::TextControl;
 namespace {
 
 constexpr uid_t Nobody = 65534;
-
-QByteArray bytesOf(const char *data, qsizetype size)
-{
-    return QByteArray(data, size);
-}
 
 using testing::readAll;
 using testing::writeFile;
@@ -161,79 +157,43 @@ private slots:
 
     // ---- encodings and line breaks ---------------------------------------
 
-    // Loaded and saved unedited, a file is the same bytes; with a character
-    // typed into it, it differs only there.
+    // Loaded and saved unedited, a file is the same bytes; with its marker
+    // replaced by what the user types, it differs only there, in its own
+    // encoding and line breaks.
     void plainFilesSaveAsTheyWere_data()
     {
-        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("marker");
+        QTest::addColumn<QByteArray>("tail");
         QTest::addColumn<QByteArray>("codec");
-        QTest::addColumn<int>("cursorAt");
-        QTest::addColumn<int>("byteAt");
-        QTest::addColumn<QByteArray>("typedBytes"); // "字" in the file's encoding
-
-        const QByteArray utf8 = "\xE5\xAD\x97";
-        const QByteArray gb = "\xD7\xD6";
-        QTest::newRow("utf-8") << QString::fromUtf8("第一行\n第二行\n").toUtf8() << QByteArray("UTF-8") << 4 << 10
-                               << utf8;
-        QTest::newRow("utf-8 with bom") << QByteArray("\xEF\xBB\xBF"
-                                                      "ab\ncd")
-                                        << QByteArray("UTF-8") << 3 << 6 << utf8;
-        QTest::newRow("utf-16le with bom") << bytesOf("\xFF\xFE\x2D\x4E\x0D\x00\x0A\x00\x87\x65", 10)
-                                           << QByteArray("UTF-16LE") << 2 << 8 << QByteArray("\x57\x5B");
-        QTest::newRow("utf-16be with bom") << bytesOf("\xFE\xFF\x4E\x2D\x00\x0A\x65\x87", 8) << QByteArray("UTF-16BE")
-                                           << 2 << 6 << QByteArray("\x5B\x57");
-        QTest::newRow("utf-16le without bom") << bytesOf("\x2D\x4E\x0D\x00\x0A\x00\x87\x65", 8)
-                                              << QByteArray("UTF-16LE") << 2 << 6 << QByteArray("\x57\x5B");
-        QTest::newRow("utf-16be without bom")
-            << bytesOf("\x4E\x2D\x00\x0A\x65\x87", 6) << QByteArray("UTF-16BE") << 2 << 4 << QByteArray("\x5B\x57");
-        QTest::newRow("gbk chinese") << QByteArray("\xB5\xDA\xD2\xBB\xD0\xD0\r\n\xB5\xDA\xB6\xFE\xD0\xD0\r\n")
-                                     << QByteArray("GBK") << 4 << 8 << gb;
-        QTest::newRow("gb18030 four-byte sequence")
-            << QByteArray("\xD6\xD0\x94\x39\xFC\x36\nx") << QByteArray("GB18030") << 3 << 6 << gb;
-        QTest::newRow("code page 936 euro byte") << QByteArray("\x80"
-                                                               "5\n")
-                                                 << QByteArray("GBK") << 1 << 1 << gb;
-        QTest::newRow("very short gbk file") << QByteArray("\xD6\xD0\xCE\xC4") << QByteArray("GBK") << 1 << 2 << gb;
-        QTest::newRow("ten-byte gbk file")
-            << QByteArray("\xC4\xE3\xBA\xC3\xC2\xF0\xA3\xBF\r\n") << QByteArray("GBK") << 4 << 8 << gb;
-        QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << QByteArray("UTF-8") << 2 << 3 << utf8;
-        QTest::newRow("lf") << QByteArray("a\nb\n") << QByteArray("UTF-8") << 2 << 2 << utf8;
-        QTest::newRow("lone cr") << QByteArray("a\rb\r") << QByteArray("UTF-8") << 2 << 2 << utf8;
-        QTest::newRow("mixed line endings") << QByteArray("a\r\nb\nc\rd\n") << QByteArray("UTF-8") << 4 << 5 << utf8;
-        QTest::newRow("no final newline") << QByteArray("abc\ndef") << QByteArray("UTF-8") << 7 << 7 << utf8;
-        QTest::newRow("empty file") << QByteArray() << QByteArray("UTF-8") << 0 << 0 << utf8;
-        QTest::newRow("no-break space") << QByteArray("a\xC2\xA0"
-                                                      "b")
-                                        << QByteArray("UTF-8") << 2 << 3 << utf8;
-        QTest::newRow("line separator") << QByteArray("a\xE2\x80\xA8"
-                                                      "b\n")
-                                        << QByteArray("UTF-8") << 2 << 4 << utf8;
-        QTest::newRow("paragraph separator") << QByteArray("a\xE2\x80\xA9"
-                                                           "b")
-                                             << QByteArray("UTF-8") << 2 << 4 << utf8;
-        QTest::newRow("nul bytes") << bytesOf("a\0b\n\0", 5) << QByteArray("UTF-8") << 2 << 2 << utf8;
-        QTest::newRow("bytes valid in no encoding")
-            << QByteArray("\xFF\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\n\xC3\x28\xC0\xAF\xE4\xB8\xAD\x81")
-            << QByteArray("UTF-8") << 1 << 1 << utf8;
-        QTest::newRow("gbk file cut short") << QByteArray("\xB5\xDA\xD2\xBB\xD0\xD0\n\xB5\xDA\xB6\xFE\xD0\xD0\n\xB5")
-                                            << QByteArray("GB18030") << 4 << 7 << gb;
+        QTest::addColumn<QByteArray>("typedAsWritten");
+        for (const testing::EncodedFile &file : testing::encodedFiles())
+            QTest::newRow(file.tag) << file.head << file.marker << file.tail << file.codec << file.typedAsWritten;
     }
     void plainFilesSaveAsTheyWere()
     {
-        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, marker);
+        QFETCH(QByteArray, tail);
         QFETCH(QByteArray, codec);
-        QFETCH(int, cursorAt);
-        QFETCH(int, byteAt);
-        QFETCH(QByteArray, typedBytes);
+        QFETCH(QByteArray, typedAsWritten);
+        const QByteArray bytes = head + marker + tail;
         const QString path = loaded(QStringLiteral("file.txt"), bytes);
         QCOMPARE(control_->encoding().codec.toUpper(), codec.toUpper());
 
         control_->SaveFile(path, PlainTextFile);
-        QCOMPARE(readAll(path), bytes);
+        QCOMPARE(readAll(path).toHex(' '), bytes.toHex(' '));
 
-        insertAt(*control_, cursorAt, QString::fromUtf8("字"));
+        QTextCursor edit = control_->document()->find(testing::EditMarker);
+        if (marker.isEmpty()) {
+            QVERIFY(edit.isNull());
+            edit = QTextCursor(control_->document());
+            edit.movePosition(QTextCursor::End);
+        }
+        QVERIFY(!edit.isNull());
+        edit.insertText(testing::EditTyped);
         control_->SaveFile(path, PlainTextFile);
-        QCOMPARE(readAll(path), bytes.left(byteAt) + typedBytes + bytes.mid(byteAt));
+        QCOMPARE(readAll(path).toHex(' '), (head + typedAsWritten + tail).toHex(' '));
     }
 
     // In a file with mixed line breaks, a new line gets the commonest break
@@ -627,59 +587,66 @@ private slots:
         QCOMPARE(namesIn(tmp_->path()), QStringList{QStringLiteral("ro.txt")});
     }
 
-    void readOnlyFolderIsRefused()
+    // A save that fails, whatever stops it, leaves the old file as it was,
+    // its mode too, with no temporary file left behind.
+    void failedSaveKeepsTheOldFile_data()
     {
-        QVERIFY(QDir(tmp_->path()).mkdir(QStringLiteral("locked")));
-        const QString folder = pathOf(QStringLiteral("locked"));
-        const QString path = loaded(QStringLiteral("locked/f.txt"), "old");
-        setPermissions(folder, 0555);
-        insertAt(*control_, 0, QStringLiteral("new "));
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, control_->SaveFile(path, PlainTextFile));
-        QCOMPARE(readAll(path), QByteArray("old"));
-        QCOMPARE(namesIn(folder), QStringList{QStringLiteral("f.txt")});
+        QTest::addColumn<int>("fault");
+        for (const auto &[name, fault] : testing::saveFaults())
+            QTest::newRow(name) << int(fault);
     }
-
-    // A disk that fills up (here a file size limit) fails the save and
-    // leaves the old file as it was, with no temporary file left behind.
-    void fullDiskKeepsTheOldFile()
+    void failedSaveKeepsTheOldFile()
     {
-        const QByteArray original(10000, 'o');
-        const QString path = loaded(QStringLiteral("big.txt"), original);
-        control_->setText(QString(64 * 1024, u'n'));
-        const int code = exitCodeInChild([&] {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{4096, 4096};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                return 99;
-            return saveInChild(*control_, path);
-        });
-        QCOMPARE(code, SaveFailed);
-        QCOMPARE(readAll(path), original);
-        QCOMPARE(namesIn(tmp_->path()), QStringList{QStringLiteral("big.txt")});
+        QFETCH(int, fault);
+        testing::SaveFaultSetting setting(testing::SaveFault(fault), tmp_->path());
+        if (!setting.unavailable().isEmpty())
+            QSKIP(qPrintable(setting.unavailable()));
+        const QString path = setting.folder() + QStringLiteral("/f.txt");
+        const QByteArray before = setting.fileBytes();
+        QVERIFY(writeFile(path, before));
+        setting.fileWritten(path);
+        const mode_t mode = permissionsOf(path);
+        control_->LoadFile(path, PlainTextFile);
+        insertAt(*control_, 0, QString(6000, u'新'));
+        setting.arm();
+        QVERIFY_THROWS_EXCEPTION(runtime::Error, control_->SaveFile(path, PlainTextFile));
+        setting.disarm();
+        QCOMPARE(readAll(path), before);
+        QCOMPARE(int(permissionsOf(path)), int(mode));
+        QCOMPARE(namesIn(setting.folder()), QStringList{QStringLiteral("f.txt")});
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void symbolicLinkStaysALink_data()
     {
         QTest::addColumn<QString>("linkTarget");
-        QTest::newRow("relative link") << QStringLiteral("real.txt");
-        QTest::newRow("absolute link") << QStringLiteral("<absolute>");
-        QTest::newRow("link to a link") << QStringLiteral("middle.txt");
+        QTest::addColumn<QString>("real"); // the file the link leads to
+        QTest::newRow("relative link") << QStringLiteral("real.txt") << QStringLiteral("real.txt");
+        QTest::newRow("absolute link") << QStringLiteral("<absolute>") << QStringLiteral("real.txt");
+        QTest::newRow("link to a link") << QStringLiteral("middle.txt") << QStringLiteral("real.txt");
+        QTest::newRow("relative link into a folder")
+            << QStringLiteral("sub/real.txt") << QStringLiteral("sub/real.txt");
     }
     void symbolicLinkStaysALink()
     {
         QFETCH(QString, linkTarget);
-        const QString real = fixture(QStringLiteral("real.txt"), "old\n");
+        QFETCH(QString, real);
+        QVERIFY(QDir(tmp_->path()).mkdir(QStringLiteral("sub")));
+        const QString top = fixture(QStringLiteral("real.txt"), "old\n");
+        fixture(QStringLiteral("sub/real.txt"), "old\n");
         QVERIFY(QFile::link(QStringLiteral("real.txt"), pathOf(QStringLiteral("middle.txt"))));
         const QString link = pathOf(QStringLiteral("link.txt"));
-        QVERIFY(QFile::link(linkTarget == QStringLiteral("<absolute>") ? real : linkTarget, link));
+        QVERIFY(QFile::link(linkTarget == QStringLiteral("<absolute>") ? top : linkTarget, link));
 
         control_->LoadFile(link, PlainTextFile);
         insertAt(*control_, 0, QStringLiteral("new "));
         control_->SaveFile(link, PlainTextFile);
         QVERIFY(S_ISLNK(statusOf(link).st_mode));
         QVERIFY(S_ISLNK(statusOf(pathOf(QStringLiteral("middle.txt"))).st_mode));
-        QCOMPARE(readAll(real), QByteArray("new old\n"));
-        QCOMPARE(namesIn(tmp_->path()).size(), 3);
+        for (const QString &name : {QStringLiteral("real.txt"), QStringLiteral("sub/real.txt")})
+            QCOMPARE(readAll(pathOf(name)), name == real ? QByteArray("new old\n") : QByteArray("old\n"));
+        QCOMPARE(namesIn(tmp_->path()).size(), 4);
+        QCOMPARE(namesIn(pathOf(QStringLiteral("sub"))), QStringList{QStringLiteral("real.txt")});
     }
 
     // Writing a hard-linked file in place could leave it half written; it is

@@ -1,0 +1,25 @@
+#pragma once
+
+// Waiting for a stretch of the event loop that is sure to have passed, so
+// that a test can assert that something did not happen in it: a timer of its
+// own ticks so many times, each in a pass of the loop of its own. A bare
+// sleep would assert nothing about the loop having run.
+
+#include "runtime/timer.h"
+#include "support/watchdog.h"
+
+#include <QTest>
+
+namespace testing {
+
+// True once a fresh timer of `intervalMs` has ticked `count` times.
+[[nodiscard]] inline bool letTicksPass(int count, int intervalMs = 1)
+{
+    runtime::Timer probe;
+    int ticks = 0;
+    QObject::connect(&probe, &runtime::Timer::Tick, &probe, [&ticks] { ++ticks; });
+    probe.setInterval(intervalMs);
+    return QTest::qWaitFor([&ticks, count] { return ticks >= count; }, hangLimitMs(20000));
+}
+
+} // namespace testing
