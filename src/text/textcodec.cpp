@@ -409,6 +409,35 @@ std::optional<DecodedPieces> decodeAsUnmarkedUtf16(const QByteArray &bytes)
     return DecodedPieces{onePiece(std::move(*text)), TextEncoding{codec, false, false}};
 }
 
+// A UTF-8 text with a few stray bytes in it (a byte of binary, a cut-off
+// sequence) is still UTF-8: GBK would read its byte pairs as other
+// characters. Counting stops early for a text that is plainly not UTF-8,
+// where stray bytes come at once and often.
+bool isUtf8WithFewStrayBytes(const QByteArray &bytes)
+{
+    const UnitLength unitLength = unitLengthOf(Utf8);
+    qsizetype stray = 0;
+    qsizetype nonAscii = 0;
+    for (qsizetype pos = 0; pos < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        const qsizetype length = unitLength(bytes, pos);
+        if (length == 0) {
+            ++stray;
+            ++nonAscii;
+            ++pos;
+            if (stray > 8 && stray * 8 > nonAscii)
+                return false;
+            continue;
+        }
+        nonAscii += length;
+        pos += length;
+    }
+    return stray > 0 && stray * 8 <= nonAscii;
+}
+
 DecodedPieces decodeWithoutMark(const QByteArray &bytes)
 {
     // Before UTF-8, which the ASCII of UTF-16 is too, with zero bytes in it.
@@ -416,6 +445,8 @@ DecodedPieces decodeWithoutMark(const QByteArray &bytes)
         return std::move(*utf16);
     if (auto utf8 = decodePiecesStrictly(bytes, Utf8))
         return DecodedPieces{std::move(*utf8), TextEncoding{}};
+    if (isUtf8WithFewStrayBytes(bytes))
+        return DecodedPieces{onePiece(decodeWithEscapes(bytes, Utf8)), TextEncoding{Utf8, false, true}};
     if (auto chinese = decodeAsChinese(bytes)) {
         if (countNonAscii(bytes) < MinimumBytesForDetector)
             return std::move(*chinese);

@@ -174,8 +174,6 @@ private slots:
         QFETCH(bool, bom);
         QFETCH(QString, readable);
         const text::DecodedText decoded = text::decodeText(bytes);
-        QEXPECT_FAIL("utf-8 chinese with a stray byte that gbk takes",
-                     "text/textcodec.cpp: decodeWithoutMark tries GBK before a UTF-8 text with stray bytes", Abort);
         QCOMPARE(decoded.encoding.codec, codec);
         QCOMPARE(decoded.encoding.byteOrderMark, bom);
         QVERIFY(decoded.encoding.escapesBytes);
