@@ -3,6 +3,7 @@
 #include "runtime/fonts.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -107,9 +108,55 @@ void Label::mouseReleaseEvent(QMouseEvent *event)
 ScrollBar::ScrollBar(Qt::Orientation orientation, QWidget *parent) : Control<QScrollBar>(parent)
 {
     setOrientation(orientation);
+    // The bars take part in the window's tab order and pan the picture from
+    // the keyboard; a click on them leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
     setTracking(false);
     setRange(0, max_);
     connect(this, &QAbstractSlider::valueChanged, this, &ScrollBar::Change);
+}
+
+// Qt's scroll bars invert their keys so that Up lowers a vertical bar's value;
+// on a horizontal bar that makes Right pan left. Both bars step towards the
+// arrow pressed, and Page Down, like End, goes towards the far end.
+void ScrollBar::keyPressEvent(QKeyEvent *event)
+{
+    const bool horizontal = orientation() == Qt::Horizontal;
+    SliderAction action = SliderNoAction;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        action = horizontal ? SliderSingleStepSub : SliderNoAction;
+        break;
+    case Qt::Key_Right:
+        action = horizontal ? SliderSingleStepAdd : SliderNoAction;
+        break;
+    case Qt::Key_Up:
+        action = horizontal ? SliderNoAction : SliderSingleStepSub;
+        break;
+    case Qt::Key_Down:
+        action = horizontal ? SliderNoAction : SliderSingleStepAdd;
+        break;
+    case Qt::Key_PageUp:
+        action = SliderPageStepSub;
+        break;
+    case Qt::Key_PageDown:
+        action = SliderPageStepAdd;
+        break;
+    case Qt::Key_Home:
+        action = SliderToMinimum;
+        break;
+    case Qt::Key_End:
+        action = SliderToMaximum;
+        break;
+    default:
+        break;
+    }
+    if (action == SliderNoAction || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+        event->ignore();
+        return;
+    }
+    triggerAction(action);
+    event->accept();
 }
 
 void ScrollBar::setValue32(std::int32_t v)

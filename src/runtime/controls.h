@@ -78,6 +78,9 @@ public:
 signals:
     void Change();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     std::int32_t max_ = 32767;
 };

@@ -226,11 +226,12 @@ private slots:
         forwards.append(designed.first());
         QList<QWidget *> backwards = designed.mid(0, designed.size() - 1);
         backwards.prepend(designed.last());
-        QEXPECT_FAIL("", "runtime/controls.cpp: the scroll bars keep Qt's NoFocus, so Tab passes them by", Continue);
         QCOMPARE(walk(Qt::Key_Tab), forwards);
-        QEXPECT_FAIL("", "runtime/controls.cpp: the scroll bars keep Qt's NoFocus, so Tab passes them by", Continue);
         QCOMPARE(walk(Qt::Key_Backtab), backwards);
-        // The controls that do take the focus, in the designed order.
+        // Without a picture the bars are hidden, and Tab passes them by.
+        f->Image1.setPicture(QImage());
+        f->fSCROLL();
+        QVERIFY(!f->HScroll1.isVisible() && !f->VScroll1.isVisible());
         const QList<QWidget *> focusable{&f->Picture1, &f->Drive1,   &f->Dir1,     &f->File1,   &f->Command1,
                                          &f->helpc,    &f->Command3, &f->Command4, &f->Command5};
         QList<QWidget *> tabbed{&f->Picture1};

@@ -109,6 +109,33 @@ private slots:
         QCOMPARE(p.form->Image1.Top(), 0.f);
     }
 
+    // A bar reached with Tab pans the picture from the keyboard: the arrows
+    // by the small step, the page keys by the large one, Home and End to
+    // the ends.
+    void focusedBarsPanWithTheKeys()
+    {
+        Pane p;
+        p.form->show();
+        QVERIFY(QTest::qWaitForWindowActive(p.form));
+        p.setPictureTwips(PaneW + 3000, PaneH + 2000);
+        p.form->fSCROLL();
+        p.form->HScroll1.setFocus();
+        QCOMPARE(QApplication::focusWidget(), &p.form->HScroll1);
+        QTest::keyClick(&p.form->HScroll1, Qt::Key_Right);
+        QCOMPARE(p.form->Image1.Left(), -80.f);
+        QTest::keyClick(&p.form->HScroll1, Qt::Key_PageDown);
+        QCOMPARE(p.form->Image1.Left(), -480.f);
+        QTest::keyClick(&p.form->HScroll1, Qt::Key_Left);
+        QCOMPARE(p.form->Image1.Left(), -400.f);
+        QTest::keyClick(&p.form->HScroll1, Qt::Key_End);
+        QCOMPARE(p.form->Image1.Left(), -3000.f);
+        p.form->VScroll1.setFocus();
+        QTest::keyClick(&p.form->VScroll1, Qt::Key_Down);
+        QCOMPARE(p.form->Image1.Top(), -80.f);
+        QTest::keyClick(&p.form->VScroll1, Qt::Key_Home);
+        QCOMPARE(p.form->Image1.Top(), 0.f);
+    }
+
     // The wheel over the picture pans it as its bars would: down and up, and
     // across with Shift; with the bar hidden it does nothing.
     void wheelOverThePicturePansIt()
