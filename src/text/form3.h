@@ -112,6 +112,8 @@ private:
     bool saveText(const QString &failureMessage);
     [[nodiscard]] bool settleEditsBeforeNewFile(const QString &saveFailureMessage);
     void loadChosenFile(const QString &path);
+    // Auto-reading off: the flag, the timer and the switch's caption.
+    void stopReading();
     void readOneLine();
     void countTowardsPage();
     void rearmTimer();
