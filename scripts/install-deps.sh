@@ -9,6 +9,7 @@ packages=(
     xvfb x11-utils openbox xdotool xclip dbus dbus-x11 at-spi2-core python3 python3-pyatspi python3-gi
     imagemagick
     libturbojpeg0-dev libpng-dev
+    libfuse3-dev fuse3
     clang libclang-rt-14-dev
 )
 if [ "${1:-}" = "--runtime-only" ]; then

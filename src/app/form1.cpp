@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QStorageInfo>
 
 namespace app {
 
@@ -115,19 +114,11 @@ void Form1::startInCurrentDirectory()
 {
     // The lists begin where the program was started, named by its own bytes.
     const QString start = runtime::currentFolder();
-    try {
-        // Qt finds the volume only by a name it can pass on: a folder above
-        // one whose name is not UTF-8 lies on the same volume as a rule.
-        QString onVolume = start;
-        QStorageInfo volume(onVolume);
-        while (!volume.isValid() && onVolume.lastIndexOf(QLatin1Char('/')) > 0) {
-            onVolume.truncate(onVolume.lastIndexOf(QLatin1Char('/')));
-            volume.setPath(onVolume);
-        }
+    {
         const QSignalBlocker blockDrive(&Drive1);
-        Drive1.setDrive(volume.isValid() ? volume.rootPath() : QStringLiteral("/"));
-    } catch (const runtime::Error &) {
+        Drive1.setDrive(Drive1.driveHolding(start));
     }
+    // A start folder that does not answer is left for the home folder, without a message.
     try {
         Dir1.setPath(start);
     } catch (const runtime::Error &) {
@@ -138,6 +129,12 @@ void Form1::startInCurrentDirectory()
     }
     if (File1.Path().isEmpty())
         Dir1_Change();
+    connect(&Dir1, &runtime::DirList::NotAnswering, this, &Form1::folderNotAnswering);
+}
+
+void Form1::folderNotAnswering(const QString &folder)
+{
+    context_.boxes.show(runtime::displayPath(folder) + NotAnsweringSuffix, runtime::mb::OkOnly);
 }
 
 void Form1::Form_Load()

@@ -18,6 +18,8 @@ namespace app {
 
 inline const QString Form1Caption = QStringLiteral("Ondrelle");
 inline const QString QuitQuestion = QStringLiteral("你确定要退出?");
+// After the folder's path, when a folder chosen in the lists does not answer.
+inline const QString NotAnsweringSuffix = QStringLiteral("没有响应,请稍后再试!");
 
 // The main window: the picture pane on the left, the column of buttons, the
 // slideshow switch and the drive, directory and file lists on the right.
@@ -72,6 +74,7 @@ private:
     void designControls();
     void connectHandlers();
     void startInCurrentDirectory();
+    void folderNotAnswering(const QString &folder);
     void openAsText(const QString &status);
     void runProgram(const QString &name);
     void openInViewerInstead(const QString &name, QString status);

@@ -3,6 +3,7 @@
 #include "runtime/twips.h"
 #include "support/fakes.h"
 #include "support/files.h"
+#include "support/mounts.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,6 +164,31 @@ private slots:
         QCOMPARE(f->Dir1.Path(), dirBefore);
         QCOMPARE(f->File1.Path(), filesBefore);
         QVERIFY(t.boxes.shown.isEmpty());
+    }
+
+    // A volume that does not answer is listed from the mount table without
+    // being asked at start-up; choosing it says so after a bounded wait and
+    // changes nothing but the drive list.
+    void aDriveThatDoesNotAnswerSaysSoAndChangesOnlyTheDriveList()
+    {
+        QTemporaryDir stuck;
+        testing::MountTableFile table({stuck.path()});
+        testing::StuckFolders folders;
+        folders.stick(stuck.path());
+        testing::TestContext t;
+        app::Form1 *f = mainWindow(t);
+        QCOMPARE(f->Drive1.findData(stuck.path()), 1);
+        QCOMPARE(folders.asked(stuck.path()), 0);
+        const QString dirBefore = f->Dir1.Path();
+        const QString filesBefore = f->File1.Path();
+
+        f->Drive1.setCurrentIndex(1); // raises Drive1_Change
+        QCOMPARE(f->Drive1.Drive(), stuck.path());
+        QCOMPARE(f->Dir1.Path(), dirBefore);
+        QCOMPARE(f->File1.Path(), filesBefore);
+        QCOMPARE(t.boxes.prompts(), QStringList{stuck.path() + QStringLiteral("没有响应,请稍后再试!")});
+        QCOMPARE(t.boxes.shown.at(0).buttons, int(runtime::mb::OkOnly));
+        QCOMPARE(t.boxes.shown.at(0).title, QStringLiteral("Veskarin"));
     }
 
     void listsStartInTheCurrentDirectory()
