@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 namespace app {
 
@@ -28,7 +29,11 @@ Form1::Form1(Context &context)
     Form_Load();
 }
 
-Form1::~Form1() = default;
+// The window's screen may change while the window goes, after the controls have gone.
+Form1::~Form1()
+{
+    disconnect(paneFollowsScreen_);
+}
 
 void Form1::designControls()
 {
@@ -144,6 +149,46 @@ void Form1::Form_Load()
     Picture1.setLeft(5);
     fSIZE();
     fSCROLL();
+    sizePaneForTheScreenItOpensOn();
+}
+
+// The window system may place the window on another screen than the one it
+// was made on, and says so only once the window is up: until the user first
+// uses the window, the pane is sized again for the screen the window is on.
+// After that the pane stays as it is, whatever becomes of the window.
+void Form1::sizePaneForTheScreenItOpensOn()
+{
+    QWindow *window = windowHandle();
+    if (!window)
+        return;
+    window->installEventFilter(this);
+    paneFollowsScreen_ = connect(window, &QWindow::screenChanged, this, [this] {
+        fSIZE();
+        try {
+            fSCROLL();
+        } catch (const runtime::Error &) {
+            // As at the load: the bars keep the places they have.
+        }
+    });
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::InputMethod:
+        if (watched == windowHandle()) {
+            disconnect(paneFollowsScreen_);
+            watched->removeEventFilter(this);
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::fSIZE()

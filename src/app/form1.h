@@ -69,12 +69,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void designControls();
     void connectHandlers();
     void startInCurrentDirectory();
     void folderNotAnswering(const QString &folder);
+    void sizePaneForTheScreenItOpensOn();
     void openAsText(const QString &status);
     void runProgram(const QString &name);
     void openInViewerInstead(const QString &name, QString status);
@@ -82,6 +84,8 @@ private:
     Context &context_;
     picture::PicturePane pane_;
     std::unique_ptr<picture::Slideshow> slideshow_;
+    // Until the user first uses the window, the pane follows the window's screen.
+    QMetaObject::Connection paneFollowsScreen_;
 };
 
 } // namespace app
