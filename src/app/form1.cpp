@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QWindow>
 
@@ -22,6 +23,7 @@ Form1::Form1(Context &context)
       pane_(context, Picture1, Image1, HScroll1, VScroll1)
 {
     designControls();
+    giveMouseActionsKeys();
     slideshow_ = std::make_unique<picture::Slideshow>(
         context_, picture::Slideshow::Controls{Label1, Label2, Timer1, Dir1, Image1, pane_});
     connectHandlers();
@@ -174,6 +176,8 @@ void Form1::sizePaneForTheScreenItOpensOn()
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == &Picture1 && event->type() == QEvent::KeyPress && paneKeyPressed(*static_cast<QKeyEvent *>(event)))
+        return true;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::KeyPress:

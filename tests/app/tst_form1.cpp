@@ -1,12 +1,15 @@
 #include "app/form1.h"
+#include "runtime/convert.h"
 #include "runtime/filenames.h"
 #include "runtime/twips.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/mounts.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QScopeGuard>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -189,6 +192,92 @@ private slots:
         QCOMPARE(t.boxes.prompts(), QStringList{stuck.path() + QStringLiteral("没有响应,请稍后再试!")});
         QCOMPARE(t.boxes.shown.at(0).buttons, int(runtime::mb::OkOnly));
         QCOMPARE(t.boxes.shown.at(0).title, QStringLiteral("Veskarin"));
+    }
+
+    // What the mouse does on the picture, the focused pane does on keys:
+    // Enter and F11 the full-screen view, Ctrl+C the copy.
+    void keysOnTheFocusedPane_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("fullScreen");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+        QTest::newRow("Enter of the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+        QTest::newRow("F11") << int(Qt::Key_F11) << int(Qt::NoModifier) << true;
+        QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier) << false;
+    }
+    void keysOnTheFocusedPane()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, fullScreen);
+        QTemporaryDir dir;
+        QImage picture(QSize(40, 30), QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(dir.filePath("shown.png")));
+        testing::TestContext t;
+        app::Form1 *f = mainWindow(t);
+        f->pane().showPictureFile(dir.filePath("shown.png"));
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        f->Picture1.setFocus();
+        QTest::keyClick(&f->Picture1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        auto *viewer = t.context.registry.existing(app::WindowId::Form6);
+        if (fullScreen) {
+            QVERIFY(viewer && viewer->isVisible());
+            QCOMPARE(t.context.state.form6.ss, runtime::True);
+            QVERIFY(t.boxes.shown.isEmpty());
+        } else {
+            QVERIFY(!viewer);
+            QCOMPARE(t.platform.calls, (QStringList{"beep", "setClipboardImage"}));
+            QCOMPARE(t.platform.clipboardPicture.size(), QSize(40, 30));
+            QCOMPARE(t.boxes.prompts(), QStringList{"图片已经复制到剪贴板里面!"});
+        }
+    }
+
+    // With no picture on show there is nothing for the full-screen view.
+    void fullScreenKeyWithoutAPictureOnlyBeeps()
+    {
+        testing::TestContext t;
+        app::Form1 *f = mainWindow(t);
+        f->Image1.setVisible(false);
+        f->Picture1.setFocus();
+        QTest::keyClick(&f->Picture1, Qt::Key_F11);
+        QVERIFY(!t.context.registry.existing(app::WindowId::Form6));
+        QCOMPARE(t.platform.calls, QStringList{"beep"});
+    }
+
+    // F9 switches the slideshow wherever the focus is in the window, and the
+    // tab order stays as designed.
+    void slideshowSwitchHasAKey()
+    {
+        testing::TestContext t;
+        app::Form1 *f = mainWindow(t);
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        f->File1.setFocus();
+        QTest::keyClick(&f->File1, Qt::Key_F9);
+        QCOMPARE(t.context.state.form1.showon, runtime::True);
+        QCOMPARE(f->Label1.Caption(), QStringLiteral("停止看图"));
+        f->Picture1.setFocus();
+        QTest::keyClick(&f->Picture1, Qt::Key_F9);
+        QCOMPARE(t.context.state.form1.showon, runtime::False);
+        QCOMPARE(f->Label1.Caption(), QStringLiteral("自动看图"));
+
+        // Tab from the pane (the scroll bars are hidden with no picture).
+        const QList<QWidget *> designed{&f->Drive1,   &f->Dir1,     &f->File1,    &f->Command1, &f->helpc,
+                                        &f->Command3, &f->Command4, &f->Command5, &f->Picture1};
+        for (QWidget *next : designed) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    }
+
+    void screenReadersAreToldTheKeys()
+    {
+        testing::TestContext t;
+        app::Form1 *f = mainWindow(t);
+        QCOMPARE(f->Picture1.accessibleDescription(), QStringLiteral("回车或F11: 全屏查看图片; Ctrl+C: 复制图片"));
+        QCOMPARE(f->Label1.accessibleDescription(), QStringLiteral("F9: 自动看图或停止看图"));
+        QCOMPARE(f->Label1.toolTip(), QStringLiteral("F9: 自动看图或停止看图"));
     }
 
     void listsStartInTheCurrentDirectory()
