@@ -280,6 +280,21 @@ private slots:
         QCOMPARE(f->Label1.toolTip(), QStringLiteral("F9: 自动看图或停止看图"));
     }
 
+    // Started in a folder on a volume that does not answer, the window still
+    // comes up, with the lists in the home folder and no question.
+    void aStartFolderThatDoesNotAnswerLeavesTheListsAtHome()
+    {
+        testing::MountTableFile table({QDir::currentPath()});
+        testing::StuckFolders folders;
+        folders.stick(QDir::currentPath());
+        testing::TestContext t;
+        app::Form1 *f = mainWindow(t);
+        QCOMPARE(folders.asked(QDir::currentPath()), 1);
+        QCOMPARE(f->Dir1.Path(), QDir::homePath());
+        QCOMPARE(f->File1.Path(), QDir::homePath());
+        QVERIFY(t.boxes.shown.isEmpty());
+    }
+
     void listsStartInTheCurrentDirectory()
     {
         testing::TestContext t;
