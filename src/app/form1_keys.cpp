@@ -22,19 +22,19 @@ void Form1::giveMouseActionsKeys()
 bool Form1::paneKeyPressed(const QKeyEvent &key)
 {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    if (key.matches(QKeySequence::Copy)) {
-        pane_.image1_DblClick();
-        return true;
-    }
-    const bool fullScreenKey = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_F11;
-    if (!fullScreenKey || modifiers != Qt::NoModifier)
+    const bool copy = key.matches(QKeySequence::Copy);
+    const bool fullScreen = modifiers == Qt::NoModifier &&
+                            (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_F11);
+    if (!copy && !fullScreen)
         return false;
-    // As the right button on the picture: with no picture on show there is
-    // nothing to press it on.
-    if (Image1.isVisible())
-        image1_MouseDown(2);
-    else
+    // As the mouse on the picture: with the picture hidden there is nothing
+    // to press or double-click.
+    if (!Image1.isVisible())
         context_.platform.beep();
+    else if (copy)
+        pane_.image1_DblClick();
+    else
+        image1_MouseDown(2);
     return true;
 }
 

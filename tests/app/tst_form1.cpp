@@ -234,16 +234,28 @@ private slots:
         }
     }
 
-    // With no picture on show there is nothing for the full-screen view.
-    void fullScreenKeyWithoutAPictureOnlyBeeps()
+    // A picture left hidden (a file that failed to load) is neither shown
+    // full screen nor copied: the keys only beep.
+    void paneKeysWithThePictureHiddenOnlyBeep_data()
     {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("F11") << int(Qt::Key_F11) << int(Qt::NoModifier);
+        QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier);
+    }
+    void paneKeysWithThePictureHiddenOnlyBeep()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
         testing::TestContext t;
         app::Form1 *f = mainWindow(t);
+        f->Image1.setPicture(QImage(QSize(20, 10), QImage::Format_RGB32));
         f->Image1.setVisible(false);
         f->Picture1.setFocus();
-        QTest::keyClick(&f->Picture1, Qt::Key_F11);
+        QTest::keyClick(&f->Picture1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QVERIFY(!t.context.registry.existing(app::WindowId::Form6));
         QCOMPARE(t.platform.calls, QStringList{"beep"});
+        QVERIFY(t.boxes.shown.isEmpty());
     }
 
     // F9 switches the slideshow wherever the focus is in the window, and the
