@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QSet>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -72,7 +73,8 @@ std::optional<MountEntry> entryOf(QByteArrayView line)
     return std::nullopt;
 }
 
-// The file systems a kernel mounts for itself: none holds a user's files.
+// The kernel's own file systems, and the desktop's document portal and its
+// bridge to remote shares: none is a volume a user walks.
 constexpr std::array KernelTypes{
     "autofs", "binfmt_misc", "bpf",         "cgroup",          "cgroup2",    "configfs",   "debugfs",
     "devpts", "devtmpfs",    "efivarfs",    "fusectl",         "hugetlbfs",  "mqueue",     "nsfs",
@@ -143,9 +145,12 @@ bool isUserVolume(const MountEntry &entry)
 QStringList driveRoots(const std::vector<MountEntry> &entries)
 {
     QStringList others;
+    QSet<QString> seen{QStringLiteral("/")};
     for (const MountEntry &entry : entries) {
-        if (entry.root != QLatin1String("/") && isUserVolume(entry) && !others.contains(entry.root))
+        if (isUserVolume(entry) && !seen.contains(entry.root)) {
+            seen.insert(entry.root);
             others.append(entry.root);
+        }
     }
     sortNames(others);
     others.prepend(QStringLiteral("/"));
