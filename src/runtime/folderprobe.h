@@ -10,22 +10,23 @@ namespace runtime {
 // How long the window waits for a folder to answer before it gives up.
 constexpr int FolderAnswerWaitMs = 2000;
 
-// Whether `folder` answers within the wait: a worker thread opens it and reads
-// its first entries, as the directory list is about to, while the window waits
-// for it under a busy cursor. An answer that is a failure is an answer too:
-// what fails is then the list's own read. A file system that does not answer
-// (a network share that is gone, a FUSE file system that hangs) costs the
-// window this wait, never a freeze; the worker stays blocked in the system
-// until the file system answers. While a question to a volume is unanswered
+// Whether `folder` answers within the wait: a child process opens it and
+// reads its first entries, as the directory list is about to, while the
+// window waits for it under a busy cursor. An answer that is a failure is an
+// answer too: what fails is then the list's own read. A file system that does
+// not answer (a network share that is gone, a FUSE file system that hangs)
+// costs the window this wait, never a freeze; the child stays blocked in the
+// system until the file system answers, holding nothing of the program's, so
+// that the program can still end. While a question to a volume is unanswered
 // no other is asked of it: a later call waits for that one again.
 [[nodiscard]] bool folderAnswers(const QString &folder, const QString &volume);
 
-// What the worker asks of a folder, blocking for as long as its file system
-// makes it; and how long the window waits. For tests: a question that never
-// answers stands for a file system that hangs.
+// For tests: a question asked on a thread instead, blocking for as long as
+// the file system it stands for would; and how long the window waits. One
+// that never answers stands for a file system that hangs.
 using FolderQuestion = std::function<void(const QByteArray &folder)>;
 void setFolderQuestion(FolderQuestion question, int waitMs);
-// The system's question and the program's wait again.
+// The child process and the program's wait again.
 void resetFolderQuestion();
 
 } // namespace runtime

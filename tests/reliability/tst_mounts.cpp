@@ -4,6 +4,7 @@
 // the application starts, so that no other process ever sees them; where it
 // may not (no superuser, no /dev/fuse, no libfuse3), the tests are skipped.
 
+#include "child.h"
 #include "program.h"
 #include "runtime/mounttable.h"
 
@@ -18,6 +19,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <sched.h>
 #include <sys/mount.h>
@@ -135,6 +137,20 @@ QString hangingMountUnavailable()
 
 constexpr auto StartLimit = std::chrono::seconds(60);
 
+// In a child: the program started with the mount that never answers, its
+// drive chosen, and the program ended.
+int chooseHangingDriveInChild(const QStringList &arguments)
+{
+    const QString root = arguments.value(0);
+    reliability::Program program;
+    const int row = program.form.Drive1.findData(root);
+    if (row <= 0)
+        return 4;
+    program.form.Drive1.setCurrentIndex(row);
+    reliability::report(QStringLiteral("prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
+    return 0;
+}
+
 } // namespace
 
 class MountsTest : public QObject {
@@ -179,6 +195,23 @@ private slots:
         QCOMPARE(program.t.boxes.prompts().at(1), root + QStringLiteral("没有响应,请稍后再试!"));
     }
 
+    // A request the file system has taken and never answers holds whoever
+    // made it, even against a kill: the program that asked must still end.
+    void theProgramEndsWhileTheMountStillHangs()
+    {
+        const QString missing = hangingMountUnavailable();
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("nas"));
+        QVERIFY(QDir().mkdir(root));
+        const HangingMount mount(root);
+        QTRY_VERIFY(mounted(root));
+        const reliability::ChildRun run = reliability::runChild(QStringLiteral("choose-hanging-drive"), {root}, 30000);
+        QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
+        QCOMPARE(run.fact(QStringLiteral("prompts")), root + QStringLiteral("没有响应,请稍后再试!"));
+    }
+
     // The kernel's report of a change is followed while the program runs:
     // a volume mounted appears, one unmounted goes, the choice that stays
     // raises nothing.
@@ -216,11 +249,13 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    // Before any thread starts: a process of several threads cannot leave its mount namespace.
-    enterOwnMountNamespace();
-    QApplication application(argc, argv);
+    // Before any thread starts: a process of several threads cannot leave
+    // its mount namespace. A child works in the namespace of the tests.
+    if (argc < 2 || std::strcmp(argv[1], "--child") != 0)
+        enterOwnMountNamespace();
     MountsTest test;
-    return QTest::qExec(&test, argc, argv);
+    return reliability::runTestsOrChild(argc, argv, test,
+                                        {{QStringLiteral("choose-hanging-drive"), chooseHangingDriveInChild}});
 }
 
 #include "tst_mounts.moc"
