@@ -87,14 +87,17 @@ private:
     std::thread thread_;
 };
 
-// The FUSE file system that never answers, mounted on `root`; killed and
-// unmounted when this goes (its blocked callers then get an error).
+// The FUSE file system that never answers, mounted on the folder "nas" of a
+// temporary folder; killed and unmounted when this goes (its blocked callers
+// then get an error).
 class HangingMount {
 public:
-    explicit HangingMount(const QString &root) : root_(root)
+    HangingMount() : root_(parent_.filePath(QStringLiteral("nas")))
     {
+        if (!QDir().mkdir(root_))
+            return;
 #ifdef VESKARIN_HANGINGFS
-        const QByteArray where = QFile::encodeName(root);
+        const QByteArray where = QFile::encodeName(root_);
         daemon_ = ::fork();
         if (daemon_ == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -117,7 +120,17 @@ public:
     HangingMount(const HangingMount &) = delete;
     HangingMount &operator=(const HangingMount &) = delete;
 
+    [[nodiscard]] const QString &root() const
+    {
+        return root_;
+    }
+    [[nodiscard]] QString parent() const
+    {
+        return parent_.path();
+    }
+
 private:
+    QTemporaryDir parent_;
     QString root_;
     pid_t daemon_ = -1;
 };
@@ -164,10 +177,8 @@ private slots:
         const QString missing = hangingMountUnavailable();
         if (!missing.isEmpty())
             QSKIP(qPrintable(missing));
-        QTemporaryDir dir;
-        const QString root = dir.filePath(QStringLiteral("nas"));
-        QVERIFY(QDir().mkdir(root));
-        const HangingMount mount(root);
+        const HangingMount mount;
+        const QString &root = mount.root();
         QTRY_VERIFY(mounted(root));
 
         const Watchdog watchdog("the program with a mount that never answers", StartLimit);
@@ -183,14 +194,14 @@ private slots:
         QCOMPARE(program.t.boxes.prompts(), QStringList{root + QStringLiteral("没有响应,请稍后再试!")});
 
         // Its parent lists it without asking it anything.
-        QVERIFY(program.openFolder(dir.path()));
+        QVERIFY(program.openFolder(mount.parent()));
         const QAbstractItemModel *folders = form.Dir1.model();
         const QModelIndexList found =
             folders->match(folders->index(0, 0), Qt::DisplayRole, QStringLiteral("nas"), 1, Qt::MatchExactly);
         QCOMPARE(found.size(), 1);
         form.Dir1.setCurrentIndex(found.at(0));
         QTest::keyClick(&form.Dir1, Qt::Key_Return);
-        QCOMPARE(form.Dir1.Path(), dir.path());
+        QCOMPARE(form.Dir1.Path(), mount.parent());
         QCOMPARE(program.t.boxes.prompts().size(), 2);
         QCOMPARE(program.t.boxes.prompts().at(1), root + QStringLiteral("没有响应,请稍后再试!"));
     }
@@ -202,10 +213,8 @@ private slots:
         const QString missing = hangingMountUnavailable();
         if (!missing.isEmpty())
             QSKIP(qPrintable(missing));
-        QTemporaryDir dir;
-        const QString root = dir.filePath(QStringLiteral("nas"));
-        QVERIFY(QDir().mkdir(root));
-        const HangingMount mount(root);
+        const HangingMount mount;
+        const QString &root = mount.root();
         QTRY_VERIFY(mounted(root));
         const reliability::ChildRun run = reliability::runChild(QStringLiteral("choose-hanging-drive"), {root}, 30000);
         QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
