@@ -439,7 +439,9 @@ DirList::DirList(QWidget *parent) : Control<QListView>(parent), model_(new DirMo
 void DirList::setPath(const QString &path)
 {
     const QString target = cleanDirectory(path);
-    if (!folderAnswers(target, MountTable::program().volumeOf(target))) {
+    const MountTable &mounts = MountTable::program();
+    const QString volume = mounts.volumeOf(target);
+    if (mounts.mayHang(volume) && !folderAnswers(target, volume)) {
         emit NotAnswering(target);
         throw Error(QStringLiteral("没有响应"));
     }

@@ -68,9 +68,10 @@ class DirModel;
 // the current directory changes. The pass that reads a new current directory
 // reads its files too: a file list pointed at that directory while Change is
 // being raised takes them instead of reading the directory a second time,
-// unless the directory has changed on disk since. A folder is read only once
-// it has answered within a bounded wait (folderAnswers): one on a file system
-// that hangs raises NotAnswering instead, and the list stays as it was.
+// unless the directory has changed on disk since. A folder of a volume that
+// might not answer (mayHang) is read only once it has answered within a
+// bounded wait (folderAnswers): one on a file system that hangs raises
+// NotAnswering instead, and the list stays as it was.
 class DirList : public Control<QListView> {
     Q_OBJECT
 public:

@@ -82,6 +82,11 @@ constexpr std::array KernelTypes{
     "sysfs",  "tracefs",     "fuse.portal", "fuse.gvfsd-fuse",
 };
 
+// File systems the kernel keeps in memory: they answer at once.
+constexpr std::array InMemoryTypes{"tmpfs",   "ramfs",    "devtmpfs", "proc",        "sysfs",      "devpts",   "cgroup",
+                                   "cgroup2", "mqueue",   "debugfs",  "tracefs",     "securityfs", "configfs", "pstore",
+                                   "bpf",     "efivarfs", "nsfs",     "binfmt_misc", "hugetlbfs",  "fusectl"};
+
 bool isUnder(const QString &folder, const QString &path)
 {
     if (folder == QLatin1String("/"))
@@ -140,6 +145,14 @@ bool isUserVolume(const MountEntry &entry)
             return false;
     }
     return std::none_of(KernelTypes.begin(), KernelTypes.end(), [&](const char *type) { return entry.type == type; });
+}
+
+bool mayHang(const MountEntry &entry)
+{
+    if (entry.root == QLatin1String("/"))
+        return false;
+    return std::none_of(InMemoryTypes.begin(), InMemoryTypes.end(),
+                        [&](const char *type) { return entry.type == type; });
 }
 
 QStringList driveRoots(const std::vector<MountEntry> &entries)
@@ -212,6 +225,15 @@ QString MountTable::volumeOf(const QString &path) const
     return volumeHolding(path, allRoots_);
 }
 
+bool MountTable::mayHang(const QString &root) const
+{
+    for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
+        if (entry->root == root)
+            return runtime::mayHang(*entry);
+    }
+    return false;
+}
+
 void MountTable::reread()
 {
     std::vector<MountEntry> entries;
@@ -223,6 +245,7 @@ void MountTable::reread()
         entries = parseMountInfo(*text);
     }
     allRoots_ = rootsOf(entries);
+    entries_ = entries;
     QStringList roots = runtime::driveRoots(entries);
     if (roots == driveRoots_)
         return;

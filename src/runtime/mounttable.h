@@ -30,6 +30,11 @@ struct MountEntry {
 // under /dev, /proc, /sys, /var/run or /var/lock.
 [[nodiscard]] bool isUserVolume(const MountEntry &entry);
 
+// Whether a folder of the file system might not answer, so that it is asked
+// before it is read (folderAnswers): not the root file system (were it to
+// hang, so would everything else) and none held in memory.
+[[nodiscard]] bool mayHang(const MountEntry &entry);
+
 // The volumes the drive list offers: "/" first, then the others once each,
 // sorted as the lists sort names.
 [[nodiscard]] QStringList driveRoots(const std::vector<MountEntry> &entries);
@@ -58,6 +63,9 @@ public:
     [[nodiscard]] const QStringList &driveRoots() const { return driveRoots_; }
     // The mount point holding `path`, of all the mounts (the kernel's own too).
     [[nodiscard]] QString volumeOf(const QString &path) const;
+    // Whether the file system mounted last on `root` might not answer; a root
+    // the table does not name is taken to be on "/".
+    [[nodiscard]] bool mayHang(const QString &root) const;
     // Reads the table again: what a change reported by the kernel does.
     void reread();
 
@@ -72,6 +80,7 @@ private:
     QString source_;
     int fd_ = -1;
     QSocketNotifier *notifier_ = nullptr;
+    std::vector<MountEntry> entries_;
     QStringList allRoots_;
     QStringList driveRoots_{QStringLiteral("/")};
 };

@@ -185,6 +185,48 @@ private slots:
         QCOMPARE(drives.driveHolding(gbk + QStringLiteral("/photos")), gbk);
     }
 
+    void whichVolumesMayHang_data()
+    {
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<bool>("mayHang");
+        QTest::newRow("the root file system") << "/" << QByteArray("ext4") << false;
+        QTest::newRow("a network root") << "/" << QByteArray("nfs4") << false;
+        QTest::newRow("another disk") << "/home" << QByteArray("ext4") << true;
+        QTest::newRow("a stick") << "/media/u/stick" << QByteArray("vfat") << true;
+        QTest::newRow("a network share") << "/mnt/nas" << QByteArray("nfs4") << true;
+        QTest::newRow("a FUSE file system") << "/home/u/nas" << QByteArray("fuse.sshfs") << true;
+        QTest::newRow("memory") << "/tmp" << QByteArray("tmpfs") << false;
+        QTest::newRow("the kernel's processes") << "/proc" << QByteArray("proc") << false;
+    }
+    void whichVolumesMayHang()
+    {
+        QFETCH(QString, root);
+        QFETCH(QByteArray, type);
+        QFETCH(bool, mayHang);
+        QCOMPARE(runtime::mayHang({root, type}), mayHang);
+    }
+
+    // Folders of the root file system and of memory are read without a question.
+    void foldersThatCannotHangAreNotAsked()
+    {
+        QTemporaryDir inMemory;
+        QTemporaryDir onRoot;
+        MountTableFile table({});
+        table.write(MountTableFile::line("/") +
+                    MountTableFile::line(runtime::encodeFileName(inMemory.path()), "tmpfs"));
+        testing::StuckFolders folders;
+        folders.stick(inMemory.path());
+        folders.stick(onRoot.path());
+        runtime::DirList dirs(nullptr);
+        dirs.setPath(inMemory.path());
+        QCOMPARE(dirs.Path(), inMemory.path());
+        dirs.setPath(onRoot.path());
+        QCOMPARE(dirs.Path(), onRoot.path());
+        QCOMPARE(folders.asked(inMemory.path()), 0);
+        QCOMPARE(folders.asked(onRoot.path()), 0);
+    }
+
     // The directory list asks a folder before it reads it: one that does not
     // answer leaves the list as it was, and is not asked again while the
     // question is open.
