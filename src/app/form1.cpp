@@ -169,7 +169,7 @@ void Form1::sizePaneForTheScreenItOpensOn()
         try {
             fSCROLL();
         } catch (const runtime::Error &) {
-            // As at the load: the bars keep the places they have.
+            // A pane too large for the bars to span keeps them as they were.
         }
     });
 }
