@@ -125,13 +125,12 @@ const QString LimitName = QStringLiteral("1 step/ms limit");
 const QString HandlerBenchmark = QStringLiteral("Slideshow over non-pictures, handler alone");
 const QString TimerBenchmark = QStringLiteral("Slideshow over non-pictures, timer-driven");
 
-void nonPicturesHandler(Suite &suite, int files)
+void nonPicturesHandler(Suite &suite, const QString &directory, int files, const QString &label)
 {
-    const RunningSlideshow running(suite.program, suite.cache.nonPictureDirectory(files), false);
+    const RunningSlideshow running(suite.program, directory, false);
     const Stats rate = repeatRate(5, [&] { return handlerRate(suite.program, files); });
-    suite.report.add({HandlerBenchmark, QStringLiteral("%1 files").arg(files), double(files), Unit::PerSecond, rate,
-                      fixedReference(StepLimitPerSecond), LimitName, 0.0,
-                      QStringLiteral("Timer1_Timer called back to back, one full pass")});
+    suite.report.add({HandlerBenchmark, label, double(files), Unit::PerSecond, rate, fixedReference(StepLimitPerSecond),
+                      LimitName, 0.0, QStringLiteral("Timer1_Timer called back to back, one full pass")});
 }
 
 void nonPicturesTimer(Suite &suite, int files)
@@ -188,9 +187,16 @@ void pictureStep(Suite &suite, const PictureSize &picture, bool fit)
 void runSlideshowBenchmarks(Suite &suite)
 {
     const std::vector<int> counts = suite.sizes(std::vector<int>{100, 1000, 10000});
-    if (suite.wants(HandlerBenchmark))
+    if (suite.wants(HandlerBenchmark)) {
         for (const int files : counts)
-            nonPicturesHandler(suite, files);
+            nonPicturesHandler(suite, suite.cache.nonPictureDirectory(files), files,
+                               QStringLiteral("%1 files").arg(files));
+        // A pass sorts its folder once: a large folder in shuffled order costs
+        // its steps no more than a small one.
+        if (!suite.quick)
+            nonPicturesHandler(suite, suite.cache.listingDirectory(100000), 100000,
+                               QStringLiteral("100000 empty files, shuffled"));
+    }
     if (suite.wants(TimerBenchmark))
         for (const int files : counts)
             nonPicturesTimer(suite, files);

@@ -6,9 +6,10 @@ packages=(
     build-essential cmake pkg-config dpkg-dev binutils util-linux
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-translations-l10n libgl-dev
     libuchardet-dev libxcb1-dev fonts-noto-cjk
-    xvfb x11-utils openbox xdotool xclip dbus dbus-x11 at-spi2-core python3 python3-pyatspi python3-gi
+    xvfb x11-utils x11-xserver-utils openbox xdotool xclip dbus dbus-x11 at-spi2-core python3 python3-pyatspi python3-gi
     imagemagick
     libturbojpeg0-dev libpng-dev
+    libfuse3-dev fuse3
     clang libclang-rt-14-dev
 )
 if [ "${1:-}" = "--runtime-only" ]; then

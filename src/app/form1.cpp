@@ -8,8 +8,9 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
-#include <QStorageInfo>
+#include <QWindow>
 
 namespace app {
 
@@ -22,6 +23,7 @@ Form1::Form1(Context &context)
       pane_(context, Picture1, Image1, HScroll1, VScroll1)
 {
     designControls();
+    giveMouseActionsKeys();
     slideshow_ = std::make_unique<picture::Slideshow>(
         context_, picture::Slideshow::Controls{Label1, Label2, Timer1, Dir1, Image1, pane_});
     connectHandlers();
@@ -29,7 +31,11 @@ Form1::Form1(Context &context)
     Form_Load();
 }
 
-Form1::~Form1() = default;
+// The window's screen may change while the window goes, after the controls have gone.
+Form1::~Form1()
+{
+    disconnect(paneFollowsScreen_);
+}
 
 void Form1::designControls()
 {
@@ -115,19 +121,11 @@ void Form1::startInCurrentDirectory()
 {
     // The lists begin where the program was started, named by its own bytes.
     const QString start = runtime::currentFolder();
-    try {
-        // Qt finds the volume only by a name it can pass on: a folder above
-        // one whose name is not UTF-8 lies on the same volume as a rule.
-        QString onVolume = start;
-        QStorageInfo volume(onVolume);
-        while (!volume.isValid() && onVolume.lastIndexOf(QLatin1Char('/')) > 0) {
-            onVolume.truncate(onVolume.lastIndexOf(QLatin1Char('/')));
-            volume.setPath(onVolume);
-        }
+    {
         const QSignalBlocker blockDrive(&Drive1);
-        Drive1.setDrive(volume.isValid() ? volume.rootPath() : QStringLiteral("/"));
-    } catch (const runtime::Error &) {
+        Drive1.setDrive(Drive1.driveHolding(start));
     }
+    // A start folder that does not answer is left for the home folder, without a message.
     try {
         Dir1.setPath(start);
     } catch (const runtime::Error &) {
@@ -138,6 +136,12 @@ void Form1::startInCurrentDirectory()
     }
     if (File1.Path().isEmpty())
         Dir1_Change();
+    connect(&Dir1, &runtime::DirList::NotAnswering, this, &Form1::folderNotAnswering);
+}
+
+void Form1::folderNotAnswering(const QString &folder)
+{
+    context_.boxes.show(runtime::displayPath(folder) + NotAnsweringSuffix, runtime::mb::OkOnly);
 }
 
 void Form1::Form_Load()
@@ -147,6 +151,48 @@ void Form1::Form_Load()
     Picture1.setLeft(5);
     fSIZE();
     fSCROLL();
+    sizePaneForTheScreenItOpensOn();
+}
+
+// The window system may place the window on another screen than the one it
+// was made on, and says so only once the window is up: until the user first
+// uses the window, the pane is sized again for the screen the window is on.
+// After that the pane stays as it is, whatever becomes of the window.
+void Form1::sizePaneForTheScreenItOpensOn()
+{
+    QWindow *window = windowHandle();
+    if (!window)
+        return;
+    window->installEventFilter(this);
+    paneFollowsScreen_ = connect(window, &QWindow::screenChanged, this, [this] {
+        fSIZE();
+        try {
+            fSCROLL();
+        } catch (const runtime::Error &) {
+            // A pane too large for the bars to span keeps them as they were.
+        }
+    });
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &Picture1 && event->type() == QEvent::KeyPress && paneKeyPressed(*static_cast<QKeyEvent *>(event)))
+        return true;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::InputMethod:
+        if (watched == windowHandle()) {
+            disconnect(paneFollowsScreen_);
+            watched->removeEventFilter(this);
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::fSIZE()

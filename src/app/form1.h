@@ -10,6 +10,8 @@
 
 #include <memory>
 
+class QKeyEvent;
+
 namespace picture {
 class Slideshow;
 }
@@ -19,6 +21,11 @@ namespace app {
 inline const QString Form1Caption = QStringLiteral("Ondrelle");
 inline const QString QuitQuestion = QStringLiteral("你确定要退出?");
 inline const QString ClipboardNoAnswer = QStringLiteral("剪贴板没有响应,请稍后再试!");
+// What screen readers say of the pane and the slideshow switch: their keys.
+inline const QString PaneKeysDescription = QStringLiteral("回车或F11: 全屏查看图片; Ctrl+C: 复制图片");
+inline const QString SlideshowKeyDescription = QStringLiteral("F9: 自动看图或停止看图");
+// After the folder's path, when a folder chosen in the lists does not answer.
+inline const QString NotAnsweringSuffix = QStringLiteral("没有响应,请稍后再试!");
 
 // The main window: the picture pane on the left, the column of buttons, the
 // slideshow switch and the drive, directory and file lists on the right.
@@ -68,11 +75,17 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void designControls();
     void connectHandlers();
     void startInCurrentDirectory();
+    void folderNotAnswering(const QString &folder);
+    void sizePaneForTheScreenItOpensOn();
+    void giveMouseActionsKeys();
+    // True when the key was one of the pane's own.
+    bool paneKeyPressed(const QKeyEvent &key);
     void openAsText(const QString &status);
     void runProgram(const QString &name);
     void openInViewerInstead(const QString &name, QString status);
@@ -80,6 +93,8 @@ private:
     Context &context_;
     picture::PicturePane pane_;
     std::unique_ptr<picture::Slideshow> slideshow_;
+    // Until the user first uses the window, the pane follows the window's screen.
+    QMetaObject::Connection paneFollowsScreen_;
 };
 
 } // namespace app

@@ -26,7 +26,9 @@ inline const QString SlideshowStopCaption = QStringLiteral("停止看图");
 [[nodiscard]] std::int32_t slideInterval(std::int32_t showsec);
 
 // The slideshow of the main window: Label1 is its switch, each tick of Timer1
-// shows the next ordinary file of the directory it was started in. A failing
+// shows the next ordinary file of the directory it was started in, in the
+// order the file list shows them; each pass reads the folder at its start,
+// and the next pass finds what was added or removed meanwhile. A failing
 // step re-arms the timer at 1 ms so that a file that is no picture costs one
 // millisecond, except at the end of a pass that showed no picture, which
 // waits the interval; stopping stops the timer. The slideshow never shows a

@@ -1,81 +1,50 @@
 #include "runtime/dirlisting.h"
 
 #include "runtime/error.h"
-#include "runtime/filenames.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
+#include "runtime/filelists.h"
+#include "runtime/pattern.h"
 
 namespace runtime {
 
-DirListing::~DirListing()
-{
-    close();
-}
-
-void DirListing::close()
-{
-    if (dir_)
-        closedir(dir_);
-    dir_ = nullptr;
-    dirFd_ = -1;
-}
-
 QString DirListing::first(const QString &pathWithPattern)
 {
-    close();
-    ahead_.reset();
     started_ = false;
     exhausted_ = false;
+    names_.clear();
+    position_ = 0;
     const qsizetype slash = pathWithPattern.lastIndexOf(QLatin1Char('/'));
     const QString directory = slash < 0 ? QStringLiteral(".") : pathWithPattern.left(slash + 1);
     const QString pattern = slash < 0 ? pathWithPattern : pathWithPattern.mid(slash + 1);
-    pattern_ = FilePattern(pattern.isEmpty() ? QStringLiteral("*.*") : pattern);
-    dir_ = opendir(encodeFileName(directory).constData());
-    if (!dir_)
-        throw Error(QStringLiteral("无法列出目录"));
-    dirFd_ = dirfd(dir_);
+    const FilePattern wanted(pattern.isEmpty() ? QStringLiteral("*.*") : pattern);
+    QStringList names = readDirectory(directory, Wanted::Files).files();
+    names.removeIf([&](const QString &name) { return name.startsWith(QLatin1Char('.')) || !wanted.matches(name); });
+    // Sorted once for the whole listing: each later name costs nothing.
+    sortNames(names);
+    names_ = std::move(names);
     started_ = true;
-    return readOne();
+    return take();
 }
 
 QString DirListing::next()
 {
-    if (ahead_) {
-        QString name = std::move(*ahead_);
-        ahead_.reset();
-        return name;
-    }
     if (!started_ || exhausted_)
         throw Error(QStringLiteral("无效的过程调用"));
-    return readOne();
+    return take();
 }
 
-std::optional<QString> DirListing::peek()
+std::optional<QString> DirListing::peek() const
 {
-    if (!ahead_ && started_ && !exhausted_)
-        ahead_ = readOne();
-    return ahead_;
+    if (!started_ || exhausted_)
+        return std::nullopt;
+    return position_ < names_.size() ? names_[position_] : QString();
 }
 
-QString DirListing::readOne()
+QString DirListing::take()
 {
-    while (dirent *entry = readdir(dir_)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        bool regular = entry->d_type == DT_REG;
-        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-            struct stat st {};
-            regular = fstatat(dirFd_, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
-        }
-        if (!regular)
-            continue;
-        const QString name = decodeFileName(entry->d_name);
-        if (pattern_.matches(name))
-            return name;
-    }
+    if (position_ < names_.size())
+        return names_[position_++];
     exhausted_ = true;
-    close();
+    names_.clear();
     return QString();
 }
 

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "runtime/pattern.h"
-
 #include <QString>
-
-#include <dirent.h>
+#include <QStringList>
 
 #include <optional>
 
@@ -15,29 +12,22 @@ namespace runtime {
 // next() returns the following one, "" once the listing is exhausted, and
 // throws Error when asked again after that or with no listing started. Only
 // ordinary files are listed (no directories, no hidden dot-files), in the
-// order the file system gives them.
+// order the file list shows names (sortNames). first() reads the folder once
+// and the listing walks what it read: a file added meanwhile comes in the
+// next listing, and one removed meanwhile is still named.
 class DirListing {
 public:
-    DirListing() = default;
-    DirListing(const DirListing &) = delete;
-    DirListing &operator=(const DirListing &) = delete;
-    ~DirListing();
-
     QString first(const QString &pathWithPattern);
     QString next();
-    // What next() will give, read from the directory now and kept for it: a
-    // name, or "" when the listing will then be exhausted; nothing when next()
-    // will fail. next() gives exactly what it would have given without it.
-    [[nodiscard]] std::optional<QString> peek();
+    // What next() will give: a name, or "" when the listing will then be
+    // exhausted; nothing when next() will fail.
+    [[nodiscard]] std::optional<QString> peek() const;
 
 private:
-    void close();
-    QString readOne();
+    QString take();
 
-    DIR *dir_ = nullptr;
-    int dirFd_ = -1;
-    FilePattern pattern_;
-    std::optional<QString> ahead_;
+    QStringList names_;
+    qsizetype position_ = 0;
     bool exhausted_ = false;
     bool started_ = false;
 };

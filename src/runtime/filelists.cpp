@@ -3,7 +3,9 @@
 #include "runtime/error.h"
 #include "runtime/filenames.h"
 #include "runtime/files.h"
+#include "runtime/folderprobe.h"
 #include "runtime/fonts.h"
+#include "runtime/mounttable.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,7 +13,6 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QStorageInfo>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -307,39 +308,55 @@ DriveList::DriveList(QWidget *parent) : Control<QComboBox>(parent)
     setFont(uiFont());
     refresh();
     connect(this, &QComboBox::currentIndexChanged, this, &DriveList::Change);
+    connect(&MountTable::program(), &MountTable::Changed, this, &DriveList::refresh);
+}
+
+// The items show the roots' names; each keeps its root, by its own bytes, as its data.
+void DriveList::addDrive(const QString &rootPath)
+{
+    addItem(displayPath(rootPath), rootPath);
+}
+
+QStringList DriveList::roots() const
+{
+    QStringList listed;
+    for (int i = 0; i < count(); ++i)
+        listed.append(itemData(i).toString());
+    return listed;
 }
 
 void DriveList::refresh()
 {
-    QStringList roots{QStringLiteral("/")};
-    const auto volumes = QStorageInfo::mountedVolumes();
-    for (const QStorageInfo &volume : volumes) {
-        const QString root = volume.rootPath();
-        if (!roots.contains(root) && volume.isValid())
-            roots.append(root);
-    }
-    std::sort(roots.begin() + 1, roots.end());
+    const QStringList mounted = MountTable::program().driveRoots();
+    if (mounted == roots())
+        return;
     const QSignalBlocker blocker(this);
     const QString current = Drive();
     clear();
-    addItems(roots);
-    const int index = findText(current);
-    setCurrentIndex(index >= 0 ? index : 0);
+    for (const QString &root : mounted)
+        addDrive(root);
+    const QString kept = current.isEmpty() ? QStringLiteral("/") : volumeHolding(current, mounted);
+    setCurrentIndex(int(mounted.indexOf(kept)));
 }
 
 QString DriveList::Drive() const
 {
-    return currentText();
+    return currentData().toString();
 }
 
 void DriveList::setDrive(const QString &rootPath)
 {
-    int index = findText(rootPath);
+    int index = int(roots().indexOf(rootPath));
     if (index < 0) {
-        addItem(rootPath);
+        addDrive(rootPath);
         index = count() - 1;
     }
     setCurrentIndex(index);
+}
+
+QString DriveList::driveHolding(const QString &path) const
+{
+    return volumeHolding(path, roots());
 }
 
 // ---- directories ----
@@ -422,6 +439,12 @@ DirList::DirList(QWidget *parent) : Control<QListView>(parent), model_(new DirMo
 void DirList::setPath(const QString &path)
 {
     const QString target = cleanDirectory(path);
+    const MountTable &mounts = MountTable::program();
+    const QString volume = mounts.volumeOf(target);
+    if (mounts.mayHang(volume) && !folderAnswers(target, volume)) {
+        emit NotAnswering(target);
+        throw Error(QStringLiteral("没有响应"));
+    }
     const bool changed = target != path_;
     FolderRead read = readFolder(target, changed ? Wanted::FilesAndDirectories : Wanted::Directories);
     QStringList &directories = read.entries.directories;

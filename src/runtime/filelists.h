@@ -37,18 +37,27 @@ enum class Wanted { Files, Directories, FilesAndDirectories };
 // names' UTF-16 units, and names that fold alike by their own units.
 void sortNames(QStringList &names);
 
-// The drive list: the mounted volumes, "/" first. Change is raised when
-// another drive is chosen.
+// The drive list: the mounted volumes of the program's mount table, "/"
+// first, following the table as volumes come and go. Change is raised when
+// another drive is chosen, never by the table: the drive chosen stays while it
+// is mounted, and one that goes gives way to the volume that now holds its
+// folder, the lists staying where they are.
 class DriveList : public Control<QComboBox> {
     Q_OBJECT
 public:
     explicit DriveList(QWidget *parent);
     [[nodiscard]] QString Drive() const;
     void setDrive(const QString &rootPath);
+    // The listed drive that holds `path`.
+    [[nodiscard]] QString driveHolding(const QString &path) const;
     void refresh();
 
 signals:
     void Change();
+
+private:
+    [[nodiscard]] QStringList roots() const;
+    void addDrive(const QString &rootPath);
 };
 
 class DirModel;
@@ -59,17 +68,22 @@ class DirModel;
 // the current directory changes. The pass that reads a new current directory
 // reads its files too: a file list pointed at that directory while Change is
 // being raised takes them instead of reading the directory a second time,
-// unless the directory has changed on disk since.
+// unless the directory has changed on disk since. A folder of a volume that
+// might not answer (mayHang) is read only once it has answered within a
+// bounded wait (folderAnswers): one on a file system that hangs raises
+// NotAnswering instead, and the list stays as it was.
 class DirList : public Control<QListView> {
     Q_OBJECT
 public:
     explicit DirList(QWidget *parent);
     [[nodiscard]] QString Path() const { return path_; }
-    // Throws Error when the path is no directory that can be read; the list is then unchanged.
+    // Throws Error when the path is no directory that can be read, or one that
+    // does not answer; the list is then unchanged.
     void setPath(const QString &path);
 
 signals:
     void Change();
+    void NotAnswering(const QString &folder);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -295,10 +295,14 @@ void Form3::closeEvent(QCloseEvent *event)
 {
     int cancel = 0;
     Form_QueryUnload(cancel);
-    if (cancel != 0)
+    if (cancel != 0) {
         event->ignore();
-    else
-        event->accept();
+        return;
+    }
+    // Auto-reading belongs to this window: a viewer opened later starts
+    // switched off, with one press of its switch to start it again.
+    stopReading();
+    event->accept();
 }
 
 } // namespace text

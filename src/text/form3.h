@@ -116,6 +116,8 @@ private:
     [[nodiscard]] bool confirmed(const QString &question);
     [[nodiscard]] bool settleEditsBeforeNewFile(const QString &saveFailureMessage);
     void loadChosenFile(const QString &path);
+    // Auto-reading off: the flag, the timer and the switch's caption.
+    void stopReading();
     void readOneLine();
     void countTowardsPage();
     void rearmTimer();

@@ -24,9 +24,7 @@ void Form3::Command5_Click()
 {
     std::int32_t &readsec = context_.state.module1.readsec;
     if (m_.gg != runtime::False) {
-        m_.gg = runtime::False;
-        Timer1.setInterval(0);
-        Command5.setCaption(StartReadingCaption);
+        stopReading();
     } else {
         if (readsec < 1)
             readsec = 2;
@@ -35,6 +33,13 @@ void Form3::Command5_Click()
         Command5.setCaption(StopReadingCaption);
     }
     text1.SetFocus();
+}
+
+void Form3::stopReading()
+{
+    m_.gg = runtime::False;
+    Timer1.setInterval(0);
+    Command5.setCaption(StartReadingCaption);
 }
 
 void Form3::Timer1_Timer()

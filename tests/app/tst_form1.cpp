@@ -1,14 +1,18 @@
 #include "app/form1.h"
 #include "runtime/accessibility.h"
+#include "runtime/convert.h"
 #include "runtime/filenames.h"
 #include "runtime/twips.h"
 #include "support/designed.h"
 #include "support/fakes.h"
 #include "support/files.h"
+#include "support/mounts.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QScopeGuard>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -136,6 +140,144 @@ private slots:
         QCOMPARE(f->Drive1.Drive(), QStringLiteral("/no-such-volume"));
         QCOMPARE(f->Dir1.Path(), dirBefore);
         QCOMPARE(f->File1.Path(), filesBefore);
+        QVERIFY(t.boxes.shown.isEmpty());
+    }
+
+    // A volume that does not answer is listed from the mount table without
+    // being asked at start-up; choosing it says so after a bounded wait and
+    // changes nothing but the drive list.
+    void aDriveThatDoesNotAnswerSaysSoAndChangesOnlyTheDriveList()
+    {
+        QTemporaryDir stuck;
+        testing::MountTableFile table({stuck.path()});
+        testing::StuckFolders folders;
+        folders.stick(stuck.path());
+        testing::TestContext t;
+        app::Form1 *f = mainWindow(t);
+        QCOMPARE(f->Drive1.findData(stuck.path()), 1);
+        QCOMPARE(folders.asked(stuck.path()), 0);
+        const QString dirBefore = f->Dir1.Path();
+        const QString filesBefore = f->File1.Path();
+
+        f->Drive1.setCurrentIndex(1); // raises Drive1_Change
+        QCOMPARE(f->Drive1.Drive(), stuck.path());
+        QCOMPARE(f->Dir1.Path(), dirBefore);
+        QCOMPARE(f->File1.Path(), filesBefore);
+        QCOMPARE(t.boxes.prompts(), QStringList{stuck.path() + QStringLiteral("没有响应,请稍后再试!")});
+        QCOMPARE(t.boxes.shown.at(0).buttons, int(runtime::mb::OkOnly));
+        QCOMPARE(t.boxes.shown.at(0).title, QStringLiteral("Veskarin"));
+    }
+
+    // What the mouse does on the picture, the focused pane does on keys:
+    // Enter and F11 the full-screen view, Ctrl+C the copy.
+    void keysOnTheFocusedPane_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("fullScreen");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+        QTest::newRow("Enter of the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+        QTest::newRow("F11") << int(Qt::Key_F11) << int(Qt::NoModifier) << true;
+        QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier) << false;
+    }
+    void keysOnTheFocusedPane()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, fullScreen);
+        QTemporaryDir dir;
+        QImage picture(QSize(40, 30), QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(dir.filePath("shown.png")));
+        testing::TestContext t;
+        app::Form1 *f = mainWindow(t);
+        f->pane().showPictureFile(dir.filePath("shown.png"));
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        f->Picture1.setFocus();
+        QTest::keyClick(&f->Picture1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        auto *viewer = t.context.registry.existing(app::WindowId::Form6);
+        if (fullScreen) {
+            QVERIFY(viewer && viewer->isVisible());
+            QCOMPARE(t.context.state.form6.ss, runtime::True);
+            QVERIFY(t.boxes.shown.isEmpty());
+        } else {
+            QVERIFY(!viewer);
+            QCOMPARE(t.platform.calls, (QStringList{"beep", "setClipboardImage"}));
+            QCOMPARE(t.platform.clipboardPicture.size(), QSize(40, 30));
+            QCOMPARE(t.boxes.prompts(), QStringList{"图片已经复制到剪贴板里面!"});
+        }
+    }
+
+    // A picture left hidden (a file that failed to load) is neither shown
+    // full screen nor copied: the keys only beep.
+    void paneKeysWithThePictureHiddenOnlyBeep_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("F11") << int(Qt::Key_F11) << int(Qt::NoModifier);
+        QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier);
+    }
+    void paneKeysWithThePictureHiddenOnlyBeep()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        testing::TestContext t;
+        app::Form1 *f = mainWindow(t);
+        f->Image1.setPicture(QImage(QSize(20, 10), QImage::Format_RGB32));
+        f->Image1.setVisible(false);
+        f->Picture1.setFocus();
+        QTest::keyClick(&f->Picture1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!t.context.registry.existing(app::WindowId::Form6));
+        QCOMPARE(t.platform.calls, QStringList{"beep"});
+        QVERIFY(t.boxes.shown.isEmpty());
+    }
+
+    // F9 switches the slideshow wherever the focus is in the window, and the
+    // tab order stays as designed.
+    void slideshowSwitchHasAKey()
+    {
+        testing::TestContext t;
+        app::Form1 *f = mainWindow(t);
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        f->File1.setFocus();
+        QTest::keyClick(&f->File1, Qt::Key_F9);
+        QCOMPARE(t.context.state.form1.showon, runtime::True);
+        QCOMPARE(f->Label1.Caption(), QStringLiteral("停止看图"));
+        f->Picture1.setFocus();
+        QTest::keyClick(&f->Picture1, Qt::Key_F9);
+        QCOMPARE(t.context.state.form1.showon, runtime::False);
+        QCOMPARE(f->Label1.Caption(), QStringLiteral("自动看图"));
+
+        // Tab from the pane (the scroll bars are hidden with no picture).
+        const QList<QWidget *> designed{&f->Drive1,   &f->Dir1,     &f->File1,    &f->Command1, &f->helpc,
+                                        &f->Command3, &f->Command4, &f->Command5, &f->Picture1};
+        for (QWidget *next : designed) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    }
+
+    void screenReadersAreToldTheKeys()
+    {
+        testing::TestContext t;
+        app::Form1 *f = mainWindow(t);
+        QCOMPARE(f->Picture1.accessibleDescription(), QStringLiteral("回车或F11: 全屏查看图片; Ctrl+C: 复制图片"));
+        QCOMPARE(f->Label1.accessibleDescription(), QStringLiteral("F9: 自动看图或停止看图"));
+        QCOMPARE(f->Label1.toolTip(), QStringLiteral("F9: 自动看图或停止看图"));
+    }
+
+    // Started in a folder on a volume that does not answer, the window still
+    // comes up, with the lists in the home folder and no question.
+    void aStartFolderThatDoesNotAnswerLeavesTheListsAtHome()
+    {
+        testing::MountTableFile table({QDir::currentPath()});
+        testing::StuckFolders folders;
+        folders.stick(QDir::currentPath());
+        testing::TestContext t;
+        app::Form1 *f = mainWindow(t);
+        QCOMPARE(folders.asked(QDir::currentPath()), 1);
+        QCOMPARE(f->Dir1.Path(), QDir::homePath());
+        QCOMPARE(f->File1.Path(), QDir::homePath());
         QVERIFY(t.boxes.shown.isEmpty());
     }
 

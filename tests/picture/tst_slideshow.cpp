@@ -97,6 +97,23 @@ class SlideshowTest : public QObject {
         QCOMPARE(w.form.Timer1.Interval(), Skip);
     }
 
+    // The next `steps` ticks after the start take the names of `order` in
+    // turn, starting over at its end.
+    static void expectSteps(MainWindow &w, const Folder &folder, const QStringList &order, qsizetype steps)
+    {
+        for (qsizetype step = 1; step <= steps; ++step) {
+            const QString &name = order[step % order.size()];
+            w.form.Timer1_Timer();
+            QCOMPARE(w.form.Label2.Caption(), name);
+            if (folder.isPicture(name))
+                expectShown(w, folder, name, Unset);
+            else
+                expectPassedOver(w, name);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
 private slots:
     void initTestCase() { runtime::configurePictureLimits(); }
 
@@ -171,14 +188,66 @@ private slots:
             return;
 
         // Twice round: every file in turn, the listing starting over at its end.
-        for (qsizetype step = 1; step <= 2 * order.size(); ++step) {
-            const QString &name = order[step % order.size()];
+        expectSteps(w, folder, order, 2 * order.size());
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(w.t.boxes.shown.isEmpty());
+    }
+
+    // The pictures come in the order the file list shows the names, not in
+    // the file system's: every ordinary file, whatever the list's pattern.
+    void stepsGoInTheFileListsOrder()
+    {
+        Folder folder;
+        int side = 10;
+        for (const char *name : {"p07.bmp", "P17.bmp", "p00.bmp", "p16.bmp", "P03.bmp"}) {
+            folder.picture(QString::fromLatin1(name), QSize(side, side + 1));
+            ++side;
+        }
+        folder.text(QStringLiteral("notes.txt"));
+        const QStringList sorted{"notes.txt", "p00.bmp", "P03.bmp", "p07.bmp", "p16.bmp", "P17.bmp"};
+
+        MainWindow w;
+        w.openFolder(folder.path());
+        QStringList listed;
+        for (int row = 0; row < w.form.File1.ListCount(); ++row)
+            listed.append(w.form.File1.List(row));
+        QCOMPARE(listed, sorted);
+        w.form.File1.setPattern(QStringLiteral("*.txt"));
+        QCOMPARE(w.form.File1.ListCount(), 1);
+
+        w.form.Label1_Click();
+        expectPassedOver(w, sorted[0]);
+        if (QTest::currentTestFailed())
+            return;
+        expectSteps(w, folder, sorted, sorted.size() + 1);
+    }
+
+    // A pass shows the folder as it was at the pass's start: a picture added
+    // meanwhile comes in the next pass, one removed is passed over.
+    void filesAddedOrRemovedDuringAPassCountFromTheNextPass()
+    {
+        Folder folder;
+        folder.picture(QStringLiteral("a.bmp"), QSize(11, 11));
+        folder.picture(QStringLiteral("c.bmp"), QSize(13, 13));
+        folder.picture(QStringLiteral("e.bmp"), QSize(15, 15));
+        MainWindow w;
+        w.openFolder(folder.path());
+        w.form.Label1_Click();
+        expectShown(w, folder, QStringLiteral("a.bmp"), Unset);
+        folder.picture(QStringLiteral("b.bmp"), QSize(12, 12));
+        QVERIFY(QFile::remove(folder.file(QStringLiteral("e.bmp"))));
+
+        w.form.Timer1_Timer();
+        QCOMPARE(w.form.Label2.Caption(), QStringLiteral("c.bmp"));
+        expectShown(w, folder, QStringLiteral("c.bmp"), Unset);
+        w.form.Timer1_Timer();
+        QCOMPARE(w.form.Label2.Caption(), QStringLiteral("e.bmp"));
+        expectPassedOver(w, QStringLiteral("e.bmp"));
+        for (const char *name : {"a.bmp", "b.bmp", "c.bmp", "a.bmp"}) {
             w.form.Timer1_Timer();
-            QCOMPARE(w.form.Label2.Caption(), name);
-            if (folder.isPicture(name))
-                expectShown(w, folder, name, Unset);
-            else
-                expectPassedOver(w, name);
+            QCOMPARE(w.form.Label2.Caption(), QString::fromLatin1(name));
+            expectShown(w, folder, QString::fromLatin1(name), Unset);
             if (QTest::currentTestFailed())
                 return;
         }

@@ -594,13 +594,14 @@ private slots:
         QVERIFY(QDir().mkdir(folder));
         QVERIFY(QDir().mkdir(folder + QStringLiteral("/closed")));
         QVERIFY(writeFile(folder + QStringLiteral("/picture.png"), smallPicture()));
-        QVERIFY(writeFile(folder + QStringLiteral("/notes.txt"), "text\n"));
+        // Named to come after the picture, which the slideshow then shows first.
+        QVERIFY(writeFile(folder + QStringLiteral("/words.txt"), "text\n"));
         QVERIFY(writeFile(folder + QStringLiteral("/secret.dat"), "not for you\n"));
         if (::geteuid() == 0) {
             const uid_t user = NobodyId;
             QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
             for (const QString &name : {QString(), QStringLiteral("/closed"), QStringLiteral("/picture.png"),
-                                        QStringLiteral("/notes.txt"), QStringLiteral("/secret.dat")})
+                                        QStringLiteral("/words.txt"), QStringLiteral("/secret.dat")})
                 QVERIFY(::chown(QFile::encodeName(folder + name).constData(), user, user) == 0);
         }
         QVERIFY(::chmod(QFile::encodeName(folder + QStringLiteral("/closed")).constData(), 0) == 0);

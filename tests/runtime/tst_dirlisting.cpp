@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <dirent.h>
 #include <unistd.h>
 
 namespace {
@@ -17,33 +16,21 @@ void touch(const QString &path)
     f.write("x");
 }
 
-// The order readdir itself gives, to compare with the listing's.
-QStringList readdirOrder(const QString &dir, const QStringList &keep)
-{
-    QStringList names;
-    DIR *d = opendir(QFile::encodeName(dir).constData());
-    while (dirent *e = readdir(d)) {
-        const QString name = QFile::decodeName(e->d_name);
-        if (keep.contains(name))
-            names.append(name);
-    }
-    closedir(d);
-    return names;
-}
 } // namespace
 
 class DirListingTest : public QObject {
     Q_OBJECT
 private slots:
-    void listsOrdinaryFilesInFileSystemOrderThenEndsThenFails()
+    // Whatever order the file system keeps, the listing gives the names as
+    // the file list sorts them: case-insensitively, by their UTF-16 units.
+    void listsOrdinaryFilesInTheFileListsOrderThenEndsThenFails()
     {
         QTemporaryDir dir;
-        const QStringList files{"c.bmp", "a.bmp", "b.txt", "noext", QString::fromUtf8("图片.jpg")};
-        for (const QString &name : files)
-            touch(dir.filePath(name));
+        for (const char *name : {"noext", "c.bmp", "Z.png", "b.txt", "A.bmp", "图片.jpg", "B2.txt"})
+            touch(dir.filePath(QString::fromUtf8(name)));
         touch(dir.filePath(".hidden"));
         QVERIFY(QDir(dir.path()).mkdir("subdir"));
-        QVERIFY(QFile::link(dir.filePath("a.bmp"), dir.filePath("link.bmp")));
+        QVERIFY(QFile::link(dir.filePath("A.bmp"), dir.filePath("link.bmp")));
         QVERIFY(QFile::link(dir.filePath("subdir"), dir.filePath("dirlink")));
 
         runtime::DirListing listing;
@@ -53,10 +40,32 @@ private slots:
             seen.append(name);
             name = listing.next();
         }
-        QStringList expected = files;
-        expected.append("link.bmp"); // a link to an ordinary file counts as one
-        QCOMPARE(seen, readdirOrder(dir.path(), expected));
+        // A link to an ordinary file counts as one.
+        const QStringList expected{"A.bmp",    "b.txt", "B2.txt", "c.bmp",
+                                   "link.bmp", "noext", "Z.png",  QString::fromUtf8("图片.jpg")};
+        QCOMPARE(seen, expected);
         QVERIFY_THROWS_EXCEPTION(runtime::Error, listing.next());
+    }
+
+    // The folder is read when the listing starts: a file added later waits
+    // for the next listing, one removed later is still named.
+    void aListingWalksTheFolderAsItWasAtItsStart()
+    {
+        QTemporaryDir dir;
+        for (const char *name : {"a", "c", "e"})
+            touch(dir.filePath(name));
+        runtime::DirListing listing;
+        QCOMPARE(listing.first(dir.path() + "/*.*"), QStringLiteral("a"));
+        touch(dir.filePath("b"));
+        QVERIFY(QFile::remove(dir.filePath("e")));
+        QCOMPARE(listing.next(), QStringLiteral("c"));
+        QCOMPARE(listing.peek(), QStringLiteral("e"));
+        QCOMPARE(listing.next(), QStringLiteral("e"));
+        QCOMPARE(listing.next(), QString());
+        QCOMPARE(listing.first(dir.path() + "/*.*"), QStringLiteral("a"));
+        QCOMPARE(listing.next(), QStringLiteral("b"));
+        QCOMPARE(listing.next(), QStringLiteral("c"));
+        QCOMPARE(listing.next(), QString());
     }
 
     void failsWithoutAListingAndForAMissingDirectory()

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace mb = runtime::mb;
 using app::WindowId;
@@ -371,27 +372,45 @@ private slots:
         QCOMPARE(form->Command5.Caption(), QStringLiteral("停止看书"));
     }
 
-    void closedAndReopenedWhileOnFirstPressOnlySwitchesOff()
+    void closingTheViewerEndsAutoReading_data()
     {
+        QTest::addColumn<int>("readsec");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<QString>("how");
+        for (const auto &[readsec, interval] : {std::pair{3, 3000}, std::pair{41, 2000}}) {
+            const QByteArray mode = readsec > 40 ? "page mode, " : "line mode, ";
+            for (const char *how : {"关闭文件", "close box", "unloaded by the program"})
+                QTest::newRow((mode + how).constData()) << readsec << interval << QString::fromUtf8(how);
+        }
+    }
+
+    void closingTheViewerEndsAutoReading()
+    {
+        QFETCH(int, readsec);
+        QFETCH(int, interval);
+        QFETCH(QString, how);
         Form3 *form = activeViewer();
         QVERIFY(form);
-        viewer_->readsec() = 3;
+        viewer_->readsec() = readsec;
         form->Command5_Click();
-        QVERIFY(viewer_->context.registry.unload(WindowId::Form3));
-        QTRY_VERIFY(!viewer_->form());
         QCOMPARE(viewer_->members().gg, runtime::True);
+        if (how == QStringLiteral("关闭文件"))
+            form->Command2.click();
+        else if (how == QLatin1String("close box"))
+            QVERIFY(form->close());
+        else
+            QVERIFY(viewer_->context.registry.unload(WindowId::Form3));
+        QTRY_VERIFY(!viewer_->form());
+        QCOMPARE(viewer_->members().gg, runtime::False);
 
+        // The reopened viewer starts reading with one press.
         form = activeViewer();
         QVERIFY(form);
         QCOMPARE(form->Timer1.Interval(), 0);
         QCOMPARE(form->Command5.Caption(), QStringLiteral("自动看书"));
         form->Command5.click();
-        QCOMPARE(viewer_->members().gg, runtime::False);
-        QCOMPARE(form->Timer1.Interval(), 0);
-        QCOMPARE(form->Command5.Caption(), QStringLiteral("自动看书"));
-        form->Command5.click();
         QCOMPARE(viewer_->members().gg, runtime::True);
-        QCOMPARE(form->Timer1.Interval(), 3000);
+        QCOMPARE(form->Timer1.Interval(), interval);
         QCOMPARE(form->Command5.Caption(), QStringLiteral("停止看书"));
     }
 

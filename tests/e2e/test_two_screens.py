@@ -1,0 +1,135 @@
+"""On a desktop of two screens, a 1280-pixel primary one beside a 1024-pixel
+one, the window manager opens the main window on the smaller screen (where
+the pointer is), and the grey pane is sized from that screen: 1024 pixels
+less the column of controls (2200 twips, 147 pixels at 96 dpi).
+
+The test runs an X server of its own, as wide as both screens, with the two
+screens made as RandR monitors and openbox placing new windows under the
+pointer, so that the session's own screen stays as the other tests expect."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+from veskarin_e2e import Failure, run
+
+LARGE = (1280, 1024)
+SMALL = (1024, 768)
+GREY = (0x80, 0x80, 0x80)
+
+
+def free_display():
+    number = 600
+    while os.path.exists(f"/tmp/.X11-unix/X{number}"):
+        number += 1
+    return f":{number}"
+
+
+def wait_until(predicate, timeout, what):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if predicate():
+            return
+        time.sleep(0.1)
+    raise Failure(f"timed out waiting for {what}")
+
+
+def quiet(command, env):
+    return subprocess.run(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+
+
+def window_geometry(env):
+    """The main window's place and size, from the window manager's view."""
+    found = subprocess.run(["xdotool", "search", "--name", "^Ondrelle$"], env=env, capture_output=True, text=True)
+    ids = found.stdout.split()
+    if not ids:
+        return None
+    shown = subprocess.run(["xdotool", "getwindowgeometry", "--shell", ids[-1]], env=env, capture_output=True,
+                           text=True)
+    values = dict(line.split("=", 1) for line in shown.stdout.split() if "=" in line)
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def row_of_pixels(env, x, y, width):
+    """One row of the screen, as RGB triples (ImageMagick's PPM output)."""
+    data = subprocess.run(["import", "-window", "root", "-crop", f"{width}x1+{x}+{y}", "-depth", "8", "ppm:-"], env=env,
+                          capture_output=True, check=True).stdout
+    # "P6\n<width> <height>\n255\n" then the pixels.
+    fields, at = [], 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        start = at
+        while not data[at:at + 1].isspace():
+            at += 1
+        fields.append(data[start:at])
+    pixels = data[at + 1:]
+    return [tuple(pixels[i:i + 3]) for i in range(0, len(pixels) - 2, 3)]
+
+
+def test(binary):
+    display = free_display()
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+    for variable in ("QT_ACCESSIBILITY", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON"):
+        env.pop(variable, None)
+    processes = []
+    with tempfile.TemporaryDirectory() as folder:
+        try:
+            width = LARGE[0] + SMALL[0]
+            # Kept from resetting when its last client goes, which would drop the monitors.
+            processes.append(subprocess.Popen(
+                ["Xvfb", display, "-screen", "0", f"{width}x{LARGE[1]}x24", "-nolisten", "tcp", "-dpi", "96",
+                 "-noreset"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            wait_until(lambda: quiet(["xdpyinfo"], env), 10, "the X server")
+            # The small screen takes the server's one output; the large one is the primary.
+            if not quiet(["xrandr", "--setmonitor", "small", f"{SMALL[0]}/271x{SMALL[1]}/203+{LARGE[0]}+0", "screen"],
+                         env) or not quiet(["xrandr", "--setmonitor", "*large",
+                                            f"{LARGE[0]}/338x{LARGE[1]}/271+0+0", "none"], env):
+                raise Failure("the two screens could not be made")
+            with open("/etc/xdg/openbox/rc.xml") as f:
+                config = f.read().replace("<monitor>Primary</monitor>", "<monitor>Mouse</monitor>")
+            rc = os.path.join(folder, "rc.xml")
+            with open(rc, "w") as f:
+                f.write(config)
+            processes.append(subprocess.Popen(["openbox", "--config-file", rc], env=env,
+                                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            time.sleep(1)
+            subprocess.run(["xdotool", "mousemove", str(LARGE[0] + 300), "300"], env=env, check=True)
+            # No text kept from another run is offered at the start.
+            program = subprocess.Popen([binary], cwd=folder, env=dict(env, XDG_STATE_HOME=folder),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            processes.append(program)
+
+            def maximised_on_small():
+                geometry = window_geometry(env)
+                return geometry is not None and geometry[0] >= LARGE[0] and geometry[2] == SMALL[0]
+
+            try:
+                wait_until(maximised_on_small, 20, "the main window maximised on the small screen")
+            except Failure:
+                raise Failure(f"the main window is at {window_geometry(env)}")
+            x, y, window_width, height = window_geometry(env)
+            time.sleep(1)
+            # Below the column of controls the pane's grey runs from the
+            # window's left edge to the pane's right edge.
+            row = row_of_pixels(env, x, y + height - 120, window_width)
+            grey = 0
+            while grey < len(row) and row[grey] == GREY:
+                grey += 1
+            expected = 877  # 1024 less 2200 twips (147 pixels)
+            if abs(grey - expected) > 8:
+                raise Failure(f"the pane is {grey} pixels wide on the {SMALL[0]}-pixel screen, not {expected}")
+        finally:
+            for process in reversed(processes):
+                process.kill()
+                process.wait(timeout=10)
+
+
+if __name__ == "__main__":
+    if not os.path.exists("/etc/xdg/openbox/rc.xml"):
+        print("SKIP: no openbox configuration to start from")
+        sys.exit(0)
+    run(test)

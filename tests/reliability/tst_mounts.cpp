@@ -1,0 +1,270 @@
+// The drive list against the system's real mount table: a FUSE file system
+// that never answers, and volumes mounted and unmounted while the program
+// runs. The program mounts them in a mount namespace of its own, made before
+// the application starts, so that no other process ever sees them; where it
+// may not (no superuser, no /dev/fuse, no libfuse3), the tests are skipped.
+
+#include "child.h"
+#include "program.h"
+#include "runtime/mounttable.h"
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Why the mounts cannot be made here; empty when they can.
+QString ownMountsUnavailable;
+
+// The file system that never answers, while it runs. A caller blocked on a
+// request it has taken cannot even be killed until it ends.
+pid_t hangingDaemon = -1;
+
+void enterOwnMountNamespace()
+{
+    if (::unshare(CLONE_NEWNS) != 0)
+        ownMountsUnavailable = QStringLiteral("no mount namespace of its own (needs the superuser)");
+    else if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        ownMountsUnavailable = QStringLiteral("the mounts cannot be made private");
+}
+
+bool mounted(const QString &root)
+{
+    QFile table(QString::fromLatin1(runtime::MountTable::KernelTable));
+    return table.open(QIODevice::ReadOnly) && table.readAll().contains(" " + QFile::encodeName(root) + " ");
+}
+
+// Ends the test program with a message when what it watches does not end in
+// time: a hang is a failure, not a test that runs until it is killed.
+class Watchdog {
+public:
+    Watchdog(const char *what, std::chrono::seconds limit)
+        : thread_([this, what, limit] {
+              std::unique_lock lock(mutex_);
+              if (!done_.wait_for(lock, limit, [&] { return over_; })) {
+                  std::fprintf(stderr, "FAIL!  : %s did not end within %lld s\n", what,
+                               static_cast<long long>(limit.count()));
+                  if (hangingDaemon > 0)
+                      ::kill(hangingDaemon, SIGKILL);
+                  std::_Exit(1);
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            over_ = true;
+        }
+        done_.notify_all();
+        thread_.join();
+    }
+    Watchdog(const Watchdog &) = delete;
+    Watchdog &operator=(const Watchdog &) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool over_ = false;
+    std::thread thread_;
+};
+
+// The FUSE file system that never answers, mounted on the folder "nas" of a
+// temporary folder; killed and unmounted when this goes (its blocked callers
+// then get an error).
+class HangingMount {
+public:
+    HangingMount() : root_(parent_.filePath(QStringLiteral("nas")))
+    {
+        if (!QDir().mkdir(root_))
+            return;
+#ifdef VESKARIN_HANGINGFS
+        const QByteArray where = QFile::encodeName(root_);
+        daemon_ = ::fork();
+        if (daemon_ == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            const char *arguments[] = {VESKARIN_HANGINGFS, "-f", "-s", where.constData(), nullptr};
+            ::execv(arguments[0], const_cast<char **>(arguments));
+            ::_exit(127);
+        }
+        hangingDaemon = daemon_;
+#endif
+    }
+    ~HangingMount()
+    {
+        if (daemon_ > 0) {
+            ::kill(daemon_, SIGKILL);
+            ::waitpid(daemon_, nullptr, 0);
+            hangingDaemon = -1;
+        }
+        ::umount2(QFile::encodeName(root_).constData(), MNT_DETACH);
+    }
+    HangingMount(const HangingMount &) = delete;
+    HangingMount &operator=(const HangingMount &) = delete;
+
+    [[nodiscard]] const QString &root() const
+    {
+        return root_;
+    }
+    [[nodiscard]] QString parent() const
+    {
+        return parent_.path();
+    }
+
+private:
+    QTemporaryDir parent_;
+    QString root_;
+    pid_t daemon_ = -1;
+};
+
+QString hangingMountUnavailable()
+{
+    if (!ownMountsUnavailable.isEmpty())
+        return ownMountsUnavailable;
+#ifndef VESKARIN_HANGINGFS
+    return QStringLiteral("built without libfuse3");
+#else
+    if (::access("/dev/fuse", R_OK | W_OK) != 0)
+        return QStringLiteral("no /dev/fuse");
+    return {};
+#endif
+}
+
+constexpr auto StartLimit = std::chrono::seconds(60);
+
+// In a child: the program started with the mount that never answers, its
+// drive chosen, and the program ended.
+int chooseHangingDriveInChild(const QStringList &arguments)
+{
+    const QString root = arguments.value(0);
+    reliability::Program program;
+    const int row = program.form.Drive1.findData(root);
+    if (row <= 0)
+        return 4;
+    program.form.Drive1.setCurrentIndex(row);
+    reliability::report(QStringLiteral("prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
+    return 0;
+}
+
+} // namespace
+
+class MountsTest : public QObject {
+    Q_OBJECT
+private slots:
+    // The window comes up with the mount listed and never asked; choosing it,
+    // from the drive list or as a folder of the directory list, says that it
+    // does not answer after a bounded wait, and the lists stay usable.
+    void aMountThatNeverAnswersIsListedAndNotEntered()
+    {
+        const QString missing = hangingMountUnavailable();
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        const HangingMount mount;
+        const QString &root = mount.root();
+        QTRY_VERIFY(mounted(root));
+
+        const Watchdog watchdog("the program with a mount that never answers", StartLimit);
+        reliability::Program program;
+        app::Form1 &form = program.form;
+        const int row = form.Drive1.findData(root);
+        QVERIFY(row > 0);
+        const QString folderBefore = form.Dir1.Path();
+
+        form.Drive1.setCurrentIndex(row);
+        QCOMPARE(form.Drive1.Drive(), root);
+        QCOMPARE(form.Dir1.Path(), folderBefore);
+        QCOMPARE(program.t.boxes.prompts(), QStringList{root + QStringLiteral("没有响应,请稍后再试!")});
+
+        // Its parent lists it without asking it anything.
+        QVERIFY(program.openFolder(mount.parent()));
+        const QAbstractItemModel *folders = form.Dir1.model();
+        const QModelIndexList found =
+            folders->match(folders->index(0, 0), Qt::DisplayRole, QStringLiteral("nas"), 1, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        form.Dir1.setCurrentIndex(found.at(0));
+        QTest::keyClick(&form.Dir1, Qt::Key_Return);
+        QCOMPARE(form.Dir1.Path(), mount.parent());
+        QCOMPARE(program.t.boxes.prompts().size(), 2);
+        QCOMPARE(program.t.boxes.prompts().at(1), root + QStringLiteral("没有响应,请稍后再试!"));
+    }
+
+    // A request the file system has taken and never answers holds whoever
+    // made it, even against a kill: the program that asked must still end.
+    void theProgramEndsWhileTheMountStillHangs()
+    {
+        const QString missing = hangingMountUnavailable();
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        const HangingMount mount;
+        const QString &root = mount.root();
+        QTRY_VERIFY(mounted(root));
+        const reliability::ChildRun run = reliability::runChild(QStringLiteral("choose-hanging-drive"), {root}, 30000);
+        QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
+        QCOMPARE(run.fact(QStringLiteral("prompts")), root + QStringLiteral("没有响应,请稍后再试!"));
+    }
+
+    // The kernel's report of a change is followed while the program runs:
+    // a volume mounted appears, one unmounted goes, the choice that stays
+    // raises nothing.
+    void drivesFollowTheSystemsMounts()
+    {
+        if (!ownMountsUnavailable.isEmpty())
+            QSKIP(qPrintable(ownMountsUnavailable));
+        QTemporaryDir dir;
+        const QString stick = dir.filePath(QStringLiteral("stick"));
+        QVERIFY(QDir().mkdir(stick));
+        reliability::Program program;
+        app::Form1 &form = program.form;
+        form.Drive1.setDrive(QStringLiteral("/"));
+        QSignalSpy changes(&form.Drive1, &runtime::DriveList::Change);
+        const QString folderBefore = form.Dir1.Path();
+
+        QVERIFY(::mount("veskarin-test", QFile::encodeName(stick).constData(), "tmpfs", 0, "size=1m") == 0);
+        QTRY_VERIFY(form.Drive1.findData(stick) > 0);
+        QCOMPARE(form.Drive1.Drive(), QStringLiteral("/"));
+        QCOMPARE(changes.count(), 0);
+
+        form.Drive1.setCurrentIndex(form.Drive1.findData(stick));
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(form.Dir1.Path(), stick);
+        QVERIFY(program.openFolder(folderBefore));
+
+        QVERIFY(::umount2(QFile::encodeName(stick).constData(), MNT_DETACH) == 0);
+        QTRY_COMPARE(form.Drive1.findData(stick), -1);
+        QCOMPARE(form.Drive1.Drive(), runtime::volumeHolding(stick, runtime::MountTable::program().driveRoots()));
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(form.Dir1.Path(), folderBefore);
+        QVERIFY(program.t.boxes.shown.isEmpty());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // Before any thread starts: a process of several threads cannot leave
+    // its mount namespace. A child works in the namespace of the tests.
+    if (argc < 2 || std::strcmp(argv[1], "--child") != 0)
+        enterOwnMountNamespace();
+    MountsTest test;
+    return reliability::runTestsOrChild(argc, argv, test,
+                                        {{QStringLiteral("choose-hanging-drive"), chooseHangingDriveInChild}});
+}
+
+#include "tst_mounts.moc"

@@ -1,0 +1,123 @@
+#include "support/mounts.h"
+
+#include "runtime/filenames.h"
+#include "runtime/folderprobe.h"
+
+#include <QFile>
+#include <QMap>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace testing {
+
+MountTableFile::MountTableFile(const QStringList &roots) : path_(dir_.filePath(QStringLiteral("mountinfo")))
+{
+    mount(roots);
+    runtime::MountTable::program().setSource(path_);
+}
+
+MountTableFile::~MountTableFile()
+{
+    runtime::MountTable::program().setSource(QString::fromLatin1(runtime::MountTable::KernelTable));
+}
+
+QByteArray MountTableFile::line(const QByteArray &root, const QByteArray &type)
+{
+    QByteArray escaped;
+    for (const char c : root) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\\')
+            escaped += '\\' + QByteArray::number(int(static_cast<unsigned char>(c)), 8).rightJustified(3, '0');
+        else
+            escaped += c;
+    }
+    return "77 1 0:77 / " + escaped + " rw,relatime shared:7 - " + type + " /dev/sdz1 rw\n";
+}
+
+void MountTableFile::write(const QByteArray &text)
+{
+    QFile file(path_);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(text);
+    file.close();
+    runtime::MountTable::program().reread();
+}
+
+void MountTableFile::mount(const QStringList &roots)
+{
+    QByteArray text = line("/");
+    for (const QString &root : roots)
+        text += line(runtime::encodeFileName(root));
+    write(text);
+}
+
+struct StuckFolders::Shared {
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    QList<QByteArray> stuck;
+    bool released = false;
+    QMap<QByteArray, int> asked;
+    int inside = 0;
+
+    [[nodiscard]] bool isStuck(const QByteArray &folder) const
+    {
+        for (const QByteArray &root : stuck) {
+            if (folder == root || folder.startsWith(root + '/'))
+                return true;
+        }
+        return false;
+    }
+};
+
+StuckFolders::StuckFolders(int waitMs) : shared_(std::make_shared<Shared>())
+{
+    runtime::setFolderQuestion(
+        [shared = shared_](const QByteArray &folder) {
+            std::unique_lock lock(shared->mutex);
+            ++shared->asked[folder];
+            ++shared->inside;
+            shared->changed.wait(lock, [&] { return shared->released || !shared->isStuck(folder); });
+            --shared->inside;
+            shared->changed.notify_all();
+        },
+        waitMs);
+}
+
+StuckFolders::~StuckFolders()
+{
+    release();
+    {
+        std::unique_lock lock(shared_->mutex);
+        shared_->changed.wait(lock, [&] { return shared_->inside == 0; });
+    }
+    runtime::resetFolderQuestion();
+}
+
+void StuckFolders::stick(const QString &folder)
+{
+    const std::lock_guard lock(shared_->mutex);
+    shared_->stuck.append(runtime::encodeFileName(folder));
+}
+
+void StuckFolders::release()
+{
+    {
+        const std::lock_guard lock(shared_->mutex);
+        shared_->released = true;
+    }
+    shared_->changed.notify_all();
+}
+
+int StuckFolders::asked(const QString &folder) const
+{
+    const std::lock_guard lock(shared_->mutex);
+    return shared_->asked.value(runtime::encodeFileName(folder));
+}
+
+int StuckFolders::waiting() const
+{
+    const std::lock_guard lock(shared_->mutex);
+    return shared_->inside;
+}
+
+} // namespace testing
