@@ -1,6 +1,6 @@
 """The slideshow, with its interval set to one second through the interval
-dialog, names every picture of the folder in turn, in the order the folder
-lists them, and passes over the text among them: its step fails at once, so
+dialog, names every picture of the folder in turn, in the order the file
+list shows them, and passes over the text among them: its step fails at once, so
 that the picture after it follows the picture before it by one interval,
 without a message, a viewer or a stop."""
 
@@ -24,8 +24,9 @@ def test(binary):
                 f.write(png(30 + 10 * i, 20, (50 * i, 100, 150)))
         with open(os.path.join(folder, "words.txt"), "w") as f:
             f.write("no picture here\n")
-        # The order the file system gives, which is the program's order too.
-        listed = os.listdir(folder)
+        # The file list's order, which the slideshow follows: for these names
+        # plain byte order.
+        listed = sorted(os.listdir(folder))
         app = App(binary, folder)
         try:
             window = app.window("Ondrelle")
@@ -57,7 +58,7 @@ def test(binary):
             app.find(name="自动看图")
 
             # The start shows the first file without naming it; each step
-            # names the next one the folder lists, round and round.
+            # names the next one of the list, round and round.
             steps = [listed[step % len(listed)] for step in range(1, 4 * len(listed))]
             seen = [name for name, _ in shown if name in pictures]
             expected = [name for name in steps if name in pictures][:len(seen)]
