@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -21,6 +22,7 @@ namespace text {
 namespace {
 
 const QString IncompleteMessage = QStringLiteral("文件太大,内存不足");
+const QString UnreadMessage = QStringLiteral("读取文件出错,文件没有全部显示");
 
 // The break before a paragraph, where it is not the commonest one.
 constexpr int LineBreakProperty = QTextFormat::UserProperty + 0x4C42;
@@ -95,11 +97,12 @@ private:
 } // namespace
 
 // Replaces the content with the first lines; the rest follows from the event loop.
-void TextControl::startShowing(PendingText pending, LineBreak common, bool longLines)
+void TextControl::startShowing(PendingText pending, LineBreak common, bool longLines, std::unique_ptr<RestOfText> rest)
 {
     const OwnChange own(ownChange_);
     appendTimer_.stop();
     pending_ = PendingText();
+    rest_.reset();
     incomplete_ = false;
     // Emptied first, so that the old text is not laid out again for the new wrapping.
     setPlainText(QString());
@@ -110,55 +113,69 @@ void TextControl::startShowing(PendingText pending, LineBreak common, bool longL
     commonBreak_ = common;
     hasMarkedBreaks_ = false;
     pending_ = std::move(pending);
+    rest_ = std::move(rest);
+    // From what has been decoded: the rest is read from the event loop.
     PendingText::Chunk first = pending_.take(FirstChunk);
     setPlainText(first.text);
     first.text = QString();
     // Appending is no step to undo; the history starts with the whole text.
     document()->setUndoRedoEnabled(false);
     markUncommonBreaks(document()->begin().next(), first.breaks);
-    if (pending_.isEmpty())
-        endLoading();
-    else
+    if (loading())
         appendTimer_.start();
+    else
+        endLoading();
 }
 
 void TextControl::appendSome()
 {
-    if (pending_.isEmpty()) {
+    if (!loading()) {
         endLoading();
         return;
     }
     QElapsedTimer spent;
     spent.start();
     try {
+        // Outside the edit block below: deciding again may show the text anew.
+        settleContradiction();
+        readAhead(TurnChunk);
         const OwnChange own(ownChange_);
         const KeptView kept(*this);
         const std::size_t piecesBefore = pending_.pieceCount();
         QTextCursor whole(document());
         whole.beginEditBlock();
-        do
+        while (!pending_.isEmpty()) {
             appendChunk(TurnChunk);
-        while (!pending_.isEmpty() && !spent.hasExpired(TurnMilliseconds));
+            if (spent.hasExpired(TurnMilliseconds))
+                break;
+            readAhead(TurnChunk);
+        }
         whole.endEditBlock();
         if (pending_.pieceCount() != piecesBefore)
             releaseFreedPieces();
     } catch (const std::bad_alloc &) {
         // What has come stays to be read; what is missing must not be saved over the file.
-        incomplete_ = true;
-        pending_ = PendingText();
+        stopIncomplete(IncompleteMessage);
+    } catch (const runtime::Error &) {
+        stopIncomplete(UnreadMessage);
     }
-    if (pending_.isEmpty())
+    if (!loading())
         endLoading();
 }
 
 void TextControl::finishLoading()
 {
     if (incomplete_)
-        throw runtime::Error(IncompleteMessage);
-    if (pending_.isEmpty())
+        throw runtime::Error(incompleteMessage_);
+    if (!loading())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
+        // Everything is read first, so that a contradiction is settled outside the edit block.
+        while (rest_) {
+            settleContradiction();
+            readAhead(std::numeric_limits<qsizetype>::max() / 2);
+        }
         const OwnChange own(ownChange_);
         const KeptView kept(*this);
         QTextCursor whole(document());
@@ -171,13 +188,14 @@ void TextControl::finishLoading()
         }
         whole.endEditBlock();
     } catch (const std::bad_alloc &) {
-        incomplete_ = true;
-        pending_ = PendingText();
+        stopIncomplete(IncompleteMessage);
+    } catch (const runtime::Error &) {
+        stopIncomplete(UnreadMessage);
     }
     endLoading();
     QApplication::restoreOverrideCursor();
     if (incomplete_)
-        throw runtime::Error(IncompleteMessage);
+        throw runtime::Error(incompleteMessage_);
 }
 
 void TextControl::appendChunk(qsizetype characters)
@@ -194,10 +212,19 @@ void TextControl::appendChunk(qsizetype characters)
     markUncommonBreaks(document()->findBlockByNumber(document()->blockCount() - added), chunk.breaks);
 }
 
+void TextControl::stopIncomplete(const QString &message)
+{
+    incomplete_ = true;
+    incompleteMessage_ = message;
+    pending_ = PendingText();
+    rest_.reset();
+}
+
 void TextControl::endLoading()
 {
     appendTimer_.stop();
     pending_ = PendingText();
+    rest_.reset();
     document()->setUndoRedoEnabled(true);
 }
 

@@ -358,6 +358,66 @@ private slots:
         QCOMPARE(readAll(bigPath_), bigBytes_);
     }
 
+    // A file of megabytes shows from its first megabyte, in the encoding
+    // that decides; bytes further on that contradict it come back as they
+    // were in every save. Unedited, the whole file decides as for a small one.
+    void contradictionFurtherOnSavesAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("typedFirst");
+        QTest::addColumn<QByteArray>("codec");
+        QTest::addColumn<bool>("escapes");
+        const QByteArray utf8 = encoded(bigText(Breaks::Lf, true, 20000), "UTF-8");
+        QString gbkText = bigText(Breaks::CrLf, true, 30000);
+        gbkText.remove(QStringLiteral("😀"));
+        const QByteArray gbk = encoded(gbkText, "GBK");
+        const QByteArray ascii = QByteArray("an ASCII line of a log, the same again and again\n").repeated(40000);
+        QVERIFY(utf8.size() > (1 << 20) && gbk.size() > (1 << 20) && ascii.size() > (1 << 20));
+        const QByteArray strayByte = utf8 + "\xFF\n" + utf8;
+        QTest::newRow("UTF-8, a stray byte further on") << strayByte << false << QByteArray("UTF-8") << true;
+        QTest::newRow("ASCII, then GBK") << ascii + gbk << false << QByteArray("GBK") << false;
+        QTest::newRow("ASCII, then GBK, typed into first") << ascii + gbk << true << QByteArray("UTF-8") << true;
+        const QByteArray fourBytes = gbk + encoded(QStringLiteral("表情😀\r\n"), "GB18030") + gbk;
+        QTest::newRow("GBK, then GB18030") << fourBytes << false << QByteArray("GB18030") << false;
+        QTest::newRow("GBK, then GB18030, typed into first") << fourBytes << true << QByteArray("GBK") << true;
+        const QByteArray zeroByte = utf8 + QByteArray("\0 a zero byte\n", 14) + utf8;
+        QTest::newRow("UTF-8, then a zero byte") << zeroByte << false << QByteArray("UTF-8") << false;
+    }
+
+    void contradictionFurtherOnSavesAsItWas()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, typedFirst);
+        QFETCH(QByteArray, codec);
+        QFETCH(bool, escapes);
+        QVERIFY(writeFile(bigPath_, bytes));
+        TextControl control(nullptr);
+        control.resize(600, 400);
+        control.show();
+        QSignalSpy changes(&control, &TextControl::Change);
+        control.LoadFile(bigPath_, text::PlainTextFile);
+        QVERIFY(control.loading());
+        if (typedFirst)
+            typeAt(control, 0, QStringLiteral("改"));
+        QTRY_VERIFY_WITH_TIMEOUT(!control.loading(), LoadTimeout);
+        QCOMPARE(changes.count(), typedFirst ? 2 : 1);
+        QCOMPARE(control.encoding().codec, codec);
+        QCOMPARE(control.encoding().escapesBytes, escapes);
+        if (!typedFirst) {
+            const text::DecodedText whole = text::decodeText(bytes);
+            QCOMPARE(control.encoding(), whole.encoding);
+            QCOMPARE(control.Text(), withNewlines(whole.text));
+        }
+        const QByteArray expected = typedFirst ? encoded(QStringLiteral("改"), codec.constData()) + bytes : bytes;
+        control.SaveFile(bigPath_);
+        QCOMPARE(readAll(bigPath_), expected);
+        // Touched, the file is no longer the one saved: the text itself is encoded.
+        const timespec times[2] = {{0, UTIME_NOW}, {1000, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(bigPath_).constData(), times, 0), 0);
+        control.SaveFile(bigPath_);
+        QCOMPARE(readAll(bigPath_), expected);
+    }
+
     void typingWhileLoadingIsSavedWithEveryRemainingLine()
     {
         TextControl control(nullptr);
