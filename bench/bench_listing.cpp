@@ -7,28 +7,35 @@ namespace {
 
 const QString Benchmark = QStringLiteral("List a directory");
 
+} // namespace
+
+double timeListing(Suite &suite, int files, QString &problem)
+{
+    const QString directory = suite.cache.listingDirectory(files);
+    app::Form1 &form = suite.program.form1();
+    const PaintCounter paints(*form.File1.viewport());
+    form.Dir1.setPath(suite.cache.emptyDirectory());
+    settle();
+    const int before = paints.count();
+    const double start = now();
+    // Dir1_Change follows from the new path and fills File1.
+    form.Dir1.setPath(directory);
+    form.File1.viewport()->repaint();
+    const double seconds = now() - start;
+    if (form.File1.ListCount() != files)
+        problem = QStringLiteral("File1 lists %1 files").arg(form.File1.ListCount());
+    else if (paints.count() == before)
+        problem = QStringLiteral("the list was not painted");
+    return seconds;
+}
+
+namespace {
+
 void listing(Suite &suite, int files)
 {
     const QString directory = suite.cache.listingDirectory(files);
-    const QString empty = suite.cache.emptyDirectory();
-    app::Form1 &form = suite.program.form1();
-    PaintCounter *paints = new PaintCounter(*form.File1.viewport());
     QString problem;
-    const auto ours = [&] {
-        form.Dir1.setPath(empty);
-        settle();
-        const int before = paints->count();
-        const double start = now();
-        // Dir1_Change follows from the new path and fills File1.
-        form.Dir1.setPath(directory);
-        form.File1.viewport()->repaint();
-        const double seconds = now() - start;
-        if (form.File1.ListCount() != files)
-            problem = QStringLiteral("File1 lists %1 files").arg(form.File1.ListCount());
-        else if (paints->count() == before)
-            problem = QStringLiteral("the list was not painted");
-        return seconds;
-    };
+    const auto ours = [&] { return timeListing(suite, files, problem); };
     const auto bare = [&] {
         const double start = now();
         const std::vector<std::string> names = reference::listSortedNames(directory);
@@ -38,7 +45,6 @@ void listing(Suite &suite, int files)
         return seconds;
     };
     const Pair pair = measurePair(ours, bare);
-    delete paints;
     suite.report.add({Benchmark, QStringLiteral("%1 files").arg(files), double(files), Unit::Seconds, pair.ours,
                       pair.reference, QStringLiteral("readdir + std::sort"), files == 100000 ? 1.5 : 0.0,
                       problem.isEmpty() ? QStringLiteral("Dir1 set until File1 painted its first rows")

@@ -220,10 +220,10 @@ void TextControl::SaveFile(const QString &path, int fileType)
         if (!edited_ && path == fileName_ && saveOriginalBytes(path))
             return;
         finishLoading();
-        const QByteArray bytes = encodeText(joinedText(true), encoding_);
-        saveFileSafely(path, bytes);
+        qsizetype size = 0;
+        saveFileSafely(path, [&](const ByteSink &sink) { size = writeText(sink); });
         if (path == fileName_) {
-            rememberSaved(path, bytes.size());
+            rememberSaved(path, size);
             edited_ = false;
             richText_ = false;
         }
@@ -414,6 +414,34 @@ void TextControl::textChangedByUser()
         return;
     edited_ = true;
     emit Change();
+}
+
+// The text as a save writes it, encoded a part of about a mebibyte at a
+// time, so that no copy of the whole text or its bytes is ever made.
+qsizetype TextControl::writeText(const ByteSink &sink) const
+{
+    constexpr qsizetype PartCharacters = qsizetype(1) << 20;
+    PartEncoder encode(encoding_);
+    qsizetype written = 0;
+    QString part;
+    part.reserve(PartCharacters + LongestShownLine);
+    const auto flush = [&] {
+        const QByteArray bytes = encode(part);
+        sink(bytes);
+        written += bytes.size();
+        part.clear();
+    };
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block != document()->begin())
+            part.append(breakCharacters(breakBefore(block)));
+        part.append(block.text());
+        if (part.size() >= PartCharacters)
+            flush();
+    }
+    // Also for an empty text, which may still have its byte order mark.
+    if (!part.isEmpty() || written == 0)
+        flush();
+    return written;
 }
 
 QString TextControl::joinedText(bool asInFile) const

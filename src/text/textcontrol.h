@@ -3,6 +3,7 @@
 #include "runtime/files.h"
 #include "runtime/twips.h"
 #include "text/pendingtext.h"
+#include "text/safesave.h"
 #include "text/textcodec.h"
 #include "text/textfile.h"
 #include "text/textlines.h"
@@ -131,6 +132,7 @@ private:
     void rememberSaved(const QString &path, qsizetype size);
     [[nodiscard]] LineBreak breakBefore(const QTextBlock &block) const;
     [[nodiscard]] QString joinedText(bool asInFile) const;
+    [[nodiscard]] qsizetype writeText(const ByteSink &sink) const;
 
     QString fileName_;
     TextEncoding encoding_;

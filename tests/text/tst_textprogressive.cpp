@@ -1,5 +1,6 @@
 #include "app/windows.h"
 #include "runtime/convert.h"
+#include "runtime/error.h"
 #include "runtime/messagebox.h"
 #include "support/fakes.h"
 #include "support/files.h"
@@ -416,6 +417,47 @@ private slots:
         QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(bigPath_).constData(), times, 0), 0);
         control.SaveFile(bigPath_);
         QCOMPARE(readAll(bigPath_), expected);
+    }
+
+    // An edited save encodes the text a part at a time: one byte order mark,
+    // every part once, and a character the encoding lacks anywhere leaves
+    // the file as it was.
+    void editedSaveOfManyPartsWritesTheWholeText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("typedAtTheEnd");
+        QTest::addColumn<bool>("refused");
+        const QString text = bigText(Breaks::Mixed, true, 60000);
+        QTest::newRow("UTF-8 with its mark")
+            << QByteArray("\xEF\xBB\xBF") + encoded(text, "UTF-8") << QString() << false;
+        QTest::newRow("UTF-16LE with its mark")
+            << QByteArray("\xFF\xFE") + encoded(text, "UTF-16LE") << QString() << false;
+        const QByteArray latin = QByteArray("caf\xE9 na\xEFve, d\xE9j\xE0 vu\n").repeated(150000);
+        QTest::newRow("a Latin text, Chinese typed at the end") << latin << QStringLiteral("字") << true;
+    }
+
+    void editedSaveOfManyPartsWritesTheWholeText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, typedAtTheEnd);
+        QFETCH(bool, refused);
+        QVERIFY(writeFile(bigPath_, bytes));
+        TextControl control(nullptr);
+        control.LoadFile(bigPath_, text::PlainTextFile);
+        control.finishLoading();
+        const text::TextEncoding encoding = control.encoding();
+        typeAt(control, 0, QStringLiteral("改"));
+        if (!typedAtTheEnd.isEmpty())
+            typeAt(control, control.document()->characterCount() - 1, typedAtTheEnd);
+        if (refused) {
+            QVERIFY_THROWS_EXCEPTION(runtime::Error, control.SaveFile(bigPath_));
+            QCOMPARE(readAll(bigPath_), bytes);
+            return;
+        }
+        control.SaveFile(bigPath_);
+        const QByteArray mark = encoding.byteOrderMark ? bytes.left(encoding.codec == "UTF-8" ? 3 : 2) : QByteArray();
+        QCOMPARE(readAll(bigPath_),
+                 mark + encoded(QStringLiteral("改"), encoding.codec.constData()) + bytes.sliced(mark.size()));
     }
 
     void typingWhileLoadingIsSavedWithEveryRemainingLine()
