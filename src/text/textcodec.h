@@ -58,23 +58,6 @@ struct DecodedPieces {
 // sequences, which keeps the GBK bytes of the rest unchanged.
 [[nodiscard]] QByteArray encodeText(const QString &text, const TextEncoding &encoding);
 
-// Encodes a text given part by part as encodeText() encodes the parts
-// joined (one byte order mark, before the first). Each part must end
-// between two characters, not inside a surrogate pair.
-class PartEncoder {
-public:
-    explicit PartEncoder(const TextEncoding &encoding) : encoding_(encoding) {}
-    [[nodiscard]] QByteArray operator()(const QString &part)
-    {
-        QByteArray bytes = encodeText(part, encoding_);
-        encoding_.byteOrderMark = false;
-        return bytes;
-    }
-
-private:
-    TextEncoding encoding_;
-};
-
 // The encoding a statistical detector (libuchardet) guesses, as a converter
 // name that QStringDecoder accepts, or "" when it has no usable guess.
 [[nodiscard]] QByteArray guessEncoding(const QByteArray &bytes);

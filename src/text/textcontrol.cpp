@@ -19,7 +19,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <future>
 #include <new>
+#include <thread>
 #include <utility>
 
 namespace text {
@@ -29,6 +34,9 @@ namespace {
 const QString AccessibleName = QStringLiteral("文本");
 const QString UnknownTypeMessage = QStringLiteral("不支持的文件类型");
 const QString OutOfMemoryMessage = QStringLiteral("文件太大,内存不足");
+
+// What an edited save encodes at a time.
+constexpr qsizetype PartCharacters = qsizetype(1) << 20;
 
 // A file larger than this shows once its beginning is decoded: the rest is
 // read and decoded while it comes in. The beginning is what the encoding
@@ -416,31 +424,72 @@ void TextControl::textChangedByUser()
     emit Change();
 }
 
-// The text as a save writes it, encoded a part of about a mebibyte at a
-// time, so that no copy of the whole text or its bytes is ever made.
+// The text as a save writes it, in parts of about a mebibyte encoded on
+// worker threads a few parts ahead and handed to the sink in order, so that
+// neither the encoding of a large text nor its bytes are ever whole in
+// memory. Without uncommon breaks the parts come from the document's text
+// taken at once, each paragraph separator standing for the common break;
+// else each paragraph is looked up with its own break.
 qsizetype TextControl::writeText(const ByteSink &sink) const
 {
-    constexpr qsizetype PartCharacters = qsizetype(1) << 20;
-    PartEncoder encode(encoding_);
+    if (hasMarkedBreaks_)
+        return writeEncoded(sink,
+                            [block = document()->begin(), first = true, this]() mutable -> std::optional<QString> {
+                                if (!block.isValid())
+                                    return std::nullopt;
+                                QString part;
+                                do {
+                                    if (!std::exchange(first, false))
+                                        part.append(breakCharacters(breakBefore(block)));
+                                    part.append(block.text());
+                                    block = block.next();
+                                } while (block.isValid() && part.size() < PartCharacters);
+                                return part;
+                            });
+    const QString raw = document()->toRawText();
+    const QStringView common = breakCharacters(commonBreak_);
+    qsizetype start = 0;
+    bool first = true;
+    return writeEncoded(sink, [&]() -> std::optional<QString> {
+        if (start >= raw.size() && !std::exchange(first, false))
+            return std::nullopt;
+        first = false;
+        qsizetype end = std::min(raw.size(), start + PartCharacters);
+        if (end < raw.size() && raw[end - 1].isHighSurrogate())
+            ++end;
+        QString part = raw.sliced(start, end - start);
+        start = end;
+        if (common != QStringView(u"\u2029"))
+            part.replace(QChar(0x2029), common.toString());
+        return part;
+    });
+}
+
+// Encodes each part the function gives on a worker thread, a few ahead of
+// the one written, and writes their bytes in order; any failure to encode
+// stops the save there.
+qsizetype TextControl::writeEncoded(const ByteSink &sink, const std::function<std::optional<QString>()> &nextPart) const
+{
+    const std::size_t ahead = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    TextEncoding encoding = encoding_;
+    std::deque<std::future<QByteArray>> encoded;
     qsizetype written = 0;
-    QString part;
-    part.reserve(PartCharacters + LongestShownLine);
-    const auto flush = [&] {
-        const QByteArray bytes = encode(part);
+    const auto writeFront = [&] {
+        const QByteArray bytes = encoded.front().get();
+        encoded.pop_front();
         sink(bytes);
         written += bytes.size();
-        part.clear();
     };
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        if (block != document()->begin())
-            part.append(breakCharacters(breakBefore(block)));
-        part.append(block.text());
-        if (part.size() >= PartCharacters)
-            flush();
+    while (std::optional<QString> part = nextPart()) {
+        encoded.push_back(
+            std::async(std::launch::async, [text = std::move(*part), encoding] { return encodeText(text, encoding); }));
+        // The byte order mark comes once, before the first part.
+        encoding.byteOrderMark = false;
+        if (encoded.size() >= ahead)
+            writeFront();
     }
-    // Also for an empty text, which may still have its byte order mark.
-    if (!part.isEmpty() || written == 0)
-        flush();
+    while (!encoded.empty())
+        writeFront();
     return written;
 }
 

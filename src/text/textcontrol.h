@@ -15,6 +15,7 @@
 #include <sys/types.h>
 
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -133,6 +134,8 @@ private:
     [[nodiscard]] LineBreak breakBefore(const QTextBlock &block) const;
     [[nodiscard]] QString joinedText(bool asInFile) const;
     [[nodiscard]] qsizetype writeText(const ByteSink &sink) const;
+    [[nodiscard]] qsizetype writeEncoded(const ByteSink &sink,
+                                         const std::function<std::optional<QString>()> &nextPart) const;
 
     QString fileName_;
     TextEncoding encoding_;

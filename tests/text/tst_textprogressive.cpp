@@ -427,11 +427,13 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("typedAtTheEnd");
         QTest::addColumn<bool>("refused");
-        const QString text = bigText(Breaks::Mixed, true, 60000);
-        QTest::newRow("UTF-8 with its mark")
-            << QByteArray("\xEF\xBB\xBF") + encoded(text, "UTF-8") << QString() << false;
-        QTest::newRow("UTF-16LE with its mark")
-            << QByteArray("\xFF\xFE") + encoded(text, "UTF-16LE") << QString() << false;
+        const QString mixed = bigText(Breaks::Mixed, true, 60000);
+        QTest::newRow("UTF-8 with its mark, mixed breaks")
+            << QByteArray("\xEF\xBB\xBF") + encoded(mixed, "UTF-8") << QString() << false;
+        const QString crlf = bigText(Breaks::CrLf, true, 60000);
+        QTest::newRow("UTF-16LE with its mark, CR LF")
+            << QByteArray("\xFF\xFE") + encoded(crlf, "UTF-16LE") << QString() << false;
+        QTest::newRow("GB18030, CR LF") << encoded(crlf, "GB18030") << QString() << false;
         const QByteArray latin = QByteArray("caf\xE9 na\xEFve, d\xE9j\xE0 vu\n").repeated(150000);
         QTest::newRow("a Latin text, Chinese typed at the end") << latin << QStringLiteral("字") << true;
     }
