@@ -136,5 +136,7 @@ int main(int argc, char *argv[])
     guarded(QStringLiteral("memory"), [&] { bench::runMemoryBenchmarks(suite); });
     report.printTable();
     report.printGrowth();
+    report.writeGrowthChart(options.cache + QStringLiteral("/growth.gp"),
+                            options.cache + QStringLiteral("/growth.png"));
     return 0;
 }
