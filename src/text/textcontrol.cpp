@@ -153,7 +153,7 @@ LoadedLines readLines(const QString &path, int fileType, Reading reading = Readi
     const bool richText = fileType == RichTextFile && isRichText(bytes);
     if (reading == Reading::Streamed && !richText && file->size() > StreamedFile && readBeginning(loaded, file, bytes))
         return loaded;
-    bytes.append(file->readRest());
+    file->appendRest(bytes);
     // Unedited text, plain or rich, is saved as the bytes it was read from.
     loaded.identity = file->unchangedIdentity();
     file.reset();

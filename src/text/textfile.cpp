@@ -46,12 +46,11 @@ TextFile::~TextFile()
         ::close(fd_);
 }
 
-QByteArray TextFile::read(qsizetype bytes)
+qsizetype TextFile::readInto(char *data, qsizetype bytes)
 {
-    QByteArray out(bytes, Qt::Uninitialized);
     qsizetype done = 0;
     while (done < bytes && !atEnd_) {
-        const ssize_t got = ::read(fd_, out.data() + done, size_t(bytes - done));
+        const ssize_t got = ::read(fd_, data + done, size_t(bytes - done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -60,21 +59,28 @@ QByteArray TextFile::read(qsizetype bytes)
         done += got;
     }
     read_ += done;
-    out.truncate(done);
+    return done;
+}
+
+QByteArray TextFile::read(qsizetype bytes)
+{
+    QByteArray out(bytes, Qt::Uninitialized);
+    out.truncate(readInto(out.data(), bytes));
     return out;
 }
 
-QByteArray TextFile::readRest()
+void TextFile::appendRest(QByteArray &bytes)
 {
-    QByteArray out;
-    out.reserve(qsizetype(std::max<qint64>(0, size() - read_)));
+    bytes.reserve(bytes.size() + qsizetype(std::max<qint64>(0, size() - read_)));
     while (!atEnd_) {
         // A file that grows while it is read is read to its end, within the editor's limit.
         if (read_ > LargestFile)
             throw runtime::Error(TooLargeMessage);
-        out.append(read(std::max<qsizetype>(ReadBytes, qsizetype(size() - read_) + 1)));
+        const qsizetype before = bytes.size();
+        const qsizetype wanted = std::max<qsizetype>(ReadBytes, bytes.capacity() - before);
+        bytes.resize(before + wanted);
+        bytes.truncate(before + readInto(bytes.data() + before, wanted));
     }
-    return out;
 }
 
 std::optional<runtime::FileIdentity> TextFile::unchangedIdentity() const

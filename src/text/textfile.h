@@ -32,13 +32,15 @@ public:
     // Up to `bytes` more bytes, fewer only at the end. Throws runtime::Error
     // when the file cannot be read.
     [[nodiscard]] QByteArray read(qsizetype bytes);
-    // Everything from here to the end.
-    [[nodiscard]] QByteArray readRest();
+    // Everything from here to the end, after what `bytes` holds.
+    void appendRest(QByteArray &bytes);
     // The file as it was opened, when every byte of it has been read and it
     // has not changed meanwhile; else nothing.
     [[nodiscard]] std::optional<runtime::FileIdentity> unchangedIdentity() const;
 
 private:
+    [[nodiscard]] qsizetype readInto(char *data, qsizetype bytes);
+
     int fd_ = -1;
     struct stat opened_ {};
     qint64 read_ = 0;
