@@ -12,8 +12,8 @@ PicturePane::PicturePane(app::Context &context, runtime::PictureBox &picture1, r
                          runtime::ScrollBar &hscroll1, runtime::ScrollBar &vscroll1)
     : context_(context), picture1_(picture1), image1_(image1), hscroll1_(hscroll1), vscroll1_(vscroll1)
 {
-    connect(&hscroll1_, &runtime::ScrollBar::Change, this, &PicturePane::HScroll1_Change);
-    connect(&vscroll1_, &runtime::ScrollBar::Change, this, &PicturePane::VScroll1_Change);
+    connect(&hscroll1_, &QScrollBar::valueChanged, this, &PicturePane::HScroll1_Change);
+    connect(&vscroll1_, &QScrollBar::valueChanged, this, &PicturePane::VScroll1_Change);
     connect(&image1_, &runtime::ImageControl::DblClick, this, &PicturePane::image1_DblClick);
     picture1_.installEventFilter(this);
     image1_.installEventFilter(this);
@@ -39,8 +39,8 @@ bool PicturePane::eventFilter(QObject *watched, QEvent *event)
 
 void PicturePane::fSCROLL()
 {
-    hscroll1_.setValue32(0);
-    vscroll1_.setValue32(0);
+    hscroll1_.setValue(0);
+    vscroll1_.setValue(0);
     image1_.setTop(0);
     image1_.setLeft(0);
     const float pw = picture1_.Width();
@@ -122,12 +122,12 @@ void PicturePane::fitAndShow()
 
 void PicturePane::HScroll1_Change()
 {
-    image1_.setLeft(-float(hscroll1_.Value()));
+    image1_.setLeft(-float(hscroll1_.value()));
 }
 
 void PicturePane::VScroll1_Change()
 {
-    image1_.setTop(-float(vscroll1_.Value()));
+    image1_.setTop(-float(vscroll1_.value()));
 }
 
 void PicturePane::image1_DblClick()

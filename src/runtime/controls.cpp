@@ -29,7 +29,7 @@ Button::Button(const QString &caption, QWidget *parent) : Control<QPushButton>(p
 
 void Button::setCaption(const QString &caption)
 {
-    setText(caption);
+    QPushButton::setText(caption);
     setAccessibleName(caption);
 }
 
@@ -52,16 +52,16 @@ Label::Label(const QString &caption, QWidget *parent) : Control<QLabel>(parent)
 
 void Label::setCaption(const QString &caption)
 {
-    setText(caption);
-    if (namedByCaption_)
+    QLabel::setText(caption);
+    if (namedByText_)
         setAccessibleName(caption);
-    fitToCaption();
+    fitToText();
 }
 
 void Label::setAutoSize(bool on)
 {
     autoSize_ = on;
-    fitToCaption();
+    fitToText();
 }
 
 void Label::setForeColor(const QColor &color)
@@ -74,10 +74,10 @@ void Label::setForeColor(const QColor &color)
 void Label::setFixedBorder(bool on)
 {
     setFrameStyle(on ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
-    fitToCaption();
+    fitToText();
 }
 
-void Label::fitToCaption()
+void Label::fitToText()
 {
     if (!autoSize_)
         return;
@@ -113,7 +113,6 @@ ScrollBar::ScrollBar(Qt::Orientation orientation, QWidget *parent) : Control<QSc
     setFocusPolicy(Qt::TabFocus);
     setTracking(false);
     setRange(0, max_);
-    connect(this, &QAbstractSlider::valueChanged, this, &ScrollBar::Change);
 }
 
 // Qt's scroll bars invert their keys so that Up lowers a vertical bar's value;
@@ -157,11 +156,6 @@ void ScrollBar::keyPressEvent(QKeyEvent *event)
     }
     triggerAction(action);
     event->accept();
-}
-
-void ScrollBar::setValue32(std::int32_t v)
-{
-    setValue(v);
 }
 
 void ScrollBar::setMax(std::int32_t max)

@@ -21,12 +21,12 @@ namespace runtime {
 // shows "[*][*]" as one "[*]". For titles that hold a path or a name.
 [[nodiscard]] QString literalWindowTitle(const QString &title);
 
-// A push button placed in twips; Click is QPushButton::clicked.
+// A push button placed in twips, named for screen readers by its caption.
 class Button : public Control<QPushButton> {
     Q_OBJECT
 public:
     Button(const QString &caption, QWidget *parent);
-    [[nodiscard]] QString Caption() const { return text(); }
+    // Also gives the button its accessible name.
     void setCaption(const QString &caption);
     void setBackColor(const QColor &color);
 };
@@ -38,15 +38,15 @@ class Label : public Control<QLabel> {
     Q_OBJECT
 public:
     Label(const QString &caption, QWidget *parent);
-    [[nodiscard]] QString Caption() const { return text(); }
+    // Also refits the label and, unless told otherwise, names it for screen readers.
     void setCaption(const QString &caption);
     void setAutoSize(bool on);
     void setForeColor(const QColor &color);
     void setFixedBorder(bool on);
     // The label's name for screen readers follows its caption.
-    void setNamedByCaption(bool on)
+    void setNamedByText(bool on)
     {
-        namedByCaption_ = on;
+        namedByText_ = on;
         setCaption(text());
     }
 
@@ -57,26 +57,22 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void fitToCaption();
+    void fitToText();
     bool autoSize_ = false;
-    bool namedByCaption_ = true;
+    bool namedByText_ = true;
 };
 
-// A scroll bar whose Value and Max are whole twips. Max is kept as set, also
-// when it is negative (the picture is smaller than the pane); the bar itself
-// then scrolls over nothing. Change is raised for every new value, set by the
-// program or at the end of a user's drag (the bar does not track the thumb).
+// A scroll bar whose value and maximum are whole twips. The maximum is kept
+// as set, also when it is negative (the picture is smaller than the pane); the
+// bar itself then scrolls over nothing. valueChanged is raised for every new
+// value, set by the program or at the end of a user's drag (the bar does not
+// track the thumb).
 class ScrollBar : public Control<QScrollBar> {
     Q_OBJECT
 public:
     ScrollBar(Qt::Orientation orientation, QWidget *parent);
-    [[nodiscard]] std::int32_t Value() const { return value(); }
-    void setValue32(std::int32_t v);
     [[nodiscard]] std::int32_t Max() const { return max_; }
     void setMax(std::int32_t max);
-
-signals:
-    void Change();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -52,9 +52,6 @@ public:
         height_ = height;
         applyTwips();
     }
-    // Visible as the window sees it: shown unless hidden, whatever the parent.
-    [[nodiscard]] bool Visible() const { return !this->isHidden(); }
-    void setVisibleFlag(bool visible) { this->setVisible(visible); }
 
 protected:
     virtual void applyTwips()

@@ -32,7 +32,7 @@ void Form3::Command5_Click()
         Timer1.setInterval(readingInterval(readsec));
         Command5.setCaption(StopReadingCaption);
     }
-    text1.SetFocus();
+    text1.setFocus();
 }
 
 void Form3::stopReading()
@@ -56,7 +56,7 @@ void Form3::Timer1_Timer()
 
 void Form3::readOneLine()
 {
-    text1.SetFocus();
+    text1.setFocus();
     runtime::sendKeys(QStringLiteral("{down}"));
 }
 
@@ -67,7 +67,7 @@ void Form3::countTowardsPage()
     m_.sj = static_cast<std::int32_t>(std::min<std::int64_t>(counted, std::numeric_limits<std::int32_t>::max()));
     setWindowTitle(Form3Caption + QLatin1Char(' ') + runtime::str(m_.sj / 1000.0));
     if (std::int64_t{m_.sj} > std::int64_t{context_.state.module1.readsec} * 1000) {
-        text1.SetFocus();
+        text1.setFocus();
         runtime::sendKeys(QStringLiteral("{pgdn}"));
         m_.sj = 0;
     }

@@ -307,11 +307,6 @@ void TextControl::setText(const QString &text)
     emit Change();
 }
 
-void TextControl::SetFocus()
-{
-    setFocus(Qt::OtherFocusReason);
-}
-
 void TextControl::keyPressEvent(QKeyEvent *event)
 {
     // The end of the document is the end of the file, not of what has come in so far.

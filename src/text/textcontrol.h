@@ -89,7 +89,6 @@ public:
     [[nodiscard]] bool savingReplacesRichText() const;
     // Replaces the content; a "\n" in it is a line break like the file's.
     void setText(const QString &text);
-    void SetFocus();
 
     // What SaveFile writes: the encoding of the last plain-text load (UTF-8
     // for rich text and before any load) and the commonest line break.

@@ -69,10 +69,10 @@ private slots:
         QCOMPARE(f->Picture1.Width(), 9800.f);
         QCOMPARE(f->Picture1.Height(), 11000.f);
         // The empty image is smaller than the pane: both bars hidden.
-        QVERIFY(!f->HScroll1.Visible());
-        QVERIFY(!f->VScroll1.Visible());
-        QCOMPARE(f->Label1.Caption(), QStringLiteral("自动看图"));
-        QCOMPARE(f->Label2.Caption(), QString());
+        QVERIFY(f->HScroll1.isHidden());
+        QVERIFY(f->VScroll1.isHidden());
+        QCOMPARE(f->Label1.text(), QStringLiteral("自动看图"));
+        QCOMPARE(f->Label2.text(), QString());
         QCOMPARE(f->Timer1.Interval(), 100);
         QVERIFY(f->Label1.font().families().contains(QStringLiteral("Noto Sans CJK SC")));
         QCOMPARE(f->Label1.font().families().first(), QStringLiteral("黑体"));
@@ -242,11 +242,11 @@ private slots:
         f->File1.setFocus();
         QTest::keyClick(&f->File1, Qt::Key_F9);
         QCOMPARE(t.context.state.form1.showon, runtime::True);
-        QCOMPARE(f->Label1.Caption(), QStringLiteral("停止看图"));
+        QCOMPARE(f->Label1.text(), QStringLiteral("停止看图"));
         f->Picture1.setFocus();
         QTest::keyClick(&f->Picture1, Qt::Key_F9);
         QCOMPARE(t.context.state.form1.showon, runtime::False);
-        QCOMPARE(f->Label1.Caption(), QStringLiteral("自动看图"));
+        QCOMPARE(f->Label1.text(), QStringLiteral("自动看图"));
 
         // Tab from the pane (the scroll bars are hidden with no picture).
         const QList<QWidget *> designed{&f->Drive1,   &f->Dir1,     &f->File1,    &f->Command1, &f->helpc,

@@ -88,8 +88,8 @@ private slots:
         const QString path = o.writePicture("photo.png", 64, 48);
         o.click("photo.png");
         QCOMPARE(o.t.context.state.form1.filep, path);
-        QCOMPARE(o.form->Label2.Caption(), QStringLiteral("photo.png  共有 %1个字节").arg(QFileInfo(path).size()));
-        QVERIFY(o.form->Image1.Visible());
+        QCOMPARE(o.form->Label2.text(), QStringLiteral("photo.png  共有 %1个字节").arg(QFileInfo(path).size()));
+        QVERIFY(!o.form->Image1.isHidden());
         QCOMPARE(o.form->Image1.Picture().size(), QSize(64, 48));
         QVERIFY(!o.viewer());
         QVERIFY(o.t.boxes.shown.isEmpty());
@@ -137,7 +137,7 @@ private slots:
         o.form->Dir1.setPath(o.dir.path());
         QCOMPARE(o.form->File1.List(0), name);
         o.form->File1.setListIndex(0);
-        QCOMPARE(o.form->Label2.Caption(), name + QStringLiteral("  共有 5个字节"));
+        QCOMPARE(o.form->Label2.text(), name + QStringLiteral("  共有 5个字节"));
         QCOMPARE(o.form->Label2.textFormat(), Qt::PlainText);
         text::Form3 *viewer = o.viewer();
         QVERIFY(viewer);
@@ -156,7 +156,7 @@ private slots:
         QVERIFY(image.save(o.dir.filePath("A.B/README"), "PNG"));
         o.form->Dir1.setPath(o.dir.filePath("A.B"));
         o.form->File1.setFileName("README");
-        QVERIFY(o.form->Image1.Visible());
+        QVERIFY(!o.form->Image1.isHidden());
         QCOMPARE(o.form->Image1.Picture().size(), QSize(10, 10));
     }
 
@@ -204,7 +204,7 @@ private slots:
             QCOMPARE(o.t.boxes.shown[0].title, QStringLiteral("提示"));
         }
         QCOMPARE(o.viewer() != nullptr, opens);
-        QVERIFY(!o.form->Image1.Visible() || name.endsWith(".txt"));
+        QVERIFY(o.form->Image1.isHidden() || name.endsWith(".txt"));
     }
 
     // Texts whose first letters a picture reader takes for its header ("P1"
@@ -227,7 +227,7 @@ private slots:
         Opening o;
         o.write(name, bytes);
         o.click(name);
-        QVERIFY(!o.form->Image1.Visible());
+        QVERIFY(o.form->Image1.isHidden());
         QVERIFY(!o.form->Image1.Stretch());
         QVERIFY(o.viewer());
         QVERIFY(o.viewer()->isVisible());
@@ -275,14 +275,14 @@ private slots:
         o.t.context.state.module1.autofit = runtime::boolean(autofit);
         o.writePicture("shown.png", 20, 10);
         o.click("shown.png");
-        QVERIFY(o.form->Image1.Visible());
+        QVERIFY(!o.form->Image1.isHidden());
         const QString path = o.write("refused.png", bytes);
         o.click("refused.png");
         QCOMPARE(o.t.boxes.prompts(), QStringList{message});
         QCOMPARE(o.t.boxes.shown[0].buttons, runtime::mb::OkOnly);
-        QCOMPARE(o.form->Label2.Caption(), QStringLiteral("refused.png  共有 %1个字节").arg(bytes.size()));
+        QCOMPARE(o.form->Label2.text(), QStringLiteral("refused.png  共有 %1个字节").arg(bytes.size()));
         QCOMPARE(o.t.context.state.form1.filep, path);
-        QVERIFY(o.form->Image1.Visible());
+        QVERIFY(!o.form->Image1.isHidden());
         QCOMPARE(o.form->Image1.Stretch(), autofit);
         QCOMPARE(o.form->Image1.Picture().size(), QSize(20, 10));
         QVERIFY(!o.viewer());
@@ -293,7 +293,7 @@ private slots:
         Opening o;
         o.write("phone.jpg", rotatedJpeg(40, 20));
         o.click("phone.jpg");
-        QVERIFY(o.form->Image1.Visible());
+        QVERIFY(!o.form->Image1.isHidden());
         QCOMPARE(o.form->Image1.Picture().size(), QSize(20, 40));
 
         // Fitted to a pane smaller than the photo, it is decoded small and still upright.
@@ -386,13 +386,13 @@ private slots:
         const QString gone = o.write("inner/gone.dat", "x");
         o.form->Dir1.setPath(o.dir.filePath("inner"));
         o.form->File1.setFileName("shown.png");
-        QVERIFY(o.form->Label2.Caption().startsWith("shown.png  "));
+        QVERIFY(o.form->Label2.text().startsWith("shown.png  "));
         if (folderRemoved)
             QVERIFY(QDir(o.dir.filePath("inner")).removeRecursively());
         else
             QVERIFY(QFile::remove(gone));
         o.form->File1.setFileName("gone.dat");
-        QCOMPARE(o.form->Label2.Caption(), QStringLiteral("gone.dat"));
+        QCOMPARE(o.form->Label2.text(), QStringLiteral("gone.dat"));
         QCOMPARE(o.t.boxes.prompts(), QStringList{"无法处理这个文件,只好放弃!"});
     }
 

@@ -189,15 +189,15 @@ private slots:
         f->Image1.setPicture(solidPicture(pane + QSize(300, 200)));
         f->fSCROLL();
 
-        QVERIFY(f->HScroll1.Visible());
-        QVERIFY(f->VScroll1.Visible());
+        QVERIFY(!f->HScroll1.isHidden());
+        QVERIFY(!f->VScroll1.isHidden());
         QCOMPARE(f->HScroll1.geometry(), pixelsOf({0, f->Picture1.Height(), f->Picture1.Width(), 252}));
         QCOMPARE(f->VScroll1.geometry(), pixelsOf({f->Picture1.Width(), 0, 252, f->Picture1.Height()}));
         QVERIFY(std::abs(px(f->HScroll1.Max()) - 300) <= 1);
         QVERIFY(std::abs(px(f->VScroll1.Max()) - 200) <= 1);
 
-        f->HScroll1.setValue32(f->HScroll1.Max());
-        f->VScroll1.setValue32(f->VScroll1.Max());
+        f->HScroll1.setValue(f->HScroll1.Max());
+        f->VScroll1.setValue(f->VScroll1.Max());
         QVERIFY(std::abs(f->Image1.geometry().right() - f->Picture1.rect().right()) <= 1);
         QVERIFY(std::abs(f->Image1.geometry().bottom() - f->Picture1.rect().bottom()) <= 1);
     }
@@ -225,12 +225,12 @@ private slots:
         // A framed label indents its text by half an "x" unless told otherwise.
         const int indent =
             l->indent() >= 0 ? l->indent() : (l->frameWidth() > 0 ? l->fontMetrics().horizontalAdvance(u'x') / 2 : 0);
-        const int needed = indent + l->fontMetrics().horizontalAdvance(l->Caption());
+        const int needed = indent + l->fontMetrics().horizontalAdvance(l->text());
         QVERIFY2(needed <= l->contentsRect().width(), qPrintable(QStringLiteral("%1 needs %2 pixels and has %3")
-                                                                     .arg(l->Caption())
+                                                                     .arg(l->text())
                                                                      .arg(needed)
                                                                      .arg(l->contentsRect().width())));
-        QVERIFY(l->fontMetrics().tightBoundingRect(l->Caption()).height() <= l->contentsRect().height());
+        QVERIFY(l->fontMetrics().tightBoundingRect(l->text()).height() <= l->contentsRect().height());
         // The slideshow switch stays clear of the button below it.
         if (label == QLatin1String("Form1.Label1")) {
             const app::Form1 *f = windows.ensureAs<app::Form1>(app::WindowId::Form1);

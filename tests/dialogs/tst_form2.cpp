@@ -120,7 +120,7 @@ private slots:
 
         QCOMPARE(twipsOf(f->Text1), QRectF(120, 600, 5292, 372));
         QCOMPARE(f->Text1.accessibleName(), QStringLiteral("文件格式"));
-        QCOMPARE(f->Label1.Caption(), QStringLiteral("输入文件格式"));
+        QCOMPARE(f->Label1.text(), QStringLiteral("输入文件格式"));
         QCOMPARE(f->Label1.Left(), 120.f);
         QCOMPARE(f->Label1.Top(), 120.f);
         QCOMPARE(f->Label1.palette().color(QPalette::WindowText), QColor(255, 0, 0));
@@ -128,10 +128,10 @@ private slots:
         QCOMPARE(f->Label1.font().pointSizeF(), 12.0);
         // Sized to its caption, not to the designed 1440 x 240.
         const QFontMetrics metrics(f->Label1.font());
-        QVERIFY(runtime::twipsToPixelsX(f->Label1.Width()) >= metrics.horizontalAdvance(f->Label1.Caption()));
+        QVERIFY(runtime::twipsToPixelsX(f->Label1.Width()) >= metrics.horizontalAdvance(f->Label1.text()));
 
         QCOMPARE(twipsOf(f->Command1), QRectF(3840, 120, 1092, 372));
-        QCOMPARE(f->Command1.Caption(), QStringLiteral("确定"));
+        QCOMPARE(f->Command1.text(), QStringLiteral("确定"));
         QCOMPARE(f->Command1.accessibleName(), QStringLiteral("确定"));
         QCOMPARE(twipsOf(f->Option1), QRectF(1680, 360, 2052, 252));
         QCOMPARE(f->Option1.text(), QStringLiteral("自动调整图片大小"));
@@ -214,10 +214,10 @@ private slots:
         QVERIFY(image.save(path));
         p.state.module1.autofit = runtime::boolean(fitBefore);
         f.pane().showPictureFile(path);
-        f.HScroll1.setValue32(0);
+        f.HScroll1.setValue(0);
         const QRectF image1 = twipsOf(f.Image1);
-        const bool hVisible = f.HScroll1.Visible();
-        const bool vVisible = f.VScroll1.Visible();
+        const bool hVisible = !f.HScroll1.isHidden();
+        const bool vVisible = !f.VScroll1.isHidden();
         const int hMax = f.HScroll1.Max();
 
         p.pictureSettings([&](dialogs::Form2 &d) {
@@ -229,9 +229,9 @@ private slots:
         QCOMPARE(f.Image1.Stretch(), chooseFitting);
         QCOMPARE(twipsOf(f.Image1), image1);
         QCOMPARE(f.Image1.Picture(), image);
-        QVERIFY(f.Image1.Visible());
-        QCOMPARE(f.HScroll1.Visible(), hVisible);
-        QCOMPARE(f.VScroll1.Visible(), vVisible);
+        QVERIFY(!f.Image1.isHidden());
+        QCOMPARE(!f.HScroll1.isHidden(), hVisible);
+        QCOMPARE(!f.VScroll1.isHidden(), vVisible);
         QCOMPARE(f.HScroll1.Max(), hMax);
     }
 

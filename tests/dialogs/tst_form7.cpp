@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(f.Text1.Height(), 372.0f);
         QCOMPARE(f.Text1.accessibleName(), QStringLiteral("间隔时间"));
 
-        QCOMPARE(f.Label1.Caption(), QStringLiteral("间隔时间(秒)"));
+        QCOMPARE(f.Label1.text(), QStringLiteral("间隔时间(秒)"));
         QCOMPARE(f.Label1.accessibleName(), QStringLiteral("间隔时间(秒)"));
         QCOMPARE(f.Label1.Left(), 120.0f);
         QCOMPARE(f.Label1.Top(), 240.0f);
@@ -129,7 +129,7 @@ private slots:
             {&f.Command3, QStringLiteral("退出"), 1200},
         };
         for (const Expected &e : buttons) {
-            QCOMPARE(e.button->Caption(), e.caption);
+            QCOMPARE(e.button->text(), e.caption);
             QCOMPARE(e.button->accessibleName(), e.caption);
             QCOMPARE(e.button->Left(), e.left);
             QCOMPARE(e.button->Top(), 2160.0f);

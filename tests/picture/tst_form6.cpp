@@ -63,12 +63,12 @@ struct Program {
 
 bool inTextMode(const picture::Form6 &v)
 {
-    return v.Text1.Visible() && !v.Picture1.Visible() && v.Command1.Visible();
+    return !v.Text1.isHidden() && v.Picture1.isHidden() && !v.Command1.isHidden();
 }
 
 bool inPictureMode(const picture::Form6 &v)
 {
-    return !v.Text1.Visible() && v.Picture1.Visible() && !v.Command1.Visible();
+    return v.Text1.isHidden() && !v.Picture1.isHidden() && v.Command1.isHidden();
 }
 
 } // namespace
@@ -174,8 +174,8 @@ private slots:
         // A picture panned earlier: the clipboard's comes back to the corner.
         f.Image1.setPicture(solidPicture(900, 900));
         f.fSCROLL();
-        f.HScroll1.setValue32(400);
-        f.VScroll1.setValue32(80);
+        f.HScroll1.setValue(400);
+        f.VScroll1.setValue(80);
 
         const QImage picture = solidPicture(500, 200);
         p.viewClipboard(picture, QString());
@@ -187,12 +187,12 @@ private slots:
         QCOMPARE(f.Image1.Height(), 3000.f);
         QCOMPARE(f.Image1.Left(), 0.f);
         QCOMPARE(f.Image1.Top(), 0.f);
-        QCOMPARE(f.HScroll1.Value(), 0);
-        QCOMPARE(f.VScroll1.Value(), 0);
+        QCOMPARE(f.HScroll1.value(), 0);
+        QCOMPARE(f.VScroll1.value(), 0);
         QCOMPARE(f.HScroll1.Max(), 1500);
         QCOMPARE(f.VScroll1.Max(), -1500);
-        QVERIFY(f.HScroll1.Visible());
-        QVERIFY(!f.VScroll1.Visible());
+        QVERIFY(!f.HScroll1.isHidden());
+        QVERIFY(f.VScroll1.isHidden());
         QVERIFY(!f.Image1.Stretch());
     }
 
@@ -208,7 +208,7 @@ private slots:
         p.viewClipboard(solidPicture(40, 30), QString());
         // Stretched into the control's current size, and still hidden.
         QVERIFY(f.Image1.Stretch());
-        QVERIFY(!f.Image1.Visible());
+        QVERIFY(f.Image1.isHidden());
         QCOMPARE(f.Image1.Width(), 3000.f);
         QCOMPARE(f.Image1.Height(), 2000.f);
         QCOMPARE(f.Image1.Picture().size(), QSize(40, 30));
@@ -224,8 +224,8 @@ private slots:
         QVERIFY(f.Image1.Picture().isNull());
         QCOMPARE(f.Image1.Width(), 0.f);
         QCOMPARE(f.Image1.Height(), 0.f);
-        QVERIFY(!f.HScroll1.Visible());
-        QVERIFY(!f.VScroll1.Visible());
+        QVERIFY(f.HScroll1.isHidden());
+        QVERIFY(f.VScroll1.isHidden());
         picture::Form6 *v = p.viewer();
         QVERIFY(v);
         QVERIFY(v->isVisible());
@@ -264,7 +264,7 @@ private slots:
         QCOMPARE(v.focusWidget(), static_cast<QWidget *>(&v.Text1));
         QCOMPARE(v.Text1.accessibleName(), QStringLiteral("剪贴板文本"));
         QCOMPARE(v.Picture1.accessibleName(), QStringLiteral("全屏图片"));
-        QCOMPARE(v.Command1.Caption(), QStringLiteral("退出"));
+        QCOMPARE(v.Command1.text(), QStringLiteral("退出"));
         QCOMPARE(v.Command1.accessibleName(), QStringLiteral("退出"));
         QCOMPARE(v.Command1.palette().color(QPalette::Button), QColor(0x80, 0x80, 0x80));
         QCOMPARE(v.Command1.Width(), 972.f);
@@ -544,8 +544,8 @@ private slots:
         p.viewClipboard(solidPicture(40, 30), QStringLiteral("ab"));
         QCOMPARE(f.Image1.Picture().size(), QSize(40, 30));
         QCOMPARE(f.Image1.Left(), 0.f);
-        QVERIFY(!f.HScroll1.Visible());
-        QVERIFY(!f.VScroll1.Visible());
+        QVERIFY(f.HScroll1.isHidden());
+        QVERIFY(f.VScroll1.isHidden());
         QVERIFY(p.viewer());
         QVERIFY(inTextMode(*p.viewer()));
     }

@@ -68,16 +68,16 @@ private slots:
         QFETCH(bool, hVisible);
         QFETCH(bool, vVisible);
         Pane p;
-        p.form->HScroll1.setValue32(0);
+        p.form->HScroll1.setValue(0);
         p.setPictureTwips(iw, ih);
         p.form->fSCROLL();
         auto &f = *p.form;
         QCOMPARE(f.HScroll1.Max(), hMax);
         QCOMPARE(f.VScroll1.Max(), vMax);
-        QCOMPARE(f.HScroll1.Visible(), hVisible);
-        QCOMPARE(f.VScroll1.Visible(), vVisible);
-        QCOMPARE(f.HScroll1.Value(), 0);
-        QCOMPARE(f.VScroll1.Value(), 0);
+        QCOMPARE(!f.HScroll1.isHidden(), hVisible);
+        QCOMPARE(!f.VScroll1.isHidden(), vVisible);
+        QCOMPARE(f.HScroll1.value(), 0);
+        QCOMPARE(f.VScroll1.value(), 0);
         QCOMPARE(f.Image1.Left(), 0.f);
         QCOMPARE(f.Image1.Top(), 0.f);
         // The bars follow the pane's size, not its position.
@@ -100,9 +100,9 @@ private slots:
         Pane p;
         p.setPictureTwips(PaneW + 3000, PaneH + 2000);
         p.form->fSCROLL();
-        p.form->HScroll1.setValue32(p.form->HScroll1.Max());
+        p.form->HScroll1.setValue(p.form->HScroll1.Max());
         QCOMPARE(p.form->Image1.Left(), -3000.f);
-        p.form->VScroll1.setValue32(400);
+        p.form->VScroll1.setValue(400);
         QCOMPARE(p.form->Image1.Top(), -400.f);
         p.form->fSCROLL();
         QCOMPARE(p.form->Image1.Left(), 0.f);
@@ -153,7 +153,7 @@ private slots:
         };
         turn(p.form->Image1, Qt::NoModifier);
         const float step = 3 * float(p.form->VScroll1.singleStep());
-        QCOMPARE(p.form->VScroll1.Value(), std::int32_t(step));
+        QCOMPARE(p.form->VScroll1.value(), std::int32_t(step));
         QCOMPARE(p.form->Image1.Top(), -step);
         QCOMPARE(p.form->Image1.Left(), 0.f);
         turn(p.form->Image1, Qt::ShiftModifier);
@@ -187,16 +187,16 @@ private slots:
         Pane p;
         p.setPictureTwips(iw, ih);
         p.form->fSCROLL();
-        p.form->HScroll1.setValue32(80);
+        p.form->HScroll1.setValue(80);
         p.form->tz();
         QCOMPARE(p.form->Image1.Width(), width);
         QCOMPARE(p.form->Image1.Height(), height);
         QCOMPARE(p.form->Image1.Left(), 0.f);
         QCOMPARE(p.form->Image1.Top(), 0.f);
-        QVERIFY(!p.form->HScroll1.Visible());
-        QVERIFY(!p.form->VScroll1.Visible());
+        QVERIFY(p.form->HScroll1.isHidden());
+        QVERIFY(p.form->VScroll1.isHidden());
         // Hidden bars keep their values until the next layout.
-        QCOMPARE(p.form->HScroll1.Value(), 80);
+        QCOMPARE(p.form->HScroll1.value(), 80);
     }
 
     // The fitting rule itself, at 96 dots per inch (15 twips a pixel) and at
@@ -237,7 +237,7 @@ private slots:
         p.t.context.state.module1.autofit = -1;
         p.form->pane().showPictureFile(p.writePicture(dir, 1, 65535));
         auto &f = *p.form;
-        QVERIFY(f.Image1.Visible());
+        QVERIFY(!f.Image1.isHidden());
         QVERIFY(f.Image1.Stretch());
         QCOMPARE(f.Image1.PictureSize(), QSize(1, 65535));
         // The pane is 400 x 300 pixels at 96 dots per inch.
@@ -253,12 +253,12 @@ private slots:
         Pane p;
         p.setPictureTwips(PaneW + 1000, PaneH + 1000);
         p.form->fSCROLL();
-        p.form->HScroll1.setValue32(400);
+        p.form->HScroll1.setValue(400);
         p.setPictureTwips(PaneW - 100, PaneH - 100);
         p.form->tz();
         QCOMPARE(p.form->Image1.Left(), -400.f);
         QCOMPARE(p.form->Image1.Width(), PaneW - 100);
-        QVERIFY(p.form->HScroll1.Visible());
+        QVERIFY(!p.form->HScroll1.isHidden());
         QCOMPARE(p.form->HScroll1.Max(), 1000);
     }
 
@@ -271,21 +271,21 @@ private slots:
         const QString wide = p.writePicture(dir, 3400, 50);
         p.form->pane().showPictureFile(wide);
         auto &f = *p.form;
-        QVERIFY(f.Image1.Visible());
+        QVERIFY(!f.Image1.isHidden());
         QVERIFY(!f.Image1.Stretch());
         QCOMPARE(f.Image1.Picture().width(), 3400);
         QCOMPARE(f.Image1.Width(), 51000.f);
-        QVERIFY(f.HScroll1.Visible());
+        QVERIFY(!f.HScroll1.isHidden());
         QCOMPARE(f.HScroll1.Max(), 45000);
-        f.HScroll1.setValue32(f.HScroll1.Max());
+        f.HScroll1.setValue(f.HScroll1.Max());
         QCOMPARE(f.Image1.Left(), -float(f.HScroll1.Max()));
 
         p.t.context.state.module1.autofit = -1;
         p.form->pane().showPictureFile(wide);
         QVERIFY(f.Image1.Stretch());
-        QVERIFY(f.Image1.Visible());
+        QVERIFY(!f.Image1.isHidden());
         QCOMPARE(f.Image1.Width(), PaneW);
-        QVERIFY(!f.HScroll1.Visible());
+        QVERIFY(f.HScroll1.isHidden());
     }
 
     // A photo four times the pane's 400 pixels wide, of four quarters in
@@ -345,7 +345,7 @@ private slots:
         text.write("just text");
         text.close();
         QVERIFY_THROWS_EXCEPTION(runtime::Error, p.form->pane().showPictureFile(text.fileName()));
-        QVERIFY(!p.form->Image1.Visible());
+        QVERIFY(p.form->Image1.isHidden());
         QVERIFY(!p.form->Image1.Stretch());
     }
 

@@ -80,7 +80,7 @@ class SlideshowTest : public QObject {
     static void expectShown(MainWindow &w, const Folder &folder, const QString &name, int interval)
     {
         const QSize size = folder.sizeOf(name);
-        QVERIFY2(w.form.Image1.Visible(), qPrintable(name));
+        QVERIFY2(!w.form.Image1.isHidden(), qPrintable(name));
         QVERIFY(!w.form.Image1.Stretch());
         QCOMPARE(w.form.Image1.Picture().size(), size);
         QCOMPARE(w.form.Image1.Width(), float(size.width()) * TwipsPerPixel);
@@ -92,7 +92,7 @@ class SlideshowTest : public QObject {
 
     static void expectPassedOver(MainWindow &w, const QString &name)
     {
-        QVERIFY2(!w.form.Image1.Visible(), qPrintable(name));
+        QVERIFY2(w.form.Image1.isHidden(), qPrintable(name));
         QVERIFY(!w.form.Image1.Stretch());
         QCOMPARE(w.form.Timer1.Interval(), Skip);
     }
@@ -104,7 +104,7 @@ class SlideshowTest : public QObject {
         for (qsizetype step = 1; step <= steps; ++step) {
             const QString &name = order[step % order.size()];
             w.form.Timer1_Timer();
-            QCOMPARE(w.form.Label2.Caption(), name);
+            QCOMPARE(w.form.Label2.text(), name);
             if (folder.isPicture(name))
                 expectShown(w, folder, name, Unset);
             else
@@ -176,10 +176,10 @@ private slots:
         w.form.Label2.setCaption(QStringLiteral("readme.txt  共有 12个字节"));
         w.form.Label1_Click();
         QCOMPARE(w.state.form1.showon, runtime::True);
-        QCOMPARE(w.form.Label1.Caption(), picture::SlideshowStopCaption);
+        QCOMPARE(w.form.Label1.text(), picture::SlideshowStopCaption);
         QCOMPARE(w.state.form1.aa, w.form.Dir1.Path() + QLatin1Char('/'));
         // Starting does not name the first file.
-        QCOMPARE(w.form.Label2.Caption(), QStringLiteral("readme.txt  共有 12个字节"));
+        QCOMPARE(w.form.Label2.text(), QStringLiteral("readme.txt  共有 12个字节"));
         if (folder.isPicture(order[0]))
             expectShown(w, folder, order[0], Unset);
         else
@@ -239,14 +239,14 @@ private slots:
         QVERIFY(QFile::remove(folder.file(QStringLiteral("e.bmp"))));
 
         w.form.Timer1_Timer();
-        QCOMPARE(w.form.Label2.Caption(), QStringLiteral("c.bmp"));
+        QCOMPARE(w.form.Label2.text(), QStringLiteral("c.bmp"));
         expectShown(w, folder, QStringLiteral("c.bmp"), Unset);
         w.form.Timer1_Timer();
-        QCOMPARE(w.form.Label2.Caption(), QStringLiteral("e.bmp"));
+        QCOMPARE(w.form.Label2.text(), QStringLiteral("e.bmp"));
         expectPassedOver(w, QStringLiteral("e.bmp"));
         for (const char *name : {"a.bmp", "b.bmp", "c.bmp", "a.bmp"}) {
             w.form.Timer1_Timer();
-            QCOMPARE(w.form.Label2.Caption(), QString::fromLatin1(name));
+            QCOMPARE(w.form.Label2.text(), QString::fromLatin1(name));
             expectShown(w, folder, QString::fromLatin1(name), Unset);
             if (QTest::currentTestFailed())
                 return;
@@ -264,7 +264,7 @@ private slots:
         for (int step = 0; step < 3; ++step) {
             w.form.Image1.setPicture(QImage());
             w.form.Timer1_Timer();
-            QCOMPARE(w.form.Label2.Caption(), QStringLiteral("only.bmp"));
+            QCOMPARE(w.form.Label2.text(), QStringLiteral("only.bmp"));
             expectShown(w, folder, QStringLiteral("only.bmp"), Unset);
             if (QTest::currentTestFailed())
                 return;
@@ -285,7 +285,7 @@ private slots:
         w.openFolder(empty.path());
         w.form.Label1_Click();
         // Nothing to load: the current picture is laid out and shown again.
-        QCOMPARE(w.form.Label1.Caption(), picture::SlideshowStopCaption);
+        QCOMPARE(w.form.Label1.text(), picture::SlideshowStopCaption);
         expectShown(w, shown, QStringLiteral("kept.bmp"), Unset);
         if (QTest::currentTestFailed())
             return;
@@ -295,8 +295,8 @@ private slots:
             w.form.Timer1_Timer();
             QCOMPARE(w.form.Timer1.Interval(), Unset);
             QCOMPARE(w.form.Image1.Picture().size(), QSize(60, 45));
-            QVERIFY(w.form.Image1.Visible());
-            QCOMPARE(w.form.Label2.Caption(), QStringLiteral("kept.bmp"));
+            QVERIFY(!w.form.Image1.isHidden());
+            QCOMPARE(w.form.Label2.text(), QStringLiteral("kept.bmp"));
         }
         QCOMPARE(w.state.form1.showon, runtime::True);
         QVERIFY(w.t.boxes.shown.isEmpty());
@@ -311,7 +311,7 @@ private slots:
         // Whatever "/" holds, the steps go on without a message.
         for (int tick = 0; tick < 3; ++tick) {
             w.form.Timer1_Timer();
-            QVERIFY(!w.form.Label2.Caption().contains(QLatin1Char('/')));
+            QVERIFY(!w.form.Label2.text().contains(QLatin1Char('/')));
             QVERIFY(w.form.Timer1.Interval() == Skip || w.form.Timer1.Interval() == Unset);
         }
         QCOMPARE(w.state.form1.showon, runtime::True);
@@ -337,7 +337,7 @@ private slots:
 
         w.form.Label1_Click();
         QCOMPARE(w.state.form1.showon, runtime::False);
-        QCOMPARE(w.form.Label1.Caption(), picture::SlideshowStartCaption);
+        QCOMPARE(w.form.Label1.text(), picture::SlideshowStartCaption);
         QCOMPARE(w.form.Timer1.Interval(), 0);
         QVERIFY(!w.form.Timer1.isRunning());
         QSignalSpy ticks(&w.form.Timer1, &runtime::Timer::Tick);
@@ -346,7 +346,7 @@ private slots:
         QCOMPARE(ticks.count(), 0);
         w.form.Label2.setCaption(QStringLiteral("unchanged"));
         w.form.Timer1_Timer();
-        QCOMPARE(w.form.Label2.Caption(), QStringLiteral("unchanged"));
+        QCOMPARE(w.form.Label2.text(), QStringLiteral("unchanged"));
         QCOMPARE(w.form.Timer1.Interval(), 0);
         QVERIFY(w.t.boxes.shown.isEmpty());
     }
@@ -378,8 +378,8 @@ private slots:
         const QList<int> pass{Skip, rest, Skip, Skip, rest, Skip, Skip, rest};
         for (qsizetype step = 1; step <= pass.size(); ++step) {
             w.form.Timer1_Timer();
-            QCOMPARE(w.form.Label2.Caption(), order[step % 3]);
-            QVERIFY(!w.form.Image1.Visible());
+            QCOMPARE(w.form.Label2.text(), order[step % 3]);
+            QVERIFY(w.form.Image1.isHidden());
             QCOMPARE(w.form.Timer1.Interval(), pass[step - 1]);
         }
         QCOMPARE(w.state.form1.showon, runtime::True);
@@ -413,11 +413,11 @@ private slots:
         w.openFolder(folder.path());
         w.state.module1.showsec = 7;
         w.form.Label1_Click();
-        QCOMPARE(w.form.Label1.Caption(), picture::SlideshowStopCaption);
+        QCOMPARE(w.form.Label1.text(), picture::SlideshowStopCaption);
         QCOMPARE(w.form.Label1.accessibleName(), picture::SlideshowStopCaption);
         w.form.Label1_Click();
         QCOMPARE(w.state.form1.showon, runtime::False);
-        QCOMPARE(w.form.Label1.Caption(), picture::SlideshowStartCaption);
+        QCOMPARE(w.form.Label1.text(), picture::SlideshowStartCaption);
         QCOMPARE(w.form.Label1.accessibleName(), picture::SlideshowStartCaption);
         expectShown(w, folder, QStringLiteral("p.bmp"), 0);
         if (QTest::currentTestFailed())
@@ -454,7 +454,7 @@ private slots:
         w.state.module1.showsec = atStep;
         w.form.Timer1_Timer();
         QCOMPARE(w.form.Timer1.Interval(), stepInterval);
-        QVERIFY(w.form.Image1.Visible());
+        QVERIFY(!w.form.Image1.isHidden());
     }
 
     void overflowingIntervalFailsAfterShowingOnStartButBeforeOnAStep()
@@ -466,14 +466,14 @@ private slots:
         w.state.module1.showsec = 2147484;
         // Starting sets the interval last: the picture is already shown.
         w.form.Label1_Click();
-        QVERIFY(w.form.Image1.Visible());
+        QVERIFY(!w.form.Image1.isHidden());
         QCOMPARE(w.form.Timer1.Interval(), Skip);
         // A step sets it before laying out: the picture stays hidden, and
         // this pass, having shown none, waits as long as an unset interval.
         w.form.Timer1_Timer();
-        QCOMPARE(w.form.Label2.Caption(), QStringLiteral("p.bmp"));
+        QCOMPARE(w.form.Label2.text(), QStringLiteral("p.bmp"));
         QCOMPARE(w.form.Image1.Picture().size(), QSize(20, 20));
-        QVERIFY(!w.form.Image1.Visible());
+        QVERIFY(w.form.Image1.isHidden());
         QVERIFY(!w.form.Image1.Stretch());
         QCOMPARE(w.form.Timer1.Interval(), Unset);
         QVERIFY(w.t.boxes.shown.isEmpty());
@@ -490,8 +490,8 @@ private slots:
         w.form.Label1_Click();
         QCOMPARE(w.form.Image1.Width(), 19590.0f);
         QVERIFY(!w.form.Image1.Stretch());
-        QVERIFY(w.form.HScroll1.Visible());
-        QVERIFY(w.form.VScroll1.Visible());
+        QVERIFY(!w.form.HScroll1.isHidden());
+        QVERIFY(!w.form.VScroll1.isHidden());
 
         w.state.module1.autofit = runtime::True;
         w.form.Timer1_Timer();
@@ -499,16 +499,16 @@ private slots:
         QCOMPARE(w.form.Image1.Width(), 9800.0f);
         QCOMPARE(qRound(w.form.Image1.Height()), 8254);
         QVERIFY(w.form.Image1.Stretch());
-        QVERIFY(w.form.Image1.Visible());
-        QVERIFY(!w.form.HScroll1.Visible());
-        QVERIFY(!w.form.VScroll1.Visible());
+        QVERIFY(!w.form.Image1.isHidden());
+        QVERIFY(w.form.HScroll1.isHidden());
+        QVERIFY(w.form.VScroll1.isHidden());
 
         w.state.module1.autofit = runtime::False;
         w.form.Timer1_Timer();
         QCOMPARE(w.form.Image1.Width(), 19590.0f);
         QCOMPARE(w.form.Image1.Height(), 16500.0f);
         QVERIFY(!w.form.Image1.Stretch());
-        QVERIFY(w.form.HScroll1.Visible());
+        QVERIFY(!w.form.HScroll1.isHidden());
     }
 
     void changingDirectoryWhileRunningWaitsForTheNextStart()
@@ -524,7 +524,7 @@ private slots:
         w.openFolder(second.path());
         w.form.Timer1_Timer();
         QCOMPARE(w.state.form1.aa, aa);
-        QCOMPARE(w.form.Label2.Caption(), QStringLiteral("first.bmp"));
+        QCOMPARE(w.form.Label2.text(), QStringLiteral("first.bmp"));
         expectShown(w, first, QStringLiteral("first.bmp"), Unset);
         if (QTest::currentTestFailed())
             return;
@@ -532,7 +532,7 @@ private slots:
         w.form.Label1_Click();
         w.form.Label1_Click();
         w.form.Timer1_Timer();
-        QCOMPARE(w.form.Label2.Caption(), QStringLiteral("second.bmp"));
+        QCOMPARE(w.form.Label2.text(), QStringLiteral("second.bmp"));
         expectShown(w, second, QStringLiteral("second.bmp"), Unset);
     }
 };

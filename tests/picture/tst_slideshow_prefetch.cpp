@@ -122,14 +122,14 @@ class SlideshowPrefetchTest : public QObject {
     // What the pane shows after a step that took `name`, fitting off.
     static void expectStep(MainWindow &w, const Folder &folder, const QString &name)
     {
-        QCOMPARE(w.form.Label2.Caption(), name);
+        QCOMPARE(w.form.Label2.text(), name);
         const QSize size = folder.shownSize(name);
         if (!size.isValid()) {
-            QVERIFY2(!w.form.Image1.Visible(), qPrintable(name));
+            QVERIFY2(w.form.Image1.isHidden(), qPrintable(name));
             QCOMPARE(w.form.Timer1.Interval(), Skip);
             return;
         }
-        QVERIFY2(w.form.Image1.Visible(), qPrintable(name));
+        QVERIFY2(!w.form.Image1.isHidden(), qPrintable(name));
         QCOMPARE(w.form.Image1.Picture().size(), size);
         QCOMPARE(w.form.Image1.Width(), float(size.width()) * TwipsPerPixel);
         QCOMPARE(w.form.Timer1.Interval(), Unset);
@@ -280,14 +280,14 @@ private slots:
             QVERIFY(waitUntilPrepared(w));
             w.form.Timer1_Timer();
             const QString &name = order[step % 2];
-            QCOMPARE(w.form.Label2.Caption(), name);
-            QVERIFY(w.form.Image1.Visible());
+            QCOMPARE(w.form.Label2.text(), name);
+            QVERIFY(!w.form.Image1.isHidden());
             QCOMPARE(w.form.Image1.Stretch(), autofit);
             const QSize size = folder.shownSize(name);
             QCOMPARE(w.form.Image1.PictureSize(), size);
             if (autofit && size == large) {
                 QCOMPARE(w.form.Image1.Width(), 9800.0f);
-                QVERIFY(!w.form.HScroll1.Visible());
+                QVERIFY(w.form.HScroll1.isHidden());
             } else {
                 QCOMPARE(w.form.Image1.Width(), float(size.width()) * TwipsPerPixel);
             }
@@ -347,8 +347,8 @@ private slots:
         }
 
         w.form.Timer1_Timer();
-        QCOMPARE(w.form.Label2.Caption(), target);
-        QCOMPARE(w.form.Image1.Visible(), shown.isValid());
+        QCOMPARE(w.form.Label2.text(), target);
+        QCOMPARE(!w.form.Image1.isHidden(), shown.isValid());
         if (shown.isValid()) {
             QCOMPARE(w.form.Image1.PictureSize(), shown);
             QCOMPARE(w.form.Image1.Picture().pixel(0, 0), qRgb(255, 0, 0));
@@ -424,8 +424,8 @@ private slots:
             folder.remove(name);
         QVERIFY(waitUntilPrepared(w));
         w.form.Timer1_Timer();
-        QCOMPARE(w.form.Label2.Caption(), QString());
-        QVERIFY(!w.form.Image1.Visible());
+        QCOMPARE(w.form.Label2.text(), QString());
+        QVERIFY(w.form.Image1.isHidden());
         QCOMPARE(w.form.Timer1.Interval(), Unset);
         w.form.Timer1_Timer();
         QCOMPARE(w.form.Timer1.Interval(), Unset);
@@ -447,7 +447,7 @@ private slots:
         QList<int> intervals;
         for (int i = 0; i < 5; ++i) {
             w.form.Timer1_Timer();
-            QVERIFY(!w.form.Image1.Visible());
+            QVERIFY(w.form.Image1.isHidden());
             intervals.append(w.form.Timer1.Interval());
         }
         const qsizetype skipped = intervals.count(Skip);
@@ -503,7 +503,7 @@ private slots:
         QCOMPARE(w.form.Image1.PictureSize(), QSize(20, 10));
         QVERIFY(waitUntilPrepared(w));
         w.form.Timer1_Timer();
-        QCOMPARE(w.form.Label2.Caption(), QStringLiteral("small.bmp"));
+        QCOMPARE(w.form.Label2.text(), QStringLiteral("small.bmp"));
         QCOMPARE(w.form.Image1.PictureSize(), QSize(20, 10));
     }
 
@@ -531,7 +531,7 @@ private slots:
         QCOMPARE(form->Image1.PictureSize(), QSize(3000, 2000));
         QVERIFY(QTest::qWaitFor([&] { return form->Timer1.findChild<picture::SlidePrefetch *>()->ready(); }));
         form->Timer1_Timer();
-        QVERIFY(form->Image1.Visible());
+        QVERIFY(!form->Image1.isHidden());
     }
 };
 

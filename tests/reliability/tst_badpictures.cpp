@@ -192,7 +192,7 @@ int clickInChild(const QStringList &arguments)
     const qint64 took = program.click(arguments.value(1));
     report(QStringLiteral("growth-kb"), peakResidentKilobytes() - before);
     report(QStringLiteral("took-ms"), took);
-    report(QStringLiteral("picture"), program.form.Image1.Visible());
+    report(QStringLiteral("picture"), !program.form.Image1.isHidden());
     report(QStringLiteral("stretched"), program.form.Image1.Stretch());
     report(QStringLiteral("picture-size"), sizeText(program.form.Image1.Picture().size()));
     report(QStringLiteral("viewer"), program.viewerShown());
@@ -327,21 +327,21 @@ private slots:
         program.state.module1.autofit = runtime::boolean(autofit);
         QVERIFY(program.openFolder(folder.path()));
         program.click(QStringLiteral("photo-48mp.jpg"));
-        QVERIFY(program.form.Image1.Visible());
+        QVERIFY(!program.form.Image1.isHidden());
         QCOMPARE(program.form.Image1.Stretch(), autofit);
         // The pane is 9800 x 11000 twips: 120000 x 90000 fitted is 9800 x 7350.
         if (autofit) {
             QCOMPARE(program.form.Image1.Width(), 9800.f);
             QCOMPARE(program.form.Image1.Height(), 7350.f);
-            QVERIFY(!program.form.HScroll1.Visible());
+            QVERIFY(program.form.HScroll1.isHidden());
             return;
         }
         // 8000 pixels at 15 twips each, 110200 more than the pane's 9800.
         QCOMPARE(program.form.Image1.Width(), 120000.f);
-        QVERIFY(program.form.HScroll1.Visible());
-        QVERIFY(program.form.VScroll1.Visible());
+        QVERIFY(!program.form.HScroll1.isHidden());
+        QVERIFY(!program.form.VScroll1.isHidden());
         QCOMPARE(program.form.HScroll1.Max(), 110200);
-        program.form.HScroll1.setValue32(program.form.HScroll1.Max());
+        program.form.HScroll1.setValue(program.form.HScroll1.Max());
         QCOMPARE(program.form.Image1.Left(), -float(program.form.HScroll1.Max()));
     }
 
@@ -371,18 +371,18 @@ private slots:
         for (int step = 1; step <= 2 * order.size(); ++step) {
             const QString name = order[step % order.size()];
             program.form.Timer1_Timer();
-            QCOMPARE(program.form.Label2.Caption(), name);
+            QCOMPARE(program.form.Label2.text(), name);
             if (pictures.contains(name)) {
-                QVERIFY2(program.form.Image1.Visible(), qPrintable(name));
+                QVERIFY2(!program.form.Image1.isHidden(), qPrintable(name));
                 QCOMPARE(program.form.Image1.Picture().size(), pictures.value(name));
                 QCOMPARE(program.form.Timer1.Interval(), 4000);
             } else {
-                QVERIFY2(!program.form.Image1.Visible(), qPrintable(name));
+                QVERIFY2(program.form.Image1.isHidden(), qPrintable(name));
                 QCOMPARE(program.form.Timer1.Interval(), 1);
             }
         }
         QCOMPARE(program.state.form1.showon, runtime::True);
-        QCOMPARE(program.form.Label1.Caption(), picture::SlideshowStopCaption);
+        QCOMPARE(program.form.Label1.text(), picture::SlideshowStopCaption);
         QVERIFY(program.t.boxes.shown.isEmpty());
         QVERIFY(!program.viewer());
     }

@@ -136,7 +136,7 @@ bool stepUntilShown(Program &program, const QString &name, int steps)
 {
     for (int i = 0; i < steps; ++i) {
         program.form.Timer1_Timer();
-        if (program.form.Label2.Caption() == name && program.form.Image1.Visible())
+        if (program.form.Label2.text() == name && !program.form.Image1.isHidden())
             return true;
     }
     return false;
@@ -240,7 +240,7 @@ int clickNodeInChild(const QStringList &arguments)
     program.t.boxes.shown.clear();
     program.click(QStringLiteral("steady.png"));
     report(QStringLiteral("steady-shown"),
-           program.form.Image1.Visible() && program.form.Image1.Picture().size() == PictureSize);
+           !program.form.Image1.isHidden() && program.form.Image1.Picture().size() == PictureSize);
     return 0;
 }
 
@@ -294,7 +294,7 @@ int slideshowOverNodeInChild(const QStringList &arguments)
     if (!program.openFolder(folder))
         return 4;
     program.form.Label1_Click();
-    if (!program.form.Image1.Visible())
+    if (program.form.Image1.isHidden())
         return 5;
     // The pictures differ in size, which tells which one is shown.
     const bool firstIsOne = program.form.Image1.Picture().size() == PictureSize;
@@ -304,7 +304,7 @@ int slideshowOverNodeInChild(const QStringList &arguments)
     if (!placeNode(node, folder + QLatin1Char('/') + other, arguments.value(1)))
         return 0;
     program.form.Timer1_Timer();
-    report(QStringLiteral("step-on-node"), program.form.Label2.Caption() == other);
+    report(QStringLiteral("step-on-node"), program.form.Label2.text() == other);
     report(QStringLiteral("step-failed"), program.form.Timer1.Interval() == 1);
     report(QStringLiteral("went-on"), stepUntilShown(program, shown, 2));
     report(QStringLiteral("prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
@@ -332,12 +332,12 @@ int unreadableInChild(const QStringList &arguments)
 
     // The shown folder loses its permissions while the slideshow runs in it.
     program.form.Label1_Click();
-    report(QStringLiteral("first-shown"), program.form.Image1.Visible());
+    report(QStringLiteral("first-shown"), !program.form.Image1.isHidden());
     ::chmod(QFile::encodeName(folder).constData(), 0);
     int failing = 0;
     for (int i = 0; i < 20; ++i) {
         program.form.Timer1_Timer();
-        failing += program.form.Image1.Visible() ? 0 : 1;
+        failing += !program.form.Image1.isHidden() ? 0 : 1;
     }
     report(QStringLiteral("failing-steps"), qint64(failing));
     report(QStringLiteral("resting"), program.form.Timer1.Interval() == 4000);
@@ -406,7 +406,7 @@ private slots:
 
         // The program goes on: the next click shows the next picture.
         program.click(QStringLiteral("steady.png"));
-        QVERIFY(program.form.Image1.Visible());
+        QVERIFY(!program.form.Image1.isHidden());
         QCOMPARE(program.form.Image1.Picture().size(), PictureSize);
     }
 
@@ -557,13 +557,13 @@ private slots:
         Program program;
         QVERIFY(program.openFolder(folder));
         program.form.Label1_Click();
-        QVERIFY(program.form.Image1.Visible());
+        QVERIFY(!program.form.Image1.isHidden());
 
         QVERIFY(QDir(folder).removeRecursively());
         // The other name the listing holds may still be passed over at once.
         for (int i = 0; i < 10; ++i) {
             program.form.Timer1_Timer();
-            QVERIFY(!program.form.Image1.Visible());
+            QVERIFY(program.form.Image1.isHidden());
             if (i == 0)
                 QVERIFY(program.form.Timer1.Interval() == 1 || program.form.Timer1.Interval() == 4000);
             else
@@ -576,10 +576,10 @@ private slots:
         QVERIFY(writeFile(folder + QStringLiteral("/back.png"), smallPicture()));
         program.form.Label1_Click();
         QCOMPARE(program.state.form1.showon, runtime::False);
-        QCOMPARE(program.form.Label1.Caption(), picture::SlideshowStartCaption);
+        QCOMPARE(program.form.Label1.text(), picture::SlideshowStartCaption);
 
         program.form.Label1_Click();
-        QVERIFY(program.form.Image1.Visible());
+        QVERIFY(!program.form.Image1.isHidden());
         QCOMPARE(program.form.Timer1.Interval(), 4000);
         QVERIFY(stepUntilShown(program, QStringLiteral("back.png"), 2));
         QVERIFY(program.t.boxes.shown.isEmpty());
@@ -791,7 +791,7 @@ private slots:
 
         program.click(pictureName);
         QCOMPARE(program.t.boxes.prompts(), QStringList{});
-        QVERIFY(program.form.Image1.Visible());
+        QVERIFY(!program.form.Image1.isHidden());
         QCOMPARE(program.form.Image1.Picture().size(), PictureSize);
 
         program.click(textName);
@@ -830,13 +830,13 @@ private slots:
         QCOMPARE(program.form.File1.ListCount(), 3);
 
         program.click(runtime::decodeFileName(pictureBytes));
-        QVERIFY(program.form.Image1.Visible());
-        QCOMPARE(program.form.Label2.Caption(),
+        QVERIFY(!program.form.Image1.isHidden());
+        QCOMPARE(program.form.Label2.text(),
                  QStringLiteral("\u7167\u7247.png  \u5171\u6709 %1\u4e2a\u5b57\u8282").arg(smallPicture().size()));
 
         program.click(runtime::decodeFileName(textBytes));
         QVERIFY(program.viewerShown());
-        QCOMPARE(program.form.Label2.Caption(), QStringLiteral("\u6587\u6863.txt  \u5171\u6709 10\u4e2a\u5b57\u8282"));
+        QCOMPARE(program.form.Label2.text(), QStringLiteral("\u6587\u6863.txt  \u5171\u6709 10\u4e2a\u5b57\u8282"));
         QCOMPARE(program.viewer()->windowTitle(), shownFolder + QStringLiteral("/\u6587\u6863.txt"));
         typeAtEnd(*program.viewer(), QStringLiteral("\u52a0\u4e0a"));
         program.viewer()->Command6_Click();
@@ -882,7 +882,7 @@ private slots:
         QVERIFY(program.openFolder(folder));
         QCOMPARE(program.form.File1.ListCount(), 1);
         program.click(QStringLiteral("inside.png"));
-        QVERIFY(program.form.Image1.Visible());
+        QVERIFY(!program.form.Image1.isHidden());
         QCOMPARE(program.state.form1.filep, folder + QStringLiteral("/inside.png"));
     }
 
@@ -909,14 +909,14 @@ private slots:
         QVERIFY(entered >= 1);
         QCOMPARE(program.form.File1.ListCount(), 1);
         program.click(QStringLiteral("picture.png"));
-        QVERIFY(program.form.Image1.Visible());
+        QVERIFY(!program.form.Image1.isHidden());
 
         // The slideshow passes over the loops: only the picture is stepped to.
         program.form.Label1_Click();
         for (int i = 0; i < 5; ++i) {
             program.form.Timer1_Timer();
-            QCOMPARE(program.form.Label2.Caption(), QStringLiteral("picture.png"));
-            QVERIFY(program.form.Image1.Visible());
+            QCOMPARE(program.form.Label2.text(), QStringLiteral("picture.png"));
+            QVERIFY(!program.form.Image1.isHidden());
         }
     }
 };

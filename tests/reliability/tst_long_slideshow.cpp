@@ -77,9 +77,9 @@ private slots:
             program.state.module1.autofit = runtime::boolean((step / 500) % 2 == 1);
             program.form.Timer1_Timer();
             const QString name = order[step % order.size()];
-            QCOMPARE(program.form.Label2.Caption(), name);
+            QCOMPARE(program.form.Label2.text(), name);
             const QSize expected = shown.value(name);
-            QVERIFY2(program.form.Image1.Visible() == expected.isValid(), qPrintable(name));
+            QVERIFY2(!program.form.Image1.isHidden() == expected.isValid(), qPrintable(name));
             if (expected.isValid())
                 QCOMPARE(program.form.Image1.Picture().size(), expected);
             QCoreApplication::sendPostedEvents();

@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(viewer_->members().gg, runtime::True);
         QCOMPARE(form->Timer1.Interval(), interval);
         QVERIFY(form->Timer1.isRunning());
-        QCOMPARE(form->Command5.Caption(), QStringLiteral("停止看书"));
+        QCOMPARE(form->Command5.text(), QStringLiteral("停止看书"));
         QCOMPARE(QApplication::focusWidget(), &form->text1);
         deliverQueuedKeys();
         QCOMPARE(caretLine(form->text1), 0);
@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(viewer_->members().gg, runtime::False);
         QCOMPARE(form->Timer1.Interval(), 0);
         QVERIFY(!form->Timer1.isRunning());
-        QCOMPARE(form->Command5.Caption(), QStringLiteral("自动看书"));
+        QCOMPARE(form->Command5.text(), QStringLiteral("自动看书"));
         QCOMPARE(viewer_->readsec(), readsecWhenOn);
         QCOMPARE(QApplication::focusWidget(), &form->text1);
     }
@@ -361,15 +361,15 @@ private slots:
         QCOMPARE(form->Timer1.Interval(), 0);
         QVERIFY(!form->Timer1.isRunning());
         QCOMPARE(viewer_->members().gg, runtime::True);
-        QCOMPARE(form->Command5.Caption(), QStringLiteral("停止看书"));
+        QCOMPARE(form->Command5.text(), QStringLiteral("停止看书"));
 
         form->Command5_Click();
         QCOMPARE(viewer_->members().gg, runtime::False);
-        QCOMPARE(form->Command5.Caption(), QStringLiteral("自动看书"));
+        QCOMPARE(form->Command5.text(), QStringLiteral("自动看书"));
         form->Command5_Click();
         QCOMPARE(viewer_->readsec(), 2);
         QCOMPARE(form->Timer1.Interval(), 2000);
-        QCOMPARE(form->Command5.Caption(), QStringLiteral("停止看书"));
+        QCOMPARE(form->Command5.text(), QStringLiteral("停止看书"));
     }
 
     void closingTheViewerEndsAutoReading_data()
@@ -407,11 +407,11 @@ private slots:
         form = activeViewer();
         QVERIFY(form);
         QCOMPARE(form->Timer1.Interval(), 0);
-        QCOMPARE(form->Command5.Caption(), QStringLiteral("自动看书"));
+        QCOMPARE(form->Command5.text(), QStringLiteral("自动看书"));
         form->Command5.click();
         QCOMPARE(viewer_->members().gg, runtime::True);
         QCOMPARE(form->Timer1.Interval(), interval);
-        QCOMPARE(form->Command5.Caption(), QStringLiteral("停止看书"));
+        QCOMPARE(form->Command5.text(), QStringLiteral("停止看书"));
     }
 
     void timeSettingsOpensIntervalDialogInReadingMode()

@@ -93,11 +93,11 @@ private slots:
         QCOMPARE(form->text1.Text(), QStringLiteral("RichText"));
         QCOMPARE(form->text1.font().family(), QStringLiteral("宋体"));
         QCOMPARE(form->text1.font().pointSizeF(), 12.0);
-        QCOMPARE(form->Command1.Caption(), QStringLiteral("打开文件"));
-        QCOMPARE(form->Command2.Caption(), QStringLiteral("关闭文件"));
-        QCOMPARE(form->Command4.Caption(), QStringLiteral("时间设置"));
-        QCOMPARE(form->Command5.Caption(), QStringLiteral("自动看书"));
-        QCOMPARE(form->Command6.Caption(), QStringLiteral("保存文件"));
+        QCOMPARE(form->Command1.text(), QStringLiteral("打开文件"));
+        QCOMPARE(form->Command2.text(), QStringLiteral("关闭文件"));
+        QCOMPARE(form->Command4.text(), QStringLiteral("时间设置"));
+        QCOMPARE(form->Command5.text(), QStringLiteral("自动看书"));
+        QCOMPARE(form->Command6.text(), QStringLiteral("保存文件"));
         QCOMPARE(form->Timer1.Interval(), 0);
         QCOMPARE(m.b1, std::int16_t(0));
         QCOMPARE(m.sj, 0);
@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(name(&form->text1), QStringLiteral("文本"));
         for (runtime::Button *button :
              {&form->Command1, &form->Command2, &form->Command4, &form->Command5, &form->Command6})
-            QCOMPARE(name(button), button->Caption());
+            QCOMPARE(name(button), button->text());
         viewer_->showFromMainWindow(oldPath_);
         QCOMPARE(name(form), oldPath_);
     }
