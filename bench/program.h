@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/form1.h"
-#include "app/state/context.h"
+#include "app/mainwindow.h"
 #include "runtime/messagebox.h"
 #include "runtime/platform.h"
+#include "state/context.h"
 
 #include <QObject>
 #include <QStringList>

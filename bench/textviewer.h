@@ -1,7 +1,7 @@
 #pragma once
 
 #include "program.h"
-#include "text/form3.h"
+#include "text/textviewer.h"
 
 #include <QString>
 

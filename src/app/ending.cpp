@@ -2,7 +2,7 @@
 
 #include "app/recovery.h"
 #include "runtime/error.h"
-#include "text/form3.h"
+#include "text/textviewer.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ending.h"
-#include "app/state/context.h"
+#include "state/context.h"
 
 class QApplication;
 

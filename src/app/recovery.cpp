@@ -3,8 +3,8 @@
 #include "runtime/error.h"
 #include "runtime/filenames.h"
 #include "runtime/messagebox.h"
-#include "text/form3.h"
 #include "text/safesave.h"
+#include "text/textviewer.h"
 
 #include <QDateTime>
 #include <QDir>

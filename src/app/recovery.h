@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/context.h"
+#include "state/context.h"
 #include "text/textcodec.h"
 
 #include <QString>

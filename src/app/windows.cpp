@@ -1,6 +1,6 @@
 #include "app/windows.h"
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/context.h"
+#include "state/context.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/state/context.h"
 #include "runtime/controls.h"
+#include "state/context.h"
 
 #include <QImage>
 

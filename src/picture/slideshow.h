@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/state/context.h"
 #include "picture/picturepane.h"
 #include "picture/prefetch.h"
 #include "runtime/controls.h"
 #include "runtime/filelists.h"
 #include "runtime/timer.h"
+#include "state/context.h"
 
 #include <QPointer>
 

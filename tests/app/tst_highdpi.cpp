@@ -5,16 +5,16 @@
 // into a device pixel ratio. Qt fixes the density when the application object
 // is made, so main() runs this program once per density, in a child process.
 
-#include "app/form1.h"
-#include "dialogs/form2.h"
-#include "dialogs/form7.h"
-#include "picture/form6.h"
+#include "app/mainwindow.h"
+#include "dialogs/intervaldialog.h"
+#include "dialogs/settingsdialog.h"
+#include "picture/fullscreenviewer.h"
 #include "runtime/controls.h"
 #include "runtime/convert.h"
 #include "runtime/twips.h"
 #include "support/designed.h"
 #include "support/fakes.h"
-#include "text/form3.h"
+#include "text/textviewer.h"
 
 #include <QApplication>
 #include <QRadioButton>

@@ -3,14 +3,14 @@
 // ends, and offered again at the next start.
 
 #include "app/ending.h"
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "app/recovery.h"
 #include "runtime/filenames.h"
 #include "runtime/messagebox.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/typing.h"
-#include "text/form3.h"
+#include "text/textviewer.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 // 1024 x 768, both at 96 dpi (15 twips a pixel). The offscreen platform is
 // given the two screens before the application starts.
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "support/fakes.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "picture/panelayout.h"
 #include "runtime/convert.h"
 #include "runtime/error.h"

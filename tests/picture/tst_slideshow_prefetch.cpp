@@ -2,7 +2,7 @@
 // shows is still the file the listing gives and as it lies on disk at the
 // tick, and work left in flight is dropped without harm.
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "picture/prefetch.h"
 #include "picture/slideshow.h"
 #include "runtime/convert.h"

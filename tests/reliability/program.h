@@ -3,10 +3,10 @@
 // A fresh program with scripted message boxes and outside services, and the
 // user's moves on its main window.
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "support/fakes.h"
 #include "support/watchdog.h"
-#include "text/form3.h"
+#include "text/textviewer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 // twips, and the name a screen reader hears. The tests of the window and of
 // the screen densities both check against this one table.
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 
 #include <QList>
 #include <QRectF>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/state/context.h"
 #include "runtime/messagebox.h"
 #include "runtime/platform.h"
+#include "state/context.h"
 
 #include <QImage>
 #include <QList>

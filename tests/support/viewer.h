@@ -5,7 +5,7 @@
 
 #include "app/windows.h"
 #include "support/fakes.h"
-#include "text/form3.h"
+#include "text/textviewer.h"
 
 namespace testing {
 

@@ -1,7 +1,7 @@
 #include "app/windows.h"
 #include "runtime/convert.h"
 #include "support/fakes.h"
-#include "text/form3.h"
+#include "text/textviewer.h"
 
 #include <QApplication>
 #include <QDialog>

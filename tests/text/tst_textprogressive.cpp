@@ -5,10 +5,10 @@
 #include "support/files.h"
 #include "support/typing.h"
 #include "support/viewer.h"
-#include "text/form3.h"
 #include "text/pendingtext.h"
 #include "text/textcodec.h"
 #include "text/textcontrol.h"
+#include "text/textviewer.h"
 
 #include <QApplication>
 #include <QDir>

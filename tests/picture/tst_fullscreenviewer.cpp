@@ -1,5 +1,5 @@
-#include "app/form1.h"
-#include "picture/form6.h"
+#include "app/mainwindow.h"
+#include "picture/fullscreenviewer.h"
 #include "runtime/convert.h"
 #include "runtime/twips.h"
 #include "support/fakes.h"
@@ -552,4 +552,4 @@ private slots:
 };
 
 QTEST_MAIN(Form6Test)
-#include "tst_form6.moc"
+#include "tst_fullscreenviewer.moc"

@@ -1,6 +1,6 @@
 #include "app/windows.h"
 
-#include "text/form3.h"
+#include "text/textviewer.h"
 
 namespace app {
 

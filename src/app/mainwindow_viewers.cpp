@@ -1,6 +1,6 @@
-#include "app/form1.h"
+#include "app/mainwindow.h"
 
-#include "picture/form6.h"
+#include "picture/fullscreenviewer.h"
 #include "runtime/busycursor.h"
 #include "runtime/convert.h"
 #include "runtime/error.h"

@@ -1,8 +1,8 @@
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "reliability/fixtures.h"
 #include "runtime/convert.h"
 #include "support/fakes.h"
-#include "text/form3.h"
+#include "text/textviewer.h"
 
 #include <QAccessible>
 #include <QBuffer>
@@ -411,4 +411,4 @@ private slots:
 };
 
 QTEST_MAIN(OpeningFilesTest)
-#include "tst_form1_open.moc"
+#include "tst_mainwindow_open.moc"

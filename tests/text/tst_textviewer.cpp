@@ -4,7 +4,7 @@
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/viewer.h"
-#include "text/form3.h"
+#include "text/textviewer.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -566,4 +566,4 @@ private slots:
 };
 
 QTEST_MAIN(Form3Test)
-#include "tst_form3.moc"
+#include "tst_textviewer.moc"

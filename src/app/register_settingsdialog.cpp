@@ -1,7 +1,7 @@
 #include "app/windows.h"
 
-#include "app/form1.h"
-#include "dialogs/form2.h"
+#include "app/mainwindow.h"
+#include "dialogs/settingsdialog.h"
 
 namespace app {
 

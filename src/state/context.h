@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/state/registry.h"
-#include "app/state/state.h"
 #include "runtime/messagebox.h"
 #include "runtime/platform.h"
+#include "state/registry.h"
+#include "state/state.h"
 
 namespace app {
 

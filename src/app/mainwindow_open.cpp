@@ -1,11 +1,11 @@
-#include "app/form1.h"
+#include "app/mainwindow.h"
 
 #include "app/openrules.h"
 #include "runtime/error.h"
 #include "runtime/filenames.h"
 #include "runtime/files.h"
 #include "runtime/picture.h"
-#include "text/form3.h"
+#include "text/textviewer.h"
 
 namespace app {
 

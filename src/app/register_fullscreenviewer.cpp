@@ -1,7 +1,7 @@
 #include "app/windows.h"
 
-#include "app/form1.h"
-#include "picture/form6.h"
+#include "app/mainwindow.h"
+#include "picture/fullscreenviewer.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "runtime/accessibility.h"
 #include "runtime/convert.h"
 #include "runtime/filenames.h"
@@ -415,4 +415,4 @@ private slots:
 };
 
 QTEST_MAIN(Form1Test)
-#include "tst_form1.moc"
+#include "tst_mainwindow.moc"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/state/context.h"
 #include "picture/picturepane.h"
 #include "runtime/controls.h"
 #include "runtime/filelists.h"
 #include "runtime/timer.h"
+#include "state/context.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/state/context.h"
 #include "runtime/controls.h"
 #include "runtime/timer.h"
+#include "state/context.h"
 #include "text/textcontrol.h"
 
 #include <QWidget>

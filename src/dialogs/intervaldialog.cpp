@@ -1,4 +1,4 @@
-#include "dialogs/form7.h"
+#include "dialogs/intervaldialog.h"
 
 #include "runtime/dialogkeys.h"
 

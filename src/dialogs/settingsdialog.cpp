@@ -1,4 +1,4 @@
-#include "dialogs/form2.h"
+#include "dialogs/settingsdialog.h"
 
 #include "runtime/dialogkeys.h"
 

@@ -1,4 +1,4 @@
-#include "app/state/registry.h"
+#include "state/registry.h"
 
 #include "runtime/error.h"
 

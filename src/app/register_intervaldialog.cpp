@@ -1,6 +1,6 @@
 #include "app/windows.h"
 
-#include "dialogs/form7.h"
+#include "dialogs/intervaldialog.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "picture/form6.h"
+#include "picture/fullscreenviewer.h"
 
 #include "runtime/convert.h"
 #include "runtime/fonts.h"

@@ -1,5 +1,5 @@
-#include "app/state/registry.h"
 #include "runtime/error.h"
+#include "state/registry.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/state/context.h"
 #include "runtime/controls.h"
 #include "runtime/twips.h"
+#include "state/context.h"
 
 #include <QImage>
 #include <QPlainTextEdit>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/state/context.h"
 #include "runtime/controls.h"
 #include "runtime/filelists.h"
 #include "runtime/twips.h"
+#include "state/context.h"
 
 #include <QDialog>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "text/form3.h"
+#include "text/textviewer.h"
 
 #include <limits>
 

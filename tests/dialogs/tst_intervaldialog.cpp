@@ -1,5 +1,5 @@
-#include "app/form1.h"
-#include "dialogs/form7.h"
+#include "app/mainwindow.h"
+#include "dialogs/intervaldialog.h"
 #include "runtime/convert.h"
 #include "runtime/twips.h"
 #include "support/fakes.h"
@@ -455,4 +455,4 @@ private slots:
 };
 
 QTEST_MAIN(Form7Test)
-#include "tst_form7.moc"
+#include "tst_intervaldialog.moc"

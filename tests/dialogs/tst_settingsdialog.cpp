@@ -1,5 +1,5 @@
-#include "app/form1.h"
-#include "dialogs/form2.h"
+#include "app/mainwindow.h"
+#include "dialogs/settingsdialog.h"
 #include "runtime/convert.h"
 #include "runtime/twips.h"
 #include "support/fakes.h"
@@ -345,4 +345,4 @@ private slots:
 };
 
 QTEST_MAIN(Form2Test)
-#include "tst_form2.moc"
+#include "tst_settingsdialog.moc"
