@@ -18,7 +18,7 @@ class Slideshow;
 
 namespace app {
 
-inline const QString Form1Caption = QStringLiteral("Ondrelle");
+inline const QString MainWindowTitle = QStringLiteral("Ondrelle");
 inline const QString QuitQuestion = QStringLiteral("你确定要退出?");
 inline const QString ClipboardNoAnswer = QStringLiteral("剪贴板没有响应,请稍后再试!");
 // What screen readers say of the pane and the slideshow switch: their keys.
@@ -29,49 +29,49 @@ inline const QString NotAnsweringSuffix = QStringLiteral("没有响应,请稍后
 
 // The main window: the picture pane on the left, the column of buttons, the
 // slideshow switch and the drive, directory and file lists on the right.
-class Form1 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit Form1(Context &context);
-    ~Form1() override;
+    explicit MainWindow(state::Context &context);
+    ~MainWindow() override;
 
     // Public procedures other windows call.
-    void fSIZE();
-    void tz() { pane_.tz(); }
-    void fSCROLL() { pane_.fSCROLL(); }
-    [[nodiscard]] picture::PicturePane &pane() { return pane_; }
+    void sizePane();
+    void placePicture() { picturePane_.placePicture(); }
+    void resetScrollBars() { picturePane_.resetScrollBars(); }
+    [[nodiscard]] picture::PicturePane &picturePane() { return picturePane_; }
 
     // Event handlers, named after their controls.
-    void Form_Load();
+    void setUp();
     void Form_Resize() {}
-    void Drive1_Change();
-    void Dir1_Change();
+    void showDrive();
+    void showFolder();
     void helpc_Click() {}
-    void File1_Click();
-    void Label1_Click();
-    void Timer1_Timer();
-    void Command1_Click();
-    void Command3_Click();
-    void Command4_Click();
-    void Command5_Click();
-    void image1_MouseDown(int button);
+    void openSelectedFile();
+    void toggleSlideshow();
+    void showNextSlide();
+    void showClipboard();
+    void chooseFilePattern();
+    void setSlideshowInterval();
+    void choosePictureFitting();
+    void onPictureMousePressed(int button);
 
     // The controls, under their designed names.
-    runtime::PictureBox Picture1;
-    runtime::ImageControl Image1;
-    runtime::ScrollBar HScroll1;
-    runtime::ScrollBar VScroll1;
-    runtime::Button helpc;
-    runtime::Button Command4;
-    runtime::Label Label1;
-    runtime::Button Command5;
-    runtime::Button Command1;
-    runtime::Button Command3;
-    runtime::DriveList Drive1;
-    runtime::DirList Dir1;
-    runtime::FileList File1;
-    runtime::Label Label2;
-    runtime::Timer Timer1;
+    runtime::PictureBox pane;
+    runtime::ImageControl picture;
+    runtime::ScrollBar horizontalBar;
+    runtime::ScrollBar verticalBar;
+    runtime::Button helpButton;
+    runtime::Button slideshowIntervalButton;
+    runtime::Label slideshowSwitch;
+    runtime::Button pictureFittingButton;
+    runtime::Button clipboardButton;
+    runtime::Button filePatternButton;
+    runtime::DriveList driveList;
+    runtime::DirList folderList;
+    runtime::FileList fileList;
+    runtime::Label statusText;
+    runtime::Timer slideshowTimer;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -90,8 +90,8 @@ private:
     void runProgram(const QString &name);
     void openInViewerInstead(const QString &name, QString status);
     void showInTextViewer();
-    Context &context_;
-    picture::PicturePane pane_;
+    state::Context &context_;
+    picture::PicturePane picturePane_;
     std::unique_ptr<picture::Slideshow> slideshow_;
     // Until the user first uses the window, the pane follows the window's screen.
     QMetaObject::Connection paneFollowsScreen_;

@@ -2,10 +2,10 @@
 
 namespace app {
 
-// Form3.f7 is 0 here, so the dialog works on the slideshow's interval.
-void Form1::Command4_Click()
+// TextViewer.intervalTarget is 0 here, so the dialog works on the slideshow's interval.
+void MainWindow::setSlideshowInterval()
 {
-    context_.registry.showModal(WindowId::Form7);
+    context_.registry.showModal(state::WindowId::IntervalDialog);
 }
 
 } // namespace app

@@ -9,17 +9,17 @@ namespace app {
 // from the keyboard too, without a change of the tab order: on the focused
 // pane, Enter or F11 opens the full-screen view and Ctrl+C copies the
 // picture; F9 anywhere in the window switches the slideshow.
-void Form1::giveMouseActionsKeys()
+void MainWindow::giveMouseActionsKeys()
 {
-    Picture1.setAccessibleDescription(PaneKeysDescription);
-    Label1.setAccessibleDescription(SlideshowKeyDescription);
-    Label1.setToolTip(SlideshowKeyDescription);
-    Picture1.installEventFilter(this);
+    pane.setAccessibleDescription(PaneKeysDescription);
+    slideshowSwitch.setAccessibleDescription(SlideshowKeyDescription);
+    slideshowSwitch.setToolTip(SlideshowKeyDescription);
+    pane.installEventFilter(this);
     auto *slideshowKey = new QShortcut(QKeySequence(Qt::Key_F9), this);
-    connect(slideshowKey, &QShortcut::activated, this, &Form1::Label1_Click);
+    connect(slideshowKey, &QShortcut::activated, this, &MainWindow::toggleSlideshow);
 }
 
-bool Form1::paneKeyPressed(const QKeyEvent &key)
+bool MainWindow::paneKeyPressed(const QKeyEvent &key)
 {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
     const bool copy = key.matches(QKeySequence::Copy);
@@ -29,12 +29,12 @@ bool Form1::paneKeyPressed(const QKeyEvent &key)
         return false;
     // As the mouse on the picture: with the picture hidden there is nothing
     // to press or double-click.
-    if (!Image1.isVisible())
+    if (!picture.isVisible())
         context_.platform.beep();
     else if (copy)
-        pane_.image1_DblClick();
+        picturePane_.copyPictureToClipboard();
     else
-        image1_MouseDown(2);
+        onPictureMousePressed(2);
     return true;
 }
 

@@ -39,22 +39,22 @@ QString pictureRefusal(runtime::PictureFault fault)
 
 // Opens the selected file by its type; whatever fails on the way offers the
 // file to the text viewer instead.
-void Form1::File1_Click()
+void MainWindow::openSelectedFile()
 {
-    Form1Members &members = context_.state.form1;
-    const QString name = File1.FileName();
+    state::MainWindowState &members = context_.state.mainWindow;
+    const QString name = fileList.FileName();
     QString status;
     try {
-        members.filep = joinListPath(File1.Path(), name);
-        status = statusText(runtime::displayFileName(name), runtime::fileLength(members.filep));
-        Label2.setCaption(status);
-        Label2.repaint();
-        switch (openAs(extensionOf(members.filep))) {
+        members.clickedPath = joinListPath(fileList.Path(), name);
+        status = fileStatus(runtime::displayFileName(name), runtime::fileLength(members.clickedPath));
+        statusText.setCaption(status);
+        statusText.repaint();
+        switch (openAs(extensionOf(members.clickedPath))) {
         case OpenAs::Text:
             openAsText(status);
             return;
         case OpenAs::Help:
-            if (!context_.platform.showHelp(members.filep))
+            if (!context_.platform.showHelp(members.clickedPath))
                 throw runtime::Error(QStringLiteral("没有帮助查看程序"));
             return;
         case OpenAs::Program:
@@ -62,7 +62,7 @@ void Form1::File1_Click()
             return;
         case OpenAs::Picture:
             try {
-                pane_.showPictureFile(members.filep);
+                picturePane_.showPictureFile(members.clickedPath);
             } catch (const runtime::PictureError &refused) {
                 const QString why = pictureRefusal(refused.fault());
                 if (why.isEmpty())
@@ -75,39 +75,39 @@ void Form1::File1_Click()
         // Without a length the status still names the file clicked, not the
         // one before it.
         if (status.isEmpty()) {
-            Label2.setCaption(runtime::displayFileName(name));
-            Label2.repaint();
+            statusText.setCaption(runtime::displayFileName(name));
+            statusText.repaint();
         }
     }
     openInViewerInstead(name, status);
 }
 
-void Form1::openAsText(const QString &status)
+void MainWindow::openAsText(const QString &status)
 {
-    if (isLarge(runtime::fileLength(context_.state.form1.filep)) &&
+    if (isLarge(runtime::fileLength(context_.state.mainWindow.clickedPath)) &&
         context_.boxes.show(LargeFilePrefix + status + ContinueQuestion, runtime::mb::YesNoCancel, LargeTitle) !=
             runtime::mb::Yes)
         return;
     showInTextViewer();
 }
 
-void Form1::runProgram(const QString &name)
+void MainWindow::runProgram(const QString &name)
 {
     const QString question = ProgramQuestion + runtime::displayFileName(name) + QChar(10) + QChar(13) + ProgramWarning;
     const int answer = context_.boxes.show(question, runtime::mb::YesNoCancel);
     std::int64_t launched = 1;
     if (answer == runtime::mb::Yes)
-        launched = context_.platform.startProgram(context_.state.form1.filep);
+        launched = context_.platform.startProgram(context_.state.mainWindow.clickedPath);
     if (launched == 0)
         context_.boxes.show(CannotRun, runtime::mb::OkOnly);
 }
 
-void Form1::openInViewerInstead(const QString &name, QString status)
+void MainWindow::openInViewerInstead(const QString &name, QString status)
 {
     std::int64_t length = 0;
     try {
-        length = runtime::fileLength(context_.state.form1.filep);
-        if (!runtime::isReadableFile(context_.state.form1.filep))
+        length = runtime::fileLength(context_.state.mainWindow.clickedPath);
+        if (!runtime::isReadableFile(context_.state.mainWindow.clickedPath))
             throw runtime::Error(CannotHandle);
     } catch (const runtime::Error &) {
         // The file went away since the list was filled, became a folder or
@@ -116,17 +116,17 @@ void Form1::openInViewerInstead(const QString &name, QString status)
         return;
     }
     if (status.isEmpty())
-        status = statusText(runtime::displayFileName(name), length);
+        status = fileStatus(runtime::displayFileName(name), length);
     if (isLarge(length) && context_.boxes.show(LargeFilePrefix + status + OpenQuestion, runtime::mb::YesNoCancel,
                                                LargeTitle) != runtime::mb::Yes)
         return;
     showInTextViewer();
 }
 
-void Form1::showInTextViewer()
+void MainWindow::showInTextViewer()
 {
-    context_.registry.ensureAs<text::Form3>(WindowId::Form3)->tt();
-    context_.registry.showModeless(WindowId::Form3);
+    context_.registry.ensureAs<text::TextViewer>(state::WindowId::TextViewer)->loadClickedFile();
+    context_.registry.showModeless(state::WindowId::TextViewer);
 }
 
 } // namespace app

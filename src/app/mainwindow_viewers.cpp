@@ -12,17 +12,17 @@ namespace app {
 namespace {
 
 // The clipboard's picture goes into the pane as it is, laid out for panning
-// whatever autofit says; Stretch and Visible stay as the last picture left them.
-void showClipboardPicture(Form1 &form, const QImage &picture)
+// whatever fitLargePictures says; Stretch and Visible stay as the last picture left them.
+void showClipboardPicture(MainWindow &form, const QImage &picture)
 {
-    form.Image1.setPicture(picture);
+    form.picture.setPicture(picture);
     try {
-        form.fSCROLL();
+        form.resetScrollBars();
     } catch (const runtime::Error &) {
         // A picture the bars cannot span stays shown from its top-left
         // corner, without bars that would pan it wrongly.
-        form.HScroll1.setVisible(false);
-        form.VScroll1.setVisible(false);
+        form.horizontalBar.setVisible(false);
+        form.verticalBar.setVisible(false);
     }
 }
 
@@ -46,7 +46,7 @@ std::optional<ClipboardContent> readClipboard(runtime::Platform &platform)
 
 } // namespace
 
-void Form1::Command1_Click()
+void MainWindow::showClipboard()
 {
     const std::optional<ClipboardContent> clipboard = readClipboard(context_.platform);
     if (!clipboard) {
@@ -56,31 +56,31 @@ void Form1::Command1_Click()
     }
     showClipboardPicture(*this, clipboard->picture);
     if (picture::clipboardTextOpensViewer(clipboard->text))
-        context_.registry.showModeless(WindowId::Form6);
+        context_.registry.showModeless(state::WindowId::FullScreenViewer);
 }
 
-void Form1::image1_MouseDown(int button)
+void MainWindow::onPictureMousePressed(int button)
 {
     if (button != 2)
         return;
-    context_.state.form6.ss = runtime::True;
-    context_.registry.showModeless(WindowId::Form6);
+    context_.state.fullScreenViewer.showPicture = true;
+    context_.registry.showModeless(state::WindowId::FullScreenViewer);
 }
 
-// Form1.yy is 0 here, so the dialog works on the file list's pattern.
-void Form1::Command3_Click()
+// MainWindow.settingsForPictures is 0 here, so the dialog works on the file list's pattern.
+void MainWindow::chooseFilePattern()
 {
-    context_.registry.showModal(WindowId::Form2);
+    context_.registry.showModal(state::WindowId::SettingsDialog);
 }
 
-void Form1::Command5_Click()
+void MainWindow::choosePictureFitting()
 {
-    context_.state.form1.yy = runtime::True;
-    context_.registry.showModal(WindowId::Form2);
-    context_.state.form1.yy = runtime::False;
+    context_.state.mainWindow.settingsForPictures = true;
+    context_.registry.showModal(state::WindowId::SettingsDialog);
+    context_.state.mainWindow.settingsForPictures = false;
     // The picture on show is not fitted again: it is only switched between
     // stretched and not stretched, until the next picture is loaded.
-    Image1.setStretch(context_.state.module1.autofit != 0);
+    picture.setStretch(context_.state.settings.fitLargePictures);
 }
 
 } // namespace app

@@ -18,7 +18,7 @@ public:
 private:
     runtime::QtMessageBoxes boxes_;
     runtime::QtPlatform platform_;
-    Context context_;
+    state::Context context_;
     ProgramEnding ending_;
 };
 

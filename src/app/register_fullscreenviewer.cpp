@@ -5,16 +5,16 @@
 
 namespace app {
 
-void registerForm6(Context &context)
+void registerFullScreenViewer(state::Context &context)
 {
-    context.registry.setFactory(WindowId::Form6, [&context] {
+    context.registry.setFactory(state::WindowId::FullScreenViewer, [&context] {
         // The viewer shows the pane's picture without bringing back a main
         // window that has been closed.
         auto mainPicture = [&context] {
-            const auto *form1 = context.registry.existingAs<Form1>(WindowId::Form1);
-            return form1 ? form1->Image1.Picture() : QImage();
+            const auto *mainWindow = context.registry.existingAs<MainWindow>(state::WindowId::MainWindow);
+            return mainWindow ? mainWindow->picture.Picture() : QImage();
         };
-        return new picture::Form6(context, mainPicture);
+        return new picture::FullScreenViewer(context, mainPicture);
     });
 }
 

@@ -4,9 +4,10 @@
 
 namespace app {
 
-void registerForm7(Context &context)
+void registerIntervalDialog(state::Context &context)
 {
-    context.registry.setFactory(WindowId::Form7, [&context] { return new dialogs::Form7(context); });
+    context.registry.setFactory(state::WindowId::IntervalDialog,
+                                [&context] { return new dialogs::IntervalDialog(context); });
 }
 
 } // namespace app

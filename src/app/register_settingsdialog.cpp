@@ -5,10 +5,11 @@
 
 namespace app {
 
-void registerForm2(Context &context)
+void registerSettingsDialog(state::Context &context)
 {
-    context.registry.setFactory(WindowId::Form2, [&context] {
-        return new dialogs::Form2(context, context.registry.ensureAs<Form1>(WindowId::Form1)->File1);
+    context.registry.setFactory(state::WindowId::SettingsDialog, [&context] {
+        return new dialogs::SettingsDialog(
+            context, context.registry.ensureAs<MainWindow>(state::WindowId::MainWindow)->fileList);
     });
 }
 

@@ -4,9 +4,9 @@
 
 namespace app {
 
-void registerForm3(Context &context)
+void registerTextViewer(state::Context &context)
 {
-    context.registry.setFactory(WindowId::Form3, [&context] { return new text::Form3(context); });
+    context.registry.setFactory(state::WindowId::TextViewer, [&context] { return new text::TextViewer(context); });
 }
 
 } // namespace app

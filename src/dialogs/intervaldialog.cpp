@@ -24,14 +24,14 @@ QString secondsText(std::int32_t seconds)
 
 } // namespace
 
-int filterKeyAscii(int keyAscii)
+int filterIntervalCharacter(int keyAscii)
 {
     if (keyAscii >= '0' && keyAscii <= '9')
         return keyAscii;
     return keyAscii == Backspace ? Backspace : 0;
 }
 
-int keyAsciiOf(int key, const QString &text)
+int typedCharacterCode(int key, const QString &text)
 {
     switch (key) {
     case Qt::Key_Backspace:
@@ -59,33 +59,33 @@ IntervalBox::IntervalBox(QWidget *parent) : runtime::Control<QLineEdit>(parent)
 
 void IntervalBox::keyPressEvent(QKeyEvent *event)
 {
-    const int keyAscii = keyAsciiOf(event->key(), event->text());
+    const int keyAscii = typedCharacterCode(event->key(), event->text());
     // Copy, paste and undo are commands, not typed characters: pasted text is
     // read for its leading number when it is stored.
     const bool command = event->modifiers() & Qt::ControlModifier;
-    if (command || keyAscii < 0 || filterKeyAscii(keyAscii) != 0) {
+    if (command || keyAscii < 0 || filterIntervalCharacter(keyAscii) != 0) {
         QLineEdit::keyPressEvent(event);
         return;
     }
     event->accept();
 }
 
-Form7::Form7(app::Context &context)
-    : Text1(this), Label1(IntervalLabelCaption, this), Command1(OkCaption, this), Command2(HelpCaption, this),
-      Command3(ExitCaption, this), context_(context)
+IntervalDialog::IntervalDialog(state::Context &context)
+    : intervalBox(this), intervalLabel(IntervalLabelCaption, this), okButton(OkCaption, this),
+      helpButton(HelpCaption, this), exitButton(ExitCaption, this), context_(context)
 {
     designWindow();
     designControls();
-    connect(&Command1, &QPushButton::clicked, this, &Form7::Command1_Click);
+    connect(&okButton, &QPushButton::clicked, this, &IntervalDialog::storeInterval);
     // 帮助 has no handler: pressing it does nothing.
-    connect(&Command3, &QPushButton::clicked, this, &Form7::Command3_Click);
-    Form_Load();
+    connect(&exitButton, &QPushButton::clicked, this, &IntervalDialog::closeDialog);
+    setUp();
 }
 
-void Form7::designWindow()
+void IntervalDialog::designWindow()
 {
-    setWindowTitle(Form7Caption);
-    setAccessibleName(Form7Caption);
+    setWindowTitle(IntervalDialogTitle);
+    setAccessibleName(IntervalDialogTitle);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(runtime::uiFont());
@@ -96,47 +96,48 @@ void Form7::designWindow()
     setFixedSize(runtime::twipsToPixelsX(4248), runtime::twipsToPixelsY(2820));
 }
 
-void Form7::designControls()
+void IntervalDialog::designControls()
 {
-    Text1.setTwips(120, 720, 1332, 372);
-    Text1.setAccessibleName(IntervalBoxName);
+    intervalBox.setTwips(120, 720, 1332, 372);
+    intervalBox.setAccessibleName(IntervalBoxName);
 
-    Label1.setTwips(120, 240, 1296, 216);
-    Label1.setFont(runtime::songti(10.8));
-    Label1.setForeColor(QColor(255, 0, 0));
-    Label1.setAutoFillBackground(false); // transparent: the orange shows through
-    Label1.setAutoSize(true);
+    intervalLabel.setTwips(120, 240, 1296, 216);
+    intervalLabel.setFont(runtime::songti(10.8));
+    intervalLabel.setForeColor(QColor(255, 0, 0));
+    intervalLabel.setAutoFillBackground(false); // transparent: the orange shows through
+    intervalLabel.setAutoSize(true);
 
-    Command1.setTwips(120, 2160, 972, 372);
-    Command1.setBackColor(QColor(255, 128, 0));
-    Command2.setTwips(3120, 2160, 972, 372);
-    Command3.setTwips(1200, 2160, 972, 372);
+    okButton.setTwips(120, 2160, 972, 372);
+    okButton.setBackColor(QColor(255, 128, 0));
+    helpButton.setTwips(3120, 2160, 972, 372);
+    exitButton.setTwips(1200, 2160, 972, 372);
     // No button is the default one: Enter presses only the focused button.
-    for (runtime::Button *button : {&Command1, &Command2, &Command3})
+    for (runtime::Button *button : {&okButton, &helpButton, &exitButton})
         button->setAutoDefault(false);
 
-    setTabOrder(&Text1, &Command1);
-    setTabOrder(&Command1, &Command2);
-    setTabOrder(&Command2, &Command3);
-    Text1.setFocus();
+    setTabOrder(&intervalBox, &okButton);
+    setTabOrder(&okButton, &helpButton);
+    setTabOrder(&helpButton, &exitButton);
+    intervalBox.setFocus();
 }
 
-bool Form7::readingMode() const
+bool IntervalDialog::readingMode() const
 {
     return readingMode_;
 }
 
-void Form7::Form_Load()
+void IntervalDialog::setUp()
 {
-    readingMode_ = context_.state.form3.f7 >= 2;
-    const app::Module1 &settings = context_.state.module1;
+    readingMode_ = context_.state.textViewer.intervalTarget == state::IntervalTarget::Reading;
+    const state::Settings &settings = context_.state.settings;
     if (readingMode())
-        Text1.setText(settings.readsec >= 1 ? secondsText(settings.readsec) : QStringLiteral("2"));
+        intervalBox.setText(settings.readingSeconds >= 1 ? secondsText(settings.readingSeconds) : QStringLiteral("2"));
     else
-        Text1.setText(settings.showsec >= 1 ? secondsText(settings.showsec) : QStringLiteral("4"));
+        intervalBox.setText(settings.slideshowSeconds >= 1 ? secondsText(settings.slideshowSeconds)
+                                                           : QStringLiteral("4"));
 }
 
-bool Form7::acceptable(double seconds)
+bool IntervalDialog::acceptable(double seconds)
 {
     if (!readingMode()) {
         if (seconds >= 1 && seconds <= 65)
@@ -152,27 +153,27 @@ bool Form7::acceptable(double seconds)
     return false;
 }
 
-void Form7::Command1_Click()
+void IntervalDialog::storeInterval()
 {
-    const double seconds = runtime::val(Text1.text());
+    const double seconds = runtime::val(intervalBox.text());
     if (!acceptable(seconds))
         return;
-    app::AppState &state = context_.state;
+    state::ProgramState &state = context_.state;
     const std::int32_t whole = runtime::toInt32(seconds);
     if (readingMode())
-        state.module1.readsec = whole;
+        state.settings.readingSeconds = whole;
     else
-        state.module1.showsec = whole;
+        state.settings.slideshowSeconds = whole;
     // A further OK in this dialog still stores the interval it was opened for.
-    state.form3.f7 = 0;
+    state.textViewer.intervalTarget = state::IntervalTarget::Slideshow;
 }
 
-void Form7::Command3_Click()
+void IntervalDialog::closeDialog()
 {
     close();
 }
 
-void Form7::keyPressEvent(QKeyEvent *event)
+void IntervalDialog::keyPressEvent(QKeyEvent *event)
 {
     if (!runtime::takeDialogKey(this, event))
         QDialog::keyPressEvent(event);

@@ -9,7 +9,7 @@
 
 namespace dialogs {
 
-inline const QString Form7Caption = QStringLiteral("自动看图设置");
+inline const QString IntervalDialogTitle = QStringLiteral("自动看图设置");
 inline const QString IntervalLabelCaption = QStringLiteral("间隔时间(秒)");
 inline const QString IntervalBoxName = QStringLiteral("间隔时间");
 inline const QString OkCaption = QStringLiteral("确定");
@@ -24,12 +24,12 @@ constexpr double MaxReadingSeconds = 2147483;
 
 // The key filter of the interval box, on the code of a typed character: a
 // digit or backspace (8) is handed on, anything else becomes 0 and is dropped.
-[[nodiscard]] int filterKeyAscii(int keyAscii);
+[[nodiscard]] int filterIntervalCharacter(int keyAscii);
 
 // The character code a key press types, or -1 for a key that types none
 // (arrows, Home, Delete, whatever control character the keyboard gives them
 // as text): those edit the box and are not filtered.
-[[nodiscard]] int keyAsciiOf(int key, const QString &text);
+[[nodiscard]] int typedCharacterCode(int key, const QString &text);
 
 // The interval box: a single-line text box placed in twips that only takes
 // digits and backspace from the keyboard; Enter and Esc stop here.
@@ -43,23 +43,23 @@ protected:
 };
 
 // The interval dialog: one time in whole seconds, for the slideshow
-// (Form3.f7 below 2 when it loads, into showsec) or for auto-reading (into
-// readsec). The mode is the one it was opened in until it closes, although
-// its OK resets Form3.f7.
-class Form7 : public QDialog {
+// (TextViewer.intervalTarget below 2 when it loads, into slideshowSeconds) or for auto-reading (into
+// readingSeconds). The mode is the one it was opened in until it closes, although
+// its OK resets TextViewer.intervalTarget.
+class IntervalDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit Form7(app::Context &context);
+    explicit IntervalDialog(state::Context &context);
 
-    void Form_Load();
-    void Command1_Click();
-    void Command3_Click();
+    void setUp();
+    void storeInterval();
+    void closeDialog();
 
-    IntervalBox Text1;
-    runtime::Label Label1;
-    runtime::Button Command1;
-    runtime::Button Command2;
-    runtime::Button Command3;
+    IntervalBox intervalBox;
+    runtime::Label intervalLabel;
+    runtime::Button okButton;
+    runtime::Button helpButton;
+    runtime::Button exitButton;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -69,7 +69,7 @@ private:
     void designControls();
     [[nodiscard]] bool readingMode() const;
     [[nodiscard]] bool acceptable(double seconds);
-    app::Context &context_;
+    state::Context &context_;
     bool readingMode_ = false;
 };
 

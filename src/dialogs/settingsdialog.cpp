@@ -22,57 +22,58 @@ QString patternFromEntry(const QString &entry)
     return entry.mid(first, end - first);
 }
 
-OptionButton::OptionButton(const QString &caption, QWidget *parent) : runtime::Control<QRadioButton>(parent)
+RadioButton::RadioButton(const QString &caption, QWidget *parent) : runtime::Control<QRadioButton>(parent)
 {
     setFont(runtime::uiFont());
     setText(caption);
     setAccessibleName(caption);
 }
 
-Form2::Form2(app::Context &context, runtime::FileList &file1)
-    : Text1(this), Label1(PatternLabelCaption, this), Command1(SettingsOkCaption, this), Option1(AutofitCaption, this),
-      Option2(NoAutofitCaption, this), context_(context), file1_(file1)
+SettingsDialog::SettingsDialog(state::Context &context, runtime::FileList &fileList)
+    : patternBox(this), patternLabel(PatternLabelCaption, this), okButton(SettingsOkCaption, this),
+      fitOption(FitPicturesCaption, this), keepSizeOption(KeepPictureSizeCaption, this), context_(context),
+      fileList_(fileList)
 {
     designWindow();
     designControls();
-    connect(&Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
-    Form_Load();
+    connect(&okButton, &QPushButton::clicked, this, &SettingsDialog::applySettings);
+    setUp();
 }
 
-void Form2::designWindow()
+void SettingsDialog::designWindow()
 {
-    setWindowTitle(Form2DesignCaption);
+    setWindowTitle(SettingsDialogTitle);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(runtime::uiFont());
     setFixedSize(runtime::twipsToPixelsX(5700), runtime::twipsToPixelsY(1032));
 }
 
-void Form2::designControls()
+void SettingsDialog::designControls()
 {
-    Text1.setTwips(120, 600, 5292, 372);
-    Text1.setAccessibleName(PatternBoxName);
+    patternBox.setTwips(120, 600, 5292, 372);
+    patternBox.setAccessibleName(PatternBoxName);
 
-    Label1.setTwips(120, 120, 1440, 240);
-    Label1.setFont(runtime::songti(12));
-    Label1.setForeColor(QColor(255, 0, 0));
-    Label1.setAutoSize(true);
+    patternLabel.setTwips(120, 120, 1440, 240);
+    patternLabel.setFont(runtime::songti(12));
+    patternLabel.setForeColor(QColor(255, 0, 0));
+    patternLabel.setAutoSize(true);
 
-    Command1.setTwips(3840, 120, 1092, 372);
+    okButton.setTwips(3840, 120, 1092, 372);
     // No button is the default one: Enter presses only the focused button.
-    Command1.setAutoDefault(false);
+    okButton.setAutoDefault(false);
 
     // Both options share this window as their container, so they form one
     // exclusive group.
-    Option1.setTwips(1680, 360, 2052, 252);
-    Option2.setTwips(1680, 120, 1932, 252);
+    fitOption.setTwips(1680, 360, 2052, 252);
+    keepSizeOption.setTwips(1680, 120, 1932, 252);
 
-    setTabOrder(&Text1, &Command1);
-    setTabOrder(&Command1, &Option1);
-    setTabOrder(&Option1, &Option2);
+    setTabOrder(&patternBox, &okButton);
+    setTabOrder(&okButton, &fitOption);
+    setTabOrder(&fitOption, &keepSizeOption);
 }
 
-void Form2::Form_Load()
+void SettingsDialog::setUp()
 {
     if (pictureMode())
         loadPictureMode();
@@ -80,58 +81,58 @@ void Form2::Form_Load()
         loadPatternMode();
 }
 
-void Form2::loadPictureMode()
+void SettingsDialog::loadPictureMode()
 {
-    Text1.setVisible(false);
-    Label1.setVisible(false);
+    patternBox.setVisible(false);
+    patternLabel.setVisible(false);
     setWindowTitle(PictureSettingsCaption);
-    Option1.setVisible(true);
-    Option2.setVisible(true);
-    const bool autofit = context_.state.module1.autofit != 0;
-    Option1.setChecked(autofit);
-    Option2.setChecked(!autofit);
-    Command1.setFocus();
+    fitOption.setVisible(true);
+    keepSizeOption.setVisible(true);
+    const bool fitLargePictures = context_.state.settings.fitLargePictures;
+    fitOption.setChecked(fitLargePictures);
+    keepSizeOption.setChecked(!fitLargePictures);
+    okButton.setFocus();
 }
 
-void Form2::loadPatternMode()
+void SettingsDialog::loadPatternMode()
 {
-    Text1.setText(file1_.Pattern());
+    patternBox.setText(fileList_.Pattern());
     setWindowTitle(FilePatternCaption);
-    Text1.setVisible(true);
-    Command1.setVisible(true);
-    Label1.setVisible(true);
-    Option1.setVisible(false);
-    Option2.setVisible(false);
-    Text1.setFocus();
+    patternBox.setVisible(true);
+    okButton.setVisible(true);
+    patternLabel.setVisible(true);
+    fitOption.setVisible(false);
+    keepSizeOption.setVisible(false);
+    patternBox.setFocus();
 }
 
-void Form2::Command1_Click()
+void SettingsDialog::applySettings()
 {
     if (pictureMode())
-        context_.state.module1.autofit = runtime::boolean(Option1.isChecked());
+        context_.state.settings.fitLargePictures = fitOption.isChecked();
     else
         takePattern();
     accept();
 }
 
-void Form2::takePattern()
+void SettingsDialog::takePattern()
 {
-    const QString newPattern = patternFromEntry(Text1.text());
-    const QString oldPattern = file1_.Pattern();
+    const QString newPattern = patternFromEntry(patternBox.text());
+    const QString oldPattern = fileList_.Pattern();
     try {
-        file1_.setPattern(newPattern);
+        fileList_.setPattern(newPattern);
     } catch (const runtime::Error &) {
         context_.boxes.show(PatternRefused, runtime::mb::OkOnly);
         // Putting the old pattern back reads the directory again; should that
         // fail too, the list keeps what it shows.
         try {
-            file1_.setPattern(oldPattern);
+            fileList_.setPattern(oldPattern);
         } catch (const runtime::Error &) {
         }
     }
 }
 
-void Form2::keyPressEvent(QKeyEvent *event)
+void SettingsDialog::keyPressEvent(QKeyEvent *event)
 {
     if (!runtime::takeDialogKey(this, event))
         QDialog::keyPressEvent(event);

@@ -11,14 +11,14 @@
 
 namespace dialogs {
 
-inline const QString Form2DesignCaption = QStringLiteral("设置");
+inline const QString SettingsDialogTitle = QStringLiteral("设置");
 inline const QString PictureSettingsCaption = QStringLiteral("图片设置");
 inline const QString FilePatternCaption = QStringLiteral("文件格式");
 inline const QString PatternBoxName = QStringLiteral("文件格式");
 inline const QString PatternLabelCaption = QStringLiteral("输入文件格式");
 inline const QString SettingsOkCaption = QStringLiteral("确定");
-inline const QString AutofitCaption = QStringLiteral("自动调整图片大小");
-inline const QString NoAutofitCaption = QStringLiteral("不自动调整图片大小");
+inline const QString FitPicturesCaption = QStringLiteral("自动调整图片大小");
+inline const QString KeepPictureSizeCaption = QStringLiteral("不自动调整图片大小");
 inline const QString PatternRefused = QStringLiteral("输入的文件格式无效,保持原来的格式!");
 
 // The pattern as typed, without the blanks around it. Only the space
@@ -26,28 +26,28 @@ inline const QString PatternRefused = QStringLiteral("输入的文件格式无�
 [[nodiscard]] QString patternFromEntry(const QString &entry);
 
 // A radio button placed in twips, named for screen readers by its caption.
-class OptionButton : public runtime::Control<QRadioButton> {
+class RadioButton : public runtime::Control<QRadioButton> {
 public:
-    OptionButton(const QString &caption, QWidget *parent);
+    RadioButton(const QString &caption, QWidget *parent);
 };
 
-// The settings dialog. With Form1.yy set it chooses whether pictures are
-// fitted to the pane (autofit); otherwise it edits the file list's pattern.
+// The settings dialog. With MainWindow.settingsForPictures set it chooses whether pictures are
+// fitted to the pane (fitLargePictures); otherwise it edits the file list's pattern.
 // The mode is read when the dialog loads and again on OK.
-class Form2 : public QDialog {
+class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    // file1 is the main window's file list, whose pattern the dialog edits.
-    Form2(app::Context &context, runtime::FileList &file1);
+    // fileList is the main window's file list, whose pattern the dialog edits.
+    SettingsDialog(state::Context &context, runtime::FileList &fileList);
 
-    void Form_Load();
-    void Command1_Click();
+    void setUp();
+    void applySettings();
 
-    runtime::Control<QLineEdit> Text1;
-    runtime::Label Label1;
-    runtime::Button Command1;
-    OptionButton Option1;
-    OptionButton Option2;
+    runtime::Control<QLineEdit> patternBox;
+    runtime::Label patternLabel;
+    runtime::Button okButton;
+    RadioButton fitOption;
+    RadioButton keepSizeOption;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -55,12 +55,12 @@ protected:
 private:
     void designWindow();
     void designControls();
-    [[nodiscard]] bool pictureMode() const { return context_.state.form1.yy != 0; }
+    [[nodiscard]] bool pictureMode() const { return context_.state.mainWindow.settingsForPictures; }
     void loadPictureMode();
     void loadPatternMode();
     void takePattern();
-    app::Context &context_;
-    runtime::FileList &file1_;
+    state::Context &context_;
+    runtime::FileList &fileList_;
 };
 
 } // namespace dialogs

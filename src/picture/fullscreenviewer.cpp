@@ -52,20 +52,20 @@ ClipboardTextBox::ClipboardTextBox(QWidget *parent) : runtime::Control<QPlainTex
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
-Form6::Form6(app::Context &context, PictureSource mainPicture)
-    : Picture1(this), Command1(Form6ExitCaption, this), Text1(this), context_(context),
+FullScreenViewer::FullScreenViewer(state::Context &context, PictureSource mainPicture)
+    : picture(this), exitButton(ViewerExitCaption, this), textBox(this), context_(context),
       mainPicture_(std::move(mainPicture))
 {
     designWindow();
     designControls();
-    connect(&Command1, &QPushButton::clicked, this, &Form6::Command1_Click);
-    connect(&Picture1, &runtime::PictureBox::Click, this, &Form6::Picture1_Click);
-    Form_Load();
+    connect(&exitButton, &QPushButton::clicked, this, &FullScreenViewer::closeView);
+    connect(&picture, &runtime::PictureBox::Click, this, &FullScreenViewer::closeFromPicture);
+    setUp();
 }
 
-void Form6::designWindow()
+void FullScreenViewer::designWindow()
 {
-    setWindowTitle(Form6Caption);
+    setWindowTitle(FullScreenViewerTitle);
     // A tool window stays out of the task bar and still takes the keyboard.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     // Unlike other tool windows, an open viewer keeps the program running
@@ -75,32 +75,32 @@ void Form6::designWindow()
     resize(runtime::twipsToPixelsX(3744), runtime::twipsToPixelsY(2496));
 }
 
-void Form6::designControls()
+void FullScreenViewer::designControls()
 {
-    Picture1.setTwips(360, 240, 732, 132);
-    Picture1.setAutoSize(true);
-    Picture1.setAccessibleName(FullScreenPictureName);
+    picture.setTwips(360, 240, 732, 132);
+    picture.setAutoSize(true);
+    picture.setAccessibleName(FullScreenPictureName);
 
-    Command1.setTwips(1440, 1800, 972, 372);
-    Command1.setBackColor(runtime::bgrColor(0x00808080));
+    exitButton.setTwips(1440, 1800, 972, 372);
+    exitButton.setBackColor(runtime::bgrColor(0x00808080));
 
-    Text1.setTwips(600, 600, 2412, 852);
-    Text1.setPlainText(Form6DesignedText);
-    Text1.setAccessibleName(ClipboardTextName);
+    textBox.setTwips(600, 600, 2412, 852);
+    textBox.setPlainText(TextBoxInitialText);
+    textBox.setAccessibleName(ClipboardTextName);
 
-    setTabOrder(&Text1, &Command1);
+    setTabOrder(&textBox, &exitButton);
 }
 
-void Form6::Form_Load()
+void FullScreenViewer::setUp()
 {
     coverScreen();
-    if (context_.state.form6.ss == 0)
+    if (!context_.state.fullScreenViewer.showPicture)
         loadTextMode();
     else
         loadPictureMode();
 }
 
-void Form6::coverScreen()
+void FullScreenViewer::coverScreen()
 {
     // The window manager may refuse to maximise a tool window: it is given
     // the maximised size itself, so that it covers the screen either way.
@@ -109,66 +109,66 @@ void Form6::coverScreen()
     setWindowState(Qt::WindowMaximized);
 }
 
-void Form6::loadTextMode()
+void FullScreenViewer::loadTextMode()
 {
-    Text1.setVisible(true);
-    Picture1.setVisible(false);
-    Text1.setPlainText(context_.platform.clipboardText());
+    textBox.setVisible(true);
+    picture.setVisible(false);
+    textBox.setPlainText(context_.platform.clipboardText());
     // The text is what the window is for: typing goes there, not to 退出.
-    Text1.setFocus();
+    textBox.setFocus();
 }
 
-void Form6::loadPictureMode()
+void FullScreenViewer::loadPictureMode()
 {
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
     setAutoFillBackground(true);
-    Text1.setVisible(false);
-    Command1.setVisible(false);
-    Picture1.setVisible(true);
-    Picture1.setLeft(0);
-    Picture1.setTop(0);
-    Picture1.setWidth(runtime::pixelsToTwipsX(width()));
-    Picture1.setHeight(runtime::pixelsToTwipsY(height()));
+    textBox.setVisible(false);
+    exitButton.setVisible(false);
+    picture.setVisible(true);
+    picture.setLeft(0);
+    picture.setTop(0);
+    picture.setWidth(runtime::pixelsToTwipsX(width()));
+    picture.setHeight(runtime::pixelsToTwipsY(height()));
     // An empty picture leaves the box over the whole window, so that a click
     // anywhere still closes the view.
-    Picture1.setPicture(mainPicture_());
+    picture.setPicture(mainPicture_());
 }
 
-void Form6::Form_Resize()
+void FullScreenViewer::layOutControls()
 {
     const ClipboardViewerLayout layout =
         clipboardViewerLayout(runtime::pixelsToTwipsX(width()), runtime::pixelsToTwipsY(height()));
-    Text1.setTop(layout.textTop);
-    Text1.setLeft(layout.textLeft);
-    Text1.setWidth(layout.textWidth);
-    Text1.setHeight(layout.textHeight);
-    Command1.setTop(layout.commandTop);
-    Command1.setLeft(layout.commandLeft);
-    Text1.update();
-    Command1.update();
+    textBox.setTop(layout.textTop);
+    textBox.setLeft(layout.textLeft);
+    textBox.setWidth(layout.textWidth);
+    textBox.setHeight(layout.textHeight);
+    exitButton.setTop(layout.commandTop);
+    exitButton.setLeft(layout.commandLeft);
+    textBox.update();
+    exitButton.update();
 }
 
-void Form6::resizeEvent(QResizeEvent *event)
+void FullScreenViewer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    Form_Resize();
+    layOutControls();
 }
 
-void Form6::Command1_Click()
+void FullScreenViewer::closeView()
 {
     close();
 }
 
-void Form6::Picture1_Click()
+void FullScreenViewer::closeFromPicture()
 {
     close();
 }
 
 // Esc leaves the full-screen view as well, in either mode: a borderless
 // window covering the screen has no close box to fall back on.
-void Form6::keyPressEvent(QKeyEvent *event)
+void FullScreenViewer::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         close();
@@ -179,9 +179,9 @@ void Form6::keyPressEvent(QKeyEvent *event)
 
 // The right button's request for the full-screen view ends with the view,
 // also when it never showed because a clipboard view was open.
-void Form6::closeEvent(QCloseEvent *event)
+void FullScreenViewer::closeEvent(QCloseEvent *event)
 {
-    context_.state.form6.ss = runtime::False;
+    context_.state.fullScreenViewer.showPicture = false;
     QWidget::closeEvent(event);
 }
 

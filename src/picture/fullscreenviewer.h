@@ -12,9 +12,9 @@
 
 namespace picture {
 
-inline const QString Form6Caption = QStringLiteral("查看剪贴板");
-inline const QString Form6ExitCaption = QStringLiteral("退出");
-inline const QString Form6DesignedText = QStringLiteral("Text1");
+inline const QString FullScreenViewerTitle = QStringLiteral("查看剪贴板");
+inline const QString ViewerExitCaption = QStringLiteral("退出");
+inline const QString TextBoxInitialText = QStringLiteral("textBox");
 inline const QString ClipboardTextName = QStringLiteral("剪贴板文本");
 inline const QString FullScreenPictureName = QStringLiteral("全屏图片");
 
@@ -22,7 +22,7 @@ inline const QString FullScreenPictureName = QStringLiteral("全屏图片");
 // character once the spaces around it are left out; a line break counts.
 [[nodiscard]] bool clipboardTextOpensViewer(const QString &clipboardText);
 
-// Where Form_Resize puts the text box and the button, in twips, for a window
+// Where layOutControls puts the text box and the button, in twips, for a window
 // of the given size in twips: the text box fills the window but for a margin,
 // the button sits under it with its left edge at the middle.
 struct ClipboardViewerLayout {
@@ -38,25 +38,25 @@ public:
 };
 
 // A borderless window covering the screen, in one of two modes fixed when it
-// loads by Form6.ss: the clipboard's text in a large text box, or (ss set by
+// loads by FullScreenViewer.showPicture: the clipboard's text in a large text box, or (ss set by
 // the right button on the pane's picture) the main window's picture at its
 // own size on black. However it closes, it clears ss, so that the next
 // clipboard view shows the clipboard's text again.
-class Form6 : public QWidget {
+class FullScreenViewer : public QWidget {
     Q_OBJECT
 public:
     // Reads the picture the main window's pane shows.
     using PictureSource = std::function<QImage()>;
-    Form6(app::Context &context, PictureSource mainPicture);
+    FullScreenViewer(state::Context &context, PictureSource mainPicture);
 
-    void Form_Load();
-    void Form_Resize();
-    void Command1_Click();
-    void Picture1_Click();
+    void setUp();
+    void layOutControls();
+    void closeView();
+    void closeFromPicture();
 
-    runtime::PictureBox Picture1;
-    runtime::Button Command1;
-    ClipboardTextBox Text1;
+    runtime::PictureBox picture;
+    runtime::Button exitButton;
+    ClipboardTextBox textBox;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -69,7 +69,7 @@ private:
     void coverScreen();
     void loadTextMode();
     void loadPictureMode();
-    app::Context &context_;
+    state::Context &context_;
     PictureSource mainPicture_;
 };
 

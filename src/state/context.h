@@ -5,12 +5,12 @@
 #include "state/registry.h"
 #include "state/state.h"
 
-namespace app {
+namespace state {
 
 // Everything a window needs besides its own controls: the shared state, the
 // registry through which it reaches other windows, and the outside services.
 struct Context {
-    AppState state;
+    ProgramState state;
     Registry registry;
     runtime::MessageBoxes &boxes;
     runtime::Platform &platform;
@@ -18,4 +18,4 @@ struct Context {
     Context(runtime::MessageBoxes &messageBoxes, runtime::Platform &outside) : boxes(messageBoxes), platform(outside) {}
 };
 
-} // namespace app
+} // namespace state

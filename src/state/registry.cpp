@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QEventLoop>
 
-namespace app {
+namespace state {
 
 namespace {
 std::size_t slot(WindowId id)
@@ -70,4 +70,4 @@ bool Registry::unload(WindowId id)
     return window->close();
 }
 
-} // namespace app
+} // namespace state

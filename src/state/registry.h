@@ -6,15 +6,15 @@
 #include <array>
 #include <functional>
 
-namespace app {
+namespace state {
 
-enum class WindowId { Form1, Form2, Form3, Form6, Form7 };
+enum class WindowId { MainWindow, SettingsDialog, TextViewer, FullScreenViewer, IntervalDialog };
 constexpr std::size_t WindowCount = 5;
 
 // Holds the single instance of every window. A window is created on first use
 // by its factory (whose constructor runs the window's load handler) and is
 // destroyed when it closes; the next use creates it afresh. Its public members
-// live in AppState and are untouched by either.
+// live in ProgramState and are untouched by either.
 class Registry {
 public:
     using Factory = std::function<QWidget *()>;
@@ -41,4 +41,4 @@ private:
     std::array<QPointer<QWidget>, WindowCount> windows_;
 };
 
-} // namespace app
+} // namespace state

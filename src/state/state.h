@@ -4,41 +4,47 @@
 
 #include <cstdint>
 
-namespace app {
+namespace state {
 
-// The three settings of the whole run. All start at 0; nothing is saved.
-struct Module1 {
-    std::int32_t showsec = 0; // slideshow interval in seconds; below 1: not set
-    std::int32_t readsec = 0; // auto-reading interval in seconds; below 1: not set
-    std::int16_t autofit = 0; // Boolean: shrink large pictures to the pane
+// The three settings of the whole run. All start unset; nothing is saved.
+struct Settings {
+    std::int32_t slideshowSeconds = 0; // below 1: not set
+    std::int32_t readingSeconds = 0;   // below 1: not set
+    bool fitLargePictures = false;     // shrink large pictures to the pane
 };
 
-// Public members of the windows. They live here, not in the windows, so that
-// they keep their values while a window is closed and opened again.
-struct Form1Members {
-    QString filep;           // full path of the file last clicked
-    std::int16_t yy = 0;     // Boolean: the settings dialog opens in picture mode
-    std::int16_t showon = 0; // Boolean: the slideshow is running
-    QString aa;              // the slideshow's directory, ending in "/"
+// What the windows share of their own. It lives here, not in the windows, so
+// that it keeps its values while a window is closed and opened again.
+struct MainWindowState {
+    QString clickedPath; // full path of the file last clicked
+    bool settingsForPictures = false;
+    bool slideshowRunning = false;
+    QString slideshowFolder; // ends in "/"
 };
 
-struct Form3Members {
-    std::int16_t b1 = 0; // change counter of the text
-    std::int16_t ff = 0; // -1: the viewer is active and shows no prompt of its own
-    std::int32_t sj = 0; // milliseconds counted towards the next page
-    std::int16_t gg = 0; // -1: auto-reading is on
-    std::int16_t f7 = 0; // 2: the interval dialog works on the reading interval
+// Which interval the interval dialog works on when it opens.
+enum class IntervalTarget { Slideshow, Reading };
+
+struct TextViewerState {
+    // Stops at 32767: at most 1 means the text is as loaded, 2 or more that it was edited.
+    int editCount = 0;
+    // The viewer is active and shows no prompt of its own.
+    bool activeWithoutPrompt = false;
+    std::int32_t pageMillis = 0; // counted towards the next page
+    bool autoReading = false;
+    IntervalTarget intervalTarget = IntervalTarget::Slideshow;
 };
 
-struct Form6Members {
-    std::int16_t ss = 0; // Boolean: the viewer shows the picture full screen; cleared when it closes
+struct FullScreenViewerState {
+    // Cleared whenever the viewer closes, so that the next view is the clipboard's text.
+    bool showPicture = false;
 };
 
-struct AppState {
-    Module1 module1;
-    Form1Members form1;
-    Form3Members form3;
-    Form6Members form6;
+struct ProgramState {
+    Settings settings;
+    MainWindowState mainWindow;
+    TextViewerState textViewer;
+    FullScreenViewerState fullScreenViewer;
 };
 
-} // namespace app
+} // namespace state

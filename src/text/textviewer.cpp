@@ -15,60 +15,60 @@ namespace text {
 
 namespace mb = runtime::mb;
 
-Form3::Form3(app::Context &context)
-    : text1(nullptr), Command1(OpenCaption, nullptr), Command2(CloseCaption, nullptr),
-      Command4(TimeSettingsCaption, nullptr), Command5(StartReadingCaption, nullptr), Command6(SaveCaption, nullptr),
-      Timer1(this), context_(context), m_(context.state.form3)
+TextViewer::TextViewer(state::Context &context)
+    : textBox(nullptr), openButton(OpenCaption, nullptr), closeButton(CloseCaption, nullptr),
+      readingIntervalButton(TimeSettingsCaption, nullptr), autoReadingButton(StartReadingCaption, nullptr),
+      saveButton(SaveCaption, nullptr), readingTimer(this), context_(context), state_(context.state.textViewer)
 {
     designControls();
     connectHandlers();
-    Form_Load();
+    setUp();
 }
 
-Form3::~Form3() = default;
+TextViewer::~TextViewer() = default;
 
-void Form3::designControls()
+void TextViewer::designControls()
 {
     // The controls join the tab order in the order they join the window (the text
     // box's scroll bars stay with it); "关闭文件" first, so it has the focus at opening.
-    for (QWidget *control :
-         std::initializer_list<QWidget *>{&Command2, &text1, &Command4, &Command5, &Command6, &Command1})
+    for (QWidget *control : std::initializer_list<QWidget *>{&closeButton, &textBox, &readingIntervalButton,
+                                                             &autoReadingButton, &saveButton, &openButton})
         control->setParent(this);
-    setWindowTitle(Form3Caption);
+    setWindowTitle(TextViewerTitle);
     setFont(runtime::uiFont());
     resize(runtime::twipsToPixelsX(6120), runtime::twipsToPixelsY(4716));
 
-    text1.setFont(runtime::songti(12));
-    text1.setText(DesignedText);
-    text1.setTwips(720, 600, 1812, 612);
-    text1.setAccessibleName(TextAccessibleName);
-    Command2.setTwips(1200, 1920, 972, 372);
-    Command4.setTwips(2400, 2640, 972, 372);
-    Command5.setTwips(3600, 2760, 972, 372);
-    Command6.setTwips(2160, 3720, 972, 372);
-    Command1.setTwips(3600, 3480, 972, 372);
+    textBox.setFont(runtime::songti(12));
+    textBox.setText(InitialText);
+    textBox.setTwips(720, 600, 1812, 612);
+    textBox.setAccessibleName(TextAccessibleName);
+    closeButton.setTwips(1200, 1920, 972, 372);
+    readingIntervalButton.setTwips(2400, 2640, 972, 372);
+    autoReadingButton.setTwips(3600, 2760, 972, 372);
+    saveButton.setTwips(2160, 3720, 972, 372);
+    openButton.setTwips(3600, 3480, 972, 372);
 }
 
-void Form3::connectHandlers()
+void TextViewer::connectHandlers()
 {
     // Connected after the designed text is in place, so that it counts as no change.
-    connect(&text1, &TextControl::Change, this, &Form3::text1_Change);
-    connect(&Command1, &QPushButton::clicked, this, &Form3::Command1_Click);
-    connect(&Command2, &QPushButton::clicked, this, &Form3::Command2_Click);
-    connect(&Command4, &QPushButton::clicked, this, &Form3::Command4_Click);
-    connect(&Command5, &QPushButton::clicked, this, &Form3::Command5_Click);
-    connect(&Command6, &QPushButton::clicked, this, &Form3::Command6_Click);
-    connect(&Timer1, &runtime::Timer::Tick, this, &Form3::Timer1_Timer);
+    connect(&textBox, &TextControl::Change, this, &TextViewer::countEdit);
+    connect(&openButton, &QPushButton::clicked, this, &TextViewer::openFile);
+    connect(&closeButton, &QPushButton::clicked, this, &TextViewer::closeFile);
+    connect(&readingIntervalButton, &QPushButton::clicked, this, &TextViewer::setReadingInterval);
+    connect(&autoReadingButton, &QPushButton::clicked, this, &TextViewer::toggleAutoReading);
+    connect(&saveButton, &QPushButton::clicked, this, &TextViewer::saveFile);
+    connect(&readingTimer, &runtime::Timer::Tick, this, &TextViewer::readOn);
 }
 
-void Form3::Form_Load()
+void TextViewer::setUp()
 {
     placeAtTopOfScreen();
-    m_.sj = 0;
-    m_.b1 = 0;
+    state_.pageMillis = 0;
+    state_.editCount = 0;
 }
 
-void Form3::placeAtTopOfScreen()
+void TextViewer::placeAtTopOfScreen()
 {
     const QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!shownOn)
@@ -83,125 +83,126 @@ void Form3::placeAtTopOfScreen()
     move(shownOn->availableGeometry().left(), whole.top());
 }
 
-void Form3::tt()
+void TextViewer::loadClickedFile()
 {
     // The main window hands over a new file; unsaved edits are settled first.
-    const std::int16_t activeBefore = m_.ff;
-    m_.ff = runtime::False;
+    const bool activeBefore = state_.activeWithoutPrompt;
+    state_.activeWithoutPrompt = false;
     const bool mayReplace = settleEditsBeforeNewFile(SaveFailedOnClose);
-    m_.ff = activeBefore;
+    state_.activeWithoutPrompt = activeBefore;
     if (mayReplace)
-        loadPlainText(context_.state.form1.filep);
+        loadPlainText(context_.state.mainWindow.clickedPath);
 }
 
-void Form3::loadPlainText(const QString &path)
+void TextViewer::loadPlainText(const QString &path)
 {
-    m_.b1 = 0;
+    state_.editCount = 0;
     try {
-        text1.LoadFile(path, PlainTextFile);
-        setWindowTitle(runtime::literalWindowTitle(runtime::displayPath(text1.FileName())));
+        textBox.LoadFile(path, PlainTextFile);
+        setWindowTitle(runtime::literalWindowTitle(runtime::displayPath(textBox.FileName())));
     } catch (const runtime::Error &) {
         context_.boxes.show(CannotHandleFile, mb::OkOnly);
     }
 }
 
-void Form3::Command1_Click()
+void TextViewer::openFile()
 {
-    m_.ff = runtime::False;
-    if (!settleEditsBeforeNewFile(runtime::displayPath(text1.FileName()) + ReadOnlySuffix)) {
-        m_.ff = runtime::True;
+    state_.activeWithoutPrompt = false;
+    if (!settleEditsBeforeNewFile(runtime::displayPath(textBox.FileName()) + ReadOnlySuffix)) {
+        state_.activeWithoutPrompt = true;
         return;
     }
     // The dialog starts in the shown file's folder. A cancelled dialog opens
     // nothing: text, caption and change counter stay.
-    const QString shown = text1.FileName().isEmpty() ? context_.state.form1.filep : text1.FileName();
+    const QString shown = textBox.FileName().isEmpty() ? context_.state.mainWindow.clickedPath : textBox.FileName();
     const QString folder = shown.isEmpty() ? QString() : QFileInfo(shown).absolutePath();
     if (const std::optional<QString> chosen = context_.platform.chooseFileToOpen(this, folder))
         loadChosenFile(*chosen);
-    m_.ff = runtime::True;
+    state_.activeWithoutPrompt = true;
 }
 
-void Form3::loadChosenFile(const QString &path)
+void TextViewer::loadChosenFile(const QString &path)
 {
-    m_.b1 = 0;
+    state_.editCount = 0;
     try {
-        text1.LoadFile(path);
+        textBox.LoadFile(path);
     } catch (const runtime::Error &) {
         // The text and the caption stay as they were; the message says why nothing changed.
         context_.boxes.show(CannotHandleFile, mb::OkOnly);
         return;
     }
-    setWindowTitle(runtime::literalWindowTitle(runtime::displayPath(text1.FileName())));
+    setWindowTitle(runtime::literalWindowTitle(runtime::displayPath(textBox.FileName())));
 }
 
-void Form3::Command6_Click()
+void TextViewer::saveFile()
 {
-    saveText(runtime::displayPath(text1.FileName()) + ReadOnlySuffix);
+    saveText(runtime::displayPath(textBox.FileName()) + ReadOnlySuffix);
 }
 
-void Form3::Command2_Click()
+void TextViewer::closeFile()
 {
     close();
 }
 
-void Form3::Form_QueryUnload(int &Cancel)
+void TextViewer::confirmClose(int &Cancel)
 {
-    m_.ff = runtime::False;
-    const int answer = m_.b1 > 1 ? askToSave() : 0;
+    state_.activeWithoutPrompt = false;
+    const int answer = state_.editCount > 1 ? askToSave() : 0;
     if (answer == mb::Cancel) {
-        m_.ff = runtime::True;
+        state_.activeWithoutPrompt = true;
         Cancel = 1;
         return;
     }
     // A text that could not be saved is not thrown away with the window.
     if (answer == mb::Yes && !saveText(SaveFailedOnClose)) {
-        m_.ff = runtime::True;
+        state_.activeWithoutPrompt = true;
         Cancel = 1;
     }
 }
 
-bool Form3::settleEditsBeforeSessionEnds()
+bool TextViewer::settleEditsBeforeSessionEnds()
 {
-    const std::int16_t activeBefore = m_.ff;
+    const bool activeBefore = state_.activeWithoutPrompt;
     int cancel = 0;
-    Form_QueryUnload(cancel);
-    m_.ff = activeBefore;
+    confirmClose(cancel);
+    state_.activeWithoutPrompt = activeBefore;
     return cancel == 0;
 }
 
-void Form3::text1_Change()
+void TextViewer::countEdit()
 {
-    m_.b1 = countedChange(m_.b1);
+    state_.editCount = nextEditCount(state_.editCount);
 }
 
-void Form3::Form_Activate()
+void TextViewer::onActivated()
 {
-    m_.ff = runtime::True;
+    state_.activeWithoutPrompt = true;
 }
 
-void Form3::Form_Deactivate()
+void TextViewer::onDeactivated()
 {
-    m_.ff = runtime::False;
+    state_.activeWithoutPrompt = false;
 }
 
-void Form3::Form_Resize()
+void TextViewer::layOutControls()
 {
     const QRect outer = frameGeometry();
-    const ViewerLayout layout = viewerLayout(
-        runtime::pixelsToTwipsX(outer.width()), runtime::pixelsToTwipsY(outer.height()), text1.Width(), text1.Height(),
-        {Command1.Width(), Command2.Width(), Command4.Width(), Command5.Width(), Command6.Width()});
-    text1.setTwips(layout.text.left, layout.text.top, layout.textWidth, layout.textHeight);
+    const ViewerLayout layout = viewerLayout(runtime::pixelsToTwipsX(outer.width()),
+                                             runtime::pixelsToTwipsY(outer.height()), textBox.Width(), textBox.Height(),
+                                             {openButton.Width(), closeButton.Width(), readingIntervalButton.Width(),
+                                              autoReadingButton.Width(), saveButton.Width()});
+    textBox.setTwips(layout.text.left, layout.text.top, layout.textWidth, layout.textHeight);
     const auto place = [](runtime::Button &button, ViewerLayout::Place at) {
         button.setTwips(at.left, at.top, button.Width(), button.Height());
     };
-    place(Command1, layout.command1);
-    place(Command4, layout.command4);
-    place(Command5, layout.command5);
-    place(Command6, layout.command6);
-    place(Command2, layout.command2);
+    place(openButton, layout.command1);
+    place(readingIntervalButton, layout.command4);
+    place(autoReadingButton, layout.command5);
+    place(saveButton, layout.command6);
+    place(closeButton, layout.command2);
 }
 
-int Form3::askToSave()
+int TextViewer::askToSave()
 {
     return context_.boxes.show(SaveQuestion, mb::YesNoCancel);
 }
@@ -210,36 +211,36 @@ int Form3::askToSave()
 // as it is: one that another program has changed since it was loaded, or a
 // rich-text file that the text would replace as plain text. Then nothing is
 // written and the counter still says whether the text is edited.
-bool Form3::saveText(const QString &failureMessage)
+bool TextViewer::saveText(const QString &failureMessage)
 {
-    if (text1.changedOnDisk() && !confirmed(ChangedOnDiskQuestion))
+    if (textBox.changedOnDisk() && !confirmed(ChangedOnDiskQuestion))
         return false;
-    if (text1.savingReplacesRichText() && !confirmed(ReplaceRichTextQuestion))
+    if (textBox.savingReplacesRichText() && !confirmed(ReplaceRichTextQuestion))
         return false;
     try {
-        text1.SaveFile(text1.FileName(), PlainTextFile);
+        textBox.SaveFile(textBox.FileName(), PlainTextFile);
     } catch (const runtime::Error &) {
         // The counter keeps saying "edited", so that closing still asks.
         context_.boxes.show(failureMessage, mb::OkOnly);
         return false;
     }
-    m_.b1 = 1;
+    state_.editCount = 1;
     return true;
 }
 
 // A Yes/No question of the viewer's own; auto-reading sends no keys while it is up.
-bool Form3::confirmed(const QString &question)
+bool TextViewer::confirmed(const QString &question)
 {
-    const std::int16_t activeBefore = m_.ff;
-    m_.ff = runtime::False;
+    const bool activeBefore = state_.activeWithoutPrompt;
+    state_.activeWithoutPrompt = false;
     const bool yes = context_.boxes.show(question, mb::YesNo) == mb::Yes;
-    m_.ff = activeBefore;
+    state_.activeWithoutPrompt = activeBefore;
     return yes;
 }
 
-bool Form3::settleEditsBeforeNewFile(const QString &saveFailureMessage)
+bool TextViewer::settleEditsBeforeNewFile(const QString &saveFailureMessage)
 {
-    if (m_.b1 <= 1)
+    if (state_.editCount <= 1)
         return true;
     const int answer = askToSave();
     if (answer == mb::Cancel)
@@ -249,23 +250,23 @@ bool Form3::settleEditsBeforeNewFile(const QString &saveFailureMessage)
     return true;
 }
 
-bool Form3::event(QEvent *event)
+bool TextViewer::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
-        Form_Activate();
+        onActivated();
     else if (event->type() == QEvent::WindowDeactivate)
-        Form_Deactivate();
+        onDeactivated();
     return QWidget::event(event);
 }
 
-void Form3::resizeEvent(QResizeEvent *event)
+void TextViewer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeOnceFramed();
-    Form_Resize();
+    layOutControls();
 }
 
-void Form3::moveEvent(QMoveEvent *event)
+void TextViewer::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
     placeOnceFramed();
@@ -273,7 +274,7 @@ void Form3::moveEvent(QMoveEvent *event)
 
 // A window manager tells the frame only some time after the window is shown;
 // the outer height is made right once more when it does.
-void Form3::placeOnceFramed()
+void TextViewer::placeOnceFramed()
 {
     if (!shownBefore_ || placedFramed_ || frameGeometry().size() == size())
         return;
@@ -281,7 +282,7 @@ void Form3::placeOnceFramed()
     placeAtTopOfScreen();
 }
 
-void Form3::showEvent(QShowEvent *event)
+void TextViewer::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // The frame is known only once the window is shown: the outer height is then made right.
@@ -291,10 +292,10 @@ void Form3::showEvent(QShowEvent *event)
     }
 }
 
-void Form3::closeEvent(QCloseEvent *event)
+void TextViewer::closeEvent(QCloseEvent *event)
 {
     int cancel = 0;
-    Form_QueryUnload(cancel);
+    confirmClose(cancel);
     if (cancel != 0) {
         event->ignore();
         return;

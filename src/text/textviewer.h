@@ -11,7 +11,7 @@
 
 namespace text {
 
-inline const QString Form3Caption = QStringLiteral("查看文件");
+inline const QString TextViewerTitle = QStringLiteral("查看文件");
 inline const QString OpenCaption = QStringLiteral("打开文件");
 inline const QString CloseCaption = QStringLiteral("关闭文件");
 inline const QString SaveCaption = QStringLiteral("保存文件");
@@ -19,7 +19,7 @@ inline const QString TimeSettingsCaption = QStringLiteral("时间设置");
 inline const QString StartReadingCaption = QStringLiteral("自动看书");
 inline const QString StopReadingCaption = QStringLiteral("停止看书");
 inline const QString TextAccessibleName = QStringLiteral("文本");
-inline const QString DesignedText = QStringLiteral("RichText");
+inline const QString InitialText = QStringLiteral("RichText");
 inline const QString SaveQuestion = QStringLiteral("是否保存");
 inline const QString CannotHandleFile = QStringLiteral("无法处理这个文件,只好放弃!");
 inline const QString ReadOnlySuffix = QStringLiteral("可能是只读文件");
@@ -28,7 +28,7 @@ inline const QString ChangedOnDiskQuestion = QStringLiteral("文件已被其他�
 inline const QString ReplaceRichTextQuestion =
     QStringLiteral("这是RTF格式的文件,保存为纯文本会丢失格式和图片,是否保存?");
 
-// Where Form_Resize puts the text box and the row of buttons, in twips.
+// Where layOutControls puts the text box and the row of buttons, in twips.
 struct ViewerLayout {
     struct Place {
         float left;
@@ -50,26 +50,26 @@ struct ButtonWidths {
 [[nodiscard]] ViewerLayout viewerLayout(float outerWidth, float outerHeight, float textWidth, float textHeight,
                                         const ButtonWidths &widths);
 
-// The timer interval of auto-reading: line mode ticks every readsec seconds,
+// The timer interval of auto-reading: line mode ticks every readingSeconds seconds,
 // page mode every 2 seconds; an interval that is not set stops the timer.
-[[nodiscard]] std::int32_t readingInterval(std::int32_t readsec);
+[[nodiscard]] std::int32_t readingInterval(std::int32_t readingSeconds);
 
-// The next value of the change counter: it stops at its 16-bit limit, since
-// only "at most 1" and "2 or more" are ever read.
-[[nodiscard]] std::int16_t countedChange(std::int16_t b1);
+// The next value of the edit counter: it stops at 32767, since only "at most
+// 1" and "2 or more" are ever read.
+[[nodiscard]] int nextEditCount(int editCount);
 
 // The text viewer: one text box over a row of five buttons. It loads the main
-// window's file (tt), opens, saves and closes files without losing unsaved
+// window's file (loadClickedFile), opens, saves and closes files without losing unsaved
 // edits, and reads by itself on its timer (auto-reading).
-class Form3 : public QWidget {
+class TextViewer : public QWidget {
     Q_OBJECT
 public:
-    explicit Form3(app::Context &context);
-    ~Form3() override;
+    explicit TextViewer(state::Context &context);
+    ~TextViewer() override;
 
     // Loads the main window's file (filep) as plain text.
-    void tt();
-    // Replaces the text with the file as plain text, as tt does, without a
+    void loadClickedFile();
+    // Replaces the text with the file as plain text, as loadClickedFile does, without a
     // question: the caller has settled unsaved edits.
     void loadPlainText(const QString &path);
     // The desktop session is ending: unsaved edits are settled as closing
@@ -77,27 +77,27 @@ public:
     // when the user keeps the text: Cancel, or a save that failed.
     [[nodiscard]] bool settleEditsBeforeSessionEnds();
 
-    void Form_Load();
-    void Form_Activate();
-    void Form_Deactivate();
-    void Form_Resize();
+    void setUp();
+    void onActivated();
+    void onDeactivated();
+    void layOutControls();
     // Before every unload; Cancel set to 1 keeps the window open.
-    void Form_QueryUnload(int &Cancel);
-    void Command1_Click();
-    void Command2_Click();
-    void Command4_Click();
-    void Command5_Click();
-    void Command6_Click();
-    void text1_Change();
-    void Timer1_Timer();
+    void confirmClose(int &Cancel);
+    void openFile();
+    void closeFile();
+    void setReadingInterval();
+    void toggleAutoReading();
+    void saveFile();
+    void countEdit();
+    void readOn();
 
-    TextControl text1;
-    runtime::Button Command1;
-    runtime::Button Command2;
-    runtime::Button Command4;
-    runtime::Button Command5;
-    runtime::Button Command6;
-    runtime::Timer Timer1;
+    TextControl textBox;
+    runtime::Button openButton;
+    runtime::Button closeButton;
+    runtime::Button readingIntervalButton;
+    runtime::Button autoReadingButton;
+    runtime::Button saveButton;
+    runtime::Timer readingTimer;
 
 protected:
     bool event(QEvent *event) override;
@@ -122,8 +122,8 @@ private:
     void countTowardsPage();
     void rearmTimer();
 
-    app::Context &context_;
-    app::Form3Members &m_;
+    state::Context &context_;
+    state::TextViewerState &state_;
     bool shownBefore_ = false;
     bool placedFramed_ = false;
 };

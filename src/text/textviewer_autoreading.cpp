@@ -9,44 +9,44 @@
 
 namespace text {
 
-void Form3::Command4_Click()
+void TextViewer::setReadingInterval()
 {
-    m_.f7 = 2;
+    state_.intervalTarget = state::IntervalTarget::Reading;
     try {
-        context_.registry.showModal(app::WindowId::Form7);
+        context_.registry.showModal(state::WindowId::IntervalDialog);
     } catch (const runtime::Error &) {
         // No interval dialog to show: the reading interval stays as it is.
     }
-    m_.f7 = 0;
+    state_.intervalTarget = state::IntervalTarget::Slideshow;
 }
 
-void Form3::Command5_Click()
+void TextViewer::toggleAutoReading()
 {
-    std::int32_t &readsec = context_.state.module1.readsec;
-    if (m_.gg != runtime::False) {
+    std::int32_t &readingSeconds = context_.state.settings.readingSeconds;
+    if (state_.autoReading) {
         stopReading();
     } else {
-        if (readsec < 1)
-            readsec = 2;
-        m_.gg = runtime::True;
-        Timer1.setInterval(readingInterval(readsec));
-        Command5.setCaption(StopReadingCaption);
+        if (readingSeconds < 1)
+            readingSeconds = 2;
+        state_.autoReading = true;
+        readingTimer.setInterval(readingInterval(readingSeconds));
+        autoReadingButton.setCaption(StopReadingCaption);
     }
-    text1.setFocus();
+    textBox.setFocus();
 }
 
-void Form3::stopReading()
+void TextViewer::stopReading()
 {
-    m_.gg = runtime::False;
-    Timer1.setInterval(0);
-    Command5.setCaption(StartReadingCaption);
+    state_.autoReading = false;
+    readingTimer.setInterval(0);
+    autoReadingButton.setCaption(StartReadingCaption);
 }
 
-void Form3::Timer1_Timer()
+void TextViewer::readOn()
 {
     // Keys and page time only while the reader is looking at this window.
-    if (m_.ff == runtime::True) {
-        if (context_.state.module1.readsec <= 40)
+    if (state_.activeWithoutPrompt) {
+        if (context_.state.settings.readingSeconds <= 40)
             readOneLine();
         else
             countTowardsPage();
@@ -54,28 +54,29 @@ void Form3::Timer1_Timer()
     rearmTimer();
 }
 
-void Form3::readOneLine()
+void TextViewer::readOneLine()
 {
-    text1.setFocus();
+    textBox.setFocus();
     runtime::sendKeys(QStringLiteral("{down}"));
 }
 
-void Form3::countTowardsPage()
+void TextViewer::countTowardsPage()
 {
     // The interval is read back: the first page tick after line mode counts the line interval.
-    const std::int64_t counted = std::int64_t{m_.sj} + Timer1.Interval();
-    m_.sj = static_cast<std::int32_t>(std::min<std::int64_t>(counted, std::numeric_limits<std::int32_t>::max()));
-    setWindowTitle(Form3Caption + QLatin1Char(' ') + runtime::str(m_.sj / 1000.0));
-    if (std::int64_t{m_.sj} > std::int64_t{context_.state.module1.readsec} * 1000) {
-        text1.setFocus();
+    const std::int64_t counted = std::int64_t{state_.pageMillis} + readingTimer.Interval();
+    state_.pageMillis =
+        static_cast<std::int32_t>(std::min<std::int64_t>(counted, std::numeric_limits<std::int32_t>::max()));
+    setWindowTitle(TextViewerTitle + QLatin1Char(' ') + runtime::str(state_.pageMillis / 1000.0));
+    if (std::int64_t{state_.pageMillis} > std::int64_t{context_.state.settings.readingSeconds} * 1000) {
+        textBox.setFocus();
         runtime::sendKeys(QStringLiteral("{pgdn}"));
-        m_.sj = 0;
+        state_.pageMillis = 0;
     }
 }
 
-void Form3::rearmTimer()
+void TextViewer::rearmTimer()
 {
-    Timer1.setInterval(m_.gg == runtime::True ? readingInterval(context_.state.module1.readsec) : 0);
+    readingTimer.setInterval(state_.autoReading ? readingInterval(context_.state.settings.readingSeconds) : 0);
 }
 
 } // namespace text

@@ -22,18 +22,19 @@ ViewerLayout viewerLayout(float outerWidth, float outerHeight, float textWidth, 
     return layout;
 }
 
-std::int32_t readingInterval(std::int32_t readsec)
+std::int32_t readingInterval(std::int32_t readingSeconds)
 {
-    if (readsec > 40)
+    if (readingSeconds > 40)
         return 2000;
-    if (readsec < 1)
+    if (readingSeconds < 1)
         return 0;
-    return readsec * 1000;
+    return readingSeconds * 1000;
 }
 
-std::int16_t countedChange(std::int16_t b1)
+int nextEditCount(int editCount)
 {
-    return b1 < std::numeric_limits<std::int16_t>::max() ? static_cast<std::int16_t>(b1 + 1) : b1;
+    constexpr int Limit = 32767;
+    return editCount < Limit ? editCount + 1 : editCount;
 }
 
 } // namespace text

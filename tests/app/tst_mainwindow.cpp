@@ -22,13 +22,13 @@
 #include <unistd.h>
 
 namespace {
-app::Form1 *mainWindow(testing::TestContext &t)
+app::MainWindow *mainWindow(testing::TestContext &t)
 {
-    return t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
+    return t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
 }
 } // namespace
 
-class Form1Test : public QObject {
+class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void controlsAsDesigned_data()
@@ -54,7 +54,7 @@ private slots:
     void loadPlacesThePaneFromTheMaximisedWindow()
     {
         testing::TestContext t;
-        app::Form1 *f = mainWindow(t);
+        app::MainWindow *f = mainWindow(t);
         QCOMPARE(f->windowTitle(), QStringLiteral("Ondrelle"));
         QCOMPARE(f->windowIcon().availableSizes(),
                  (QList<QSize>{QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
@@ -63,35 +63,35 @@ private slots:
         QCOMPARE(icon.pixelColor(3, 16), QColor(0x3b, 0x6e, 0xa8));
         QCOMPARE(icon.pixelColor(16, 12), QColor(0x80, 0x80, 0x80));
         QVERIFY(f->windowState() & Qt::WindowMaximized);
-        QCOMPARE(f->Picture1.Left(), 5.f);
-        QCOMPARE(f->Picture1.Top(), 5.f);
+        QCOMPARE(f->pane.Left(), 5.f);
+        QCOMPARE(f->pane.Top(), 5.f);
         // The offscreen screen's 800 x 800 pixels are 12000 x 12000 twips.
-        QCOMPARE(f->Picture1.Width(), 9800.f);
-        QCOMPARE(f->Picture1.Height(), 11000.f);
+        QCOMPARE(f->pane.Width(), 9800.f);
+        QCOMPARE(f->pane.Height(), 11000.f);
         // The empty image is smaller than the pane: both bars hidden.
-        QVERIFY(f->HScroll1.isHidden());
-        QVERIFY(f->VScroll1.isHidden());
-        QCOMPARE(f->Label1.text(), QStringLiteral("自动看图"));
-        QCOMPARE(f->Label2.text(), QString());
-        QCOMPARE(f->Timer1.Interval(), 100);
-        QVERIFY(f->Label1.font().families().contains(QStringLiteral("Noto Sans CJK SC")));
-        QCOMPARE(f->Label1.font().families().first(), QStringLiteral("黑体"));
+        QVERIFY(f->horizontalBar.isHidden());
+        QVERIFY(f->verticalBar.isHidden());
+        QCOMPARE(f->slideshowSwitch.text(), QStringLiteral("自动看图"));
+        QCOMPARE(f->statusText.text(), QString());
+        QCOMPARE(f->slideshowTimer.Interval(), 100);
+        QVERIFY(f->slideshowSwitch.font().families().contains(QStringLiteral("Noto Sans CJK SC")));
+        QCOMPARE(f->slideshowSwitch.font().families().first(), QStringLiteral("黑体"));
         // The controls of the column lie above the pane that reaches under them.
         const QList<QObject *> stacking = f->children();
-        QVERIFY(stacking.indexOf(&f->Picture1) < stacking.indexOf(&f->File1));
+        QVERIFY(stacking.indexOf(&f->pane) < stacking.indexOf(&f->fileList));
     }
 
     void resizingLeavesThePaneAlone()
     {
         testing::TestContext t;
-        app::Form1 *f = mainWindow(t);
-        const QRectF before(f->Picture1.Left(), f->Picture1.Top(), f->Picture1.Width(), f->Picture1.Height());
+        app::MainWindow *f = mainWindow(t);
+        const QRectF before(f->pane.Left(), f->pane.Top(), f->pane.Width(), f->pane.Height());
         f->showNormal();
         f->resize(400, 300);
         QCoreApplication::processEvents();
         f->showMaximized();
         QCoreApplication::processEvents();
-        QCOMPARE(QRectF(f->Picture1.Left(), f->Picture1.Top(), f->Picture1.Width(), f->Picture1.Height()), before);
+        QCOMPARE(QRectF(f->pane.Left(), f->pane.Top(), f->pane.Width(), f->pane.Height()), before);
     }
 
     void quittingAsksFirst_data()
@@ -109,12 +109,12 @@ private slots:
         testing::TestContext t;
         mainWindow(t);
         t.boxes.answer(answer);
-        QCOMPARE(t.context.registry.unload(app::WindowId::Form1), closes);
+        QCOMPARE(t.context.registry.unload(state::WindowId::MainWindow), closes);
         QCOMPARE(t.boxes.shown.size(), 1);
         QCOMPARE(t.boxes.shown[0].prompt, QStringLiteral("你确定要退出?"));
         QCOMPARE(t.boxes.shown[0].buttons, runtime::mb::YesNoCancel);
         QCOMPARE(t.boxes.shown[0].title, QStringLiteral("Veskarin"));
-        QTRY_COMPARE(t.context.registry.existing(app::WindowId::Form1) == nullptr, closes);
+        QTRY_COMPARE(t.context.registry.existing(state::WindowId::MainWindow) == nullptr, closes);
     }
 
     void directoryListDrivesTheFileList()
@@ -124,22 +124,22 @@ private slots:
         QFile f1(dir.filePath("pictures/one.jpg"));
         QVERIFY(f1.open(QIODevice::WriteOnly));
         testing::TestContext t;
-        app::Form1 *f = mainWindow(t);
-        f->Dir1.setPath(dir.filePath("pictures"));
-        QCOMPARE(f->File1.Path(), dir.filePath("pictures"));
-        QCOMPARE(f->File1.List(0), QStringLiteral("one.jpg"));
+        app::MainWindow *f = mainWindow(t);
+        f->folderList.setPath(dir.filePath("pictures"));
+        QCOMPARE(f->fileList.Path(), dir.filePath("pictures"));
+        QCOMPARE(f->fileList.List(0), QStringLiteral("one.jpg"));
     }
 
     void aDriveThatIsNotReadyChangesOnlyTheDriveList()
     {
         testing::TestContext t;
-        app::Form1 *f = mainWindow(t);
-        const QString dirBefore = f->Dir1.Path();
-        const QString filesBefore = f->File1.Path();
-        f->Drive1.setDrive("/no-such-volume"); // raises Drive1_Change
-        QCOMPARE(f->Drive1.Drive(), QStringLiteral("/no-such-volume"));
-        QCOMPARE(f->Dir1.Path(), dirBefore);
-        QCOMPARE(f->File1.Path(), filesBefore);
+        app::MainWindow *f = mainWindow(t);
+        const QString dirBefore = f->folderList.Path();
+        const QString filesBefore = f->fileList.Path();
+        f->driveList.setDrive("/no-such-volume"); // raises showDrive
+        QCOMPARE(f->driveList.Drive(), QStringLiteral("/no-such-volume"));
+        QCOMPARE(f->folderList.Path(), dirBefore);
+        QCOMPARE(f->fileList.Path(), filesBefore);
         QVERIFY(t.boxes.shown.isEmpty());
     }
 
@@ -153,16 +153,16 @@ private slots:
         testing::StuckFolders folders;
         folders.stick(stuck.path());
         testing::TestContext t;
-        app::Form1 *f = mainWindow(t);
-        QCOMPARE(f->Drive1.findData(stuck.path()), 1);
+        app::MainWindow *f = mainWindow(t);
+        QCOMPARE(f->driveList.findData(stuck.path()), 1);
         QCOMPARE(folders.asked(stuck.path()), 0);
-        const QString dirBefore = f->Dir1.Path();
-        const QString filesBefore = f->File1.Path();
+        const QString dirBefore = f->folderList.Path();
+        const QString filesBefore = f->fileList.Path();
 
-        f->Drive1.setCurrentIndex(1); // raises Drive1_Change
-        QCOMPARE(f->Drive1.Drive(), stuck.path());
-        QCOMPARE(f->Dir1.Path(), dirBefore);
-        QCOMPARE(f->File1.Path(), filesBefore);
+        f->driveList.setCurrentIndex(1); // raises showDrive
+        QCOMPARE(f->driveList.Drive(), stuck.path());
+        QCOMPARE(f->folderList.Path(), dirBefore);
+        QCOMPARE(f->fileList.Path(), filesBefore);
         QCOMPARE(t.boxes.prompts(), QStringList{stuck.path() + QStringLiteral("没有响应,请稍后再试!")});
         QCOMPARE(t.boxes.shown.at(0).buttons, int(runtime::mb::OkOnly));
         QCOMPARE(t.boxes.shown.at(0).title, QStringLiteral("Veskarin"));
@@ -190,15 +190,15 @@ private slots:
         picture.fill(Qt::darkCyan);
         QVERIFY(picture.save(dir.filePath("shown.png")));
         testing::TestContext t;
-        app::Form1 *f = mainWindow(t);
-        f->pane().showPictureFile(dir.filePath("shown.png"));
+        app::MainWindow *f = mainWindow(t);
+        f->picturePane().showPictureFile(dir.filePath("shown.png"));
         QVERIFY(QTest::qWaitForWindowActive(f));
-        f->Picture1.setFocus();
-        QTest::keyClick(&f->Picture1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        auto *viewer = t.context.registry.existing(app::WindowId::Form6);
+        f->pane.setFocus();
+        QTest::keyClick(&f->pane, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        auto *viewer = t.context.registry.existing(state::WindowId::FullScreenViewer);
         if (fullScreen) {
             QVERIFY(viewer && viewer->isVisible());
-            QCOMPARE(t.context.state.form6.ss, runtime::True);
+            QCOMPARE(t.context.state.fullScreenViewer.showPicture, true);
             QVERIFY(t.boxes.shown.isEmpty());
         } else {
             QVERIFY(!viewer);
@@ -222,12 +222,12 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         testing::TestContext t;
-        app::Form1 *f = mainWindow(t);
-        f->Image1.setPicture(QImage(QSize(20, 10), QImage::Format_RGB32));
-        f->Image1.setVisible(false);
-        f->Picture1.setFocus();
-        QTest::keyClick(&f->Picture1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QVERIFY(!t.context.registry.existing(app::WindowId::Form6));
+        app::MainWindow *f = mainWindow(t);
+        f->picture.setPicture(QImage(QSize(20, 10), QImage::Format_RGB32));
+        f->picture.setVisible(false);
+        f->pane.setFocus();
+        QTest::keyClick(&f->pane, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!t.context.registry.existing(state::WindowId::FullScreenViewer));
         QCOMPARE(t.platform.calls, QStringList{"beep"});
         QVERIFY(t.boxes.shown.isEmpty());
     }
@@ -237,20 +237,27 @@ private slots:
     void slideshowSwitchHasAKey()
     {
         testing::TestContext t;
-        app::Form1 *f = mainWindow(t);
+        app::MainWindow *f = mainWindow(t);
         QVERIFY(QTest::qWaitForWindowActive(f));
-        f->File1.setFocus();
-        QTest::keyClick(&f->File1, Qt::Key_F9);
-        QCOMPARE(t.context.state.form1.showon, runtime::True);
-        QCOMPARE(f->Label1.text(), QStringLiteral("停止看图"));
-        f->Picture1.setFocus();
-        QTest::keyClick(&f->Picture1, Qt::Key_F9);
-        QCOMPARE(t.context.state.form1.showon, runtime::False);
-        QCOMPARE(f->Label1.text(), QStringLiteral("自动看图"));
+        f->fileList.setFocus();
+        QTest::keyClick(&f->fileList, Qt::Key_F9);
+        QCOMPARE(t.context.state.mainWindow.slideshowRunning, true);
+        QCOMPARE(f->slideshowSwitch.text(), QStringLiteral("停止看图"));
+        f->pane.setFocus();
+        QTest::keyClick(&f->pane, Qt::Key_F9);
+        QCOMPARE(t.context.state.mainWindow.slideshowRunning, false);
+        QCOMPARE(f->slideshowSwitch.text(), QStringLiteral("自动看图"));
 
         // Tab from the pane (the scroll bars are hidden with no picture).
-        const QList<QWidget *> designed{&f->Drive1,   &f->Dir1,     &f->File1,    &f->Command1, &f->helpc,
-                                        &f->Command3, &f->Command4, &f->Command5, &f->Picture1};
+        const QList<QWidget *> designed{&f->driveList,
+                                        &f->folderList,
+                                        &f->fileList,
+                                        &f->clipboardButton,
+                                        &f->helpButton,
+                                        &f->filePatternButton,
+                                        &f->slideshowIntervalButton,
+                                        &f->pictureFittingButton,
+                                        &f->pane};
         for (QWidget *next : designed) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
@@ -260,10 +267,10 @@ private slots:
     void screenReadersAreToldTheKeys()
     {
         testing::TestContext t;
-        app::Form1 *f = mainWindow(t);
-        QCOMPARE(f->Picture1.accessibleDescription(), QStringLiteral("回车或F11: 全屏查看图片; Ctrl+C: 复制图片"));
-        QCOMPARE(f->Label1.accessibleDescription(), QStringLiteral("F9: 自动看图或停止看图"));
-        QCOMPARE(f->Label1.toolTip(), QStringLiteral("F9: 自动看图或停止看图"));
+        app::MainWindow *f = mainWindow(t);
+        QCOMPARE(f->pane.accessibleDescription(), QStringLiteral("回车或F11: 全屏查看图片; Ctrl+C: 复制图片"));
+        QCOMPARE(f->slideshowSwitch.accessibleDescription(), QStringLiteral("F9: 自动看图或停止看图"));
+        QCOMPARE(f->slideshowSwitch.toolTip(), QStringLiteral("F9: 自动看图或停止看图"));
     }
 
     // Started in a folder on a volume that does not answer, the window still
@@ -274,19 +281,19 @@ private slots:
         testing::StuckFolders folders;
         folders.stick(QDir::currentPath());
         testing::TestContext t;
-        app::Form1 *f = mainWindow(t);
+        app::MainWindow *f = mainWindow(t);
         QCOMPARE(folders.asked(QDir::currentPath()), 1);
-        QCOMPARE(f->Dir1.Path(), QDir::homePath());
-        QCOMPARE(f->File1.Path(), QDir::homePath());
+        QCOMPARE(f->folderList.Path(), QDir::homePath());
+        QCOMPARE(f->fileList.Path(), QDir::homePath());
         QVERIFY(t.boxes.shown.isEmpty());
     }
 
     void listsStartInTheCurrentDirectory()
     {
         testing::TestContext t;
-        app::Form1 *f = mainWindow(t);
-        QCOMPARE(f->Dir1.Path(), QDir::currentPath());
-        QCOMPARE(f->File1.Path(), QDir::currentPath());
+        app::MainWindow *f = mainWindow(t);
+        QCOMPARE(f->folderList.Path(), QDir::currentPath());
+        QCOMPARE(f->fileList.Path(), QDir::currentPath());
     }
 
     // A folder whose name is not UTF-8 is where the lists start all the
@@ -300,10 +307,10 @@ private slots:
         QVERIFY(::chdir(folder.constData()) == 0);
         const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
         testing::TestContext t;
-        app::Form1 *f = mainWindow(t);
-        QCOMPARE(runtime::encodeFileName(f->Dir1.Path()), folder);
-        QCOMPARE(runtime::encodeFileName(f->File1.Path()), folder);
-        QCOMPARE(f->Drive1.Drive(), QStorageInfo(temporary.dir.path()).rootPath());
+        app::MainWindow *f = mainWindow(t);
+        QCOMPARE(runtime::encodeFileName(f->folderList.Path()), folder);
+        QCOMPARE(runtime::encodeFileName(f->fileList.Path()), folder);
+        QCOMPARE(f->driveList.Drive(), QStorageInfo(temporary.dir.path()).rootPath());
     }
 
     // A current folder that is gone has no name to start in: the lists
@@ -320,10 +327,10 @@ private slots:
         const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
         QVERIFY(::rmdir(QFile::encodeName(gone).constData()) == 0);
         testing::TestContext t;
-        app::Form1 *f = mainWindow(t);
-        QCOMPARE(f->Dir1.Path(), QStringLiteral("/"));
-        QCOMPARE(f->File1.Path(), QStringLiteral("/"));
-        QCOMPARE(f->Drive1.Drive(), QStringLiteral("/"));
+        app::MainWindow *f = mainWindow(t);
+        QCOMPARE(f->folderList.Path(), QStringLiteral("/"));
+        QCOMPARE(f->fileList.Path(), QStringLiteral("/"));
+        QCOMPARE(f->driveList.Drive(), QStringLiteral("/"));
         QVERIFY(t.boxes.shown.isEmpty());
     }
 
@@ -333,26 +340,34 @@ private slots:
     void tabOrderAsDesigned()
     {
         testing::TestContext t;
-        app::Form1 *f = mainWindow(t);
-        const QList<QWidget *> designed{&f->Picture1, &f->Drive1,   &f->Dir1,     &f->File1,
-                                        &f->HScroll1, &f->VScroll1, &f->Command1, &f->helpc,
-                                        &f->Command3, &f->Command4, &f->Command5};
+        app::MainWindow *f = mainWindow(t);
+        const QList<QWidget *> designed{&f->pane,
+                                        &f->driveList,
+                                        &f->folderList,
+                                        &f->fileList,
+                                        &f->horizontalBar,
+                                        &f->verticalBar,
+                                        &f->clipboardButton,
+                                        &f->helpButton,
+                                        &f->filePatternButton,
+                                        &f->slideshowIntervalButton,
+                                        &f->pictureFittingButton};
         QList<QWidget *> chain;
-        for (QWidget *w = f->Picture1.nextInFocusChain(); w != &f->Picture1 && chain.size() < designed.size() - 1;
+        for (QWidget *w = f->pane.nextInFocusChain(); w != &f->pane && chain.size() < designed.size() - 1;
              w = w->nextInFocusChain()) {
             if (designed.contains(w))
                 chain.append(w);
         }
         QCOMPARE(chain, designed.mid(1));
-        QCOMPARE(f->Label1.focusPolicy(), Qt::NoFocus);
-        QCOMPARE(f->Label2.focusPolicy(), Qt::NoFocus);
+        QCOMPARE(f->slideshowSwitch.focusPolicy(), Qt::NoFocus);
+        QCOMPARE(f->statusText.focusPolicy(), Qt::NoFocus);
 
         // Where Tab goes from each control, all of them shown: a picture
         // larger than the pane shows both bars.
         QImage large(2000, 2000, QImage::Format_RGB32);
         large.fill(Qt::darkGray);
-        f->Image1.setPicture(large);
-        f->fSCROLL();
+        f->picture.setPicture(large);
+        f->resetScrollBars();
         QVERIFY(QTest::qWaitForWindowActive(f));
         const auto walk = [&](Qt::Key key) {
             QList<QWidget *> walked;
@@ -371,13 +386,20 @@ private slots:
         QCOMPARE(walk(Qt::Key_Tab), forwards);
         QCOMPARE(walk(Qt::Key_Backtab), backwards);
         // Without a picture the bars are hidden, and Tab passes them by.
-        f->Image1.setPicture(QImage());
-        f->fSCROLL();
-        QVERIFY(!f->HScroll1.isVisible() && !f->VScroll1.isVisible());
-        const QList<QWidget *> focusable{&f->Picture1, &f->Drive1,   &f->Dir1,     &f->File1,   &f->Command1,
-                                         &f->helpc,    &f->Command3, &f->Command4, &f->Command5};
-        QList<QWidget *> tabbed{&f->Picture1};
-        f->Picture1.setFocus();
+        f->picture.setPicture(QImage());
+        f->resetScrollBars();
+        QVERIFY(!f->horizontalBar.isVisible() && !f->verticalBar.isVisible());
+        const QList<QWidget *> focusable{&f->pane,
+                                         &f->driveList,
+                                         &f->folderList,
+                                         &f->fileList,
+                                         &f->clipboardButton,
+                                         &f->helpButton,
+                                         &f->filePatternButton,
+                                         &f->slideshowIntervalButton,
+                                         &f->pictureFittingButton};
+        QList<QWidget *> tabbed{&f->pane};
+        f->pane.setFocus();
         for (int i = 1; i < focusable.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             tabbed.append(QApplication::focusWidget());
@@ -391,12 +413,12 @@ private slots:
     {
         runtime::installAccessibleFactories();
         testing::TestContext t;
-        app::Form1 *f = mainWindow(t);
-        QAccessibleInterface *drives = QAccessible::queryAccessibleInterface(&f->Drive1);
+        app::MainWindow *f = mainWindow(t);
+        QAccessibleInterface *drives = QAccessible::queryAccessibleInterface(&f->driveList);
         QVERIFY(drives);
         QCOMPARE(drives->role(), QAccessible::ComboBox);
         for (const QString &drive : {QStringLiteral("/"), QStringLiteral("/no-such-volume"), QStringLiteral("/")}) {
-            f->Drive1.setDrive(drive);
+            f->driveList.setDrive(drive);
             QCOMPARE(drives->text(QAccessible::Name), QStringLiteral("驱动器"));
             QCOMPARE(drives->text(QAccessible::Value), drive);
         }
@@ -405,8 +427,8 @@ private slots:
     void helpButtonDoesNothing()
     {
         testing::TestContext t;
-        app::Form1 *f = mainWindow(t);
-        f->helpc.click();
+        app::MainWindow *f = mainWindow(t);
+        f->helpButton.click();
         QCoreApplication::processEvents();
         QVERIFY(t.boxes.shown.isEmpty());
         QVERIFY(t.platform.calls.isEmpty());
@@ -414,5 +436,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(Form1Test)
+QTEST_MAIN(MainWindowTest)
 #include "tst_mainwindow.moc"

@@ -18,7 +18,7 @@ namespace {
 struct Opening {
     QTemporaryDir dir;
     testing::TestContext t;
-    app::Form1 *form = t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
+    app::MainWindow *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
 
     QString write(const QString &name, const QByteArray &bytes)
     {
@@ -51,12 +51,15 @@ struct Opening {
     // Shows the folder and selects the file, as a click in the list does.
     void click(const QString &name)
     {
-        form->Dir1.setPath(dir.path());
-        form->File1.refresh();
-        form->File1.setListIndex(-1);
-        form->File1.setFileName(name);
+        form->folderList.setPath(dir.path());
+        form->fileList.refresh();
+        form->fileList.setListIndex(-1);
+        form->fileList.setFileName(name);
     }
-    text::Form3 *viewer() const { return t.context.registry.existingAs<text::Form3>(app::WindowId::Form3); }
+    text::TextViewer *viewer() const
+    {
+        return t.context.registry.existingAs<text::TextViewer>(state::WindowId::TextViewer);
+    }
 };
 
 // A JPEG whose EXIF orientation says "rotate 90 degrees clockwise to view".
@@ -87,10 +90,10 @@ private slots:
         Opening o;
         const QString path = o.writePicture("photo.png", 64, 48);
         o.click("photo.png");
-        QCOMPARE(o.t.context.state.form1.filep, path);
-        QCOMPARE(o.form->Label2.text(), QStringLiteral("photo.png  共有 %1个字节").arg(QFileInfo(path).size()));
-        QVERIFY(!o.form->Image1.isHidden());
-        QCOMPARE(o.form->Image1.Picture().size(), QSize(64, 48));
+        QCOMPARE(o.t.context.state.mainWindow.clickedPath, path);
+        QCOMPARE(o.form->statusText.text(), QStringLiteral("photo.png  共有 %1个字节").arg(QFileInfo(path).size()));
+        QVERIFY(!o.form->picture.isHidden());
+        QCOMPARE(o.form->picture.Picture().size(), QSize(64, 48));
         QVERIFY(!o.viewer());
         QVERIFY(o.t.boxes.shown.isEmpty());
     }
@@ -113,7 +116,7 @@ private slots:
         QVERIFY(o.viewer());
         QVERIFY(o.viewer()->isVisible());
         QCOMPARE(o.viewer()->windowTitle(), path);
-        QVERIFY(o.viewer()->text1.Text().contains(QStringLiteral("第一行")));
+        QVERIFY(o.viewer()->textBox.Text().contains(QStringLiteral("第一行")));
         QVERIFY(o.t.boxes.shown.isEmpty());
     }
 
@@ -134,12 +137,12 @@ private slots:
         Opening o;
         const QString path = o.write(name, "text\n");
         // By its row: a name with "*" given as the file name would become the pattern.
-        o.form->Dir1.setPath(o.dir.path());
-        QCOMPARE(o.form->File1.List(0), name);
-        o.form->File1.setListIndex(0);
-        QCOMPARE(o.form->Label2.text(), name + QStringLiteral("  共有 5个字节"));
-        QCOMPARE(o.form->Label2.textFormat(), Qt::PlainText);
-        text::Form3 *viewer = o.viewer();
+        o.form->folderList.setPath(o.dir.path());
+        QCOMPARE(o.form->fileList.List(0), name);
+        o.form->fileList.setListIndex(0);
+        QCOMPARE(o.form->statusText.text(), name + QStringLiteral("  共有 5个字节"));
+        QCOMPARE(o.form->statusText.textFormat(), Qt::PlainText);
+        text::TextViewer *viewer = o.viewer();
         QVERIFY(viewer);
         viewer->setWindowModified(true);
         QVERIFY(viewer->windowHandle());
@@ -154,10 +157,10 @@ private slots:
         QImage image(10, 10, QImage::Format_RGB32);
         image.fill(Qt::green);
         QVERIFY(image.save(o.dir.filePath("A.B/README"), "PNG"));
-        o.form->Dir1.setPath(o.dir.filePath("A.B"));
-        o.form->File1.setFileName("README");
-        QVERIFY(!o.form->Image1.isHidden());
-        QCOMPARE(o.form->Image1.Picture().size(), QSize(10, 10));
+        o.form->folderList.setPath(o.dir.filePath("A.B"));
+        o.form->fileList.setFileName("README");
+        QVERIFY(!o.form->picture.isHidden());
+        QCOMPARE(o.form->picture.Picture().size(), QSize(10, 10));
     }
 
     void largeFilesAskFirst_data()
@@ -204,7 +207,7 @@ private slots:
             QCOMPARE(o.t.boxes.shown[0].title, QStringLiteral("提示"));
         }
         QCOMPARE(o.viewer() != nullptr, opens);
-        QVERIFY(o.form->Image1.isHidden() || name.endsWith(".txt"));
+        QVERIFY(o.form->picture.isHidden() || name.endsWith(".txt"));
     }
 
     // Texts whose first letters a picture reader takes for its header ("P1"
@@ -227,8 +230,8 @@ private slots:
         Opening o;
         o.write(name, bytes);
         o.click(name);
-        QVERIFY(o.form->Image1.isHidden());
-        QVERIFY(!o.form->Image1.Stretch());
+        QVERIFY(o.form->picture.isHidden());
+        QVERIFY(!o.form->picture.Stretch());
         QVERIFY(o.viewer());
         QVERIFY(o.viewer()->isVisible());
     }
@@ -239,7 +242,7 @@ private slots:
     void recognisedPicturesThatCannotBeShownSayWhy_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("autofit");
+        QTest::addColumn<bool>("fitLargePictures");
         QTest::addColumn<QString>("message");
         const QString tooLarge = QStringLiteral("图片太大,无法显示!");
         const QString damaged = QStringLiteral("图片已损坏,无法显示!");
@@ -269,22 +272,22 @@ private slots:
     void recognisedPicturesThatCannotBeShownSayWhy()
     {
         QFETCH(QByteArray, bytes);
-        QFETCH(bool, autofit);
+        QFETCH(bool, fitLargePictures);
         QFETCH(QString, message);
         Opening o;
-        o.t.context.state.module1.autofit = runtime::boolean(autofit);
+        o.t.context.state.settings.fitLargePictures = fitLargePictures;
         o.writePicture("shown.png", 20, 10);
         o.click("shown.png");
-        QVERIFY(!o.form->Image1.isHidden());
+        QVERIFY(!o.form->picture.isHidden());
         const QString path = o.write("refused.png", bytes);
         o.click("refused.png");
         QCOMPARE(o.t.boxes.prompts(), QStringList{message});
         QCOMPARE(o.t.boxes.shown[0].buttons, runtime::mb::OkOnly);
-        QCOMPARE(o.form->Label2.text(), QStringLiteral("refused.png  共有 %1个字节").arg(bytes.size()));
-        QCOMPARE(o.t.context.state.form1.filep, path);
-        QVERIFY(!o.form->Image1.isHidden());
-        QCOMPARE(o.form->Image1.Stretch(), autofit);
-        QCOMPARE(o.form->Image1.Picture().size(), QSize(20, 10));
+        QCOMPARE(o.form->statusText.text(), QStringLiteral("refused.png  共有 %1个字节").arg(bytes.size()));
+        QCOMPARE(o.t.context.state.mainWindow.clickedPath, path);
+        QVERIFY(!o.form->picture.isHidden());
+        QCOMPARE(o.form->picture.Stretch(), fitLargePictures);
+        QCOMPARE(o.form->picture.Picture().size(), QSize(20, 10));
         QVERIFY(!o.viewer());
     }
 
@@ -293,18 +296,18 @@ private slots:
         Opening o;
         o.write("phone.jpg", rotatedJpeg(40, 20));
         o.click("phone.jpg");
-        QVERIFY(!o.form->Image1.isHidden());
-        QCOMPARE(o.form->Image1.Picture().size(), QSize(20, 40));
+        QVERIFY(!o.form->picture.isHidden());
+        QCOMPARE(o.form->picture.Picture().size(), QSize(20, 40));
 
         // Fitted to a pane smaller than the photo, it is decoded small and still upright.
         o.write("tall.jpg", rotatedJpeg(4000, 400));
-        o.t.context.state.module1.autofit = -1;
-        o.form->Picture1.setWidth(1500);
-        o.form->Picture1.setHeight(3000);
+        o.t.context.state.settings.fitLargePictures = -1;
+        o.form->pane.setWidth(1500);
+        o.form->pane.setHeight(3000);
         o.click("tall.jpg");
-        QCOMPARE(o.form->Image1.PictureSize(), QSize(400, 4000));
-        QCOMPARE(o.form->Image1.Height(), 3000.f);
-        QCOMPARE(o.form->Image1.Picture().size(), QSize(400, 4000));
+        QCOMPARE(o.form->picture.PictureSize(), QSize(400, 4000));
+        QCOMPARE(o.form->picture.Height(), 3000.f);
+        QCOMPARE(o.form->picture.Picture().size(), QSize(400, 4000));
     }
 
     void programsStartOnlyAfterYes_data()
@@ -352,19 +355,19 @@ private slots:
         QVERIFY(!o.viewer());
 
         o.t.platform.helpHandled = false;
-        o.form->File1.setListIndex(-1);
+        o.form->fileList.setListIndex(-1);
         o.click("guide.hlp");
         QVERIFY(o.viewer());
-        QVERIFY(o.viewer()->text1.Text().contains("help text"));
+        QVERIFY(o.viewer()->textBox.Text().contains("help text"));
     }
 
     void aFileThatVanishedIsToldAndOpensNoViewer()
     {
         Opening o;
         const QString path = o.write("gone.dat", "x");
-        o.form->Dir1.setPath(o.dir.path());
+        o.form->folderList.setPath(o.dir.path());
         QFile::remove(path);
-        o.form->File1.setFileName("gone.dat");
+        o.form->fileList.setFileName("gone.dat");
         QCOMPARE(o.t.boxes.prompts(), QStringList{"无法处理这个文件,只好放弃!"});
         QVERIFY(!o.viewer());
     }
@@ -384,15 +387,15 @@ private slots:
         QVERIFY(QDir(o.dir.path()).mkdir("inner"));
         o.writePicture("inner/shown.png", 8, 8);
         const QString gone = o.write("inner/gone.dat", "x");
-        o.form->Dir1.setPath(o.dir.filePath("inner"));
-        o.form->File1.setFileName("shown.png");
-        QVERIFY(o.form->Label2.text().startsWith("shown.png  "));
+        o.form->folderList.setPath(o.dir.filePath("inner"));
+        o.form->fileList.setFileName("shown.png");
+        QVERIFY(o.form->statusText.text().startsWith("shown.png  "));
         if (folderRemoved)
             QVERIFY(QDir(o.dir.filePath("inner")).removeRecursively());
         else
             QVERIFY(QFile::remove(gone));
-        o.form->File1.setFileName("gone.dat");
-        QCOMPARE(o.form->Label2.text(), QStringLiteral("gone.dat"));
+        o.form->fileList.setFileName("gone.dat");
+        QCOMPARE(o.form->statusText.text(), QStringLiteral("gone.dat"));
         QCOMPARE(o.t.boxes.prompts(), QStringList{"无法处理这个文件,只好放弃!"});
     }
 
@@ -402,11 +405,11 @@ private slots:
         o.write("one.txt", "first file\n");
         const QString second = o.write("two.txt", "second file\n");
         o.click("one.txt");
-        text::Form3 *viewer = o.viewer();
+        text::TextViewer *viewer = o.viewer();
         o.click("two.txt");
         QCOMPARE(o.viewer(), viewer);
         QCOMPARE(viewer->windowTitle(), second);
-        QVERIFY(viewer->text1.Text().contains("second file"));
+        QVERIFY(viewer->textBox.Text().contains("second file"));
     }
 };
 

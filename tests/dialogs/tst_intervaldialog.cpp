@@ -15,26 +15,33 @@ namespace {
 const QString SlideshowRefusal = QStringLiteral("设置不符合条件,请重新设置!\n\r大于0,小于65");
 const QString ReadingRefusal = QStringLiteral("设置不符合条件,请重新设置!\n\r不大于2147483");
 
-// A program with the interval dialog loaded in the mode `f7` chooses.
+// A program with the interval dialog loaded for the given target.
+constexpr auto Slideshow = state::IntervalTarget::Slideshow;
+constexpr auto Reading = state::IntervalTarget::Reading;
+
 struct Dialog {
     testing::TestContext t;
-    app::AppState &state = t.context.state;
-    dialogs::Form7 *form = nullptr;
+    state::ProgramState &state = t.context.state;
+    dialogs::IntervalDialog *form = nullptr;
 
-    dialogs::Form7 &open(std::int16_t f7, std::int32_t showsec = 0, std::int32_t readsec = 0)
+    dialogs::IntervalDialog &open(state::IntervalTarget target, std::int32_t slideshowSeconds = 0,
+                                  std::int32_t readingSeconds = 0)
     {
-        state.form3.f7 = f7;
-        state.module1.showsec = showsec;
-        state.module1.readsec = readsec;
-        form = t.context.registry.ensureAs<dialogs::Form7>(app::WindowId::Form7);
+        state.textViewer.intervalTarget = target;
+        state.settings.slideshowSeconds = slideshowSeconds;
+        state.settings.readingSeconds = readingSeconds;
+        form = t.context.registry.ensureAs<dialogs::IntervalDialog>(state::WindowId::IntervalDialog);
         return *form;
     }
-    [[nodiscard]] bool closed() const { return t.context.registry.existing(app::WindowId::Form7) == nullptr; }
+    [[nodiscard]] bool closed() const
+    {
+        return t.context.registry.existing(state::WindowId::IntervalDialog) == nullptr;
+    }
 };
 
 } // namespace
 
-class Form7Test : public QObject {
+class IntervalDialogTest : public QObject {
     Q_OBJECT
 private slots:
     void keyFilterKeepsDigitsAndBackspace_data()
@@ -58,7 +65,7 @@ private slots:
     {
         QFETCH(int, keyAscii);
         QFETCH(int, handedOn);
-        QCOMPARE(dialogs::filterKeyAscii(keyAscii), handedOn);
+        QCOMPARE(dialogs::filterIntervalCharacter(keyAscii), handedOn);
     }
 
     void keysAndTheCodesTheyType_data()
@@ -86,13 +93,13 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, text);
         QFETCH(int, keyAscii);
-        QCOMPARE(dialogs::keyAsciiOf(key, text), keyAscii);
+        QCOMPARE(dialogs::typedCharacterCode(key, text), keyAscii);
     }
 
     void windowAsDesigned()
     {
         Dialog d;
-        dialogs::Form7 &f = d.open(0);
+        dialogs::IntervalDialog &f = d.open(Slideshow);
         QCOMPARE(f.windowTitle(), QStringLiteral("自动看图设置"));
         QCOMPARE(f.palette().color(QPalette::Window), QColor(255, 192, 128));
         // 4248 x 2820 twips at the offscreen screen's 15 twips a pixel.
@@ -104,19 +111,19 @@ private slots:
         QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
         QVERIFY(flags & Qt::WindowCloseButtonHint);
 
-        QCOMPARE(f.Text1.Left(), 120.0f);
-        QCOMPARE(f.Text1.Top(), 720.0f);
-        QCOMPARE(f.Text1.Width(), 1332.0f);
-        QCOMPARE(f.Text1.Height(), 372.0f);
-        QCOMPARE(f.Text1.accessibleName(), QStringLiteral("间隔时间"));
+        QCOMPARE(f.intervalBox.Left(), 120.0f);
+        QCOMPARE(f.intervalBox.Top(), 720.0f);
+        QCOMPARE(f.intervalBox.Width(), 1332.0f);
+        QCOMPARE(f.intervalBox.Height(), 372.0f);
+        QCOMPARE(f.intervalBox.accessibleName(), QStringLiteral("间隔时间"));
 
-        QCOMPARE(f.Label1.text(), QStringLiteral("间隔时间(秒)"));
-        QCOMPARE(f.Label1.accessibleName(), QStringLiteral("间隔时间(秒)"));
-        QCOMPARE(f.Label1.Left(), 120.0f);
-        QCOMPARE(f.Label1.Top(), 240.0f);
-        QCOMPARE(f.Label1.palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        QCOMPARE(f.Label1.font().pointSizeF(), 10.8);
-        QVERIFY(!f.Label1.autoFillBackground());
+        QCOMPARE(f.intervalLabel.text(), QStringLiteral("间隔时间(秒)"));
+        QCOMPARE(f.intervalLabel.accessibleName(), QStringLiteral("间隔时间(秒)"));
+        QCOMPARE(f.intervalLabel.Left(), 120.0f);
+        QCOMPARE(f.intervalLabel.Top(), 240.0f);
+        QCOMPARE(f.intervalLabel.palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(f.intervalLabel.font().pointSizeF(), 10.8);
+        QVERIFY(!f.intervalLabel.autoFillBackground());
 
         struct Expected {
             runtime::Button *button;
@@ -124,9 +131,9 @@ private slots:
             float left;
         };
         const Expected buttons[] = {
-            {&f.Command1, QStringLiteral("确定"), 120},
-            {&f.Command2, QStringLiteral("帮助"), 3120},
-            {&f.Command3, QStringLiteral("退出"), 1200},
+            {&f.okButton, QStringLiteral("确定"), 120},
+            {&f.helpButton, QStringLiteral("帮助"), 3120},
+            {&f.exitButton, QStringLiteral("退出"), 1200},
         };
         for (const Expected &e : buttons) {
             QCOMPARE(e.button->text(), e.caption);
@@ -137,18 +144,18 @@ private slots:
             QCOMPARE(e.button->Height(), 372.0f);
             QVERIFY(!e.button->isDefault());
         }
-        QCOMPARE(f.Command1.palette().color(QPalette::Button), QColor(255, 128, 0));
+        QCOMPARE(f.okButton.palette().color(QPalette::Button), QColor(255, 128, 0));
     }
 
     void tabOrderStartsInTheTextBox()
     {
         Dialog d;
-        dialogs::Form7 &f = d.open(0);
+        dialogs::IntervalDialog &f = d.open(Slideshow);
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        QTRY_COMPARE(f.focusWidget(), static_cast<QWidget *>(&f.Text1));
-        const QList<QWidget *> expected{&f.Command1, &f.Command2, &f.Command3, &f.Text1};
-        QWidget *w = &f.Text1;
+        QTRY_COMPARE(f.focusWidget(), static_cast<QWidget *>(&f.intervalBox));
+        const QList<QWidget *> expected{&f.okButton, &f.helpButton, &f.exitButton, &f.intervalBox};
+        QWidget *w = &f.intervalBox;
         for (QWidget *next : expected) {
             do {
                 w = w->nextInFocusChain();
@@ -159,72 +166,74 @@ private slots:
 
     void loadFillsTheStoredOrDefaultValue_data()
     {
-        QTest::addColumn<int>("f7");
-        QTest::addColumn<int>("showsec");
-        QTest::addColumn<int>("readsec");
+        QTest::addColumn<state::IntervalTarget>("target");
+        QTest::addColumn<int>("slideshowSeconds");
+        QTest::addColumn<int>("readingSeconds");
         QTest::addColumn<QString>("text");
-        QTest::newRow("slideshow, nothing set") << 0 << 0 << 0 << "4";
-        QTest::newRow("slideshow, 15 set") << 0 << 15 << 30 << "15";
-        QTest::newRow("slideshow, negative is not set") << 0 << -5 << 30 << "4";
-        QTest::newRow("f7 1 is still slideshow") << 1 << 9 << 30 << "9";
-        QTest::newRow("reading, nothing set") << 2 << 15 << 0 << "2";
-        QTest::newRow("reading, 100 set") << 2 << 15 << 100 << "100";
-        QTest::newRow("any f7 above 1 is reading") << 3 << 15 << 41 << "41";
+        QTest::newRow("slideshow, nothing set") << Slideshow << 0 << 0 << "4";
+        QTest::newRow("slideshow, 15 set") << Slideshow << 15 << 30 << "15";
+        QTest::newRow("slideshow, negative is not set") << Slideshow << -5 << 30 << "4";
+        QTest::newRow("slideshow, set") << Slideshow << 9 << 30 << "9";
+        QTest::newRow("reading, nothing set") << Reading << 15 << 0 << "2";
+        QTest::newRow("reading, 100 set") << Reading << 15 << 100 << "100";
+        QTest::newRow("reading, set") << Reading << 15 << 41 << "41";
     }
     void loadFillsTheStoredOrDefaultValue()
     {
-        QFETCH(int, f7);
-        QFETCH(int, showsec);
-        QFETCH(int, readsec);
+        QFETCH(state::IntervalTarget, target);
+        QFETCH(int, slideshowSeconds);
+        QFETCH(int, readingSeconds);
         QFETCH(QString, text);
         Dialog d;
-        QCOMPARE(d.open(std::int16_t(f7), showsec, readsec).Text1.text(), text);
+        QCOMPARE(d.open(target, slideshowSeconds, readingSeconds).intervalBox.text(), text);
     }
 
     void okChecksAndStores_data()
     {
-        QTest::addColumn<int>("f7");
+        QTest::addColumn<state::IntervalTarget>("target");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("showsec");
-        QTest::addColumn<int>("readsec");
+        QTest::addColumn<int>("slideshowSeconds");
+        QTest::addColumn<int>("readingSeconds");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<int>("f7After");
-        // Before each OK showsec is 9 and readsec 8.
-        QTest::newRow("1 stored") << 0 << "1" << 1 << 8 << "" << 0;
-        QTest::newRow("65 stored") << 0 << "65" << 65 << 8 << "" << 0;
-        QTest::newRow("0 refused") << 0 << "0" << 9 << 8 << SlideshowRefusal << 0;
-        QTest::newRow("66 refused") << 0 << "66" << 9 << 8 << SlideshowRefusal << 0;
-        QTest::newRow("empty refused") << 0 << "" << 9 << 8 << SlideshowRefusal << 0;
-        QTest::newRow("leading zeros dropped") << 0 << "007" << 7 << 8 << "" << 0;
-        QTest::newRow("pasted text reads its leading number") << 0 << "12秒" << 12 << 8 << "" << 0;
-        QTest::newRow("pasted text without a number refused") << 0 << "abc" << 9 << 8 << SlideshowRefusal << 0;
-        QTest::newRow("pasted half rounds to even") << 0 << "2.5" << 2 << 8 << "" << 0;
-        QTest::newRow("reading 100 stored") << 2 << "100" << 9 << 100 << "" << 0;
-        QTest::newRow("reading 0 stores not set") << 2 << "0" << 9 << 0 << "" << 0;
-        QTest::newRow("reading empty stores not set") << 2 << "" << 9 << 0 << "" << 0;
-        QTest::newRow("reading at its limit") << 2 << "2147483" << 9 << 2147483 << "" << 0;
-        QTest::newRow("reading above its limit refused") << 2 << "2147484" << 9 << 8 << ReadingRefusal << 2;
-        QTest::newRow("reading beyond 32 bits refused") << 2 << "99999999999" << 9 << 8 << ReadingRefusal << 2;
+        QTest::addColumn<state::IntervalTarget>("targetAfter");
+        // Before each OK slideshowSeconds is 9 and readingSeconds 8.
+        QTest::newRow("1 stored") << Slideshow << "1" << 1 << 8 << "" << Slideshow;
+        QTest::newRow("65 stored") << Slideshow << "65" << 65 << 8 << "" << Slideshow;
+        QTest::newRow("0 refused") << Slideshow << "0" << 9 << 8 << SlideshowRefusal << Slideshow;
+        QTest::newRow("66 refused") << Slideshow << "66" << 9 << 8 << SlideshowRefusal << Slideshow;
+        QTest::newRow("empty refused") << Slideshow << "" << 9 << 8 << SlideshowRefusal << Slideshow;
+        QTest::newRow("leading zeros dropped") << Slideshow << "007" << 7 << 8 << "" << Slideshow;
+        QTest::newRow("pasted text reads its leading number") << Slideshow << "12秒" << 12 << 8 << "" << Slideshow;
+        QTest::newRow("pasted text without a number refused")
+            << Slideshow << "abc" << 9 << 8 << SlideshowRefusal << Slideshow;
+        QTest::newRow("pasted half rounds to even") << Slideshow << "2.5" << 2 << 8 << "" << Slideshow;
+        QTest::newRow("reading 100 stored") << Reading << "100" << 9 << 100 << "" << Slideshow;
+        QTest::newRow("reading 0 stores not set") << Reading << "0" << 9 << 0 << "" << Slideshow;
+        QTest::newRow("reading empty stores not set") << Reading << "" << 9 << 0 << "" << Slideshow;
+        QTest::newRow("reading at its limit") << Reading << "2147483" << 9 << 2147483 << "" << Slideshow;
+        QTest::newRow("reading above its limit refused") << Reading << "2147484" << 9 << 8 << ReadingRefusal << Reading;
+        QTest::newRow("reading beyond 32 bits refused")
+            << Reading << "99999999999" << 9 << 8 << ReadingRefusal << Reading;
         QTest::newRow("reading pasted far below 32 bits refused")
-            << 2 << "-99999999999" << 9 << 8 << ReadingRefusal << 2;
-        QTest::newRow("reading pasted negative stores not set") << 2 << "-5" << 9 << -5 << "" << 0;
+            << Reading << "-99999999999" << 9 << 8 << ReadingRefusal << Reading;
+        QTest::newRow("reading pasted negative stores not set") << Reading << "-5" << 9 << -5 << "" << Slideshow;
     }
     void okChecksAndStores()
     {
-        QFETCH(int, f7);
+        QFETCH(state::IntervalTarget, target);
         QFETCH(QString, text);
-        QFETCH(int, showsec);
-        QFETCH(int, readsec);
+        QFETCH(int, slideshowSeconds);
+        QFETCH(int, readingSeconds);
         QFETCH(QString, message);
-        QFETCH(int, f7After);
+        QFETCH(state::IntervalTarget, targetAfter);
         Dialog d;
-        dialogs::Form7 &f = d.open(std::int16_t(f7), 9, 8);
+        dialogs::IntervalDialog &f = d.open(target, 9, 8);
         f.show();
-        f.Text1.setText(text);
-        f.Command1.click();
-        QCOMPARE(d.state.module1.showsec, showsec);
-        QCOMPARE(d.state.module1.readsec, readsec);
-        QCOMPARE(d.state.form3.f7, std::int16_t(f7After));
+        f.intervalBox.setText(text);
+        f.okButton.click();
+        QCOMPARE(d.state.settings.slideshowSeconds, slideshowSeconds);
+        QCOMPARE(d.state.settings.readingSeconds, readingSeconds);
+        QCOMPARE(d.state.textViewer.intervalTarget, targetAfter);
         if (message.isEmpty()) {
             QVERIFY(d.t.boxes.shown.isEmpty());
         } else {
@@ -236,59 +245,59 @@ private slots:
         // OK never closes the dialog; the text stays as typed.
         QVERIFY(!d.closed());
         QVERIFY(f.isVisible());
-        QCOMPARE(f.Text1.text(), text);
+        QCOMPARE(f.intervalBox.text(), text);
     }
 
-    // OK resets Form3.f7, yet every OK of one opening stores the interval it
+    // OK resets TextViewer.intervalTarget, yet every OK of one opening stores the interval it
     // was opened for: a second OK from the viewer leaves the slideshow alone.
     void everyOkStoresTheIntervalTheDialogWasOpenedFor_data()
     {
-        QTest::addColumn<int>("f7");
+        QTest::addColumn<state::IntervalTarget>("target");
         QTest::addColumn<QString>("secondText");
-        QTest::addColumn<int>("showsec");
-        QTest::addColumn<int>("readsec");
+        QTest::addColumn<int>("slideshowSeconds");
+        QTest::addColumn<int>("readingSeconds");
         QTest::addColumn<QStringList>("prompts");
-        // Opened with showsec 9 and readsec 8; the first OK stores 30.
+        // Opened with slideshowSeconds 9 and readingSeconds 8; the first OK stores 30.
         QTest::newRow("reading, then a reading value beyond the slideshow's range")
-            << 2 << "100" << 9 << 100 << QStringList{};
-        QTest::newRow("reading, then a value both would take") << 2 << "12" << 9 << 12 << QStringList{};
+            << Reading << "100" << 9 << 100 << QStringList{};
+        QTest::newRow("reading, then a value both would take") << Reading << "12" << 9 << 12 << QStringList{};
         QTest::newRow("slideshow, then a value out of its range")
-            << 0 << "100" << 30 << 8 << QStringList{SlideshowRefusal};
-        QTest::newRow("slideshow, then a value in its range") << 0 << "12" << 12 << 8 << QStringList{};
+            << Slideshow << "100" << 30 << 8 << QStringList{SlideshowRefusal};
+        QTest::newRow("slideshow, then a value in its range") << Slideshow << "12" << 12 << 8 << QStringList{};
     }
     void everyOkStoresTheIntervalTheDialogWasOpenedFor()
     {
-        QFETCH(int, f7);
+        QFETCH(state::IntervalTarget, target);
         QFETCH(QString, secondText);
-        QFETCH(int, showsec);
-        QFETCH(int, readsec);
+        QFETCH(int, slideshowSeconds);
+        QFETCH(int, readingSeconds);
         QFETCH(QStringList, prompts);
         Dialog d;
-        dialogs::Form7 &f = d.open(std::int16_t(f7), 9, 8);
-        f.Text1.setText(QStringLiteral("30"));
-        f.Command1_Click();
-        QCOMPARE(d.state.form3.f7, std::int16_t(0));
-        f.Text1.setText(secondText);
-        f.Command1_Click();
-        QCOMPARE(d.state.module1.showsec, showsec);
-        QCOMPARE(d.state.module1.readsec, readsec);
+        dialogs::IntervalDialog &f = d.open(target, 9, 8);
+        f.intervalBox.setText(QStringLiteral("30"));
+        f.storeInterval();
+        QCOMPARE(d.state.textViewer.intervalTarget, state::IntervalTarget::Slideshow);
+        f.intervalBox.setText(secondText);
+        f.storeInterval();
+        QCOMPARE(d.state.settings.slideshowSeconds, slideshowSeconds);
+        QCOMPARE(d.state.settings.readingSeconds, readingSeconds);
         QCOMPARE(d.t.boxes.prompts(), prompts);
-        QCOMPARE(d.state.form3.f7, std::int16_t(0));
+        QCOMPARE(d.state.textViewer.intervalTarget, state::IntervalTarget::Slideshow);
     }
 
     void onlyDigitsAndBackspaceCanBeTyped()
     {
         Dialog d;
-        dialogs::Form7 &f = d.open(0);
+        dialogs::IntervalDialog &f = d.open(Slideshow);
         f.show();
-        f.Text1.clear();
-        QTest::keyClicks(&f.Text1, QStringLiteral("1a-2.x 3Z+"));
-        QCOMPARE(f.Text1.text(), QStringLiteral("123"));
-        QTest::keyClick(&f.Text1, Qt::Key_Backspace);
-        QCOMPARE(f.Text1.text(), QStringLiteral("12"));
-        QTest::keyClick(&f.Text1, Qt::Key_Left);
-        QTest::keyClicks(&f.Text1, QStringLiteral("5"));
-        QCOMPARE(f.Text1.text(), QStringLiteral("152"));
+        f.intervalBox.clear();
+        QTest::keyClicks(&f.intervalBox, QStringLiteral("1a-2.x 3Z+"));
+        QCOMPARE(f.intervalBox.text(), QStringLiteral("123"));
+        QTest::keyClick(&f.intervalBox, Qt::Key_Backspace);
+        QCOMPARE(f.intervalBox.text(), QStringLiteral("12"));
+        QTest::keyClick(&f.intervalBox, Qt::Key_Left);
+        QTest::keyClicks(&f.intervalBox, QStringLiteral("5"));
+        QCOMPARE(f.intervalBox.text(), QStringLiteral("152"));
     }
 
     // Key events as the X keyboard layer delivers them, with the cursor after
@@ -317,15 +326,15 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, result);
         Dialog d;
-        dialogs::Form7 &f = d.open(0);
+        dialogs::IntervalDialog &f = d.open(Slideshow);
         f.show();
-        f.Text1.setText(QStringLiteral("123"));
-        f.Text1.setCursorPosition(1);
+        f.intervalBox.setText(QStringLiteral("123"));
+        f.intervalBox.setCursorPosition(1);
         QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
-        QApplication::sendEvent(&f.Text1, &press);
+        QApplication::sendEvent(&f.intervalBox, &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers), text);
-        QApplication::sendEvent(&f.Text1, &release);
-        QCOMPARE(f.Text1.text(), result);
+        QApplication::sendEvent(&f.intervalBox, &release);
+        QCOMPARE(f.intervalBox.text(), result);
     }
 
     void enterAndEscInTheTextBoxDoNothing_data()
@@ -342,13 +351,13 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         Dialog d;
-        dialogs::Form7 &f = d.open(0);
+        dialogs::IntervalDialog &f = d.open(Slideshow);
         f.show();
         // An out-of-range value: a press of OK would show the refusal.
-        f.Text1.setText(QStringLiteral("0"));
-        QTest::keyClick(&f.Text1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        f.intervalBox.setText(QStringLiteral("0"));
+        QTest::keyClick(&f.intervalBox, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QVERIFY(d.t.boxes.shown.isEmpty());
-        QCOMPARE(f.Text1.text(), QStringLiteral("0"));
+        QCOMPARE(f.intervalBox.text(), QStringLiteral("0"));
         QVERIFY(f.isVisible());
         QVERIFY(!d.closed());
     }
@@ -356,9 +365,9 @@ private slots:
     void escOnAButtonDoesNotCloseEither()
     {
         Dialog d;
-        dialogs::Form7 &f = d.open(0);
+        dialogs::IntervalDialog &f = d.open(Slideshow);
         f.show();
-        QTest::keyClick(&f.Command3, Qt::Key_Escape);
+        QTest::keyClick(&f.exitButton, Qt::Key_Escape);
         QTest::keyClick(&f, Qt::Key_Escape);
         QVERIFY(f.isVisible());
         QVERIFY(!d.closed());
@@ -367,27 +376,27 @@ private slots:
     void enterPressesOnlyTheFocusedButton()
     {
         Dialog d;
-        dialogs::Form7 &f = d.open(0);
+        dialogs::IntervalDialog &f = d.open(Slideshow);
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        f.Text1.setText(QStringLiteral("12"));
-        f.Command1.setFocus();
-        QTRY_VERIFY(f.Command1.hasFocus());
-        QTest::keyClick(&f.Command1, Qt::Key_Return);
-        QCOMPARE(d.state.module1.showsec, 12);
+        f.intervalBox.setText(QStringLiteral("12"));
+        f.okButton.setFocus();
+        QTRY_VERIFY(f.okButton.hasFocus());
+        QTest::keyClick(&f.okButton, Qt::Key_Return);
+        QCOMPARE(d.state.settings.slideshowSeconds, 12);
         QVERIFY(!d.closed());
     }
 
     void helpDoesNothing()
     {
         Dialog d;
-        dialogs::Form7 &f = d.open(2, 9, 8);
+        dialogs::IntervalDialog &f = d.open(Reading, 9, 8);
         f.show();
-        f.Text1.setText(QStringLiteral("30"));
-        QTest::mouseClick(&f.Command2, Qt::LeftButton);
-        QCOMPARE(d.state.module1.showsec, 9);
-        QCOMPARE(d.state.module1.readsec, 8);
-        QCOMPARE(d.state.form3.f7, std::int16_t(2));
+        f.intervalBox.setText(QStringLiteral("30"));
+        QTest::mouseClick(&f.helpButton, Qt::LeftButton);
+        QCOMPARE(d.state.settings.slideshowSeconds, 9);
+        QCOMPARE(d.state.settings.readingSeconds, 8);
+        QCOMPARE(d.state.textViewer.intervalTarget, state::IntervalTarget::Reading);
         QVERIFY(d.t.boxes.shown.isEmpty());
         QVERIFY(f.isVisible());
     }
@@ -402,57 +411,57 @@ private slots:
     {
         QFETCH(bool, byCloseBox);
         Dialog d;
-        dialogs::Form7 &f = d.open(2, 9, 8);
+        dialogs::IntervalDialog &f = d.open(Reading, 9, 8);
         f.show();
-        f.Text1.setText(QStringLiteral("30"));
+        f.intervalBox.setText(QStringLiteral("30"));
         if (byCloseBox)
             f.close();
         else
-            QTest::mouseClick(&f.Command3, Qt::LeftButton);
+            QTest::mouseClick(&f.exitButton, Qt::LeftButton);
         QTRY_VERIFY(d.closed());
-        QCOMPARE(d.state.module1.showsec, 9);
-        QCOMPARE(d.state.module1.readsec, 8);
-        QCOMPARE(d.state.form3.f7, std::int16_t(2));
+        QCOMPARE(d.state.settings.slideshowSeconds, 9);
+        QCOMPARE(d.state.settings.readingSeconds, 8);
+        QCOMPARE(d.state.textViewer.intervalTarget, state::IntervalTarget::Reading);
         QVERIFY(d.t.boxes.shown.isEmpty());
     }
 
     void reopenedDialogShowsTheValueStoredBefore()
     {
         Dialog d;
-        dialogs::Form7 &first = d.open(0);
-        first.Text1.setText(QStringLiteral("15"));
-        first.Command1_Click();
-        first.Command3_Click();
+        dialogs::IntervalDialog &first = d.open(Slideshow);
+        first.intervalBox.setText(QStringLiteral("15"));
+        first.storeInterval();
+        first.closeDialog();
         QTRY_VERIFY(d.closed());
-        auto *again = d.t.context.registry.ensureAs<dialogs::Form7>(app::WindowId::Form7);
-        QCOMPARE(again->Text1.text(), QStringLiteral("15"));
+        auto *again = d.t.context.registry.ensureAs<dialogs::IntervalDialog>(state::WindowId::IntervalDialog);
+        QCOMPARE(again->intervalBox.text(), QStringLiteral("15"));
     }
 
     void mainWindowButtonOpensItModallyInSlideshowMode()
     {
         testing::TestContext t;
-        auto *form1 = t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
-        t.context.state.module1.showsec = 0;
+        auto *mainWindow = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        t.context.state.settings.slideshowSeconds = 0;
         QString shownText;
         bool modal = false;
         QTimer::singleShot(0, this, [&] {
-            auto *dialog = t.context.registry.existingAs<dialogs::Form7>(app::WindowId::Form7);
+            auto *dialog = t.context.registry.existingAs<dialogs::IntervalDialog>(state::WindowId::IntervalDialog);
             QVERIFY(dialog);
             modal = dialog->isModal() && dialog->isVisible();
-            shownText = dialog->Text1.text();
-            dialog->Text1.setText(QStringLiteral("3"));
-            dialog->Command1_Click();
-            dialog->Command3_Click();
+            shownText = dialog->intervalBox.text();
+            dialog->intervalBox.setText(QStringLiteral("3"));
+            dialog->storeInterval();
+            dialog->closeDialog();
         });
-        form1->Command4_Click();
+        mainWindow->setSlideshowInterval();
         QVERIFY(modal);
         QCOMPARE(shownText, QStringLiteral("4"));
-        QCOMPARE(t.context.state.module1.showsec, 3);
-        QVERIFY(!t.context.registry.existing(app::WindowId::Form7));
+        QCOMPARE(t.context.state.settings.slideshowSeconds, 3);
+        QVERIFY(!t.context.registry.existing(state::WindowId::IntervalDialog));
         // Reading f7 did not create the text viewer.
-        QVERIFY(!t.context.registry.existing(app::WindowId::Form3));
+        QVERIFY(!t.context.registry.existing(state::WindowId::TextViewer));
     }
 };
 
-QTEST_MAIN(Form7Test)
+QTEST_MAIN(IntervalDialogTest)
 #include "tst_intervaldialog.moc"

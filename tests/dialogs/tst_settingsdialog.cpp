@@ -20,8 +20,8 @@ const QString Refused = QStringLiteral("输入的文件格式无效,保持原来
 // The main window with its file list in a directory of known files.
 struct Program {
     testing::TestContext t;
-    app::AppState &state = t.context.state;
-    app::Form1 *form1 = t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
+    state::ProgramState &state = t.context.state;
+    app::MainWindow *mainWindow = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
     QTemporaryDir dir;
 
     Program()
@@ -31,29 +31,29 @@ struct Program {
             file.open(QIODevice::WriteOnly);
             file.write("x");
         }
-        form1->File1.setPath(dir.path());
+        mainWindow->fileList.setPath(dir.path());
     }
 
     [[nodiscard]] QStringList listed() const
     {
         QStringList names;
-        for (int i = 0; i < form1->File1.ListCount(); ++i)
-            names.append(form1->File1.List(i));
+        for (int i = 0; i < mainWindow->fileList.ListCount(); ++i)
+            names.append(mainWindow->fileList.List(i));
         return names;
     }
 
-    [[nodiscard]] dialogs::Form2 *dialog() const
+    [[nodiscard]] dialogs::SettingsDialog *dialog() const
     {
-        return qobject_cast<dialogs::Form2 *>(t.context.registry.existing(app::WindowId::Form2));
+        return qobject_cast<dialogs::SettingsDialog *>(t.context.registry.existing(state::WindowId::SettingsDialog));
     }
 
     // Presses a main-window button that shows the dialog modally and runs
     // `inside` once the dialog is up; returns when the dialog has closed.
-    void whileOpen(void (app::Form1::*button)(), const std::function<void(dialogs::Form2 &)> &inside)
+    void whileOpen(void (app::MainWindow::*button)(), const std::function<void(dialogs::SettingsDialog &)> &inside)
     {
         bool ran = false;
         QTimer::singleShot(0, [&] {
-            const QPointer<dialogs::Form2> shown = dialog();
+            const QPointer<dialogs::SettingsDialog> shown = dialog();
             QVERIFY(shown);
             ran = true;
             QVERIFY(shown->isVisible());
@@ -62,17 +62,17 @@ struct Program {
             if (shown && shown->isVisible())
                 shown->reject();
         });
-        (form1->*button)();
+        (mainWindow->*button)();
         QVERIFY(ran);
         QTRY_VERIFY(!dialog());
     }
-    void pictureSettings(const std::function<void(dialogs::Form2 &)> &inside)
+    void pictureSettings(const std::function<void(dialogs::SettingsDialog &)> &inside)
     {
-        whileOpen(&app::Form1::Command5_Click, inside);
+        whileOpen(&app::MainWindow::choosePictureFitting, inside);
     }
-    void patternSettings(const std::function<void(dialogs::Form2 &)> &inside)
+    void patternSettings(const std::function<void(dialogs::SettingsDialog &)> &inside)
     {
-        whileOpen(&app::Form1::Command3_Click, inside);
+        whileOpen(&app::MainWindow::chooseFilePattern, inside);
     }
 };
 
@@ -83,7 +83,7 @@ template <class C> QRectF twipsOf(const C &c)
 
 } // namespace
 
-class Form2Test : public QObject {
+class SettingsDialogTest : public QObject {
     Q_OBJECT
 private slots:
     void patternFromEntryDropsOnlySpaces_data()
@@ -108,7 +108,7 @@ private slots:
     void windowAsDesigned()
     {
         Program p;
-        auto *f = p.t.context.registry.ensureAs<dialogs::Form2>(app::WindowId::Form2);
+        auto *f = p.t.context.registry.ensureAs<dialogs::SettingsDialog>(state::WindowId::SettingsDialog);
         // 5700 x 1032 twips at the offscreen screen's 15 twips a pixel.
         QCOMPARE(f->minimumSize(), QSize(380, 69));
         QCOMPARE(f->maximumSize(), f->minimumSize());
@@ -118,78 +118,78 @@ private slots:
         QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
         QVERIFY(flags & Qt::WindowCloseButtonHint);
 
-        QCOMPARE(twipsOf(f->Text1), QRectF(120, 600, 5292, 372));
-        QCOMPARE(f->Text1.accessibleName(), QStringLiteral("文件格式"));
-        QCOMPARE(f->Label1.text(), QStringLiteral("输入文件格式"));
-        QCOMPARE(f->Label1.Left(), 120.f);
-        QCOMPARE(f->Label1.Top(), 120.f);
-        QCOMPARE(f->Label1.palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        QCOMPARE(f->Label1.font().families().first(), QStringLiteral("宋体"));
-        QCOMPARE(f->Label1.font().pointSizeF(), 12.0);
+        QCOMPARE(twipsOf(f->patternBox), QRectF(120, 600, 5292, 372));
+        QCOMPARE(f->patternBox.accessibleName(), QStringLiteral("文件格式"));
+        QCOMPARE(f->patternLabel.text(), QStringLiteral("输入文件格式"));
+        QCOMPARE(f->patternLabel.Left(), 120.f);
+        QCOMPARE(f->patternLabel.Top(), 120.f);
+        QCOMPARE(f->patternLabel.palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(f->patternLabel.font().families().first(), QStringLiteral("宋体"));
+        QCOMPARE(f->patternLabel.font().pointSizeF(), 12.0);
         // Sized to its caption, not to the designed 1440 x 240.
-        const QFontMetrics metrics(f->Label1.font());
-        QVERIFY(runtime::twipsToPixelsX(f->Label1.Width()) >= metrics.horizontalAdvance(f->Label1.text()));
+        const QFontMetrics metrics(f->patternLabel.font());
+        QVERIFY(runtime::twipsToPixelsX(f->patternLabel.Width()) >= metrics.horizontalAdvance(f->patternLabel.text()));
 
-        QCOMPARE(twipsOf(f->Command1), QRectF(3840, 120, 1092, 372));
-        QCOMPARE(f->Command1.text(), QStringLiteral("确定"));
-        QCOMPARE(f->Command1.accessibleName(), QStringLiteral("确定"));
-        QCOMPARE(twipsOf(f->Option1), QRectF(1680, 360, 2052, 252));
-        QCOMPARE(f->Option1.text(), QStringLiteral("自动调整图片大小"));
-        QCOMPARE(f->Option1.accessibleName(), QStringLiteral("自动调整图片大小"));
-        QCOMPARE(twipsOf(f->Option2), QRectF(1680, 120, 1932, 252));
-        QCOMPARE(f->Option2.text(), QStringLiteral("不自动调整图片大小"));
-        QCOMPARE(f->Option2.accessibleName(), QStringLiteral("不自动调整图片大小"));
+        QCOMPARE(twipsOf(f->okButton), QRectF(3840, 120, 1092, 372));
+        QCOMPARE(f->okButton.text(), QStringLiteral("确定"));
+        QCOMPARE(f->okButton.accessibleName(), QStringLiteral("确定"));
+        QCOMPARE(twipsOf(f->fitOption), QRectF(1680, 360, 2052, 252));
+        QCOMPARE(f->fitOption.text(), QStringLiteral("自动调整图片大小"));
+        QCOMPARE(f->fitOption.accessibleName(), QStringLiteral("自动调整图片大小"));
+        QCOMPARE(twipsOf(f->keepSizeOption), QRectF(1680, 120, 1932, 252));
+        QCOMPARE(f->keepSizeOption.text(), QStringLiteral("不自动调整图片大小"));
+        QCOMPARE(f->keepSizeOption.accessibleName(), QStringLiteral("不自动调整图片大小"));
 
         // The two options are one group: choosing one clears the other.
-        f->Option1.setChecked(true);
-        f->Option2.setChecked(true);
-        QVERIFY(!f->Option1.isChecked());
+        f->fitOption.setChecked(true);
+        f->keepSizeOption.setChecked(true);
+        QVERIFY(!f->fitOption.isChecked());
     }
 
     void firstPictureSettingsSelectNoFittingAndTheNextWhatWasChosen()
     {
         Program p;
-        p.pictureSettings([&](dialogs::Form2 &d) {
-            QCOMPARE(p.state.form1.yy, runtime::True);
+        p.pictureSettings([&](dialogs::SettingsDialog &d) {
+            QCOMPARE(p.state.mainWindow.settingsForPictures, true);
             QCOMPARE(d.windowTitle(), QStringLiteral("图片设置"));
-            QVERIFY(d.Option2.isChecked());
-            QVERIFY(!d.Option1.isChecked());
-            QTest::mouseClick(&d.Option1, Qt::LeftButton);
-            QVERIFY(!d.Option2.isChecked());
-            QTest::mouseClick(&d.Command1, Qt::LeftButton);
+            QVERIFY(d.keepSizeOption.isChecked());
+            QVERIFY(!d.fitOption.isChecked());
+            QTest::mouseClick(&d.fitOption, Qt::LeftButton);
+            QVERIFY(!d.keepSizeOption.isChecked());
+            QTest::mouseClick(&d.okButton, Qt::LeftButton);
         });
-        QCOMPARE(p.state.module1.autofit, runtime::True);
-        QCOMPARE(p.state.form1.yy, runtime::False);
+        QCOMPARE(p.state.settings.fitLargePictures, true);
+        QCOMPARE(p.state.mainWindow.settingsForPictures, false);
 
-        p.pictureSettings([&](dialogs::Form2 &d) {
-            QVERIFY(d.Option1.isChecked());
-            QVERIFY(!d.Option2.isChecked());
-            QTest::mouseClick(&d.Option2, Qt::LeftButton);
-            QTest::mouseClick(&d.Command1, Qt::LeftButton);
+        p.pictureSettings([&](dialogs::SettingsDialog &d) {
+            QVERIFY(d.fitOption.isChecked());
+            QVERIFY(!d.keepSizeOption.isChecked());
+            QTest::mouseClick(&d.keepSizeOption, Qt::LeftButton);
+            QTest::mouseClick(&d.okButton, Qt::LeftButton);
         });
-        QCOMPARE(p.state.module1.autofit, runtime::False);
+        QCOMPARE(p.state.settings.fitLargePictures, false);
 
-        p.pictureSettings([&](dialogs::Form2 &d) {
-            QVERIFY(d.Option2.isChecked());
-            d.Command1.click();
+        p.pictureSettings([&](dialogs::SettingsDialog &d) {
+            QVERIFY(d.keepSizeOption.isChecked());
+            d.okButton.click();
         });
-        QCOMPARE(p.state.module1.autofit, runtime::False);
+        QCOMPARE(p.state.settings.fitLargePictures, false);
     }
 
     void pictureModeHidesTheEntryButKeepsOkUsable()
     {
         Program p;
-        p.pictureSettings([&](dialogs::Form2 &d) {
-            QVERIFY(!d.Text1.isVisible());
-            QVERIFY(!d.Label1.isVisible());
-            QVERIFY(d.Option1.isVisible());
-            QVERIFY(d.Option2.isVisible());
-            QVERIFY(d.Command1.isVisible());
-            QVERIFY(d.Command1.isEnabled());
-            QTest::mouseClick(&d.Command1, Qt::LeftButton);
+        p.pictureSettings([&](dialogs::SettingsDialog &d) {
+            QVERIFY(!d.patternBox.isVisible());
+            QVERIFY(!d.patternLabel.isVisible());
+            QVERIFY(d.fitOption.isVisible());
+            QVERIFY(d.keepSizeOption.isVisible());
+            QVERIFY(d.okButton.isVisible());
+            QVERIFY(d.okButton.isEnabled());
+            QTest::mouseClick(&d.okButton, Qt::LeftButton);
         });
         // The pattern is not touched in picture mode.
-        QCOMPARE(p.form1->File1.Pattern(), QStringLiteral("*.*"));
+        QCOMPARE(p.mainWindow->fileList.Pattern(), QStringLiteral("*.*"));
     }
 
     void pictureSettingsOnlySwitchStretching_data()
@@ -205,52 +205,52 @@ private slots:
         QFETCH(bool, fitBefore);
         QFETCH(bool, chooseFitting);
         Program p;
-        app::Form1 &f = *p.form1;
-        f.Picture1.setWidth(6000);
-        f.Picture1.setHeight(4500);
+        app::MainWindow &f = *p.mainWindow;
+        f.pane.setWidth(6000);
+        f.pane.setHeight(4500);
         QImage image(600, 400, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
         const QString path = p.dir.filePath(QStringLiteral("large.png"));
         QVERIFY(image.save(path));
-        p.state.module1.autofit = runtime::boolean(fitBefore);
-        f.pane().showPictureFile(path);
-        f.HScroll1.setValue(0);
-        const QRectF image1 = twipsOf(f.Image1);
-        const bool hVisible = !f.HScroll1.isHidden();
-        const bool vVisible = !f.VScroll1.isHidden();
-        const int hMax = f.HScroll1.Max();
+        p.state.settings.fitLargePictures = fitBefore;
+        f.picturePane().showPictureFile(path);
+        f.horizontalBar.setValue(0);
+        const QRectF image1 = twipsOf(f.picture);
+        const bool hVisible = !f.horizontalBar.isHidden();
+        const bool vVisible = !f.verticalBar.isHidden();
+        const int hMax = f.horizontalBar.Max();
 
-        p.pictureSettings([&](dialogs::Form2 &d) {
-            (chooseFitting ? d.Option1 : d.Option2).click();
-            d.Command1.click();
+        p.pictureSettings([&](dialogs::SettingsDialog &d) {
+            (chooseFitting ? d.fitOption : d.keepSizeOption).click();
+            d.okButton.click();
         });
 
-        QCOMPARE(p.state.module1.autofit, runtime::boolean(chooseFitting));
-        QCOMPARE(f.Image1.Stretch(), chooseFitting);
-        QCOMPARE(twipsOf(f.Image1), image1);
-        QCOMPARE(f.Image1.Picture(), image);
-        QVERIFY(!f.Image1.isHidden());
-        QCOMPARE(!f.HScroll1.isHidden(), hVisible);
-        QCOMPARE(!f.VScroll1.isHidden(), vVisible);
-        QCOMPARE(f.HScroll1.Max(), hMax);
+        QCOMPARE(p.state.settings.fitLargePictures, (chooseFitting));
+        QCOMPARE(f.picture.Stretch(), chooseFitting);
+        QCOMPARE(twipsOf(f.picture), image1);
+        QCOMPARE(f.picture.Picture(), image);
+        QVERIFY(!f.picture.isHidden());
+        QCOMPARE(!f.horizontalBar.isHidden(), hVisible);
+        QCOMPARE(!f.verticalBar.isHidden(), vVisible);
+        QCOMPARE(f.horizontalBar.Max(), hMax);
     }
 
     void patternSettingsShowTheCurrentPattern()
     {
         Program p;
-        p.form1->File1.setPattern(QStringLiteral("*.png;*.bak"));
-        p.patternSettings([&](dialogs::Form2 &d) {
-            QCOMPARE(p.state.form1.yy, runtime::False);
+        p.mainWindow->fileList.setPattern(QStringLiteral("*.png;*.bak"));
+        p.patternSettings([&](dialogs::SettingsDialog &d) {
+            QCOMPARE(p.state.mainWindow.settingsForPictures, false);
             QCOMPARE(d.windowTitle(), QStringLiteral("文件格式"));
-            QCOMPARE(d.Text1.text(), QStringLiteral("*.png;*.bak"));
-            QVERIFY(d.Text1.isVisible());
-            QVERIFY(d.Label1.isVisible());
-            QVERIFY(d.Command1.isVisible());
-            QVERIFY(!d.Option1.isVisible());
-            QVERIFY(!d.Option2.isVisible());
-            d.Command1.click();
+            QCOMPARE(d.patternBox.text(), QStringLiteral("*.png;*.bak"));
+            QVERIFY(d.patternBox.isVisible());
+            QVERIFY(d.patternLabel.isVisible());
+            QVERIFY(d.okButton.isVisible());
+            QVERIFY(!d.fitOption.isVisible());
+            QVERIFY(!d.keepSizeOption.isVisible());
+            d.okButton.click();
         });
-        QCOMPARE(p.form1->File1.Pattern(), QStringLiteral("*.png;*.bak"));
+        QCOMPARE(p.mainWindow->fileList.Pattern(), QStringLiteral("*.png;*.bak"));
         QCOMPARE(p.listed(), QStringList({"notes.txt.bak", "photo.png"}));
         QVERIFY(p.t.boxes.shown.isEmpty());
     }
@@ -276,12 +276,12 @@ private slots:
         QFETCH(QString, pattern);
         QFETCH(QStringList, listed);
         Program p;
-        p.patternSettings([&](dialogs::Form2 &d) {
-            d.Text1.clear();
-            QTest::keyClicks(&d.Text1, typed);
-            QTest::mouseClick(&d.Command1, Qt::LeftButton);
+        p.patternSettings([&](dialogs::SettingsDialog &d) {
+            d.patternBox.clear();
+            QTest::keyClicks(&d.patternBox, typed);
+            QTest::mouseClick(&d.okButton, Qt::LeftButton);
         });
-        QCOMPARE(p.form1->File1.Pattern(), pattern);
+        QCOMPARE(p.mainWindow->fileList.Pattern(), pattern);
         QCOMPARE(p.listed(), listed);
         QVERIFY(p.t.boxes.shown.isEmpty());
     }
@@ -297,52 +297,52 @@ private slots:
     {
         QFETCH(QString, typed);
         Program p;
-        p.form1->File1.setPattern(QStringLiteral("*.png"));
-        p.patternSettings([&](dialogs::Form2 &d) {
-            d.Text1.setText(typed);
-            d.Command1.click();
+        p.mainWindow->fileList.setPattern(QStringLiteral("*.png"));
+        p.patternSettings([&](dialogs::SettingsDialog &d) {
+            d.patternBox.setText(typed);
+            d.okButton.click();
         });
         QCOMPARE(p.t.boxes.prompts(), QStringList{Refused});
         QCOMPARE(p.t.boxes.shown.front().buttons, runtime::mb::OkOnly);
         QCOMPARE(p.t.boxes.shown.front().title, QStringLiteral("Veskarin"));
-        QCOMPARE(p.form1->File1.Pattern(), QStringLiteral("*.png"));
+        QCOMPARE(p.mainWindow->fileList.Pattern(), QStringLiteral("*.png"));
         QCOMPARE(p.listed(), QStringList{"photo.png"});
     }
 
     void closeBoxChangesNothing()
     {
         Program p;
-        p.form1->File1.setPattern(QStringLiteral("*.txt"));
-        p.patternSettings([&](dialogs::Form2 &d) {
-            d.Text1.setText(QStringLiteral("*.png"));
+        p.mainWindow->fileList.setPattern(QStringLiteral("*.txt"));
+        p.patternSettings([&](dialogs::SettingsDialog &d) {
+            d.patternBox.setText(QStringLiteral("*.png"));
             d.close();
         });
-        QCOMPARE(p.form1->File1.Pattern(), QStringLiteral("*.txt"));
+        QCOMPARE(p.mainWindow->fileList.Pattern(), QStringLiteral("*.txt"));
         QCOMPARE(p.listed(), QStringList({"a.txt", "B.TXT"}));
 
-        p.form1->Image1.setStretch(false);
-        p.pictureSettings([&](dialogs::Form2 &d) {
-            d.Option1.click();
+        p.mainWindow->picture.setStretch(false);
+        p.pictureSettings([&](dialogs::SettingsDialog &d) {
+            d.fitOption.click();
             d.close();
         });
-        QCOMPARE(p.state.module1.autofit, runtime::False);
-        QCOMPARE(p.state.form1.yy, runtime::False);
-        QVERIFY(!p.form1->Image1.Stretch());
+        QCOMPARE(p.state.settings.fitLargePictures, false);
+        QCOMPARE(p.state.mainWindow.settingsForPictures, false);
+        QVERIFY(!p.mainWindow->picture.Stretch());
         QVERIFY(p.t.boxes.shown.isEmpty());
     }
 
     void escapeClosesNothing()
     {
         Program p;
-        p.patternSettings([&](dialogs::Form2 &d) {
-            QTest::keyClick(&d.Text1, Qt::Key_Escape);
+        p.patternSettings([&](dialogs::SettingsDialog &d) {
+            QTest::keyClick(&d.patternBox, Qt::Key_Escape);
             QVERIFY(d.isVisible());
-            QTest::keyClick(&d.Text1, Qt::Key_Return);
+            QTest::keyClick(&d.patternBox, Qt::Key_Return);
             QVERIFY(d.isVisible());
-            d.Command1.click();
+            d.okButton.click();
         });
     }
 };
 
-QTEST_MAIN(Form2Test)
+QTEST_MAIN(SettingsDialogTest)
 #include "tst_settingsdialog.moc"

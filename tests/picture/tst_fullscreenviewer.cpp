@@ -30,19 +30,20 @@ QImage solidPicture(int w, int h, Qt::GlobalColor colour = Qt::darkRed)
 // The main window with a pane of known size and a scripted clipboard.
 struct Program {
     testing::TestContext t;
-    app::AppState &state = t.context.state;
+    state::ProgramState &state = t.context.state;
     testing::FakePlatform &clipboard = t.platform;
-    app::Form1 *form1 = t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
+    app::MainWindow *mainWindow = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
 
     Program()
     {
-        form1->Picture1.setWidth(PaneW);
-        form1->Picture1.setHeight(PaneH);
+        mainWindow->pane.setWidth(PaneW);
+        mainWindow->pane.setHeight(PaneH);
     }
 
-    [[nodiscard]] picture::Form6 *viewer() const
+    [[nodiscard]] picture::FullScreenViewer *viewer() const
     {
-        return qobject_cast<picture::Form6 *>(t.context.registry.existing(app::WindowId::Form6));
+        return qobject_cast<picture::FullScreenViewer *>(
+            t.context.registry.existing(state::WindowId::FullScreenViewer));
     }
 
     // Presses "查看剪贴板" with this on the clipboard.
@@ -50,30 +51,30 @@ struct Program {
     {
         clipboard.clipboardPicture = picture;
         clipboard.clipboardString = text;
-        form1->Command1_Click();
+        mainWindow->showClipboard();
     }
 
     void closeViewer()
     {
-        if (picture::Form6 *shown = viewer())
+        if (picture::FullScreenViewer *shown = viewer())
             shown->close();
         QTRY_VERIFY(!viewer());
     }
 };
 
-bool inTextMode(const picture::Form6 &v)
+bool inTextMode(const picture::FullScreenViewer &v)
 {
-    return !v.Text1.isHidden() && v.Picture1.isHidden() && !v.Command1.isHidden();
+    return !v.textBox.isHidden() && v.picture.isHidden() && !v.exitButton.isHidden();
 }
 
-bool inPictureMode(const picture::Form6 &v)
+bool inPictureMode(const picture::FullScreenViewer &v)
 {
-    return v.Text1.isHidden() && !v.Picture1.isHidden() && v.Command1.isHidden();
+    return v.textBox.isHidden() && !v.picture.isHidden() && v.exitButton.isHidden();
 }
 
 } // namespace
 
-class Form6Test : public QObject {
+class FullScreenViewerTest : public QObject {
     Q_OBJECT
 private slots:
     void clipboardTextThatOpensTheViewer_data()
@@ -135,7 +136,7 @@ private slots:
         QFETCH(QStringList, prompts);
         Program p;
         const QImage shownBefore = solidPicture(30, 20, Qt::green);
-        p.form1->Image1.setPicture(shownBefore);
+        p.mainWindow->picture.setPicture(shownBefore);
         p.clipboard.clipboardAnswers = answers;
         std::optional<Qt::CursorShape> cursorWithMessage;
         p.t.boxes.whileShown = [&](const testing::ScriptedMessageBoxes::Shown &) {
@@ -150,88 +151,88 @@ private slots:
         QCOMPARE(p.t.boxes.prompts(), prompts);
         QCOMPARE(cursorWithMessage, std::nullopt);
         if (answers) {
-            QCOMPARE(p.form1->Image1.Picture(), picture ? fromClipboard : QImage());
+            QCOMPARE(p.mainWindow->picture.Picture(), picture ? fromClipboard : QImage());
             QCOMPARE(p.viewer() != nullptr, !text.isEmpty());
         } else {
             QCOMPARE(p.t.boxes.shown[0].buttons, runtime::mb::OkOnly);
-            QCOMPARE(p.form1->Image1.Picture(), shownBefore);
+            QCOMPARE(p.mainWindow->picture.Picture(), shownBefore);
             QVERIFY(!p.viewer());
         }
     }
 
     void clipboardPictureWithoutTextIsLaidOutInThePane_data()
     {
-        QTest::addColumn<std::int16_t>("autofit");
-        QTest::newRow("fitting off") << runtime::False;
-        QTest::newRow("fitting on: still not fitted") << runtime::True;
+        QTest::addColumn<bool>("fitLargePictures");
+        QTest::newRow("fitting off") << false;
+        QTest::newRow("fitting on: still not fitted") << true;
     }
     void clipboardPictureWithoutTextIsLaidOutInThePane()
     {
-        QFETCH(std::int16_t, autofit);
+        QFETCH(bool, fitLargePictures);
         Program p;
-        p.state.module1.autofit = autofit;
-        app::Form1 &f = *p.form1;
+        p.state.settings.fitLargePictures = fitLargePictures;
+        app::MainWindow &f = *p.mainWindow;
         // A picture panned earlier: the clipboard's comes back to the corner.
-        f.Image1.setPicture(solidPicture(900, 900));
-        f.fSCROLL();
-        f.HScroll1.setValue(400);
-        f.VScroll1.setValue(80);
+        f.picture.setPicture(solidPicture(900, 900));
+        f.resetScrollBars();
+        f.horizontalBar.setValue(400);
+        f.verticalBar.setValue(80);
 
         const QImage picture = solidPicture(500, 200);
         p.viewClipboard(picture, QString());
 
         QVERIFY(!p.viewer());
-        QCOMPARE(f.Image1.Picture(), picture);
+        QCOMPARE(f.picture.Picture(), picture);
         // 500 x 200 pixels are 7500 x 3000 twips: 1500 wider than the pane, 1500 less tall.
-        QCOMPARE(f.Image1.Width(), 7500.f);
-        QCOMPARE(f.Image1.Height(), 3000.f);
-        QCOMPARE(f.Image1.Left(), 0.f);
-        QCOMPARE(f.Image1.Top(), 0.f);
-        QCOMPARE(f.HScroll1.value(), 0);
-        QCOMPARE(f.VScroll1.value(), 0);
-        QCOMPARE(f.HScroll1.Max(), 1500);
-        QCOMPARE(f.VScroll1.Max(), -1500);
-        QVERIFY(!f.HScroll1.isHidden());
-        QVERIFY(f.VScroll1.isHidden());
-        QVERIFY(!f.Image1.Stretch());
+        QCOMPARE(f.picture.Width(), 7500.f);
+        QCOMPARE(f.picture.Height(), 3000.f);
+        QCOMPARE(f.picture.Left(), 0.f);
+        QCOMPARE(f.picture.Top(), 0.f);
+        QCOMPARE(f.horizontalBar.value(), 0);
+        QCOMPARE(f.verticalBar.value(), 0);
+        QCOMPARE(f.horizontalBar.Max(), 1500);
+        QCOMPARE(f.verticalBar.Max(), -1500);
+        QVERIFY(!f.horizontalBar.isHidden());
+        QVERIFY(f.verticalBar.isHidden());
+        QVERIFY(!f.picture.Stretch());
     }
 
     void clipboardCommandLeavesStretchAndVisibilityAlone()
     {
         Program p;
-        app::Form1 &f = *p.form1;
-        f.Image1.setPicture(solidPicture(900, 900));
-        f.Image1.setStretch(true);
-        f.Image1.setWidth(3000);
-        f.Image1.setHeight(2000);
-        f.Image1.setVisible(false);
+        app::MainWindow &f = *p.mainWindow;
+        f.picture.setPicture(solidPicture(900, 900));
+        f.picture.setStretch(true);
+        f.picture.setWidth(3000);
+        f.picture.setHeight(2000);
+        f.picture.setVisible(false);
         p.viewClipboard(solidPicture(40, 30), QString());
         // Stretched into the control's current size, and still hidden.
-        QVERIFY(f.Image1.Stretch());
-        QVERIFY(f.Image1.isHidden());
-        QCOMPARE(f.Image1.Width(), 3000.f);
-        QCOMPARE(f.Image1.Height(), 2000.f);
-        QCOMPARE(f.Image1.Picture().size(), QSize(40, 30));
+        QVERIFY(f.picture.Stretch());
+        QVERIFY(f.picture.isHidden());
+        QCOMPARE(f.picture.Width(), 3000.f);
+        QCOMPARE(f.picture.Height(), 2000.f);
+        QCOMPARE(f.picture.Picture().size(), QSize(40, 30));
     }
 
     void twoLettersWithoutPictureClearThePaneAndShowTheText()
     {
         Program p;
-        app::Form1 &f = *p.form1;
-        f.Image1.setPicture(solidPicture(300, 300));
+        app::MainWindow &f = *p.mainWindow;
+        f.picture.setPicture(solidPicture(300, 300));
         p.viewClipboard(QImage(), QStringLiteral("ab"));
 
-        QVERIFY(f.Image1.Picture().isNull());
-        QCOMPARE(f.Image1.Width(), 0.f);
-        QCOMPARE(f.Image1.Height(), 0.f);
-        QVERIFY(f.HScroll1.isHidden());
-        QVERIFY(f.VScroll1.isHidden());
-        picture::Form6 *v = p.viewer();
+        QVERIFY(f.picture.Picture().isNull());
+        QCOMPARE(f.picture.Width(), 0.f);
+        QCOMPARE(f.picture.Height(), 0.f);
+        QVERIFY(f.horizontalBar.isHidden());
+        QVERIFY(f.verticalBar.isHidden());
+        picture::FullScreenViewer *v = p.viewer();
         QVERIFY(v);
         QVERIFY(v->isVisible());
         QVERIFY(inTextMode(*v));
-        QCOMPARE(v->Text1.toPlainText(), QStringLiteral("ab"));
-        QCOMPARE(p.state.form6.ss, runtime::False);
+        QCOMPARE(v->textBox.toPlainText(), QStringLiteral("ab"));
+        QCOMPARE(p.state.fullScreenViewer.showPicture, false);
     }
 
     void textIsShownAsItIs_data()
@@ -248,34 +249,34 @@ private slots:
         Program p;
         p.viewClipboard(QImage(), text);
         QVERIFY(p.viewer());
-        QCOMPARE(p.viewer()->Text1.toPlainText(), text);
+        QCOMPARE(p.viewer()->textBox.toPlainText(), text);
     }
 
     void textBoxAsDesigned()
     {
         Program p;
         p.viewClipboard(QImage(), QStringLiteral("ab"));
-        picture::Form6 &v = *p.viewer();
-        QCOMPARE(v.Text1.lineWrapMode(), QPlainTextEdit::NoWrap);
-        QCOMPARE(v.Text1.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(v.Text1.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QVERIFY(!v.Text1.isReadOnly());
+        picture::FullScreenViewer &v = *p.viewer();
+        QCOMPARE(v.textBox.lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(v.textBox.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(v.textBox.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(!v.textBox.isReadOnly());
         // Typing goes into the text, not to the button.
-        QCOMPARE(v.focusWidget(), static_cast<QWidget *>(&v.Text1));
-        QCOMPARE(v.Text1.accessibleName(), QStringLiteral("剪贴板文本"));
-        QCOMPARE(v.Picture1.accessibleName(), QStringLiteral("全屏图片"));
-        QCOMPARE(v.Command1.text(), QStringLiteral("退出"));
-        QCOMPARE(v.Command1.accessibleName(), QStringLiteral("退出"));
-        QCOMPARE(v.Command1.palette().color(QPalette::Button), QColor(0x80, 0x80, 0x80));
-        QCOMPARE(v.Command1.Width(), 972.f);
-        QCOMPARE(v.Command1.Height(), 372.f);
+        QCOMPARE(v.focusWidget(), static_cast<QWidget *>(&v.textBox));
+        QCOMPARE(v.textBox.accessibleName(), QStringLiteral("剪贴板文本"));
+        QCOMPARE(v.picture.accessibleName(), QStringLiteral("全屏图片"));
+        QCOMPARE(v.exitButton.text(), QStringLiteral("退出"));
+        QCOMPARE(v.exitButton.accessibleName(), QStringLiteral("退出"));
+        QCOMPARE(v.exitButton.palette().color(QPalette::Button), QColor(0x80, 0x80, 0x80));
+        QCOMPARE(v.exitButton.Width(), 972.f);
+        QCOMPARE(v.exitButton.Height(), 372.f);
     }
 
     void viewerIsABorderlessWindowCoveringTheScreen()
     {
         Program p;
         p.viewClipboard(QImage(), QStringLiteral("ab"));
-        picture::Form6 &v = *p.viewer();
+        picture::FullScreenViewer &v = *p.viewer();
         QCOMPARE(v.windowTitle(), QStringLiteral("查看剪贴板"));
         QVERIFY(v.isWindow());
         QVERIFY(v.windowFlags() & Qt::FramelessWindowHint);
@@ -299,15 +300,15 @@ private slots:
         QFETCH(Qt::MouseButton, button);
         QFETCH(bool, opens);
         Program p;
-        app::Form1 &f = *p.form1;
-        f.Image1.setPicture(solidPicture(120, 80));
-        f.fSCROLL();
-        f.Image1.setVisible(true);
+        app::MainWindow &f = *p.mainWindow;
+        f.picture.setPicture(solidPicture(120, 80));
+        f.resetScrollBars();
+        f.picture.setVisible(true);
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QTest::mousePress(&f.Image1, button, {}, QPoint(10, 10));
-        QTest::mouseRelease(&f.Image1, button, {}, QPoint(10, 10));
+        QTest::mousePress(&f.picture, button, {}, QPoint(10, 10));
+        QTest::mouseRelease(&f.picture, button, {}, QPoint(10, 10));
         QCOMPARE(p.viewer() != nullptr, opens);
-        QCOMPARE(p.state.form6.ss, opens ? runtime::True : runtime::False);
+        QCOMPARE(p.state.fullScreenViewer.showPicture, opens ? true : false);
         if (opens)
             QVERIFY(inPictureMode(*p.viewer()));
     }
@@ -326,66 +327,66 @@ private slots:
     {
         QFETCH(QString, how);
         Program p;
-        app::Form1 &f = *p.form1;
-        f.Image1.setPicture(solidPicture(120, 80));
+        app::MainWindow &f = *p.mainWindow;
+        f.picture.setPicture(solidPicture(120, 80));
         if (how == "exit from text") {
             p.viewClipboard(solidPicture(120, 80), QStringLiteral("first"));
-            f.image1_MouseDown(2);
+            f.onPictureMousePressed(2);
             QVERIFY(inTextMode(*p.viewer()));
         } else {
-            f.image1_MouseDown(2);
+            f.onPictureMousePressed(2);
             QVERIFY(inPictureMode(*p.viewer()));
         }
-        QCOMPARE(p.state.form6.ss, runtime::True);
-        picture::Form6 &v = *p.viewer();
+        QCOMPARE(p.state.fullScreenViewer.showPicture, true);
+        picture::FullScreenViewer &v = *p.viewer();
         QVERIFY(QTest::qWaitForWindowExposed(&v));
         if (how == "click")
-            QTest::mouseClick(&v.Picture1, Qt::LeftButton, {}, QPoint(10, 10));
+            QTest::mouseClick(&v.picture, Qt::LeftButton, {}, QPoint(10, 10));
         else if (how == "esc")
             QTest::keyClick(&v, Qt::Key_Escape);
         else if (how == "close")
             v.close();
         else
-            QTest::mouseClick(&v.Command1, Qt::LeftButton);
+            QTest::mouseClick(&v.exitButton, Qt::LeftButton);
         QTRY_VERIFY(!p.viewer());
-        QCOMPARE(p.state.form6.ss, runtime::False);
+        QCOMPARE(p.state.fullScreenViewer.showPicture, false);
 
         const QImage fromClipboard = solidPicture(60, 50, Qt::darkBlue);
         p.viewClipboard(fromClipboard, QStringLiteral("ab"));
         QVERIFY(inTextMode(*p.viewer()));
-        QCOMPARE(p.viewer()->Text1.toPlainText(), QStringLiteral("ab"));
-        QCOMPARE(f.Image1.Picture(), fromClipboard);
+        QCOMPARE(p.viewer()->textBox.toPlainText(), QStringLiteral("ab"));
+        QCOMPARE(f.picture.Picture(), fromClipboard);
     }
 
     void openingAgainWhileOpenKeepsTheLoadedMode()
     {
         Program p;
         p.viewClipboard(QImage(), QStringLiteral("ab"));
-        QPointer<picture::Form6> first = p.viewer();
-        p.form1->image1_MouseDown(2);
+        QPointer<picture::FullScreenViewer> first = p.viewer();
+        p.mainWindow->onPictureMousePressed(2);
         QCOMPARE(p.viewer(), first.data());
         QVERIFY(inTextMode(*first));
-        QCOMPARE(first->Text1.toPlainText(), QStringLiteral("ab"));
+        QCOMPARE(first->textBox.toPlainText(), QStringLiteral("ab"));
     }
 
     void pictureModeShowsThePictureAtItsOwnSizeOnBlack()
     {
         Program p;
-        app::Form1 &f = *p.form1;
+        app::MainWindow &f = *p.mainWindow;
         const QImage shown = solidPicture(120, 80, Qt::yellow);
-        f.Image1.setPicture(shown);
+        f.picture.setPicture(shown);
         // Shown fitted in the pane, full screen at its own size.
-        f.Image1.setStretch(true);
-        f.Image1.setWidth(60);
-        f.Image1.setHeight(40);
-        f.image1_MouseDown(2);
-        picture::Form6 &v = *p.viewer();
+        f.picture.setStretch(true);
+        f.picture.setWidth(60);
+        f.picture.setHeight(40);
+        f.onPictureMousePressed(2);
+        picture::FullScreenViewer &v = *p.viewer();
         QVERIFY(QTest::qWaitForWindowExposed(&v));
-        QCOMPARE(v.Picture1.Left(), 0.f);
-        QCOMPARE(v.Picture1.Top(), 0.f);
-        QCOMPARE(v.Picture1.Width(), 1800.f);
-        QCOMPARE(v.Picture1.Height(), 1200.f);
-        QCOMPARE(v.Picture1.Picture(), shown);
+        QCOMPARE(v.picture.Left(), 0.f);
+        QCOMPARE(v.picture.Top(), 0.f);
+        QCOMPARE(v.picture.Width(), 1800.f);
+        QCOMPARE(v.picture.Height(), 1200.f);
+        QCOMPARE(v.picture.Picture(), shown);
         QCOMPARE(v.palette().color(QPalette::Window), QColor(Qt::black));
         QVERIFY(v.autoFillBackground());
         const QImage screen = v.grab().toImage();
@@ -396,12 +397,12 @@ private slots:
     void emptyPictureCoversTheWindowSoThatAClickCloses()
     {
         Program p;
-        p.form1->image1_MouseDown(2);
-        picture::Form6 &v = *p.viewer();
+        p.mainWindow->onPictureMousePressed(2);
+        picture::FullScreenViewer &v = *p.viewer();
         // The whole screen.
-        QCOMPARE(v.Picture1.Width(), 12000.f);
-        QCOMPARE(v.Picture1.Height(), 12000.f);
-        QTest::mouseClick(&v.Picture1, Qt::LeftButton, {}, QPoint(v.width() / 2, v.height() / 2));
+        QCOMPARE(v.picture.Width(), 12000.f);
+        QCOMPARE(v.picture.Height(), 12000.f);
+        QTest::mouseClick(&v.picture, Qt::LeftButton, {}, QPoint(v.width() / 2, v.height() / 2));
         QTRY_VERIFY(!p.viewer());
     }
 
@@ -464,54 +465,54 @@ private slots:
         QFETCH(float, buttonLeft);
         Program p;
         if (pictureMode)
-            p.form1->image1_MouseDown(2);
+            p.mainWindow->onPictureMousePressed(2);
         else
             p.viewClipboard(QImage(), QStringLiteral("ab"));
-        picture::Form6 &v = *p.viewer();
+        picture::FullScreenViewer &v = *p.viewer();
         QVERIFY(QTest::qWaitForWindowExposed(&v));
         // Laid out for the maximised size first: the screen's 12000 twips.
-        QCOMPARE(v.Text1.Width(), 11700.f);
+        QCOMPARE(v.textBox.Width(), 11700.f);
 
         v.setWindowState(Qt::WindowNoState);
         v.resize(pixels);
-        QTRY_COMPARE(v.Text1.Width(), textWidth);
-        QCOMPARE(v.Text1.Left(), 100.f);
-        QCOMPARE(v.Text1.Top(), 100.f);
-        QCOMPARE(v.Text1.Height(), textHeight);
-        QCOMPARE(v.Command1.Top(), buttonTop);
-        QCOMPARE(v.Command1.Left(), buttonLeft);
+        QTRY_COMPARE(v.textBox.Width(), textWidth);
+        QCOMPARE(v.textBox.Left(), 100.f);
+        QCOMPARE(v.textBox.Top(), 100.f);
+        QCOMPARE(v.textBox.Height(), textHeight);
+        QCOMPARE(v.exitButton.Top(), buttonTop);
+        QCOMPARE(v.exitButton.Left(), buttonLeft);
     }
 
     void exitButtonClosesAndDropsTheEdits()
     {
         Program p;
         p.viewClipboard(QImage(), QStringLiteral("ab"));
-        picture::Form6 &v = *p.viewer();
+        picture::FullScreenViewer &v = *p.viewer();
         QVERIFY(QTest::qWaitForWindowExposed(&v));
-        v.Text1.selectAll();
-        QTest::keyClicks(&v.Text1, QStringLiteral("edited"));
-        QCOMPARE(v.Text1.toPlainText(), QStringLiteral("edited"));
-        QTest::mouseClick(&v.Command1, Qt::LeftButton);
+        v.textBox.selectAll();
+        QTest::keyClicks(&v.textBox, QStringLiteral("edited"));
+        QCOMPARE(v.textBox.toPlainText(), QStringLiteral("edited"));
+        QTest::mouseClick(&v.exitButton, Qt::LeftButton);
         QTRY_VERIFY(!p.viewer());
         QVERIFY(!p.clipboard.calls.contains(QStringLiteral("setClipboardImage")));
         QCOMPARE(p.clipboard.clipboardString, QStringLiteral("ab"));
 
         // Opened again, it shows the clipboard afresh.
         p.viewClipboard(QImage(), QStringLiteral("ab"));
-        QCOMPARE(p.viewer()->Text1.toPlainText(), QStringLiteral("ab"));
+        QCOMPARE(p.viewer()->textBox.toPlainText(), QStringLiteral("ab"));
     }
 
     void clickOnThePictureCloses()
     {
         Program p;
-        p.form1->Image1.setPicture(solidPicture(120, 80));
-        p.form1->image1_MouseDown(2);
-        picture::Form6 &v = *p.viewer();
+        p.mainWindow->picture.setPicture(solidPicture(120, 80));
+        p.mainWindow->onPictureMousePressed(2);
+        picture::FullScreenViewer &v = *p.viewer();
         QVERIFY(QTest::qWaitForWindowExposed(&v));
         // A click on the black beside the picture does nothing.
         QTest::mouseClick(&v, Qt::LeftButton, {}, QPoint(300, 300));
         QVERIFY(p.viewer());
-        QTest::mouseClick(&v.Picture1, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(&v.picture, Qt::LeftButton, {}, QPoint(10, 10));
         QTRY_VERIFY(!p.viewer());
     }
 
@@ -521,11 +522,11 @@ private slots:
         Program p;
         p.viewClipboard(QImage(), QStringLiteral("ab"));
         QVERIFY(QTest::qWaitForWindowExposed(p.viewer()));
-        QTest::keyClick(&p.viewer()->Text1, Qt::Key_Escape);
+        QTest::keyClick(&p.viewer()->textBox, Qt::Key_Escape);
         QTRY_VERIFY(!p.viewer());
 
-        p.form1->Image1.setPicture(solidPicture(120, 80));
-        p.form1->image1_MouseDown(2);
+        p.mainWindow->picture.setPicture(solidPicture(120, 80));
+        p.mainWindow->onPictureMousePressed(2);
         QVERIFY(QTest::qWaitForWindowExposed(p.viewer()));
         QTest::keyClick(p.viewer(), Qt::Key_A);
         QVERIFY(p.viewer());
@@ -536,20 +537,20 @@ private slots:
     void layoutFailureStillShowsTheText()
     {
         Program p;
-        app::Form1 &f = *p.form1;
-        f.fSCROLL();
+        app::MainWindow &f = *p.mainWindow;
+        f.resetScrollBars();
         // A pane so far from the picture's size that the bars' maxima overflow.
-        f.Picture1.setWidth(-3e9f);
-        f.HScroll1.setVisible(true);
+        f.pane.setWidth(-3e9f);
+        f.horizontalBar.setVisible(true);
         p.viewClipboard(solidPicture(40, 30), QStringLiteral("ab"));
-        QCOMPARE(f.Image1.Picture().size(), QSize(40, 30));
-        QCOMPARE(f.Image1.Left(), 0.f);
-        QVERIFY(f.HScroll1.isHidden());
-        QVERIFY(f.VScroll1.isHidden());
+        QCOMPARE(f.picture.Picture().size(), QSize(40, 30));
+        QCOMPARE(f.picture.Left(), 0.f);
+        QVERIFY(f.horizontalBar.isHidden());
+        QVERIFY(f.verticalBar.isHidden());
         QVERIFY(p.viewer());
         QVERIFY(inTextMode(*p.viewer()));
     }
 };
 
-QTEST_MAIN(Form6Test)
+QTEST_MAIN(FullScreenViewerTest)
 #include "tst_fullscreenviewer.moc"

@@ -12,59 +12,59 @@ class RegistryTest : public QObject {
 private slots:
     void createsOnFirstUseAndAgainAfterClosing()
     {
-        app::Registry registry;
+        state::Registry registry;
         int loads = 0;
-        registry.setFactory(app::WindowId::Form6, [&] {
+        registry.setFactory(state::WindowId::FullScreenViewer, [&] {
             ++loads;
             return new QWidget;
         });
-        QVERIFY(!registry.existing(app::WindowId::Form6));
-        QWidget *first = registry.ensure(app::WindowId::Form6);
-        QCOMPARE(registry.ensure(app::WindowId::Form6), first);
+        QVERIFY(!registry.existing(state::WindowId::FullScreenViewer));
+        QWidget *first = registry.ensure(state::WindowId::FullScreenViewer);
+        QCOMPARE(registry.ensure(state::WindowId::FullScreenViewer), first);
         QCOMPARE(loads, 1);
-        registry.showModeless(app::WindowId::Form6);
+        registry.showModeless(state::WindowId::FullScreenViewer);
         QVERIFY(first->isVisible());
-        QVERIFY(registry.unload(app::WindowId::Form6));
-        QTRY_VERIFY(!registry.existing(app::WindowId::Form6));
-        registry.ensure(app::WindowId::Form6);
+        QVERIFY(registry.unload(state::WindowId::FullScreenViewer));
+        QTRY_VERIFY(!registry.existing(state::WindowId::FullScreenViewer));
+        registry.ensure(state::WindowId::FullScreenViewer);
         QCOMPARE(loads, 2);
-        registry.unload(app::WindowId::Form6);
+        registry.unload(state::WindowId::FullScreenViewer);
     }
 
     void windowWithoutFactoryIsAnError()
     {
-        app::Registry registry;
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, registry.ensure(app::WindowId::Form2));
+        state::Registry registry;
+        QVERIFY_THROWS_EXCEPTION(runtime::Error, registry.ensure(state::WindowId::SettingsDialog));
     }
 
     void modalShowReturnsOnlyAfterTheDialogClosed()
     {
-        app::Registry registry;
-        registry.setFactory(app::WindowId::Form7, [] { return new QDialog; });
+        state::Registry registry;
+        registry.setFactory(state::WindowId::IntervalDialog, [] { return new QDialog; });
         bool wasOpen = false;
         QTimer::singleShot(0, this, [&] {
-            auto *dialog = qobject_cast<QDialog *>(registry.existing(app::WindowId::Form7));
+            auto *dialog = qobject_cast<QDialog *>(registry.existing(state::WindowId::IntervalDialog));
             wasOpen = dialog && dialog->isVisible();
             dialog->close();
         });
-        registry.showModal(app::WindowId::Form7);
+        registry.showModal(state::WindowId::IntervalDialog);
         QVERIFY(wasOpen);
-        QTRY_VERIFY(!registry.existing(app::WindowId::Form7));
+        QTRY_VERIFY(!registry.existing(state::WindowId::IntervalDialog));
     }
 
     void programEndsWhenTheLastWindowCloses()
     {
-        app::Registry registry;
-        registry.setFactory(app::WindowId::Form1, [] { return new QWidget; });
-        registry.setFactory(app::WindowId::Form3, [] { return new QWidget; });
-        registry.showModeless(app::WindowId::Form1);
-        registry.showModeless(app::WindowId::Form3);
+        state::Registry registry;
+        registry.setFactory(state::WindowId::MainWindow, [] { return new QWidget; });
+        registry.setFactory(state::WindowId::TextViewer, [] { return new QWidget; });
+        registry.showModeless(state::WindowId::MainWindow);
+        registry.showModeless(state::WindowId::TextViewer);
         QApplication::setQuitOnLastWindowClosed(true);
         bool stillRunningAfterFirst = false;
-        QTimer::singleShot(0, this, [&] { registry.unload(app::WindowId::Form1); });
+        QTimer::singleShot(0, this, [&] { registry.unload(state::WindowId::MainWindow); });
         QTimer::singleShot(50, this, [&] {
             stillRunningAfterFirst = true;
-            registry.unload(app::WindowId::Form3);
+            registry.unload(state::WindowId::TextViewer);
         });
         QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); }); // never reached when all is well
         QCOMPARE(QApplication::exec(), 0);

@@ -70,7 +70,7 @@ public:
 struct TestContext {
     ScriptedMessageBoxes boxes;
     FakePlatform platform;
-    app::Context context{boxes, platform};
+    state::Context context{boxes, platform};
     TestContext();
     ~TestContext();
 };

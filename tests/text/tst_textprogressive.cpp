@@ -29,9 +29,9 @@
 #include <memory>
 
 namespace mb = runtime::mb;
-using app::WindowId;
-using text::Form3;
+using state::WindowId;
 using text::TextControl;
+using text::TextViewer;
 
 namespace {
 
@@ -80,10 +80,10 @@ QByteArray encoded(const QString &text, const char *codec)
 
 // The main window's way of showing a text file: loaded, then shown.
 struct Viewer : testing::ViewerProgram {
-    Form3 *show(const QString &path)
+    TextViewer *show(const QString &path)
     {
-        Form3 *viewer = showFromMainWindow(path);
-        context.registry.showModeless(WindowId::Form3);
+        TextViewer *viewer = showFromMainWindow(path);
+        context.registry.showModeless(WindowId::TextViewer);
         return viewer;
     }
 };
@@ -483,20 +483,20 @@ private slots:
         QFETCH(bool, edited);
         QFETCH(bool, byClosing);
         Viewer viewer;
-        Form3 *form = viewer.show(bigPath_);
-        QVERIFY(form->text1.loading());
+        TextViewer *form = viewer.show(bigPath_);
+        QVERIFY(form->textBox.loading());
         if (edited)
-            typeAt(form->text1, 0, QStringLiteral("新"));
-        QCOMPARE(viewer.context.state.form3.b1, std::int16_t(edited ? 2 : 1));
+            typeAt(form->textBox, 0, QStringLiteral("新"));
+        QCOMPARE(viewer.context.state.textViewer.editCount, edited ? 2 : 1);
         const QByteArray expected = edited ? QByteArray("新") + bigBytes_ : bigBytes_;
         if (byClosing) {
             viewer.boxes.answer(mb::Yes);
-            form->Command2_Click();
+            form->closeFile();
             QCOMPARE(viewer.boxes.prompts(), QStringList{text::SaveQuestion});
         } else {
-            form->Command6_Click();
+            form->saveFile();
             QVERIFY(viewer.boxes.shown.isEmpty());
-            QCOMPARE(viewer.context.state.form3.b1, std::int16_t(1));
+            QCOMPARE(viewer.context.state.textViewer.editCount, 1);
         }
         QCOMPARE(readAll(bigPath_), expected);
     }
@@ -504,10 +504,10 @@ private slots:
     void closingUneditedInTheMiddleAsksNothing()
     {
         Viewer viewer;
-        Form3 *form = viewer.show(bigPath_);
-        QVERIFY(form->text1.loading());
-        QCOMPARE(viewer.context.state.form3.b1, std::int16_t(1));
-        QVERIFY(viewer.context.registry.unload(WindowId::Form3));
+        TextViewer *form = viewer.show(bigPath_);
+        QVERIFY(form->textBox.loading());
+        QCOMPARE(viewer.context.state.textViewer.editCount, 1);
+        QVERIFY(viewer.context.registry.unload(WindowId::TextViewer));
         flushDeletes();
         QVERIFY(!viewer.form());
         QVERIFY(viewer.boxes.shown.isEmpty());
@@ -517,33 +517,33 @@ private slots:
     void theRestIsNoEditOfTheUsers()
     {
         Viewer viewer;
-        Form3 *form = viewer.show(bigPath_);
-        QVERIFY(form->text1.loading());
-        QTRY_VERIFY_WITH_TIMEOUT(!form->text1.loading(), LoadTimeout);
-        QCOMPARE(viewer.context.state.form3.b1, std::int16_t(1));
-        form->Command2_Click();
+        TextViewer *form = viewer.show(bigPath_);
+        QVERIFY(form->textBox.loading());
+        QTRY_VERIFY_WITH_TIMEOUT(!form->textBox.loading(), LoadTimeout);
+        QCOMPARE(viewer.context.state.textViewer.editCount, 1);
+        form->closeFile();
         QVERIFY(viewer.boxes.shown.isEmpty());
     }
 
     void newFileFromTheMainWindowDropsTheRest()
     {
         Viewer viewer;
-        Form3 *form = viewer.show(bigPath_);
-        QVERIFY(form->text1.loading());
+        TextViewer *form = viewer.show(bigPath_);
+        QVERIFY(form->textBox.loading());
         viewer.show(smallPath_);
-        QVERIFY(!form->text1.loading());
+        QVERIFY(!form->textBox.loading());
         QCoreApplication::processEvents();
-        QCOMPARE(form->text1.Text(), QStringLiteral("另一个文件\n"));
+        QCOMPARE(form->textBox.Text(), QStringLiteral("另一个文件\n"));
         QCOMPARE(form->windowTitle(), smallPath_);
-        QCOMPARE(viewer.context.state.form3.b1, std::int16_t(1));
+        QCOMPARE(viewer.context.state.textViewer.editCount, 1);
     }
 
     void destroyingTheWindowInTheMiddleIsSafe()
     {
         Viewer viewer;
-        QPointer<Form3> form = viewer.show(bigPath_);
-        QVERIFY(form->text1.loading());
-        form->Command2_Click();
+        QPointer<TextViewer> form = viewer.show(bigPath_);
+        QVERIFY(form->textBox.loading());
+        form->closeFile();
         flushDeletes();
         QVERIFY(form.isNull());
         for (int turn = 0; turn < 20; ++turn)
@@ -554,19 +554,19 @@ private slots:
     void autoReadingMovesDownWhileTheRestComes()
     {
         Viewer viewer;
-        Form3 *form = viewer.show(bigPath_);
-        QVERIFY(form->text1.loading());
-        viewer.context.state.module1.readsec = 2;
-        form->Command5_Click();
-        viewer.context.state.form3.ff = runtime::True;
+        TextViewer *form = viewer.show(bigPath_);
+        QVERIFY(form->textBox.loading());
+        viewer.context.state.settings.readingSeconds = 2;
+        form->toggleAutoReading();
+        viewer.context.state.textViewer.activeWithoutPrompt = true;
         QApplication::setActiveWindow(form);
-        const int lineBefore = form->text1.textCursor().blockNumber();
-        form->Timer1_Timer();
-        QTRY_COMPARE(form->text1.textCursor().blockNumber(), lineBefore + 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!form->text1.loading(), LoadTimeout);
-        QCOMPARE(form->text1.textCursor().blockNumber(), lineBefore + 1);
-        QCOMPARE(viewer.context.state.form3.b1, std::int16_t(1));
-        form->Command5_Click();
+        const int lineBefore = form->textBox.textCursor().blockNumber();
+        form->readOn();
+        QTRY_COMPARE(form->textBox.textCursor().blockNumber(), lineBefore + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->textBox.loading(), LoadTimeout);
+        QCOMPARE(form->textBox.textCursor().blockNumber(), lineBefore + 1);
+        QCOMPARE(viewer.context.state.textViewer.editCount, 1);
+        form->toggleAutoReading();
     }
 };
 

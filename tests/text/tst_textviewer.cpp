@@ -18,8 +18,8 @@
 #include <memory>
 
 namespace mb = runtime::mb;
-using app::WindowId;
-using text::Form3;
+using state::WindowId;
+using text::TextViewer;
 
 namespace {
 
@@ -47,7 +47,7 @@ const QByteArray NewText = "另一个文件\n";
 
 } // namespace
 
-class Form3Test : public QObject {
+class TextViewerTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> tmp_;
@@ -56,10 +56,10 @@ class Form3Test : public QObject {
     QString newPath_;
 
     // A viewer showing oldPath_ with one typed character not yet saved.
-    Form3 *editedViewer()
+    TextViewer *editedViewer()
     {
-        Form3 *form = viewer_->showFromMainWindow(oldPath_);
-        QTest::keyClicks(&form->text1, QStringLiteral("x"));
+        TextViewer *form = viewer_->showFromMainWindow(oldPath_);
+        QTest::keyClicks(&form->textBox, QStringLiteral("x"));
         return form;
     }
 
@@ -86,26 +86,26 @@ private slots:
 
     void createdInDesignedStateKeepingMembers()
     {
-        app::Form3Members &m = viewer_->context.state.form3;
-        m = {9, runtime::True, 5000, runtime::True, 2};
-        Form3 *form = viewer_->context.registry.ensureAs<Form3>(WindowId::Form3);
+        state::TextViewerState &m = viewer_->context.state.textViewer;
+        m = {9, true, 5000, true, state::IntervalTarget::Reading};
+        TextViewer *form = viewer_->context.registry.ensureAs<TextViewer>(WindowId::TextViewer);
         QCOMPARE(form->windowTitle(), QStringLiteral("查看文件"));
-        QCOMPARE(form->text1.Text(), QStringLiteral("RichText"));
-        QCOMPARE(form->text1.font().family(), QStringLiteral("宋体"));
-        QCOMPARE(form->text1.font().pointSizeF(), 12.0);
-        QCOMPARE(form->Command1.text(), QStringLiteral("打开文件"));
-        QCOMPARE(form->Command2.text(), QStringLiteral("关闭文件"));
-        QCOMPARE(form->Command4.text(), QStringLiteral("时间设置"));
-        QCOMPARE(form->Command5.text(), QStringLiteral("自动看书"));
-        QCOMPARE(form->Command6.text(), QStringLiteral("保存文件"));
-        QCOMPARE(form->Timer1.Interval(), 0);
-        QCOMPARE(m.b1, std::int16_t(0));
-        QCOMPARE(m.sj, 0);
-        QCOMPARE(m.ff, runtime::True);
-        QCOMPARE(m.gg, runtime::True);
-        QCOMPARE(m.f7, std::int16_t(2));
-        for (const runtime::Button *button :
-             {&form->Command1, &form->Command2, &form->Command4, &form->Command5, &form->Command6}) {
+        QCOMPARE(form->textBox.Text(), QStringLiteral("RichText"));
+        QCOMPARE(form->textBox.font().family(), QStringLiteral("宋体"));
+        QCOMPARE(form->textBox.font().pointSizeF(), 12.0);
+        QCOMPARE(form->openButton.text(), QStringLiteral("打开文件"));
+        QCOMPARE(form->closeButton.text(), QStringLiteral("关闭文件"));
+        QCOMPARE(form->readingIntervalButton.text(), QStringLiteral("时间设置"));
+        QCOMPARE(form->autoReadingButton.text(), QStringLiteral("自动看书"));
+        QCOMPARE(form->saveButton.text(), QStringLiteral("保存文件"));
+        QCOMPARE(form->readingTimer.Interval(), 0);
+        QCOMPARE(m.editCount, 0);
+        QCOMPARE(m.pageMillis, 0);
+        QCOMPARE(m.activeWithoutPrompt, true);
+        QCOMPARE(m.autoReading, true);
+        QCOMPARE(m.intervalTarget, state::IntervalTarget::Reading);
+        for (const runtime::Button *button : {&form->openButton, &form->closeButton, &form->readingIntervalButton,
+                                              &form->autoReadingButton, &form->saveButton}) {
             QCOMPARE(button->Width(), 972.0f);
             QCOMPARE(button->Height(), 372.0f);
         }
@@ -115,11 +115,11 @@ private slots:
     // height is 12000 - 300 twips, 780 pixels; the width 6120 twips, 408.
     void formLoadPutsWindowAtTopWithScreenHeight()
     {
-        Form3 *form = viewer_->context.registry.ensureAs<Form3>(WindowId::Form3);
+        TextViewer *form = viewer_->context.registry.ensureAs<TextViewer>(WindowId::TextViewer);
         QCOMPARE(form->frameGeometry().top(), 0);
         QCOMPARE(form->frameGeometry().height(), 780);
         QCOMPARE(form->width(), 408);
-        viewer_->context.registry.showModeless(WindowId::Form3);
+        viewer_->context.registry.showModeless(WindowId::TextViewer);
         QVERIFY(QTest::qWaitForWindowExposed(form));
         QCOMPARE(form->frameGeometry().top(), 0);
         QCOMPARE(form->frameGeometry().height(), 780);
@@ -127,46 +127,46 @@ private slots:
 
     void opensWithFocusOnCloseButtonAndTabsInDesignedOrder()
     {
-        Form3 *form = viewer_->context.registry.ensureAs<Form3>(WindowId::Form3);
-        const QList<QWidget *> designed{&form->Command2, &form->text1,    &form->Command4,
-                                        &form->Command5, &form->Command6, &form->Command1};
+        TextViewer *form = viewer_->context.registry.ensureAs<TextViewer>(WindowId::TextViewer);
+        const QList<QWidget *> designed{&form->closeButton,       &form->textBox,    &form->readingIntervalButton,
+                                        &form->autoReadingButton, &form->saveButton, &form->openButton};
         QList<QWidget *> chain;
-        for (QWidget *w = form->Command2.nextInFocusChain(); chain.size() < designed.size() - 1 && w != form;
+        for (QWidget *w = form->closeButton.nextInFocusChain(); chain.size() < designed.size() - 1 && w != form;
              w = w->nextInFocusChain()) {
             if (designed.contains(w))
                 chain.append(w);
         }
         QCOMPARE(chain, designed.mid(1));
 
-        viewer_->context.registry.showModeless(WindowId::Form3);
+        viewer_->context.registry.showModeless(WindowId::TextViewer);
         QVERIFY(QTest::qWaitForWindowActive(form));
-        QCOMPARE(QApplication::focusWidget(), &form->Command2);
+        QCOMPARE(QApplication::focusWidget(), &form->closeButton);
     }
 
     void activationKeepsFlag()
     {
-        Form3 *form = viewer_->context.registry.ensureAs<Form3>(WindowId::Form3);
-        viewer_->context.registry.showModeless(WindowId::Form3);
+        TextViewer *form = viewer_->context.registry.ensureAs<TextViewer>(WindowId::TextViewer);
+        viewer_->context.registry.showModeless(WindowId::TextViewer);
         QVERIFY(QTest::qWaitForWindowActive(form));
-        QCOMPARE(viewer_->context.state.form3.ff, runtime::True);
+        QCOMPARE(viewer_->context.state.textViewer.activeWithoutPrompt, true);
         QWidget other;
         other.show();
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
-        QTRY_COMPARE(viewer_->context.state.form3.ff, runtime::False);
+        QTRY_COMPARE(viewer_->context.state.textViewer.activeWithoutPrompt, false);
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
-        QTRY_COMPARE(viewer_->context.state.form3.ff, runtime::True);
+        QTRY_COMPARE(viewer_->context.state.textViewer.activeWithoutPrompt, true);
     }
 
     void accessibleNames()
     {
-        Form3 *form = viewer_->context.registry.ensureAs<Form3>(WindowId::Form3);
+        TextViewer *form = viewer_->context.registry.ensureAs<TextViewer>(WindowId::TextViewer);
         const auto name = [](QWidget *w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
         QCOMPARE(name(form), QStringLiteral("查看文件"));
-        QCOMPARE(name(&form->text1), QStringLiteral("文本"));
-        for (runtime::Button *button :
-             {&form->Command1, &form->Command2, &form->Command4, &form->Command5, &form->Command6})
+        QCOMPARE(name(&form->textBox), QStringLiteral("文本"));
+        for (runtime::Button *button : {&form->openButton, &form->closeButton, &form->readingIntervalButton,
+                                        &form->autoReadingButton, &form->saveButton})
             QCOMPARE(name(button), button->text());
         viewer_->showFromMainWindow(oldPath_);
         QCOMPARE(name(form), oldPath_);
@@ -224,17 +224,17 @@ private slots:
     // pixels, 9060 x 6060 twips.
     void resizingTheWindowLaysItOut()
     {
-        Form3 *form = viewer_->context.registry.ensureAs<Form3>(WindowId::Form3);
-        viewer_->context.registry.showModeless(WindowId::Form3);
+        TextViewer *form = viewer_->context.registry.ensureAs<TextViewer>(WindowId::TextViewer);
+        viewer_->context.registry.showModeless(WindowId::TextViewer);
         QVERIFY(QTest::qWaitForWindowExposed(form));
         form->resize(600, 400);
         QTRY_COMPARE(form->frameGeometry().size(), QSize(604, 404));
-        QTRY_COMPARE(form->text1.Width(), 8910.0f);
-        QCOMPARE(form->text1.Height(), 5060.0f);
-        QCOMPARE(form->text1.Left(), 20.0f);
-        QCOMPARE(form->text1.Top(), 0.0f);
-        const QList<runtime::Button *> row{&form->Command1, &form->Command4, &form->Command5, &form->Command6,
-                                           &form->Command2};
+        QTRY_COMPARE(form->textBox.Width(), 8910.0f);
+        QCOMPARE(form->textBox.Height(), 5060.0f);
+        QCOMPARE(form->textBox.Left(), 20.0f);
+        QCOMPARE(form->textBox.Top(), 0.0f);
+        const QList<runtime::Button *> row{&form->openButton, &form->readingIntervalButton, &form->autoReadingButton,
+                                           &form->saveButton, &form->closeButton};
         const QList<float> lefts{1814.0f, 2836.0f, 3858.0f, 4880.0f, 5902.0f};
         for (qsizetype i = 0; i < row.size(); ++i) {
             QCOMPARE(row[i]->Left(), lefts[i]);
@@ -246,69 +246,69 @@ private slots:
     void ttOnWindowNotYetCreated()
     {
         QVERIFY(!viewer_->form());
-        Form3 *form = viewer_->showFromMainWindow(oldPath_);
-        QCOMPARE(form->text1.Text(), QString::fromUtf8(OldText));
+        TextViewer *form = viewer_->showFromMainWindow(oldPath_);
+        QCOMPARE(form->textBox.Text(), QString::fromUtf8(OldText));
         QCOMPARE(form->windowTitle(), oldPath_);
-        QCOMPARE(form->text1.FileName(), oldPath_);
-        QCOMPARE(viewer_->context.state.form3.b1, std::int16_t(1));
+        QCOMPARE(form->textBox.FileName(), oldPath_);
+        QCOMPARE(viewer_->context.state.textViewer.editCount, 1);
         QVERIFY(viewer_->boxes.shown.isEmpty());
     }
 
     void ttReplacesUneditedTextWithoutAsking()
     {
-        Form3 *form = viewer_->showFromMainWindow(oldPath_);
+        TextViewer *form = viewer_->showFromMainWindow(oldPath_);
         viewer_->showFromMainWindow(newPath_);
-        QCOMPARE(form->text1.Text(), QString::fromUtf8(NewText));
+        QCOMPARE(form->textBox.Text(), QString::fromUtf8(NewText));
         QCOMPARE(form->windowTitle(), newPath_);
-        QCOMPARE(viewer_->context.state.form3.b1, std::int16_t(1));
+        QCOMPARE(viewer_->context.state.textViewer.editCount, 1);
         QVERIFY(viewer_->boxes.shown.isEmpty());
     }
 
     void firstLoadFailingLeavesRichText()
     {
-        Form3 *form = viewer_->showFromMainWindow(tmp_->filePath(QStringLiteral("没有这个文件.txt")));
+        TextViewer *form = viewer_->showFromMainWindow(tmp_->filePath(QStringLiteral("没有这个文件.txt")));
         QCOMPARE(viewer_->boxes.prompts(), QStringList{QStringLiteral("无法处理这个文件,只好放弃!")});
         QCOMPARE(viewer_->boxes.shown[0].buttons, mb::OkOnly);
         QCOMPARE(viewer_->boxes.shown[0].title, QStringLiteral("Veskarin"));
-        QCOMPARE(form->text1.Text(), QStringLiteral("RichText"));
+        QCOMPARE(form->textBox.Text(), QStringLiteral("RichText"));
         QCOMPARE(form->windowTitle(), QStringLiteral("查看文件"));
-        QCOMPARE(viewer_->context.state.form3.b1, std::int16_t(0));
+        QCOMPARE(viewer_->context.state.textViewer.editCount, 0);
 
-        form->Command6_Click();
+        form->saveFile();
         QCOMPARE(viewer_->boxes.prompts().last(), QStringLiteral("可能是只读文件"));
         QCOMPARE(viewer_->boxes.shown.last().buttons, mb::OkOnly);
     }
 
     void changeCounterFollowsLoadEditAndSave()
     {
-        app::Form3Members &m = viewer_->context.state.form3;
-        Form3 *form = viewer_->showFromMainWindow(oldPath_);
-        QCOMPARE(m.b1, std::int16_t(1));
-        QTest::keyClicks(&form->text1, QStringLiteral("ab"));
-        QCOMPARE(m.b1, std::int16_t(3));
-        form->Command6_Click();
-        QCOMPARE(m.b1, std::int16_t(1));
+        state::TextViewerState &m = viewer_->context.state.textViewer;
+        TextViewer *form = viewer_->showFromMainWindow(oldPath_);
+        QCOMPARE(m.editCount, 1);
+        QTest::keyClicks(&form->textBox, QStringLiteral("ab"));
+        QCOMPARE(m.editCount, 3);
+        form->saveFile();
+        QCOMPARE(m.editCount, 1);
         QCOMPARE(readAll(oldPath_), "ab" + OldText);
         QVERIFY(viewer_->boxes.shown.isEmpty());
     }
 
     void failedLoadResetsCounterAndKeepsText()
     {
-        Form3 *form = viewer_->showFromMainWindow(oldPath_);
+        TextViewer *form = viewer_->showFromMainWindow(oldPath_);
         viewer_->showFromMainWindow(tmp_->filePath(QStringLiteral("没有这个文件.txt")));
-        QCOMPARE(viewer_->context.state.form3.b1, std::int16_t(0));
-        QCOMPARE(form->text1.Text(), QString::fromUtf8(OldText));
+        QCOMPARE(viewer_->context.state.textViewer.editCount, 0);
+        QCOMPARE(form->textBox.Text(), QString::fromUtf8(OldText));
         QCOMPARE(form->windowTitle(), oldPath_);
         QCOMPARE(viewer_->boxes.prompts(), QStringList{QStringLiteral("无法处理这个文件,只好放弃!")});
     }
 
     void failedSaveKeepsTheTextCountedAsEdited()
     {
-        Form3 *form = editedViewer();
+        TextViewer *form = editedViewer();
         makeUnsavable(oldPath_);
-        form->Command6_Click();
+        form->saveFile();
         QCOMPARE(viewer_->boxes.prompts(), QStringList{oldPath_ + QStringLiteral("可能是只读文件")});
-        QCOMPARE(viewer_->context.state.form3.b1, std::int16_t(2));
+        QCOMPARE(viewer_->context.state.textViewer.editCount, 2);
         // Closing still asks, so the edit is not lost without a word.
         viewer_->boxes.answer(mb::Cancel);
         QVERIFY(!form->close());
@@ -329,11 +329,11 @@ private slots:
     {
         QFETCH(int, before);
         QFETCH(int, after);
-        QCOMPARE(int(text::countedChange(std::int16_t(before))), after);
-        Form3 *form = viewer_->showFromMainWindow(oldPath_);
-        viewer_->context.state.form3.b1 = std::int16_t(before);
-        QTest::keyClicks(&form->text1, QStringLiteral("x"));
-        QCOMPARE(int(viewer_->context.state.form3.b1), after);
+        QCOMPARE(int(text::nextEditCount(before)), after);
+        TextViewer *form = viewer_->showFromMainWindow(oldPath_);
+        viewer_->context.state.textViewer.editCount = before;
+        QTest::keyClicks(&form->textBox, QStringLiteral("x"));
+        QCOMPARE(int(viewer_->context.state.textViewer.editCount), after);
     }
 
     // Every road away from unsaved edits asks "是否保存" first: Yes saves and
@@ -379,21 +379,21 @@ private slots:
         QFETCH(bool, saved);
         const bool opening = road.startsWith(QLatin1String("open"));
         const bool closing = road == QLatin1String("close");
-        Form3 *form = editedViewer();
+        TextViewer *form = editedViewer();
         if (closing)
-            viewer_->context.registry.showModeless(WindowId::Form3);
+            viewer_->context.registry.showModeless(WindowId::TextViewer);
         if (!saveWorks)
             makeUnsavable(oldPath_);
         viewer_->boxes.answer(answer);
         if (road == QLatin1String("another file")) {
-            viewer_->context.state.form3.ff = runtime::False;
+            viewer_->context.state.textViewer.activeWithoutPrompt = false;
             viewer_->showFromMainWindow(newPath_);
         } else if (opening) {
             viewer_->platform.filesToChoose.push_back(
                 road.endsWith(QLatin1String("chosen")) ? std::optional<QString>(newPath_) : std::nullopt);
-            form->Command1_Click();
+            form->openFile();
         } else {
-            form->Command2_Click();
+            form->closeFile();
             flushDeletes();
         }
 
@@ -411,7 +411,7 @@ private slots:
 
         if (closing) {
             QCOMPARE(viewer_->form() == nullptr, goesOn);
-            QCOMPARE(viewer_->context.state.form3.ff, goesOn ? runtime::False : runtime::True);
+            QCOMPARE(viewer_->context.state.textViewer.activeWithoutPrompt, goesOn ? false : true);
             if (goesOn)
                 return;
             QVERIFY(form->isVisible());
@@ -420,26 +420,26 @@ private slots:
             QCOMPARE(viewer_->platform.calls.contains(QStringLiteral("chooseFileToOpen")), goesOn);
         const bool newFileShown = goesOn && !closing && road != QLatin1String("open, dialog cancelled");
         if (newFileShown) {
-            QCOMPARE(form->text1.Text(), QString::fromUtf8(NewText));
+            QCOMPARE(form->textBox.Text(), QString::fromUtf8(NewText));
             QCOMPARE(form->windowTitle(), newPath_);
         } else {
-            QCOMPARE(form->text1.Text(), QStringLiteral("x") + QString::fromUtf8(OldText));
+            QCOMPARE(form->textBox.Text(), QStringLiteral("x") + QString::fromUtf8(OldText));
             QCOMPARE(form->windowTitle(), oldPath_);
         }
         // Counted as unsaved for as long as the edit is neither saved nor replaced.
-        QCOMPARE(int(viewer_->context.state.form3.b1), newFileShown || saved ? 1 : 2);
-        QCOMPARE(viewer_->context.state.form3.ff, opening || closing ? runtime::True : runtime::False);
+        QCOMPARE(int(viewer_->context.state.textViewer.editCount), newFileShown || saved ? 1 : 2);
+        QCOMPARE(viewer_->context.state.textViewer.activeWithoutPrompt, opening || closing ? true : false);
     }
 
     void openButtonWithoutEditsAsksNothing()
     {
-        Form3 *form = viewer_->showFromMainWindow(oldPath_);
+        TextViewer *form = viewer_->showFromMainWindow(oldPath_);
         viewer_->platform.filesToChoose.push_back(newPath_);
-        form->Command1_Click();
+        form->openFile();
         QVERIFY(viewer_->boxes.shown.isEmpty());
-        QCOMPARE(form->text1.Text(), QString::fromUtf8(NewText));
-        QCOMPARE(form->text1.FileName(), newPath_);
-        QCOMPARE(viewer_->context.state.form3.b1, std::int16_t(1));
+        QCOMPARE(form->textBox.Text(), QString::fromUtf8(NewText));
+        QCOMPARE(form->textBox.FileName(), newPath_);
+        QCOMPARE(viewer_->context.state.textViewer.editCount, 1);
         // The dialog starts in the folder of the file shown.
         QCOMPARE(viewer_->platform.dialogFolders, QStringList{QFileInfo(oldPath_).absolutePath()});
     }
@@ -456,21 +456,21 @@ private slots:
     void openButtonSaysItCannotLoadAFile()
     {
         QFETCH(QString, chosen);
-        Form3 *form = viewer_->showFromMainWindow(oldPath_);
+        TextViewer *form = viewer_->showFromMainWindow(oldPath_);
         form->setWindowTitle(QStringLiteral("查看文件  4"));
         viewer_->platform.filesToChoose.push_back(tmp_->filePath(chosen));
-        std::int16_t activeDuringMessage = runtime::True;
+        bool activeDuringMessage = true;
         viewer_->boxes.whileShown = [&](const testing::ScriptedMessageBoxes::Shown &) {
-            activeDuringMessage = viewer_->context.state.form3.ff;
+            activeDuringMessage = viewer_->context.state.textViewer.activeWithoutPrompt;
         };
-        form->Command1_Click();
+        form->openFile();
         QCOMPARE(viewer_->boxes.prompts(), QStringList{QStringLiteral("无法处理这个文件,只好放弃!")});
-        QCOMPARE(activeDuringMessage, runtime::False);
+        QCOMPARE(activeDuringMessage, false);
         QCOMPARE(viewer_->boxes.shown[0].buttons, mb::OkOnly);
-        QCOMPARE(form->text1.Text(), QString::fromUtf8(OldText));
-        QCOMPARE(form->text1.FileName(), oldPath_);
+        QCOMPARE(form->textBox.Text(), QString::fromUtf8(OldText));
+        QCOMPARE(form->textBox.FileName(), oldPath_);
         QCOMPARE(form->windowTitle(), QStringLiteral("查看文件  4"));
-        QCOMPARE(viewer_->context.state.form3.ff, runtime::True);
+        QCOMPARE(viewer_->context.state.textViewer.activeWithoutPrompt, true);
     }
 
     // A rich-text file opened with 打开文件 stays as it is unless its text is
@@ -511,35 +511,35 @@ private slots:
                                "{\\super\\chftn}{\\footnote Note.}{\\pict\\pngblip 89504e47}\\par World}";
         const QString rtfPath = tmp_->filePath(QStringLiteral("文章.rtf"));
         QVERIFY(writeFile(rtfPath, rtf));
-        Form3 *form = viewer_->showFromMainWindow(oldPath_);
-        viewer_->context.registry.showModeless(WindowId::Form3);
+        TextViewer *form = viewer_->showFromMainWindow(oldPath_);
+        viewer_->context.registry.showModeless(WindowId::TextViewer);
         viewer_->platform.filesToChoose.push_back(rtfPath);
-        form->Command1_Click();
+        form->openFile();
         const QString shown = QString::fromUtf8("中[1]\nWorld\n[脚注]\nNote.\n");
-        QCOMPARE(form->text1.Text(), shown);
+        QCOMPARE(form->textBox.Text(), shown);
         if (edit)
-            QTest::keyClicks(&form->text1, QStringLiteral("x"));
+            QTest::keyClicks(&form->textBox, QStringLiteral("x"));
         for (int answer : answers)
             viewer_->boxes.answer(answer);
-        std::int16_t activeDuringQuestion = runtime::True;
+        bool activeDuringQuestion = true;
         viewer_->boxes.whileShown = [&](const testing::ScriptedMessageBoxes::Shown &) {
-            activeDuringQuestion = viewer_->context.state.form3.ff;
+            activeDuringQuestion = viewer_->context.state.textViewer.activeWithoutPrompt;
         };
         viewer_->platform.filesToChoose.push_back(newPath_);
 
         if (action == QStringLiteral("save"))
-            form->Command6_Click();
+            form->saveFile();
         else if (action == QStringLiteral("close"))
-            form->Command2_Click();
+            form->closeFile();
         else
-            form->Command1_Click();
+            form->openFile();
         flushDeletes();
 
         QCOMPARE(viewer_->boxes.prompts(), prompts);
         if (prompts.contains(QStringLiteral("这是RTF格式的文件,保存为纯文本会丢失格式和图片,是否保存?"))) {
             QCOMPARE(viewer_->boxes.shown.last().buttons, mb::YesNo);
             QCOMPARE(viewer_->boxes.shown.last().title, QStringLiteral("Veskarin"));
-            QCOMPARE(activeDuringQuestion, runtime::False);
+            QCOMPARE(activeDuringQuestion, false);
         }
         if (fileKept)
             QCOMPARE(readAll(rtfPath), rtf);
@@ -547,23 +547,23 @@ private slots:
             QCOMPARE(readAll(rtfPath), QString(QStringLiteral("x") + shown).toUtf8());
         QCOMPARE(viewer_->form() != nullptr, stillOpen);
         if (stillOpen) {
-            QCOMPARE(int(viewer_->context.state.form3.b1), b1);
-            QCOMPARE(form->text1.Text(), edit ? QStringLiteral("x") + shown : shown);
-            QCOMPARE(form->text1.FileName(), rtfPath);
+            QCOMPARE(int(viewer_->context.state.textViewer.editCount), b1);
+            QCOMPARE(form->textBox.Text(), edit ? QStringLiteral("x") + shown : shown);
+            QCOMPARE(form->textBox.FileName(), rtfPath);
         }
     }
 
     void closingUneditedTextAsksNothing()
     {
         viewer_->showFromMainWindow(oldPath_);
-        viewer_->context.registry.showModeless(WindowId::Form3);
-        QVERIFY(viewer_->context.registry.unload(WindowId::Form3));
+        viewer_->context.registry.showModeless(WindowId::TextViewer);
+        QVERIFY(viewer_->context.registry.unload(WindowId::TextViewer));
         flushDeletes();
         QVERIFY(!viewer_->form());
         QVERIFY(viewer_->boxes.shown.isEmpty());
-        QCOMPARE(viewer_->context.state.form3.b1, std::int16_t(1));
+        QCOMPARE(viewer_->context.state.textViewer.editCount, 1);
     }
 };
 
-QTEST_MAIN(Form3Test)
+QTEST_MAIN(TextViewerTest)
 #include "tst_textviewer.moc"
