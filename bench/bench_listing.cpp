@@ -23,8 +23,8 @@ void listing(Suite &suite, int files)
         form.folderList.setPath(directory);
         form.fileList.viewport()->repaint();
         const double seconds = now() - start;
-        if (form.fileList.ListCount() != files)
-            problem = QStringLiteral("fileList lists %1 files").arg(form.fileList.ListCount());
+        if (form.fileList.count() != files)
+            problem = QStringLiteral("fileList lists %1 files").arg(form.fileList.count());
         else if (paints->count() == before)
             problem = QStringLiteral("the list was not painted");
         return seconds;

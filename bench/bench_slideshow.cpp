@@ -57,7 +57,7 @@ void runIntervalUntilPrepared(app::MainWindow &form)
         throw std::runtime_error("the slideshow has no prefetch");
     QElapsedTimer interval;
     interval.start();
-    while (!prefetch->ready() && interval.elapsed() < form.slideshowTimer.Interval()) {
+    while (!prefetch->ready() && interval.elapsed() < form.slideshowTimer.interval()) {
         QThread::usleep(200);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
@@ -78,7 +78,7 @@ double handlerRate(Program &program, int files)
     for (int i = 0; i < files; ++i)
         form.showNextSlide();
     const double seconds = now() - start;
-    if (form.slideshowTimer.Interval() != 1)
+    if (form.slideshowTimer.interval() != 1)
         throw std::runtime_error("a step over a non-picture did not re-arm at 1 ms");
     return files / seconds;
 }
@@ -97,11 +97,11 @@ double timerRate(Program &program, double window)
     int ticks = 0;
     double first = 0, last = 0;
     QEventLoop loop;
-    const auto counting = QObject::connect(&form.slideshowTimer, &runtime::Timer::Tick, [&] {
+    const auto counting = QObject::connect(&form.slideshowTimer, &runtime::Timer::timeout, [&] {
         last = now();
         if (ticks++ == 0)
             first = last;
-        if (form.slideshowTimer.Interval() != 1)
+        if (form.slideshowTimer.interval() != 1)
             loop.quit();
     });
     QTimer::singleShot(int(window * 1000), &loop, &QEventLoop::quit);
@@ -163,7 +163,7 @@ void pictureStep(Suite &suite, const PictureSize &picture, bool fit)
         form.pane.repaint();
         const double seconds = now() - start;
         runIntervalUntilPrepared(form);
-        if (form.slideshowTimer.Interval() == 1)
+        if (form.slideshowTimer.interval() == 1)
             problem = QStringLiteral("a step failed");
         else if (paints->count() == before)
             problem = QStringLiteral("the picture was not painted");

@@ -19,8 +19,8 @@ PictureClick::PictureClick(Program &program, const QString &path)
     // The folder may have been listed before the file was generated into it.
     form.fileList.refresh();
     settle();
-    for (int i = 0; i < form.fileList.ListCount(); ++i) {
-        if (form.fileList.List(i) == info.fileName())
+    for (int i = 0; i < form.fileList.count(); ++i) {
+        if (form.fileList.itemText(i) == info.fileName())
             row_ = i;
     }
     if (row_ < 0)
@@ -37,7 +37,7 @@ void PictureClick::selectWithoutClick()
 {
     app::MainWindow &form = program_.mainWindow();
     const QSignalBlocker blocker(form.fileList.selectionModel());
-    form.fileList.setListIndex(row_);
+    form.fileList.setCurrentRow(row_);
 }
 
 bool PictureClick::clickLoadsPictures()
@@ -48,7 +48,7 @@ bool PictureClick::clickLoadsPictures()
     program_.boxes().prompts.clear();
     form.openSelectedFile();
     settle();
-    const bool loaded = !form.picture.Picture().isNull() && program_.boxes().prompts.isEmpty();
+    const bool loaded = !form.picture.picture().isNull() && program_.boxes().prompts.isEmpty();
     // A click that took another road may have opened the text viewer.
     unloadWindow(program_.context(), state::WindowId::TextViewer);
     return loaded;
@@ -82,7 +82,7 @@ double PictureClick::openAndPaint(bool fit)
         problem_ = QStringLiteral("the picture was not painted");
     if (!program_.boxes().prompts.isEmpty())
         problem_ = QStringLiteral("a message was shown: ") + program_.boxes().prompts.join(QStringLiteral(" / "));
-    if (form.picture.Picture().isNull())
+    if (form.picture.picture().isNull())
         problem_ = QStringLiteral("no picture was loaded");
     return seconds;
 }

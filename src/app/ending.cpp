@@ -105,7 +105,7 @@ void ProgramEnding::markTextSettled()
     settledViewer_ = viewer;
     if (viewer)
         settledWatch_ =
-            connect(&viewer->textBox, &text::TextControl::Change, this, [this] { settledViewer_ = nullptr; });
+            connect(&viewer->textBox, &text::TextControl::contentChanged, this, [this] { settledViewer_ = nullptr; });
 }
 
 } // namespace app

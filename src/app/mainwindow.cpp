@@ -58,7 +58,7 @@ void MainWindow::designControls()
     horizontalBar.setPageStep(400);
     horizontalBar.setAccessibleName(QStringLiteral("水平滚动条"));
     verticalBar.setTwips(7560, 600, 252, 5652);
-    verticalBar.setMax(100);
+    verticalBar.setMaximumTwips(100);
     verticalBar.setSingleStep(80);
     verticalBar.setPageStep(400);
     verticalBar.setAccessibleName(QStringLiteral("垂直滚动条"));
@@ -105,17 +105,17 @@ void MainWindow::designControls()
 
 void MainWindow::connectHandlers()
 {
-    connect(&driveList, &runtime::DriveList::Change, this, &MainWindow::showDrive);
-    connect(&folderList, &runtime::DirList::Change, this, &MainWindow::showFolder);
-    connect(&fileList, &runtime::FileList::Click, this, &MainWindow::openSelectedFile);
+    connect(&driveList, &runtime::DriveList::driveChanged, this, &MainWindow::showDrive);
+    connect(&folderList, &runtime::DirList::pathChanged, this, &MainWindow::showFolder);
+    connect(&fileList, &runtime::FileList::entrySelected, this, &MainWindow::openSelectedFile);
     connect(&helpButton, &QPushButton::clicked, this, &MainWindow::helpc_Click);
-    connect(&slideshowSwitch, &runtime::Label::Click, this, &MainWindow::toggleSlideshow);
-    connect(&slideshowTimer, &runtime::Timer::Tick, this, &MainWindow::showNextSlide);
+    connect(&slideshowSwitch, &runtime::Label::clicked, this, &MainWindow::toggleSlideshow);
+    connect(&slideshowTimer, &runtime::Timer::timeout, this, &MainWindow::showNextSlide);
     connect(&clipboardButton, &QPushButton::clicked, this, &MainWindow::showClipboard);
     connect(&filePatternButton, &QPushButton::clicked, this, &MainWindow::chooseFilePattern);
     connect(&slideshowIntervalButton, &QPushButton::clicked, this, &MainWindow::setSlideshowInterval);
     connect(&pictureFittingButton, &QPushButton::clicked, this, &MainWindow::choosePictureFitting);
-    connect(&picture, &runtime::ImageControl::MouseDown, this, &MainWindow::onPictureMousePressed);
+    connect(&picture, &runtime::ImageControl::mousePressed, this, &MainWindow::onPictureMousePressed);
 }
 
 void MainWindow::startInCurrentDirectory()
@@ -135,9 +135,9 @@ void MainWindow::startInCurrentDirectory()
         } catch (const runtime::Error &) {
         }
     }
-    if (fileList.Path().isEmpty())
+    if (fileList.path().isEmpty())
         showFolder();
-    connect(&folderList, &runtime::DirList::NotAnswering, this, &MainWindow::folderNotAnswering);
+    connect(&folderList, &runtime::DirList::notAnswering, this, &MainWindow::folderNotAnswering);
 }
 
 void MainWindow::folderNotAnswering(const QString &folder)
@@ -148,8 +148,8 @@ void MainWindow::folderNotAnswering(const QString &folder)
 void MainWindow::setUp()
 {
     showMaximized();
-    pane.setTop(5);
-    pane.setLeft(5);
+    pane.setTopTwips(5);
+    pane.setLeftTwips(5);
     sizePane();
     resetScrollBars();
     sizePaneForTheScreenItOpensOn();
@@ -207,14 +207,14 @@ void MainWindow::sizePane()
     }
     const float width = runtime::pixelsToTwipsX(outer.width());
     const float height = runtime::pixelsToTwipsY(outer.height());
-    pane.setWidth(width - 2200.0f);
-    pane.setHeight(height - 1000.0f);
+    pane.setWidthTwips(width - 2200.0f);
+    pane.setHeightTwips(height - 1000.0f);
 }
 
 void MainWindow::showDrive()
 {
     try {
-        folderList.setPath(driveList.Drive());
+        folderList.setPath(driveList.drive());
     } catch (const runtime::Error &) {
     }
 }
@@ -222,7 +222,7 @@ void MainWindow::showDrive()
 void MainWindow::showFolder()
 {
     try {
-        fileList.setFileName(folderList.Path());
+        fileList.selectFile(folderList.path());
     } catch (const runtime::Error &) {
     }
 }

@@ -42,12 +42,12 @@ QString pictureRefusal(runtime::PictureFault fault)
 void MainWindow::openSelectedFile()
 {
     state::MainWindowState &members = context_.state.mainWindow;
-    const QString name = fileList.FileName();
+    const QString name = fileList.selectedName();
     QString status;
     try {
-        members.clickedPath = joinListPath(fileList.Path(), name);
+        members.clickedPath = joinListPath(fileList.path(), name);
         status = fileStatus(runtime::displayFileName(name), runtime::fileLength(members.clickedPath));
-        statusText.setCaption(status);
+        statusText.setText(status);
         statusText.repaint();
         switch (openAs(extensionOf(members.clickedPath))) {
         case OpenAs::Text:
@@ -75,7 +75,7 @@ void MainWindow::openSelectedFile()
         // Without a length the status still names the file clicked, not the
         // one before it.
         if (status.isEmpty()) {
-            statusText.setCaption(runtime::displayFileName(name));
+            statusText.setText(runtime::displayFileName(name));
             statusText.repaint();
         }
     }

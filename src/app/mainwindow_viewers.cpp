@@ -80,7 +80,7 @@ void MainWindow::choosePictureFitting()
     context_.state.mainWindow.settingsForPictures = false;
     // The picture on show is not fitted again: it is only switched between
     // stretched and not stretched, until the next picture is loaded.
-    picture.setStretch(context_.state.settings.fitLargePictures);
+    picture.setStretched(context_.state.settings.fitLargePictures);
 }
 
 } // namespace app

@@ -229,7 +229,7 @@ bool openInViewer(state::Context &context, const QString &path)
 {
     auto *viewer = context.registry.ensureAs<text::TextViewer>(state::WindowId::TextViewer);
     viewer->loadPlainText(path);
-    if (viewer->textBox.FileName() != path)
+    if (viewer->textBox.fileName() != path)
         return false;
     context.registry.showModeless(state::WindowId::TextViewer);
     return true;
@@ -316,9 +316,9 @@ std::optional<QString> keepUnsavedText(state::Context &context, const QString &e
         shown = viewer->textBox.textAsSaved();
     } catch (const runtime::Error &) {
         // What could be shown of a file too large for memory is still the user's text.
-        shown = viewer->textBox.Text();
+        shown = viewer->textBox.text();
     }
-    return writeRecoveryCopy(shown, viewer->textBox.FileName(), viewer->textBox.encoding(), endedBy);
+    return writeRecoveryCopy(shown, viewer->textBox.fileName(), viewer->textBox.encoding(), endedBy);
 }
 
 void offerRecoveryCopies(state::Context &context)

@@ -12,7 +12,7 @@ void registerFullScreenViewer(state::Context &context)
         // window that has been closed.
         auto mainPicture = [&context] {
             const auto *mainWindow = context.registry.existingAs<MainWindow>(state::WindowId::MainWindow);
-            return mainWindow ? mainWindow->picture.Picture() : QImage();
+            return mainWindow ? mainWindow->picture.picture() : QImage();
         };
         return new picture::FullScreenViewer(context, mainPicture);
     });

@@ -96,7 +96,7 @@ void SettingsDialog::loadPictureMode()
 
 void SettingsDialog::loadPatternMode()
 {
-    patternBox.setText(fileList_.Pattern());
+    patternBox.setText(fileList_.pattern());
     setWindowTitle(FilePatternCaption);
     patternBox.setVisible(true);
     okButton.setVisible(true);
@@ -118,7 +118,7 @@ void SettingsDialog::applySettings()
 void SettingsDialog::takePattern()
 {
     const QString newPattern = patternFromEntry(patternBox.text());
-    const QString oldPattern = fileList_.Pattern();
+    const QString oldPattern = fileList_.pattern();
     try {
         fileList_.setPattern(newPattern);
     } catch (const runtime::Error &) {

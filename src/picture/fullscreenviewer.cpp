@@ -59,7 +59,7 @@ FullScreenViewer::FullScreenViewer(state::Context &context, PictureSource mainPi
     designWindow();
     designControls();
     connect(&exitButton, &QPushButton::clicked, this, &FullScreenViewer::closeView);
-    connect(&picture, &runtime::PictureBox::Click, this, &FullScreenViewer::closeFromPicture);
+    connect(&picture, &runtime::PictureBox::clicked, this, &FullScreenViewer::closeFromPicture);
     setUp();
 }
 
@@ -127,10 +127,10 @@ void FullScreenViewer::loadPictureMode()
     textBox.setVisible(false);
     exitButton.setVisible(false);
     picture.setVisible(true);
-    picture.setLeft(0);
-    picture.setTop(0);
-    picture.setWidth(runtime::pixelsToTwipsX(width()));
-    picture.setHeight(runtime::pixelsToTwipsY(height()));
+    picture.setLeftTwips(0);
+    picture.setTopTwips(0);
+    picture.setWidthTwips(runtime::pixelsToTwipsX(width()));
+    picture.setHeightTwips(runtime::pixelsToTwipsY(height()));
     // An empty picture leaves the box over the whole window, so that a click
     // anywhere still closes the view.
     picture.setPicture(mainPicture_());
@@ -140,12 +140,12 @@ void FullScreenViewer::layOutControls()
 {
     const ClipboardViewerLayout layout =
         clipboardViewerLayout(runtime::pixelsToTwipsX(width()), runtime::pixelsToTwipsY(height()));
-    textBox.setTop(layout.textTop);
-    textBox.setLeft(layout.textLeft);
-    textBox.setWidth(layout.textWidth);
-    textBox.setHeight(layout.textHeight);
-    exitButton.setTop(layout.commandTop);
-    exitButton.setLeft(layout.commandLeft);
+    textBox.setTopTwips(layout.textTop);
+    textBox.setLeftTwips(layout.textLeft);
+    textBox.setWidthTwips(layout.textWidth);
+    textBox.setHeightTwips(layout.textHeight);
+    exitButton.setTopTwips(layout.commandTop);
+    exitButton.setLeftTwips(layout.commandLeft);
     textBox.update();
     exitButton.update();
 }

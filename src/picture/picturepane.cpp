@@ -14,7 +14,7 @@ PicturePane::PicturePane(state::Context &context, runtime::PictureBox &picture1,
 {
     connect(&horizontalBar_, &QScrollBar::valueChanged, this, &PicturePane::followHorizontalBar);
     connect(&verticalBar_, &QScrollBar::valueChanged, this, &PicturePane::followVerticalBar);
-    connect(&picture_, &runtime::ImageControl::DblClick, this, &PicturePane::copyPictureToClipboard);
+    connect(&picture_, &runtime::ImageControl::doubleClicked, this, &PicturePane::copyPictureToClipboard);
     box_.installEventFilter(this);
     picture_.installEventFilter(this);
 }
@@ -41,37 +41,37 @@ void PicturePane::resetScrollBars()
 {
     horizontalBar_.setValue(0);
     verticalBar_.setValue(0);
-    picture_.setTop(0);
-    picture_.setLeft(0);
-    const float pw = box_.Width();
-    const float ph = box_.Height();
-    horizontalBar_.setLeft(0);
-    horizontalBar_.setTop(ph);
-    horizontalBar_.setWidth(pw);
-    verticalBar_.setTop(0);
-    verticalBar_.setLeft(pw);
-    verticalBar_.setHeight(ph);
-    const ScrollLayout layout = scrollLayout(picture_.Width(), picture_.Height(), pw, ph);
-    horizontalBar_.setMax(layout.hMax);
-    verticalBar_.setMax(layout.vMax);
+    picture_.setTopTwips(0);
+    picture_.setLeftTwips(0);
+    const float pw = box_.widthTwips();
+    const float ph = box_.heightTwips();
+    horizontalBar_.setLeftTwips(0);
+    horizontalBar_.setTopTwips(ph);
+    horizontalBar_.setWidthTwips(pw);
+    verticalBar_.setTopTwips(0);
+    verticalBar_.setLeftTwips(pw);
+    verticalBar_.setHeightTwips(ph);
+    const ScrollLayout layout = scrollLayout(picture_.widthTwips(), picture_.heightTwips(), pw, ph);
+    horizontalBar_.setMaximumTwips(layout.hMax);
+    verticalBar_.setMaximumTwips(layout.vMax);
     verticalBar_.setVisible(layout.vVisible);
     horizontalBar_.setVisible(layout.hVisible);
 }
 
 void PicturePane::placePicture()
 {
-    const float iw = picture_.Width();
-    const float ih = picture_.Height();
-    const Fit fit = fitToPane(iw, ih, box_.Width(), box_.Height(), float(runtime::twipsPerPixelX()),
+    const float iw = picture_.widthTwips();
+    const float ih = picture_.heightTwips();
+    const Fit fit = fitToPane(iw, ih, box_.widthTwips(), box_.heightTwips(), float(runtime::twipsPerPixelX()),
                               float(runtime::twipsPerPixelY()));
     if (!fit.changes)
         return;
-    picture_.setTop(0);
-    picture_.setLeft(0);
+    picture_.setTopTwips(0);
+    picture_.setLeftTwips(0);
     verticalBar_.setVisible(false);
     horizontalBar_.setVisible(false);
-    picture_.setWidth(fit.width);
-    picture_.setHeight(fit.height);
+    picture_.setWidthTwips(fit.width);
+    picture_.setHeightTwips(fit.height);
 }
 
 void PicturePane::showPictureFile(const QString &path)
@@ -90,12 +90,12 @@ void PicturePane::showPictureFile(const QString &path)
     } catch (const runtime::Error &failure) {
         if (runtime::pictureFault(failure) == runtime::PictureFault::NoPicture) {
             picture_.setVisible(false);
-            picture_.setStretch(false);
+            picture_.setStretched(false);
         }
         throw;
     }
     picture_.setVisible(false);
-    picture_.setStretch(false);
+    picture_.setStretched(false);
     if (fitted.fullSize.isValid() && fitted.image.size() != fitted.fullSize)
         picture_.setPicture(fitted.image, fitted.fullSize, [path] { return runtime::loadPicture(path); });
     else
@@ -106,8 +106,8 @@ void PicturePane::showPictureFile(const QString &path)
 QSize PicturePane::paneInPixels() const
 {
     const qreal ratio = picture_.devicePixelRatioF();
-    return QSize(int(runtime::twipsToPixelsX(box_.Width()) * ratio),
-                 int(runtime::twipsToPixelsY(box_.Height()) * ratio));
+    return QSize(int(runtime::twipsToPixelsX(box_.widthTwips()) * ratio),
+                 int(runtime::twipsToPixelsY(box_.heightTwips()) * ratio));
 }
 
 void PicturePane::fitAndShow()
@@ -116,18 +116,18 @@ void PicturePane::fitAndShow()
         placePicture();
     else
         resetScrollBars();
-    picture_.setStretch(context_.state.settings.fitLargePictures);
+    picture_.setStretched(context_.state.settings.fitLargePictures);
     picture_.setVisible(true);
 }
 
 void PicturePane::followHorizontalBar()
 {
-    picture_.setLeft(-float(horizontalBar_.value()));
+    picture_.setLeftTwips(-float(horizontalBar_.value()));
 }
 
 void PicturePane::followVerticalBar()
 {
-    picture_.setTop(-float(verticalBar_.value()));
+    picture_.setTopTwips(-float(verticalBar_.value()));
 }
 
 void PicturePane::copyPictureToClipboard()
@@ -135,11 +135,11 @@ void PicturePane::copyPictureToClipboard()
     context_.platform.beep();
     // An empty pane copies nothing, and a clipboard that refuses the picture
     // is said to have refused it, rather than claiming a copy was made.
-    if (picture_.Picture().isNull()) {
+    if (picture_.picture().isNull()) {
         context_.boxes.show(NothingToCopy, runtime::mb::OkOnly, runtime::ApplicationTitle);
         return;
     }
-    if (!context_.platform.setClipboardImage(picture_.Picture())) {
+    if (!context_.platform.setClipboardImage(picture_.picture())) {
         context_.boxes.show(CopyRefused, runtime::mb::OkOnly, runtime::ApplicationTitle);
         return;
     }

@@ -68,13 +68,13 @@ void Slideshow::toggleAndStart()
 {
     state::MainWindowState &mainWindow = context_.state.mainWindow;
     mainWindow.slideshowRunning = !mainWindow.slideshowRunning;
-    c_.slideshowSwitch.setCaption(mainWindow.slideshowRunning ? SlideshowStopCaption : SlideshowStartCaption);
+    c_.slideshowSwitch.setText(mainWindow.slideshowRunning ? SlideshowStopCaption : SlideshowStartCaption);
     // A stopped slideshow has nothing to do on a tick: the timer rests.
     if (!mainWindow.slideshowRunning) {
         c_.timer.setInterval(0);
         return;
     }
-    mainWindow.slideshowFolder = slideshowDirectory(c_.folderList.Path());
+    mainWindow.slideshowFolder = slideshowDirectory(c_.folderList.path());
     prefetch_->drop();
     passShowedPicture_ = false;
     const QString name = runtime::programListing().first(mainWindow.slideshowFolder + EveryFile);
@@ -98,7 +98,7 @@ bool Slideshow::step()
         passShowedPicture_ = false;
         name = listing.first(mainWindow.slideshowFolder + EveryFile);
     }
-    c_.statusText.setCaption(runtime::displayFileName(name));
+    c_.statusText.setText(runtime::displayFileName(name));
     hidePicture();
     if (!assignPicture(mainWindow.slideshowFolder + name))
         return false;
@@ -131,7 +131,7 @@ bool Slideshow::assignPicture(const QString &path)
 
 void Slideshow::hidePicture()
 {
-    c_.picture.setStretch(false);
+    c_.picture.setStretched(false);
     c_.picture.setVisible(false);
 }
 
@@ -145,7 +145,7 @@ void Slideshow::layOutPicture()
 
 void Slideshow::showPicture()
 {
-    c_.picture.setStretch(context_.state.settings.fitLargePictures);
+    c_.picture.setStretched(context_.state.settings.fitLargePictures);
     c_.picture.setVisible(true);
 }
 

@@ -27,7 +27,7 @@ class Button : public Control<QPushButton> {
 public:
     Button(const QString &caption, QWidget *parent);
     // Also gives the button its accessible name.
-    void setCaption(const QString &caption);
+    void setText(const QString &caption);
     void setBackColor(const QColor &color);
 };
 
@@ -39,7 +39,7 @@ class Label : public Control<QLabel> {
 public:
     Label(const QString &caption, QWidget *parent);
     // Also refits the label and, unless told otherwise, names it for screen readers.
-    void setCaption(const QString &caption);
+    void setText(const QString &caption);
     void setAutoSize(bool on);
     void setForeColor(const QColor &color);
     void setFixedBorder(bool on);
@@ -47,11 +47,11 @@ public:
     void setNamedByText(bool on)
     {
         namedByText_ = on;
-        setCaption(text());
+        setText(text());
     }
 
 signals:
-    void Click();
+    void clicked();
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -71,14 +71,14 @@ class ScrollBar : public Control<QScrollBar> {
     Q_OBJECT
 public:
     ScrollBar(Qt::Orientation orientation, QWidget *parent);
-    [[nodiscard]] std::int32_t Max() const { return max_; }
-    void setMax(std::int32_t max);
+    [[nodiscard]] std::int32_t maximumTwips() const { return maximumTwips_; }
+    void setMaximumTwips(std::int32_t max);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    std::int32_t max_ = 32767;
+    std::int32_t maximumTwips_ = 32767;
 };
 
 // The image control: shows a picture. With Stretch off the control takes the
@@ -91,19 +91,19 @@ public:
     using FullPicture = std::function<QImage()>;
     explicit ImageControl(QWidget *parent);
     // The picture itself, at its own size (decoded now if only a reduced copy was shown).
-    [[nodiscard]] const QImage &Picture() const;
+    [[nodiscard]] const QImage &picture() const;
     void setPicture(const QImage &picture);
     // Assigns a picture of `fullSize` pixels of which only a reduced copy has
     // been decoded for showing; the whole picture comes from `full` when
     // someone asks for it (the copy to the clipboard, the full-screen view).
     void setPicture(const QImage &reduced, const QSize &fullSize, FullPicture full);
-    [[nodiscard]] QSize PictureSize() const;
-    [[nodiscard]] bool Stretch() const { return stretch_; }
-    void setStretch(bool on);
+    [[nodiscard]] QSize pictureSize() const;
+    [[nodiscard]] bool isStretched() const { return stretch_; }
+    void setStretched(bool on);
 
 signals:
-    void DblClick();
-    void MouseDown(int button);
+    void doubleClicked();
+    void mousePressed(int button);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -129,12 +129,12 @@ class PictureBox : public Control<QWidget> {
 public:
     explicit PictureBox(QWidget *parent);
     void setBackColor(const QColor &color);
-    [[nodiscard]] const QImage &Picture() const { return picture_; }
+    [[nodiscard]] const QImage &picture() const { return picture_; }
     void setPicture(const QImage &picture);
     void setAutoSize(bool on) { autoSize_ = on; }
 
 signals:
-    void Click();
+    void clicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

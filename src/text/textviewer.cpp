@@ -52,13 +52,13 @@ void TextViewer::designControls()
 void TextViewer::connectHandlers()
 {
     // Connected after the designed text is in place, so that it counts as no change.
-    connect(&textBox, &TextControl::Change, this, &TextViewer::countEdit);
+    connect(&textBox, &TextControl::contentChanged, this, &TextViewer::countEdit);
     connect(&openButton, &QPushButton::clicked, this, &TextViewer::openFile);
     connect(&closeButton, &QPushButton::clicked, this, &TextViewer::closeFile);
     connect(&readingIntervalButton, &QPushButton::clicked, this, &TextViewer::setReadingInterval);
     connect(&autoReadingButton, &QPushButton::clicked, this, &TextViewer::toggleAutoReading);
     connect(&saveButton, &QPushButton::clicked, this, &TextViewer::saveFile);
-    connect(&readingTimer, &runtime::Timer::Tick, this, &TextViewer::readOn);
+    connect(&readingTimer, &runtime::Timer::timeout, this, &TextViewer::readOn);
 }
 
 void TextViewer::setUp()
@@ -98,8 +98,8 @@ void TextViewer::loadPlainText(const QString &path)
 {
     state_.editCount = 0;
     try {
-        textBox.LoadFile(path, PlainTextFile);
-        setWindowTitle(runtime::literalWindowTitle(runtime::displayPath(textBox.FileName())));
+        textBox.loadFile(path, PlainTextFile);
+        setWindowTitle(runtime::literalWindowTitle(runtime::displayPath(textBox.fileName())));
     } catch (const runtime::Error &) {
         context_.boxes.show(CannotHandleFile, mb::OkOnly);
     }
@@ -108,13 +108,13 @@ void TextViewer::loadPlainText(const QString &path)
 void TextViewer::openFile()
 {
     state_.activeWithoutPrompt = false;
-    if (!settleEditsBeforeNewFile(runtime::displayPath(textBox.FileName()) + ReadOnlySuffix)) {
+    if (!settleEditsBeforeNewFile(runtime::displayPath(textBox.fileName()) + ReadOnlySuffix)) {
         state_.activeWithoutPrompt = true;
         return;
     }
     // The dialog starts in the shown file's folder. A cancelled dialog opens
     // nothing: text, caption and change counter stay.
-    const QString shown = textBox.FileName().isEmpty() ? context_.state.mainWindow.clickedPath : textBox.FileName();
+    const QString shown = textBox.fileName().isEmpty() ? context_.state.mainWindow.clickedPath : textBox.fileName();
     const QString folder = shown.isEmpty() ? QString() : QFileInfo(shown).absolutePath();
     if (const std::optional<QString> chosen = context_.platform.chooseFileToOpen(this, folder))
         loadChosenFile(*chosen);
@@ -125,18 +125,18 @@ void TextViewer::loadChosenFile(const QString &path)
 {
     state_.editCount = 0;
     try {
-        textBox.LoadFile(path);
+        textBox.loadFile(path);
     } catch (const runtime::Error &) {
         // The text and the caption stay as they were; the message says why nothing changed.
         context_.boxes.show(CannotHandleFile, mb::OkOnly);
         return;
     }
-    setWindowTitle(runtime::literalWindowTitle(runtime::displayPath(textBox.FileName())));
+    setWindowTitle(runtime::literalWindowTitle(runtime::displayPath(textBox.fileName())));
 }
 
 void TextViewer::saveFile()
 {
-    saveText(runtime::displayPath(textBox.FileName()) + ReadOnlySuffix);
+    saveText(runtime::displayPath(textBox.fileName()) + ReadOnlySuffix);
 }
 
 void TextViewer::closeFile()
@@ -187,13 +187,14 @@ void TextViewer::onDeactivated()
 void TextViewer::layOutControls()
 {
     const QRect outer = frameGeometry();
-    const ViewerLayout layout = viewerLayout(runtime::pixelsToTwipsX(outer.width()),
-                                             runtime::pixelsToTwipsY(outer.height()), textBox.Width(), textBox.Height(),
-                                             {openButton.Width(), closeButton.Width(), readingIntervalButton.Width(),
-                                              autoReadingButton.Width(), saveButton.Width()});
+    const ViewerLayout layout =
+        viewerLayout(runtime::pixelsToTwipsX(outer.width()), runtime::pixelsToTwipsY(outer.height()),
+                     textBox.widthTwips(), textBox.heightTwips(),
+                     {openButton.widthTwips(), closeButton.widthTwips(), readingIntervalButton.widthTwips(),
+                      autoReadingButton.widthTwips(), saveButton.widthTwips()});
     textBox.setTwips(layout.text.left, layout.text.top, layout.textWidth, layout.textHeight);
     const auto place = [](runtime::Button &button, ViewerLayout::Place at) {
-        button.setTwips(at.left, at.top, button.Width(), button.Height());
+        button.setTwips(at.left, at.top, button.widthTwips(), button.heightTwips());
     };
     place(openButton, layout.command1);
     place(readingIntervalButton, layout.command4);
@@ -218,7 +219,7 @@ bool TextViewer::saveText(const QString &failureMessage)
     if (textBox.savingReplacesRichText() && !confirmed(ReplaceRichTextQuestion))
         return false;
     try {
-        textBox.SaveFile(textBox.FileName(), PlainTextFile);
+        textBox.saveFile(textBox.fileName(), PlainTextFile);
     } catch (const runtime::Error &) {
         // The counter keeps saying "edited", so that closing still asks.
         context_.boxes.show(failureMessage, mb::OkOnly);

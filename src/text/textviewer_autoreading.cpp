@@ -30,7 +30,7 @@ void TextViewer::toggleAutoReading()
             readingSeconds = 2;
         state_.autoReading = true;
         readingTimer.setInterval(readingInterval(readingSeconds));
-        autoReadingButton.setCaption(StopReadingCaption);
+        autoReadingButton.setText(StopReadingCaption);
     }
     textBox.setFocus();
 }
@@ -39,7 +39,7 @@ void TextViewer::stopReading()
 {
     state_.autoReading = false;
     readingTimer.setInterval(0);
-    autoReadingButton.setCaption(StartReadingCaption);
+    autoReadingButton.setText(StartReadingCaption);
 }
 
 void TextViewer::readOn()
@@ -63,7 +63,7 @@ void TextViewer::readOneLine()
 void TextViewer::countTowardsPage()
 {
     // The interval is read back: the first page tick after line mode counts the line interval.
-    const std::int64_t counted = std::int64_t{state_.pageMillis} + readingTimer.Interval();
+    const std::int64_t counted = std::int64_t{state_.pageMillis} + readingTimer.interval();
     state_.pageMillis =
         static_cast<std::int32_t>(std::min<std::int64_t>(counted, std::numeric_limits<std::int32_t>::max()));
     setWindowTitle(TextViewerTitle + QLatin1Char(' ') + runtime::str(state_.pageMillis / 1000.0));

@@ -191,13 +191,13 @@ private slots:
 
         QVERIFY(!f->horizontalBar.isHidden());
         QVERIFY(!f->verticalBar.isHidden());
-        QCOMPARE(f->horizontalBar.geometry(), pixelsOf({0, f->pane.Height(), f->pane.Width(), 252}));
-        QCOMPARE(f->verticalBar.geometry(), pixelsOf({f->pane.Width(), 0, 252, f->pane.Height()}));
-        QVERIFY(std::abs(px(f->horizontalBar.Max()) - 300) <= 1);
-        QVERIFY(std::abs(px(f->verticalBar.Max()) - 200) <= 1);
+        QCOMPARE(f->horizontalBar.geometry(), pixelsOf({0, f->pane.heightTwips(), f->pane.widthTwips(), 252}));
+        QCOMPARE(f->verticalBar.geometry(), pixelsOf({f->pane.widthTwips(), 0, 252, f->pane.heightTwips()}));
+        QVERIFY(std::abs(px(f->horizontalBar.maximumTwips()) - 300) <= 1);
+        QVERIFY(std::abs(px(f->verticalBar.maximumTwips()) - 200) <= 1);
 
-        f->horizontalBar.setValue(f->horizontalBar.Max());
-        f->verticalBar.setValue(f->verticalBar.Max());
+        f->horizontalBar.setValue(f->horizontalBar.maximumTwips());
+        f->verticalBar.setValue(f->verticalBar.maximumTwips());
         QVERIFY(std::abs(f->picture.geometry().right() - f->pane.rect().right()) <= 1);
         QVERIFY(std::abs(f->picture.geometry().bottom() - f->pane.rect().bottom()) <= 1);
     }
@@ -258,7 +258,7 @@ private slots:
             for (int y = 0; y < device.height(); ++y)
                 stripes.setPixel(x, y, x % 2 ? 0xffffffff : 0xff000000);
         image.setPicture(stripes);
-        image.setStretch(true);
+        image.setStretched(true);
         image.setGeometry(QRect(QPoint(0, 0), logical));
         window.resize(logical);
         window.show();

@@ -63,17 +63,17 @@ private slots:
         QCOMPARE(icon.pixelColor(3, 16), QColor(0x3b, 0x6e, 0xa8));
         QCOMPARE(icon.pixelColor(16, 12), QColor(0x80, 0x80, 0x80));
         QVERIFY(f->windowState() & Qt::WindowMaximized);
-        QCOMPARE(f->pane.Left(), 5.f);
-        QCOMPARE(f->pane.Top(), 5.f);
+        QCOMPARE(f->pane.leftTwips(), 5.f);
+        QCOMPARE(f->pane.topTwips(), 5.f);
         // The offscreen screen's 800 x 800 pixels are 12000 x 12000 twips.
-        QCOMPARE(f->pane.Width(), 9800.f);
-        QCOMPARE(f->pane.Height(), 11000.f);
+        QCOMPARE(f->pane.widthTwips(), 9800.f);
+        QCOMPARE(f->pane.heightTwips(), 11000.f);
         // The empty image is smaller than the pane: both bars hidden.
         QVERIFY(f->horizontalBar.isHidden());
         QVERIFY(f->verticalBar.isHidden());
         QCOMPARE(f->slideshowSwitch.text(), QStringLiteral("自动看图"));
         QCOMPARE(f->statusText.text(), QString());
-        QCOMPARE(f->slideshowTimer.Interval(), 100);
+        QCOMPARE(f->slideshowTimer.interval(), 100);
         QVERIFY(f->slideshowSwitch.font().families().contains(QStringLiteral("Noto Sans CJK SC")));
         QCOMPARE(f->slideshowSwitch.font().families().first(), QStringLiteral("黑体"));
         // The controls of the column lie above the pane that reaches under them.
@@ -85,13 +85,13 @@ private slots:
     {
         testing::TestContext t;
         app::MainWindow *f = mainWindow(t);
-        const QRectF before(f->pane.Left(), f->pane.Top(), f->pane.Width(), f->pane.Height());
+        const QRectF before(f->pane.leftTwips(), f->pane.topTwips(), f->pane.widthTwips(), f->pane.heightTwips());
         f->showNormal();
         f->resize(400, 300);
         QCoreApplication::processEvents();
         f->showMaximized();
         QCoreApplication::processEvents();
-        QCOMPARE(QRectF(f->pane.Left(), f->pane.Top(), f->pane.Width(), f->pane.Height()), before);
+        QCOMPARE(QRectF(f->pane.leftTwips(), f->pane.topTwips(), f->pane.widthTwips(), f->pane.heightTwips()), before);
     }
 
     void quittingAsksFirst_data()
@@ -126,20 +126,20 @@ private slots:
         testing::TestContext t;
         app::MainWindow *f = mainWindow(t);
         f->folderList.setPath(dir.filePath("pictures"));
-        QCOMPARE(f->fileList.Path(), dir.filePath("pictures"));
-        QCOMPARE(f->fileList.List(0), QStringLiteral("one.jpg"));
+        QCOMPARE(f->fileList.path(), dir.filePath("pictures"));
+        QCOMPARE(f->fileList.itemText(0), QStringLiteral("one.jpg"));
     }
 
     void aDriveThatIsNotReadyChangesOnlyTheDriveList()
     {
         testing::TestContext t;
         app::MainWindow *f = mainWindow(t);
-        const QString dirBefore = f->folderList.Path();
-        const QString filesBefore = f->fileList.Path();
+        const QString dirBefore = f->folderList.path();
+        const QString filesBefore = f->fileList.path();
         f->driveList.setDrive("/no-such-volume"); // raises showDrive
-        QCOMPARE(f->driveList.Drive(), QStringLiteral("/no-such-volume"));
-        QCOMPARE(f->folderList.Path(), dirBefore);
-        QCOMPARE(f->fileList.Path(), filesBefore);
+        QCOMPARE(f->driveList.drive(), QStringLiteral("/no-such-volume"));
+        QCOMPARE(f->folderList.path(), dirBefore);
+        QCOMPARE(f->fileList.path(), filesBefore);
         QVERIFY(t.boxes.shown.isEmpty());
     }
 
@@ -156,13 +156,13 @@ private slots:
         app::MainWindow *f = mainWindow(t);
         QCOMPARE(f->driveList.findData(stuck.path()), 1);
         QCOMPARE(folders.asked(stuck.path()), 0);
-        const QString dirBefore = f->folderList.Path();
-        const QString filesBefore = f->fileList.Path();
+        const QString dirBefore = f->folderList.path();
+        const QString filesBefore = f->fileList.path();
 
         f->driveList.setCurrentIndex(1); // raises showDrive
-        QCOMPARE(f->driveList.Drive(), stuck.path());
-        QCOMPARE(f->folderList.Path(), dirBefore);
-        QCOMPARE(f->fileList.Path(), filesBefore);
+        QCOMPARE(f->driveList.drive(), stuck.path());
+        QCOMPARE(f->folderList.path(), dirBefore);
+        QCOMPARE(f->fileList.path(), filesBefore);
         QCOMPARE(t.boxes.prompts(), QStringList{stuck.path() + QStringLiteral("没有响应,请稍后再试!")});
         QCOMPARE(t.boxes.shown.at(0).buttons, int(runtime::mb::OkOnly));
         QCOMPARE(t.boxes.shown.at(0).title, QStringLiteral("Veskarin"));
@@ -283,8 +283,8 @@ private slots:
         testing::TestContext t;
         app::MainWindow *f = mainWindow(t);
         QCOMPARE(folders.asked(QDir::currentPath()), 1);
-        QCOMPARE(f->folderList.Path(), QDir::homePath());
-        QCOMPARE(f->fileList.Path(), QDir::homePath());
+        QCOMPARE(f->folderList.path(), QDir::homePath());
+        QCOMPARE(f->fileList.path(), QDir::homePath());
         QVERIFY(t.boxes.shown.isEmpty());
     }
 
@@ -292,8 +292,8 @@ private slots:
     {
         testing::TestContext t;
         app::MainWindow *f = mainWindow(t);
-        QCOMPARE(f->folderList.Path(), QDir::currentPath());
-        QCOMPARE(f->fileList.Path(), QDir::currentPath());
+        QCOMPARE(f->folderList.path(), QDir::currentPath());
+        QCOMPARE(f->fileList.path(), QDir::currentPath());
     }
 
     // A folder whose name is not UTF-8 is where the lists start all the
@@ -308,9 +308,9 @@ private slots:
         const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
         testing::TestContext t;
         app::MainWindow *f = mainWindow(t);
-        QCOMPARE(runtime::encodeFileName(f->folderList.Path()), folder);
-        QCOMPARE(runtime::encodeFileName(f->fileList.Path()), folder);
-        QCOMPARE(f->driveList.Drive(), QStorageInfo(temporary.dir.path()).rootPath());
+        QCOMPARE(runtime::encodeFileName(f->folderList.path()), folder);
+        QCOMPARE(runtime::encodeFileName(f->fileList.path()), folder);
+        QCOMPARE(f->driveList.drive(), QStorageInfo(temporary.dir.path()).rootPath());
     }
 
     // A current folder that is gone has no name to start in: the lists
@@ -328,9 +328,9 @@ private slots:
         QVERIFY(::rmdir(QFile::encodeName(gone).constData()) == 0);
         testing::TestContext t;
         app::MainWindow *f = mainWindow(t);
-        QCOMPARE(f->folderList.Path(), QStringLiteral("/"));
-        QCOMPARE(f->fileList.Path(), QStringLiteral("/"));
-        QCOMPARE(f->driveList.Drive(), QStringLiteral("/"));
+        QCOMPARE(f->folderList.path(), QStringLiteral("/"));
+        QCOMPARE(f->fileList.path(), QStringLiteral("/"));
+        QCOMPARE(f->driveList.drive(), QStringLiteral("/"));
         QVERIFY(t.boxes.shown.isEmpty());
     }
 

@@ -53,8 +53,8 @@ struct Opening {
     {
         form->folderList.setPath(dir.path());
         form->fileList.refresh();
-        form->fileList.setListIndex(-1);
-        form->fileList.setFileName(name);
+        form->fileList.setCurrentRow(-1);
+        form->fileList.selectFile(name);
     }
     text::TextViewer *viewer() const
     {
@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(o.t.context.state.mainWindow.clickedPath, path);
         QCOMPARE(o.form->statusText.text(), QStringLiteral("photo.png  共有 %1个字节").arg(QFileInfo(path).size()));
         QVERIFY(!o.form->picture.isHidden());
-        QCOMPARE(o.form->picture.Picture().size(), QSize(64, 48));
+        QCOMPARE(o.form->picture.picture().size(), QSize(64, 48));
         QVERIFY(!o.viewer());
         QVERIFY(o.t.boxes.shown.isEmpty());
     }
@@ -116,7 +116,7 @@ private slots:
         QVERIFY(o.viewer());
         QVERIFY(o.viewer()->isVisible());
         QCOMPARE(o.viewer()->windowTitle(), path);
-        QVERIFY(o.viewer()->textBox.Text().contains(QStringLiteral("第一行")));
+        QVERIFY(o.viewer()->textBox.text().contains(QStringLiteral("第一行")));
         QVERIFY(o.t.boxes.shown.isEmpty());
     }
 
@@ -138,8 +138,8 @@ private slots:
         const QString path = o.write(name, "text\n");
         // By its row: a name with "*" given as the file name would become the pattern.
         o.form->folderList.setPath(o.dir.path());
-        QCOMPARE(o.form->fileList.List(0), name);
-        o.form->fileList.setListIndex(0);
+        QCOMPARE(o.form->fileList.itemText(0), name);
+        o.form->fileList.setCurrentRow(0);
         QCOMPARE(o.form->statusText.text(), name + QStringLiteral("  共有 5个字节"));
         QCOMPARE(o.form->statusText.textFormat(), Qt::PlainText);
         text::TextViewer *viewer = o.viewer();
@@ -158,9 +158,9 @@ private slots:
         image.fill(Qt::green);
         QVERIFY(image.save(o.dir.filePath("A.B/README"), "PNG"));
         o.form->folderList.setPath(o.dir.filePath("A.B"));
-        o.form->fileList.setFileName("README");
+        o.form->fileList.selectFile("README");
         QVERIFY(!o.form->picture.isHidden());
-        QCOMPARE(o.form->picture.Picture().size(), QSize(10, 10));
+        QCOMPARE(o.form->picture.picture().size(), QSize(10, 10));
     }
 
     void largeFilesAskFirst_data()
@@ -231,7 +231,7 @@ private slots:
         o.write(name, bytes);
         o.click(name);
         QVERIFY(o.form->picture.isHidden());
-        QVERIFY(!o.form->picture.Stretch());
+        QVERIFY(!o.form->picture.isStretched());
         QVERIFY(o.viewer());
         QVERIFY(o.viewer()->isVisible());
     }
@@ -286,8 +286,8 @@ private slots:
         QCOMPARE(o.form->statusText.text(), QStringLiteral("refused.png  共有 %1个字节").arg(bytes.size()));
         QCOMPARE(o.t.context.state.mainWindow.clickedPath, path);
         QVERIFY(!o.form->picture.isHidden());
-        QCOMPARE(o.form->picture.Stretch(), fitLargePictures);
-        QCOMPARE(o.form->picture.Picture().size(), QSize(20, 10));
+        QCOMPARE(o.form->picture.isStretched(), fitLargePictures);
+        QCOMPARE(o.form->picture.picture().size(), QSize(20, 10));
         QVERIFY(!o.viewer());
     }
 
@@ -297,17 +297,17 @@ private slots:
         o.write("phone.jpg", rotatedJpeg(40, 20));
         o.click("phone.jpg");
         QVERIFY(!o.form->picture.isHidden());
-        QCOMPARE(o.form->picture.Picture().size(), QSize(20, 40));
+        QCOMPARE(o.form->picture.picture().size(), QSize(20, 40));
 
         // Fitted to a pane smaller than the photo, it is decoded small and still upright.
         o.write("tall.jpg", rotatedJpeg(4000, 400));
         o.t.context.state.settings.fitLargePictures = -1;
-        o.form->pane.setWidth(1500);
-        o.form->pane.setHeight(3000);
+        o.form->pane.setWidthTwips(1500);
+        o.form->pane.setHeightTwips(3000);
         o.click("tall.jpg");
-        QCOMPARE(o.form->picture.PictureSize(), QSize(400, 4000));
-        QCOMPARE(o.form->picture.Height(), 3000.f);
-        QCOMPARE(o.form->picture.Picture().size(), QSize(400, 4000));
+        QCOMPARE(o.form->picture.pictureSize(), QSize(400, 4000));
+        QCOMPARE(o.form->picture.heightTwips(), 3000.f);
+        QCOMPARE(o.form->picture.picture().size(), QSize(400, 4000));
     }
 
     void programsStartOnlyAfterYes_data()
@@ -355,10 +355,10 @@ private slots:
         QVERIFY(!o.viewer());
 
         o.t.platform.helpHandled = false;
-        o.form->fileList.setListIndex(-1);
+        o.form->fileList.setCurrentRow(-1);
         o.click("guide.hlp");
         QVERIFY(o.viewer());
-        QVERIFY(o.viewer()->textBox.Text().contains("help text"));
+        QVERIFY(o.viewer()->textBox.text().contains("help text"));
     }
 
     void aFileThatVanishedIsToldAndOpensNoViewer()
@@ -367,7 +367,7 @@ private slots:
         const QString path = o.write("gone.dat", "x");
         o.form->folderList.setPath(o.dir.path());
         QFile::remove(path);
-        o.form->fileList.setFileName("gone.dat");
+        o.form->fileList.selectFile("gone.dat");
         QCOMPARE(o.t.boxes.prompts(), QStringList{"无法处理这个文件,只好放弃!"});
         QVERIFY(!o.viewer());
     }
@@ -388,13 +388,13 @@ private slots:
         o.writePicture("inner/shown.png", 8, 8);
         const QString gone = o.write("inner/gone.dat", "x");
         o.form->folderList.setPath(o.dir.filePath("inner"));
-        o.form->fileList.setFileName("shown.png");
+        o.form->fileList.selectFile("shown.png");
         QVERIFY(o.form->statusText.text().startsWith("shown.png  "));
         if (folderRemoved)
             QVERIFY(QDir(o.dir.filePath("inner")).removeRecursively());
         else
             QVERIFY(QFile::remove(gone));
-        o.form->fileList.setFileName("gone.dat");
+        o.form->fileList.selectFile("gone.dat");
         QCOMPARE(o.form->statusText.text(), QStringLiteral("gone.dat"));
         QCOMPARE(o.t.boxes.prompts(), QStringList{"无法处理这个文件,只好放弃!"});
     }
@@ -409,7 +409,7 @@ private slots:
         o.click("two.txt");
         QCOMPARE(o.viewer(), viewer);
         QCOMPARE(viewer->windowTitle(), second);
-        QVERIFY(viewer->textBox.Text().contains("second file"));
+        QVERIFY(viewer->textBox.text().contains("second file"));
     }
 };
 

@@ -118,7 +118,7 @@ struct Session {
     text::TextViewer &showEdited(const QString &path)
     {
         text::TextViewer &shown = show(path);
-        typeAt(shown.textBox, int(shown.textBox.Text().size()), Typed);
+        typeAt(shown.textBox, int(shown.textBox.text().size()), Typed);
         return shown;
     }
 };
@@ -357,7 +357,7 @@ private slots:
             QCOMPARE(viewer && viewer->isVisible(), opened);
             if (opened) {
                 QCOMPARE(viewer->windowTitle(), kept);
-                QCOMPARE(viewer->textBox.Text(), QStringLiteral("留下的文字\n第二行"));
+                QCOMPARE(viewer->textBox.text(), QStringLiteral("留下的文字\n第二行"));
                 QCOMPARE(session.context.state.textViewer.editCount, 1);
             }
         }
@@ -382,7 +382,7 @@ private slots:
         QCOMPARE(session.t.boxes.prompts(),
                  (QStringList{QStringLiteral("上次未保存的文字已保存在 ") + newer + withoutFile,
                               QStringLiteral("上次未保存的文字已保存在 ") + older + withoutFile}));
-        QCOMPARE(session.viewer()->textBox.Text(), QStringLiteral("旧"));
+        QCOMPARE(session.viewer()->textBox.text(), QStringLiteral("旧"));
     }
 
     // What the writing left when it was cut short: a name reserved and
@@ -514,7 +514,7 @@ private slots:
         QVERIFY(document.viewer.isVisible());
         QCOMPARE(document.state.texts().size(), copies);
         if (!goOn) {
-            QVERIFY(document.viewer.textBox.Text().endsWith(Typed));
+            QVERIFY(document.viewer.textBox.text().endsWith(Typed));
             return;
         }
         // The session's end of the program: no quit question, no second

@@ -111,16 +111,16 @@ private slots:
         QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
         QVERIFY(flags & Qt::WindowCloseButtonHint);
 
-        QCOMPARE(f.intervalBox.Left(), 120.0f);
-        QCOMPARE(f.intervalBox.Top(), 720.0f);
-        QCOMPARE(f.intervalBox.Width(), 1332.0f);
-        QCOMPARE(f.intervalBox.Height(), 372.0f);
+        QCOMPARE(f.intervalBox.leftTwips(), 120.0f);
+        QCOMPARE(f.intervalBox.topTwips(), 720.0f);
+        QCOMPARE(f.intervalBox.widthTwips(), 1332.0f);
+        QCOMPARE(f.intervalBox.heightTwips(), 372.0f);
         QCOMPARE(f.intervalBox.accessibleName(), QStringLiteral("间隔时间"));
 
         QCOMPARE(f.intervalLabel.text(), QStringLiteral("间隔时间(秒)"));
         QCOMPARE(f.intervalLabel.accessibleName(), QStringLiteral("间隔时间(秒)"));
-        QCOMPARE(f.intervalLabel.Left(), 120.0f);
-        QCOMPARE(f.intervalLabel.Top(), 240.0f);
+        QCOMPARE(f.intervalLabel.leftTwips(), 120.0f);
+        QCOMPARE(f.intervalLabel.topTwips(), 240.0f);
         QCOMPARE(f.intervalLabel.palette().color(QPalette::WindowText), QColor(255, 0, 0));
         QCOMPARE(f.intervalLabel.font().pointSizeF(), 10.8);
         QVERIFY(!f.intervalLabel.autoFillBackground());
@@ -138,10 +138,10 @@ private slots:
         for (const Expected &e : buttons) {
             QCOMPARE(e.button->text(), e.caption);
             QCOMPARE(e.button->accessibleName(), e.caption);
-            QCOMPARE(e.button->Left(), e.left);
-            QCOMPARE(e.button->Top(), 2160.0f);
-            QCOMPARE(e.button->Width(), 972.0f);
-            QCOMPARE(e.button->Height(), 372.0f);
+            QCOMPARE(e.button->leftTwips(), e.left);
+            QCOMPARE(e.button->topTwips(), 2160.0f);
+            QCOMPARE(e.button->widthTwips(), 972.0f);
+            QCOMPARE(e.button->heightTwips(), 372.0f);
             QVERIFY(!e.button->isDefault());
         }
         QCOMPARE(f.okButton.palette().color(QPalette::Button), QColor(255, 128, 0));

@@ -37,8 +37,8 @@ struct Program {
     [[nodiscard]] QStringList listed() const
     {
         QStringList names;
-        for (int i = 0; i < mainWindow->fileList.ListCount(); ++i)
-            names.append(mainWindow->fileList.List(i));
+        for (int i = 0; i < mainWindow->fileList.count(); ++i)
+            names.append(mainWindow->fileList.itemText(i));
         return names;
     }
 
@@ -78,7 +78,7 @@ struct Program {
 
 template <class C> QRectF twipsOf(const C &c)
 {
-    return {c.Left(), c.Top(), c.Width(), c.Height()};
+    return {c.leftTwips(), c.topTwips(), c.widthTwips(), c.heightTwips()};
 }
 
 } // namespace
@@ -121,14 +121,15 @@ private slots:
         QCOMPARE(twipsOf(f->patternBox), QRectF(120, 600, 5292, 372));
         QCOMPARE(f->patternBox.accessibleName(), QStringLiteral("文件格式"));
         QCOMPARE(f->patternLabel.text(), QStringLiteral("输入文件格式"));
-        QCOMPARE(f->patternLabel.Left(), 120.f);
-        QCOMPARE(f->patternLabel.Top(), 120.f);
+        QCOMPARE(f->patternLabel.leftTwips(), 120.f);
+        QCOMPARE(f->patternLabel.topTwips(), 120.f);
         QCOMPARE(f->patternLabel.palette().color(QPalette::WindowText), QColor(255, 0, 0));
         QCOMPARE(f->patternLabel.font().families().first(), QStringLiteral("宋体"));
         QCOMPARE(f->patternLabel.font().pointSizeF(), 12.0);
         // Sized to its caption, not to the designed 1440 x 240.
         const QFontMetrics metrics(f->patternLabel.font());
-        QVERIFY(runtime::twipsToPixelsX(f->patternLabel.Width()) >= metrics.horizontalAdvance(f->patternLabel.text()));
+        QVERIFY(runtime::twipsToPixelsX(f->patternLabel.widthTwips()) >=
+                metrics.horizontalAdvance(f->patternLabel.text()));
 
         QCOMPARE(twipsOf(f->okButton), QRectF(3840, 120, 1092, 372));
         QCOMPARE(f->okButton.text(), QStringLiteral("确定"));
@@ -189,7 +190,7 @@ private slots:
             QTest::mouseClick(&d.okButton, Qt::LeftButton);
         });
         // The pattern is not touched in picture mode.
-        QCOMPARE(p.mainWindow->fileList.Pattern(), QStringLiteral("*.*"));
+        QCOMPARE(p.mainWindow->fileList.pattern(), QStringLiteral("*.*"));
     }
 
     void pictureSettingsOnlySwitchStretching_data()
@@ -206,8 +207,8 @@ private slots:
         QFETCH(bool, chooseFitting);
         Program p;
         app::MainWindow &f = *p.mainWindow;
-        f.pane.setWidth(6000);
-        f.pane.setHeight(4500);
+        f.pane.setWidthTwips(6000);
+        f.pane.setHeightTwips(4500);
         QImage image(600, 400, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
         const QString path = p.dir.filePath(QStringLiteral("large.png"));
@@ -218,7 +219,7 @@ private slots:
         const QRectF image1 = twipsOf(f.picture);
         const bool hVisible = !f.horizontalBar.isHidden();
         const bool vVisible = !f.verticalBar.isHidden();
-        const int hMax = f.horizontalBar.Max();
+        const int hMax = f.horizontalBar.maximumTwips();
 
         p.pictureSettings([&](dialogs::SettingsDialog &d) {
             (chooseFitting ? d.fitOption : d.keepSizeOption).click();
@@ -226,13 +227,13 @@ private slots:
         });
 
         QCOMPARE(p.state.settings.fitLargePictures, (chooseFitting));
-        QCOMPARE(f.picture.Stretch(), chooseFitting);
+        QCOMPARE(f.picture.isStretched(), chooseFitting);
         QCOMPARE(twipsOf(f.picture), image1);
-        QCOMPARE(f.picture.Picture(), image);
+        QCOMPARE(f.picture.picture(), image);
         QVERIFY(!f.picture.isHidden());
         QCOMPARE(!f.horizontalBar.isHidden(), hVisible);
         QCOMPARE(!f.verticalBar.isHidden(), vVisible);
-        QCOMPARE(f.horizontalBar.Max(), hMax);
+        QCOMPARE(f.horizontalBar.maximumTwips(), hMax);
     }
 
     void patternSettingsShowTheCurrentPattern()
@@ -250,7 +251,7 @@ private slots:
             QVERIFY(!d.keepSizeOption.isVisible());
             d.okButton.click();
         });
-        QCOMPARE(p.mainWindow->fileList.Pattern(), QStringLiteral("*.png;*.bak"));
+        QCOMPARE(p.mainWindow->fileList.pattern(), QStringLiteral("*.png;*.bak"));
         QCOMPARE(p.listed(), QStringList({"notes.txt.bak", "photo.png"}));
         QVERIFY(p.t.boxes.shown.isEmpty());
     }
@@ -281,7 +282,7 @@ private slots:
             QTest::keyClicks(&d.patternBox, typed);
             QTest::mouseClick(&d.okButton, Qt::LeftButton);
         });
-        QCOMPARE(p.mainWindow->fileList.Pattern(), pattern);
+        QCOMPARE(p.mainWindow->fileList.pattern(), pattern);
         QCOMPARE(p.listed(), listed);
         QVERIFY(p.t.boxes.shown.isEmpty());
     }
@@ -305,7 +306,7 @@ private slots:
         QCOMPARE(p.t.boxes.prompts(), QStringList{Refused});
         QCOMPARE(p.t.boxes.shown.front().buttons, runtime::mb::OkOnly);
         QCOMPARE(p.t.boxes.shown.front().title, QStringLiteral("Veskarin"));
-        QCOMPARE(p.mainWindow->fileList.Pattern(), QStringLiteral("*.png"));
+        QCOMPARE(p.mainWindow->fileList.pattern(), QStringLiteral("*.png"));
         QCOMPARE(p.listed(), QStringList{"photo.png"});
     }
 
@@ -317,17 +318,17 @@ private slots:
             d.patternBox.setText(QStringLiteral("*.png"));
             d.close();
         });
-        QCOMPARE(p.mainWindow->fileList.Pattern(), QStringLiteral("*.txt"));
+        QCOMPARE(p.mainWindow->fileList.pattern(), QStringLiteral("*.txt"));
         QCOMPARE(p.listed(), QStringList({"a.txt", "B.TXT"}));
 
-        p.mainWindow->picture.setStretch(false);
+        p.mainWindow->picture.setStretched(false);
         p.pictureSettings([&](dialogs::SettingsDialog &d) {
             d.fitOption.click();
             d.close();
         });
         QCOMPARE(p.state.settings.fitLargePictures, false);
         QCOMPARE(p.state.mainWindow.settingsForPictures, false);
-        QVERIFY(!p.mainWindow->picture.Stretch());
+        QVERIFY(!p.mainWindow->picture.isStretched());
         QVERIFY(p.t.boxes.shown.isEmpty());
     }
 

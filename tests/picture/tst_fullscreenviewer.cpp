@@ -36,8 +36,8 @@ struct Program {
 
     Program()
     {
-        mainWindow->pane.setWidth(PaneW);
-        mainWindow->pane.setHeight(PaneH);
+        mainWindow->pane.setWidthTwips(PaneW);
+        mainWindow->pane.setHeightTwips(PaneH);
     }
 
     [[nodiscard]] picture::FullScreenViewer *viewer() const
@@ -151,11 +151,11 @@ private slots:
         QCOMPARE(p.t.boxes.prompts(), prompts);
         QCOMPARE(cursorWithMessage, std::nullopt);
         if (answers) {
-            QCOMPARE(p.mainWindow->picture.Picture(), picture ? fromClipboard : QImage());
+            QCOMPARE(p.mainWindow->picture.picture(), picture ? fromClipboard : QImage());
             QCOMPARE(p.viewer() != nullptr, !text.isEmpty());
         } else {
             QCOMPARE(p.t.boxes.shown[0].buttons, runtime::mb::OkOnly);
-            QCOMPARE(p.mainWindow->picture.Picture(), shownBefore);
+            QCOMPARE(p.mainWindow->picture.picture(), shownBefore);
             QVERIFY(!p.viewer());
         }
     }
@@ -182,19 +182,19 @@ private slots:
         p.viewClipboard(picture, QString());
 
         QVERIFY(!p.viewer());
-        QCOMPARE(f.picture.Picture(), picture);
+        QCOMPARE(f.picture.picture(), picture);
         // 500 x 200 pixels are 7500 x 3000 twips: 1500 wider than the pane, 1500 less tall.
-        QCOMPARE(f.picture.Width(), 7500.f);
-        QCOMPARE(f.picture.Height(), 3000.f);
-        QCOMPARE(f.picture.Left(), 0.f);
-        QCOMPARE(f.picture.Top(), 0.f);
+        QCOMPARE(f.picture.widthTwips(), 7500.f);
+        QCOMPARE(f.picture.heightTwips(), 3000.f);
+        QCOMPARE(f.picture.leftTwips(), 0.f);
+        QCOMPARE(f.picture.topTwips(), 0.f);
         QCOMPARE(f.horizontalBar.value(), 0);
         QCOMPARE(f.verticalBar.value(), 0);
-        QCOMPARE(f.horizontalBar.Max(), 1500);
-        QCOMPARE(f.verticalBar.Max(), -1500);
+        QCOMPARE(f.horizontalBar.maximumTwips(), 1500);
+        QCOMPARE(f.verticalBar.maximumTwips(), -1500);
         QVERIFY(!f.horizontalBar.isHidden());
         QVERIFY(f.verticalBar.isHidden());
-        QVERIFY(!f.picture.Stretch());
+        QVERIFY(!f.picture.isStretched());
     }
 
     void clipboardCommandLeavesStretchAndVisibilityAlone()
@@ -202,17 +202,17 @@ private slots:
         Program p;
         app::MainWindow &f = *p.mainWindow;
         f.picture.setPicture(solidPicture(900, 900));
-        f.picture.setStretch(true);
-        f.picture.setWidth(3000);
-        f.picture.setHeight(2000);
+        f.picture.setStretched(true);
+        f.picture.setWidthTwips(3000);
+        f.picture.setHeightTwips(2000);
         f.picture.setVisible(false);
         p.viewClipboard(solidPicture(40, 30), QString());
         // Stretched into the control's current size, and still hidden.
-        QVERIFY(f.picture.Stretch());
+        QVERIFY(f.picture.isStretched());
         QVERIFY(f.picture.isHidden());
-        QCOMPARE(f.picture.Width(), 3000.f);
-        QCOMPARE(f.picture.Height(), 2000.f);
-        QCOMPARE(f.picture.Picture().size(), QSize(40, 30));
+        QCOMPARE(f.picture.widthTwips(), 3000.f);
+        QCOMPARE(f.picture.heightTwips(), 2000.f);
+        QCOMPARE(f.picture.picture().size(), QSize(40, 30));
     }
 
     void twoLettersWithoutPictureClearThePaneAndShowTheText()
@@ -222,9 +222,9 @@ private slots:
         f.picture.setPicture(solidPicture(300, 300));
         p.viewClipboard(QImage(), QStringLiteral("ab"));
 
-        QVERIFY(f.picture.Picture().isNull());
-        QCOMPARE(f.picture.Width(), 0.f);
-        QCOMPARE(f.picture.Height(), 0.f);
+        QVERIFY(f.picture.picture().isNull());
+        QCOMPARE(f.picture.widthTwips(), 0.f);
+        QCOMPARE(f.picture.heightTwips(), 0.f);
         QVERIFY(f.horizontalBar.isHidden());
         QVERIFY(f.verticalBar.isHidden());
         picture::FullScreenViewer *v = p.viewer();
@@ -268,8 +268,8 @@ private slots:
         QCOMPARE(v.exitButton.text(), QStringLiteral("退出"));
         QCOMPARE(v.exitButton.accessibleName(), QStringLiteral("退出"));
         QCOMPARE(v.exitButton.palette().color(QPalette::Button), QColor(0x80, 0x80, 0x80));
-        QCOMPARE(v.exitButton.Width(), 972.f);
-        QCOMPARE(v.exitButton.Height(), 372.f);
+        QCOMPARE(v.exitButton.widthTwips(), 972.f);
+        QCOMPARE(v.exitButton.heightTwips(), 372.f);
     }
 
     void viewerIsABorderlessWindowCoveringTheScreen()
@@ -355,7 +355,7 @@ private slots:
         p.viewClipboard(fromClipboard, QStringLiteral("ab"));
         QVERIFY(inTextMode(*p.viewer()));
         QCOMPARE(p.viewer()->textBox.toPlainText(), QStringLiteral("ab"));
-        QCOMPARE(f.picture.Picture(), fromClipboard);
+        QCOMPARE(f.picture.picture(), fromClipboard);
     }
 
     void openingAgainWhileOpenKeepsTheLoadedMode()
@@ -376,17 +376,17 @@ private slots:
         const QImage shown = solidPicture(120, 80, Qt::yellow);
         f.picture.setPicture(shown);
         // Shown fitted in the pane, full screen at its own size.
-        f.picture.setStretch(true);
-        f.picture.setWidth(60);
-        f.picture.setHeight(40);
+        f.picture.setStretched(true);
+        f.picture.setWidthTwips(60);
+        f.picture.setHeightTwips(40);
         f.onPictureMousePressed(2);
         picture::FullScreenViewer &v = *p.viewer();
         QVERIFY(QTest::qWaitForWindowExposed(&v));
-        QCOMPARE(v.picture.Left(), 0.f);
-        QCOMPARE(v.picture.Top(), 0.f);
-        QCOMPARE(v.picture.Width(), 1800.f);
-        QCOMPARE(v.picture.Height(), 1200.f);
-        QCOMPARE(v.picture.Picture(), shown);
+        QCOMPARE(v.picture.leftTwips(), 0.f);
+        QCOMPARE(v.picture.topTwips(), 0.f);
+        QCOMPARE(v.picture.widthTwips(), 1800.f);
+        QCOMPARE(v.picture.heightTwips(), 1200.f);
+        QCOMPARE(v.picture.picture(), shown);
         QCOMPARE(v.palette().color(QPalette::Window), QColor(Qt::black));
         QVERIFY(v.autoFillBackground());
         const QImage screen = v.grab().toImage();
@@ -400,8 +400,8 @@ private slots:
         p.mainWindow->onPictureMousePressed(2);
         picture::FullScreenViewer &v = *p.viewer();
         // The whole screen.
-        QCOMPARE(v.picture.Width(), 12000.f);
-        QCOMPARE(v.picture.Height(), 12000.f);
+        QCOMPARE(v.picture.widthTwips(), 12000.f);
+        QCOMPARE(v.picture.heightTwips(), 12000.f);
         QTest::mouseClick(&v.picture, Qt::LeftButton, {}, QPoint(v.width() / 2, v.height() / 2));
         QTRY_VERIFY(!p.viewer());
     }
@@ -471,16 +471,16 @@ private slots:
         picture::FullScreenViewer &v = *p.viewer();
         QVERIFY(QTest::qWaitForWindowExposed(&v));
         // Laid out for the maximised size first: the screen's 12000 twips.
-        QCOMPARE(v.textBox.Width(), 11700.f);
+        QCOMPARE(v.textBox.widthTwips(), 11700.f);
 
         v.setWindowState(Qt::WindowNoState);
         v.resize(pixels);
-        QTRY_COMPARE(v.textBox.Width(), textWidth);
-        QCOMPARE(v.textBox.Left(), 100.f);
-        QCOMPARE(v.textBox.Top(), 100.f);
-        QCOMPARE(v.textBox.Height(), textHeight);
-        QCOMPARE(v.exitButton.Top(), buttonTop);
-        QCOMPARE(v.exitButton.Left(), buttonLeft);
+        QTRY_COMPARE(v.textBox.widthTwips(), textWidth);
+        QCOMPARE(v.textBox.leftTwips(), 100.f);
+        QCOMPARE(v.textBox.topTwips(), 100.f);
+        QCOMPARE(v.textBox.heightTwips(), textHeight);
+        QCOMPARE(v.exitButton.topTwips(), buttonTop);
+        QCOMPARE(v.exitButton.leftTwips(), buttonLeft);
     }
 
     void exitButtonClosesAndDropsTheEdits()
@@ -540,11 +540,11 @@ private slots:
         app::MainWindow &f = *p.mainWindow;
         f.resetScrollBars();
         // A pane so far from the picture's size that the bars' maxima overflow.
-        f.pane.setWidth(-3e9f);
+        f.pane.setWidthTwips(-3e9f);
         f.horizontalBar.setVisible(true);
         p.viewClipboard(solidPicture(40, 30), QStringLiteral("ab"));
-        QCOMPARE(f.picture.Picture().size(), QSize(40, 30));
-        QCOMPARE(f.picture.Left(), 0.f);
+        QCOMPARE(f.picture.picture().size(), QSize(40, 30));
+        QCOMPARE(f.picture.leftTwips(), 0.f);
         QVERIFY(f.horizontalBar.isHidden());
         QVERIFY(f.verticalBar.isHidden());
         QVERIFY(p.viewer());

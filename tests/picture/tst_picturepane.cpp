@@ -20,15 +20,15 @@ struct Pane {
     app::MainWindow *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
     Pane()
     {
-        form->pane.setWidth(PaneW);
-        form->pane.setHeight(PaneH);
+        form->pane.setWidthTwips(PaneW);
+        form->pane.setHeightTwips(PaneH);
     }
     // A picture of the given size in twips, as a loaded picture would set it.
     void setPictureTwips(float w, float h)
     {
-        form->picture.setStretch(false);
-        form->picture.setWidth(w);
-        form->picture.setHeight(h);
+        form->picture.setStretched(false);
+        form->picture.setWidthTwips(w);
+        form->picture.setHeightTwips(h);
     }
     QString writePicture(QTemporaryDir &dir, int w, int h)
     {
@@ -72,22 +72,22 @@ private slots:
         p.setPictureTwips(iw, ih);
         p.form->resetScrollBars();
         auto &f = *p.form;
-        QCOMPARE(f.horizontalBar.Max(), hMax);
-        QCOMPARE(f.verticalBar.Max(), vMax);
+        QCOMPARE(f.horizontalBar.maximumTwips(), hMax);
+        QCOMPARE(f.verticalBar.maximumTwips(), vMax);
         QCOMPARE(!f.horizontalBar.isHidden(), hVisible);
         QCOMPARE(!f.verticalBar.isHidden(), vVisible);
         QCOMPARE(f.horizontalBar.value(), 0);
         QCOMPARE(f.verticalBar.value(), 0);
-        QCOMPARE(f.picture.Left(), 0.f);
-        QCOMPARE(f.picture.Top(), 0.f);
+        QCOMPARE(f.picture.leftTwips(), 0.f);
+        QCOMPARE(f.picture.topTwips(), 0.f);
         // The bars follow the pane's size, not its position.
-        QCOMPARE(f.horizontalBar.Left(), 0.f);
-        QCOMPARE(f.horizontalBar.Top(), PaneH);
-        QCOMPARE(f.horizontalBar.Width(), PaneW);
-        QCOMPARE(f.verticalBar.Top(), 0.f);
-        QCOMPARE(f.verticalBar.Left(), PaneW);
-        QCOMPARE(f.verticalBar.Height(), PaneH);
-        QCOMPARE(f.horizontalBar.Height(), 252.f);
+        QCOMPARE(f.horizontalBar.leftTwips(), 0.f);
+        QCOMPARE(f.horizontalBar.topTwips(), PaneH);
+        QCOMPARE(f.horizontalBar.widthTwips(), PaneW);
+        QCOMPARE(f.verticalBar.topTwips(), 0.f);
+        QCOMPARE(f.verticalBar.leftTwips(), PaneW);
+        QCOMPARE(f.verticalBar.heightTwips(), PaneH);
+        QCOMPARE(f.horizontalBar.heightTwips(), 252.f);
     }
 
     void overhangBeyond32BitsFailsAfterPlacingTheBars()
@@ -100,13 +100,13 @@ private slots:
         Pane p;
         p.setPictureTwips(PaneW + 3000, PaneH + 2000);
         p.form->resetScrollBars();
-        p.form->horizontalBar.setValue(p.form->horizontalBar.Max());
-        QCOMPARE(p.form->picture.Left(), -3000.f);
+        p.form->horizontalBar.setValue(p.form->horizontalBar.maximumTwips());
+        QCOMPARE(p.form->picture.leftTwips(), -3000.f);
         p.form->verticalBar.setValue(400);
-        QCOMPARE(p.form->picture.Top(), -400.f);
+        QCOMPARE(p.form->picture.topTwips(), -400.f);
         p.form->resetScrollBars();
-        QCOMPARE(p.form->picture.Left(), 0.f);
-        QCOMPARE(p.form->picture.Top(), 0.f);
+        QCOMPARE(p.form->picture.leftTwips(), 0.f);
+        QCOMPARE(p.form->picture.topTwips(), 0.f);
     }
 
     // A bar reached with Tab pans the picture from the keyboard: the arrows
@@ -122,18 +122,18 @@ private slots:
         p.form->horizontalBar.setFocus();
         QCOMPARE(QApplication::focusWidget(), &p.form->horizontalBar);
         QTest::keyClick(&p.form->horizontalBar, Qt::Key_Right);
-        QCOMPARE(p.form->picture.Left(), -80.f);
+        QCOMPARE(p.form->picture.leftTwips(), -80.f);
         QTest::keyClick(&p.form->horizontalBar, Qt::Key_PageDown);
-        QCOMPARE(p.form->picture.Left(), -480.f);
+        QCOMPARE(p.form->picture.leftTwips(), -480.f);
         QTest::keyClick(&p.form->horizontalBar, Qt::Key_Left);
-        QCOMPARE(p.form->picture.Left(), -400.f);
+        QCOMPARE(p.form->picture.leftTwips(), -400.f);
         QTest::keyClick(&p.form->horizontalBar, Qt::Key_End);
-        QCOMPARE(p.form->picture.Left(), -3000.f);
+        QCOMPARE(p.form->picture.leftTwips(), -3000.f);
         p.form->verticalBar.setFocus();
         QTest::keyClick(&p.form->verticalBar, Qt::Key_Down);
-        QCOMPARE(p.form->picture.Top(), -80.f);
+        QCOMPARE(p.form->picture.topTwips(), -80.f);
         QTest::keyClick(&p.form->verticalBar, Qt::Key_Home);
-        QCOMPARE(p.form->picture.Top(), 0.f);
+        QCOMPARE(p.form->picture.topTwips(), 0.f);
     }
 
     // The wheel over the picture pans it as its bars would: down and up, and
@@ -154,16 +154,16 @@ private slots:
         turn(p.form->picture, Qt::NoModifier);
         const float step = 3 * float(p.form->verticalBar.singleStep());
         QCOMPARE(p.form->verticalBar.value(), std::int32_t(step));
-        QCOMPARE(p.form->picture.Top(), -step);
-        QCOMPARE(p.form->picture.Left(), 0.f);
+        QCOMPARE(p.form->picture.topTwips(), -step);
+        QCOMPARE(p.form->picture.leftTwips(), 0.f);
         turn(p.form->picture, Qt::ShiftModifier);
-        QCOMPARE(p.form->picture.Left(), -step);
-        QCOMPARE(p.form->picture.Top(), -step);
+        QCOMPARE(p.form->picture.leftTwips(), -step);
+        QCOMPARE(p.form->picture.topTwips(), -step);
 
         p.setPictureTwips(PaneW - 1000, PaneH - 1000);
         p.form->resetScrollBars();
         turn(p.form->pane, Qt::NoModifier);
-        QCOMPARE(p.form->picture.Top(), 0.f);
+        QCOMPARE(p.form->picture.topTwips(), 0.f);
     }
 
     void fitting_data()
@@ -189,10 +189,10 @@ private slots:
         p.form->resetScrollBars();
         p.form->horizontalBar.setValue(80);
         p.form->placePicture();
-        QCOMPARE(p.form->picture.Width(), width);
-        QCOMPARE(p.form->picture.Height(), height);
-        QCOMPARE(p.form->picture.Left(), 0.f);
-        QCOMPARE(p.form->picture.Top(), 0.f);
+        QCOMPARE(p.form->picture.widthTwips(), width);
+        QCOMPARE(p.form->picture.heightTwips(), height);
+        QCOMPARE(p.form->picture.leftTwips(), 0.f);
+        QCOMPARE(p.form->picture.topTwips(), 0.f);
         QVERIFY(p.form->horizontalBar.isHidden());
         QVERIFY(p.form->verticalBar.isHidden());
         // Hidden bars keep their values until the next layout.
@@ -238,8 +238,8 @@ private slots:
         p.form->picturePane().showPictureFile(p.writePicture(dir, 1, 65535));
         auto &f = *p.form;
         QVERIFY(!f.picture.isHidden());
-        QVERIFY(f.picture.Stretch());
-        QCOMPARE(f.picture.PictureSize(), QSize(1, 65535));
+        QVERIFY(f.picture.isStretched());
+        QCOMPARE(f.picture.pictureSize(), QSize(1, 65535));
         // The pane is 400 x 300 pixels at 96 dots per inch.
         QCOMPARE(f.picture.width(), 1);
         QCOMPARE(f.picture.height(), 300);
@@ -256,10 +256,10 @@ private slots:
         p.form->horizontalBar.setValue(400);
         p.setPictureTwips(PaneW - 100, PaneH - 100);
         p.form->placePicture();
-        QCOMPARE(p.form->picture.Left(), -400.f);
-        QCOMPARE(p.form->picture.Width(), PaneW - 100);
+        QCOMPARE(p.form->picture.leftTwips(), -400.f);
+        QCOMPARE(p.form->picture.widthTwips(), PaneW - 100);
         QVERIFY(!p.form->horizontalBar.isHidden());
-        QCOMPARE(p.form->horizontalBar.Max(), 1000);
+        QCOMPARE(p.form->horizontalBar.maximumTwips(), 1000);
     }
 
     void loadingRuleShowsAPictureAtItsOwnSizeOrFitted()
@@ -272,19 +272,19 @@ private slots:
         p.form->picturePane().showPictureFile(wide);
         auto &f = *p.form;
         QVERIFY(!f.picture.isHidden());
-        QVERIFY(!f.picture.Stretch());
-        QCOMPARE(f.picture.Picture().width(), 3400);
-        QCOMPARE(f.picture.Width(), 51000.f);
+        QVERIFY(!f.picture.isStretched());
+        QCOMPARE(f.picture.picture().width(), 3400);
+        QCOMPARE(f.picture.widthTwips(), 51000.f);
         QVERIFY(!f.horizontalBar.isHidden());
-        QCOMPARE(f.horizontalBar.Max(), 45000);
-        f.horizontalBar.setValue(f.horizontalBar.Max());
-        QCOMPARE(f.picture.Left(), -float(f.horizontalBar.Max()));
+        QCOMPARE(f.horizontalBar.maximumTwips(), 45000);
+        f.horizontalBar.setValue(f.horizontalBar.maximumTwips());
+        QCOMPARE(f.picture.leftTwips(), -float(f.horizontalBar.maximumTwips()));
 
         p.t.context.state.settings.fitLargePictures = -1;
         p.form->picturePane().showPictureFile(wide);
-        QVERIFY(f.picture.Stretch());
+        QVERIFY(f.picture.isStretched());
         QVERIFY(!f.picture.isHidden());
-        QCOMPARE(f.picture.Width(), PaneW);
+        QCOMPARE(f.picture.widthTwips(), PaneW);
         QVERIFY(f.horizontalBar.isHidden());
     }
 
@@ -305,10 +305,10 @@ private slots:
         p.t.context.state.settings.fitLargePictures = -1;
         p.form->picturePane().showPictureFile(path);
         auto &f = *p.form;
-        QCOMPARE(f.picture.PictureSize(), QSize(1600, 800));
-        QCOMPARE(f.picture.Width(), PaneW);
-        QCOMPARE(f.picture.Height(), PaneW / 2);
-        QVERIFY(f.picture.Stretch());
+        QCOMPARE(f.picture.pictureSize(), QSize(1600, 800));
+        QCOMPARE(f.picture.widthTwips(), PaneW);
+        QCOMPARE(f.picture.heightTwips(), PaneW / 2);
+        QVERIFY(f.picture.isStretched());
         // The middle of each quarter, in a picture of `size`, is its colour
         // (give or take JPEG's rounding).
         const auto expectQuarters = [&](const QImage &picture, QSize size) {
@@ -331,7 +331,7 @@ private slots:
         expectQuarters(f.picture.grab().toImage(), QSize(400, 200));
         f.picturePane().copyPictureToClipboard();
         expectQuarters(p.t.platform.clipboardPicture, QSize(1600, 800));
-        QCOMPARE(f.picture.Picture().size(), QSize(1600, 800));
+        QCOMPARE(f.picture.picture().size(), QSize(1600, 800));
     }
 
     void aFileThatIsNoPictureLeavesThePaneHidden()
@@ -346,7 +346,7 @@ private slots:
         text.close();
         QVERIFY_THROWS_EXCEPTION(runtime::Error, p.form->picturePane().showPictureFile(text.fileName()));
         QVERIFY(p.form->picture.isHidden());
-        QVERIFY(!p.form->picture.Stretch());
+        QVERIFY(!p.form->picture.isStretched());
     }
 
     void doubleClickBeepsCopiesThenTells()

@@ -81,20 +81,20 @@ class SlideshowTest : public QObject {
     {
         const QSize size = folder.sizeOf(name);
         QVERIFY2(!w.form.picture.isHidden(), qPrintable(name));
-        QVERIFY(!w.form.picture.Stretch());
-        QCOMPARE(w.form.picture.Picture().size(), size);
-        QCOMPARE(w.form.picture.Width(), float(size.width()) * TwipsPerPixel);
-        QCOMPARE(w.form.picture.Height(), float(size.height()) * TwipsPerPixel);
-        QCOMPARE(w.form.picture.Left(), 0.0f);
-        QCOMPARE(w.form.picture.Top(), 0.0f);
-        QCOMPARE(w.form.slideshowTimer.Interval(), interval);
+        QVERIFY(!w.form.picture.isStretched());
+        QCOMPARE(w.form.picture.picture().size(), size);
+        QCOMPARE(w.form.picture.widthTwips(), float(size.width()) * TwipsPerPixel);
+        QCOMPARE(w.form.picture.heightTwips(), float(size.height()) * TwipsPerPixel);
+        QCOMPARE(w.form.picture.leftTwips(), 0.0f);
+        QCOMPARE(w.form.picture.topTwips(), 0.0f);
+        QCOMPARE(w.form.slideshowTimer.interval(), interval);
     }
 
     static void expectPassedOver(MainWindow &w, const QString &name)
     {
         QVERIFY2(w.form.picture.isHidden(), qPrintable(name));
-        QVERIFY(!w.form.picture.Stretch());
-        QCOMPARE(w.form.slideshowTimer.Interval(), Skip);
+        QVERIFY(!w.form.picture.isStretched());
+        QCOMPARE(w.form.slideshowTimer.interval(), Skip);
     }
 
     // The next `steps` ticks after the start take the names of `order` in
@@ -173,11 +173,11 @@ private slots:
 
         MainWindow w;
         w.openFolder(folder.path());
-        w.form.statusText.setCaption(QStringLiteral("readme.txt  共有 12个字节"));
+        w.form.statusText.setText(QStringLiteral("readme.txt  共有 12个字节"));
         w.form.toggleSlideshow();
         QCOMPARE(w.state.mainWindow.slideshowRunning, true);
         QCOMPARE(w.form.slideshowSwitch.text(), picture::SlideshowStopCaption);
-        QCOMPARE(w.state.mainWindow.slideshowFolder, w.form.folderList.Path() + QLatin1Char('/'));
+        QCOMPARE(w.state.mainWindow.slideshowFolder, w.form.folderList.path() + QLatin1Char('/'));
         // Starting does not name the first file.
         QCOMPARE(w.form.statusText.text(), QStringLiteral("readme.txt  共有 12个字节"));
         if (folder.isPicture(order[0]))
@@ -210,11 +210,11 @@ private slots:
         MainWindow w;
         w.openFolder(folder.path());
         QStringList listed;
-        for (int row = 0; row < w.form.fileList.ListCount(); ++row)
-            listed.append(w.form.fileList.List(row));
+        for (int row = 0; row < w.form.fileList.count(); ++row)
+            listed.append(w.form.fileList.itemText(row));
         QCOMPARE(listed, sorted);
         w.form.fileList.setPattern(QStringLiteral("*.txt"));
-        QCOMPARE(w.form.fileList.ListCount(), 1);
+        QCOMPARE(w.form.fileList.count(), 1);
 
         w.form.toggleSlideshow();
         expectPassedOver(w, sorted[0]);
@@ -281,7 +281,7 @@ private slots:
 
         MainWindow w;
         w.form.picturePane().showPictureFile(shown.file(QStringLiteral("kept.bmp")));
-        w.form.statusText.setCaption(QStringLiteral("kept.bmp"));
+        w.form.statusText.setText(QStringLiteral("kept.bmp"));
         w.openFolder(empty.path());
         w.form.toggleSlideshow();
         // Nothing to load: the current picture is laid out and shown again.
@@ -293,8 +293,8 @@ private slots:
         // Each failing tick ends a pass that found nothing: the next waits.
         for (int tick = 0; tick < 3; ++tick) {
             w.form.showNextSlide();
-            QCOMPARE(w.form.slideshowTimer.Interval(), Unset);
-            QCOMPARE(w.form.picture.Picture().size(), QSize(60, 45));
+            QCOMPARE(w.form.slideshowTimer.interval(), Unset);
+            QCOMPARE(w.form.picture.picture().size(), QSize(60, 45));
             QVERIFY(!w.form.picture.isHidden());
             QCOMPARE(w.form.statusText.text(), QStringLiteral("kept.bmp"));
         }
@@ -312,7 +312,7 @@ private slots:
         for (int tick = 0; tick < 3; ++tick) {
             w.form.showNextSlide();
             QVERIFY(!w.form.statusText.text().contains(QLatin1Char('/')));
-            QVERIFY(w.form.slideshowTimer.Interval() == Skip || w.form.slideshowTimer.Interval() == Unset);
+            QVERIFY(w.form.slideshowTimer.interval() == Skip || w.form.slideshowTimer.interval() == Unset);
         }
         QCOMPARE(w.state.mainWindow.slideshowRunning, true);
         QVERIFY(w.t.boxes.shown.isEmpty());
@@ -338,16 +338,16 @@ private slots:
         w.form.toggleSlideshow();
         QCOMPARE(w.state.mainWindow.slideshowRunning, false);
         QCOMPARE(w.form.slideshowSwitch.text(), picture::SlideshowStartCaption);
-        QCOMPARE(w.form.slideshowTimer.Interval(), 0);
+        QCOMPARE(w.form.slideshowTimer.interval(), 0);
         QVERIFY(!w.form.slideshowTimer.isRunning());
-        QSignalSpy ticks(&w.form.slideshowTimer, &runtime::Timer::Tick);
+        QSignalSpy ticks(&w.form.slideshowTimer, &runtime::Timer::timeout);
         // A timer still passing over files at 1 ms would tick in this time.
         QVERIFY(testing::letTicksPass(10));
         QCOMPARE(ticks.count(), 0);
-        w.form.statusText.setCaption(QStringLiteral("unchanged"));
+        w.form.statusText.setText(QStringLiteral("unchanged"));
         w.form.showNextSlide();
         QCOMPARE(w.form.statusText.text(), QStringLiteral("unchanged"));
-        QCOMPARE(w.form.slideshowTimer.Interval(), 0);
+        QCOMPARE(w.form.slideshowTimer.interval(), 0);
         QVERIFY(w.t.boxes.shown.isEmpty());
     }
 
@@ -374,13 +374,13 @@ private slots:
         w.state.settings.slideshowSeconds = slideshowSeconds;
         w.openFolder(folder.path());
         w.form.toggleSlideshow();
-        QCOMPARE(w.form.slideshowTimer.Interval(), Skip);
+        QCOMPARE(w.form.slideshowTimer.interval(), Skip);
         const QList<int> pass{Skip, rest, Skip, Skip, rest, Skip, Skip, rest};
         for (qsizetype step = 1; step <= pass.size(); ++step) {
             w.form.showNextSlide();
             QCOMPARE(w.form.statusText.text(), order[step % 3]);
             QVERIFY(w.form.picture.isHidden());
-            QCOMPARE(w.form.slideshowTimer.Interval(), pass[step - 1]);
+            QCOMPARE(w.form.slideshowTimer.interval(), pass[step - 1]);
         }
         QCOMPARE(w.state.mainWindow.slideshowRunning, true);
         QVERIFY(w.t.boxes.shown.isEmpty());
@@ -396,13 +396,13 @@ private slots:
         folder.text(QStringLiteral("c.txt"));
         MainWindow w;
         w.openFolder(folder.path());
-        QSignalSpy ticks(&w.form.slideshowTimer, &runtime::Timer::Tick);
+        QSignalSpy ticks(&w.form.slideshowTimer, &runtime::Timer::timeout);
         w.form.toggleSlideshow();
         QTRY_COMPARE(ticks.count(), 2);
         // Far less than the rest of 4 s, far more than steps at 1 ms would need.
         QVERIFY(testing::letTicksPass(30));
         QCOMPARE(ticks.count(), 2);
-        QCOMPARE(w.form.slideshowTimer.Interval(), Unset);
+        QCOMPARE(w.form.slideshowTimer.interval(), Unset);
     }
 
     void twoClicksStartAndStopKeepingThePicture()
@@ -424,7 +424,7 @@ private slots:
             return;
         w.form.picture.setPicture(QImage());
         w.form.showNextSlide();
-        QVERIFY(w.form.picture.Picture().isNull());
+        QVERIFY(w.form.picture.picture().isNull());
     }
 
     void intervalIsReadAnewAtEveryStep_data()
@@ -450,10 +450,10 @@ private slots:
         w.openFolder(folder.path());
         w.state.settings.slideshowSeconds = atStart;
         w.form.toggleSlideshow();
-        QCOMPARE(w.form.slideshowTimer.Interval(), startInterval);
+        QCOMPARE(w.form.slideshowTimer.interval(), startInterval);
         w.state.settings.slideshowSeconds = atStep;
         w.form.showNextSlide();
-        QCOMPARE(w.form.slideshowTimer.Interval(), stepInterval);
+        QCOMPARE(w.form.slideshowTimer.interval(), stepInterval);
         QVERIFY(!w.form.picture.isHidden());
     }
 
@@ -467,15 +467,15 @@ private slots:
         // Starting sets the interval last: the picture is already shown.
         w.form.toggleSlideshow();
         QVERIFY(!w.form.picture.isHidden());
-        QCOMPARE(w.form.slideshowTimer.Interval(), Skip);
+        QCOMPARE(w.form.slideshowTimer.interval(), Skip);
         // A step sets it before laying out: the picture stays hidden, and
         // this pass, having shown none, waits as long as an unset interval.
         w.form.showNextSlide();
         QCOMPARE(w.form.statusText.text(), QStringLiteral("p.bmp"));
-        QCOMPARE(w.form.picture.Picture().size(), QSize(20, 20));
+        QCOMPARE(w.form.picture.picture().size(), QSize(20, 20));
         QVERIFY(w.form.picture.isHidden());
-        QVERIFY(!w.form.picture.Stretch());
-        QCOMPARE(w.form.slideshowTimer.Interval(), Unset);
+        QVERIFY(!w.form.picture.isStretched());
+        QCOMPARE(w.form.slideshowTimer.interval(), Unset);
         QVERIFY(w.t.boxes.shown.isEmpty());
     }
 
@@ -488,26 +488,26 @@ private slots:
         w.openFolder(folder.path());
 
         w.form.toggleSlideshow();
-        QCOMPARE(w.form.picture.Width(), 19590.0f);
-        QVERIFY(!w.form.picture.Stretch());
+        QCOMPARE(w.form.picture.widthTwips(), 19590.0f);
+        QVERIFY(!w.form.picture.isStretched());
         QVERIFY(!w.form.horizontalBar.isHidden());
         QVERIFY(!w.form.verticalBar.isHidden());
 
         w.state.settings.fitLargePictures = true;
         w.form.showNextSlide();
         // The width limits: 19590 x 16500 twips fitted to 9800 wide.
-        QCOMPARE(w.form.picture.Width(), 9800.0f);
-        QCOMPARE(qRound(w.form.picture.Height()), 8254);
-        QVERIFY(w.form.picture.Stretch());
+        QCOMPARE(w.form.picture.widthTwips(), 9800.0f);
+        QCOMPARE(qRound(w.form.picture.heightTwips()), 8254);
+        QVERIFY(w.form.picture.isStretched());
         QVERIFY(!w.form.picture.isHidden());
         QVERIFY(w.form.horizontalBar.isHidden());
         QVERIFY(w.form.verticalBar.isHidden());
 
         w.state.settings.fitLargePictures = false;
         w.form.showNextSlide();
-        QCOMPARE(w.form.picture.Width(), 19590.0f);
-        QCOMPARE(w.form.picture.Height(), 16500.0f);
-        QVERIFY(!w.form.picture.Stretch());
+        QCOMPARE(w.form.picture.widthTwips(), 19590.0f);
+        QCOMPARE(w.form.picture.heightTwips(), 16500.0f);
+        QVERIFY(!w.form.picture.isStretched());
         QVERIFY(!w.form.horizontalBar.isHidden());
     }
 

@@ -126,13 +126,13 @@ class SlideshowPrefetchTest : public QObject {
         const QSize size = folder.shownSize(name);
         if (!size.isValid()) {
             QVERIFY2(w.form.picture.isHidden(), qPrintable(name));
-            QCOMPARE(w.form.slideshowTimer.Interval(), Skip);
+            QCOMPARE(w.form.slideshowTimer.interval(), Skip);
             return;
         }
         QVERIFY2(!w.form.picture.isHidden(), qPrintable(name));
-        QCOMPARE(w.form.picture.Picture().size(), size);
-        QCOMPARE(w.form.picture.Width(), float(size.width()) * TwipsPerPixel);
-        QCOMPARE(w.form.slideshowTimer.Interval(), Unset);
+        QCOMPARE(w.form.picture.picture().size(), size);
+        QCOMPARE(w.form.picture.widthTwips(), float(size.width()) * TwipsPerPixel);
+        QCOMPARE(w.form.slideshowTimer.interval(), Unset);
     }
 
 private slots:
@@ -150,7 +150,7 @@ private slots:
     {
         QFETCH(int, interval);
         runtime::Timer timer;
-        QSignalSpy ticks(&timer, &runtime::Timer::Tick);
+        QSignalSpy ticks(&timer, &runtime::Timer::timeout);
         timer.setInterval(1);
         QElapsedTimer clock;
         clock.start();
@@ -161,14 +161,14 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(ticks.count(), 0);
         QCOMPARE(timer.isRunning(), interval > 0);
-        QCOMPARE(timer.Interval(), interval);
+        QCOMPARE(timer.interval(), interval);
     }
 
     void oneMillisecondSetAgainAtEachTickKeepsTicking()
     {
         runtime::Timer timer;
         int ticks = 0;
-        connect(&timer, &runtime::Timer::Tick, this, [&] {
+        connect(&timer, &runtime::Timer::timeout, this, [&] {
             ++ticks;
             timer.setInterval(ticks < 20 ? 1 : 0);
         });
@@ -282,17 +282,17 @@ private slots:
             const QString &name = order[step % 2];
             QCOMPARE(w.form.statusText.text(), name);
             QVERIFY(!w.form.picture.isHidden());
-            QCOMPARE(w.form.picture.Stretch(), fitLargePictures);
+            QCOMPARE(w.form.picture.isStretched(), fitLargePictures);
             const QSize size = folder.shownSize(name);
-            QCOMPARE(w.form.picture.PictureSize(), size);
+            QCOMPARE(w.form.picture.pictureSize(), size);
             if (fitLargePictures && size == large) {
-                QCOMPARE(w.form.picture.Width(), 9800.0f);
+                QCOMPARE(w.form.picture.widthTwips(), 9800.0f);
                 QVERIFY(w.form.horizontalBar.isHidden());
             } else {
-                QCOMPARE(w.form.picture.Width(), float(size.width()) * TwipsPerPixel);
+                QCOMPARE(w.form.picture.widthTwips(), float(size.width()) * TwipsPerPixel);
             }
             // What the copy and the full-screen view take is the whole picture.
-            QCOMPARE(w.form.picture.Picture().size(), size);
+            QCOMPARE(w.form.picture.picture().size(), size);
         }
         QVERIFY(w.t.boxes.shown.isEmpty());
     }
@@ -351,12 +351,12 @@ private slots:
         QCOMPARE(w.form.statusText.text(), target);
         QCOMPARE(!w.form.picture.isHidden(), shown.isValid());
         if (shown.isValid()) {
-            QCOMPARE(w.form.picture.PictureSize(), shown);
-            QCOMPARE(w.form.picture.Picture().pixel(0, 0), qRgb(255, 0, 0));
-            QCOMPARE(w.form.slideshowTimer.Interval(), Unset);
+            QCOMPARE(w.form.picture.pictureSize(), shown);
+            QCOMPARE(w.form.picture.picture().pixel(0, 0), qRgb(255, 0, 0));
+            QCOMPARE(w.form.slideshowTimer.interval(), Unset);
         } else {
-            QVERIFY(!w.form.picture.Stretch());
-            QCOMPARE(w.form.slideshowTimer.Interval(), Skip);
+            QVERIFY(!w.form.picture.isStretched());
+            QCOMPARE(w.form.slideshowTimer.interval(), Skip);
         }
         QVERIFY(w.t.boxes.shown.isEmpty());
     }
@@ -427,9 +427,9 @@ private slots:
         w.form.showNextSlide();
         QCOMPARE(w.form.statusText.text(), QString());
         QVERIFY(w.form.picture.isHidden());
-        QCOMPARE(w.form.slideshowTimer.Interval(), Unset);
+        QCOMPARE(w.form.slideshowTimer.interval(), Unset);
         w.form.showNextSlide();
-        QCOMPARE(w.form.slideshowTimer.Interval(), Unset);
+        QCOMPARE(w.form.slideshowTimer.interval(), Unset);
         QCOMPARE(w.state.mainWindow.slideshowRunning, true);
     }
 
@@ -449,7 +449,7 @@ private slots:
         for (int i = 0; i < 5; ++i) {
             w.form.showNextSlide();
             QVERIFY(w.form.picture.isHidden());
-            intervals.append(w.form.slideshowTimer.Interval());
+            intervals.append(w.form.slideshowTimer.interval());
         }
         const qsizetype skipped = intervals.count(Skip);
         QVERIFY2(skipped <= 2, qPrintable(QString::number(skipped)));
@@ -469,14 +469,14 @@ private slots:
         QVERIFY(waitUntilPrepared(w));
         w.state.settings.fitLargePictures = true;
         w.form.showNextSlide();
-        QVERIFY(w.form.picture.Stretch());
-        QCOMPARE(w.form.picture.Width(), 9800.0f);
+        QVERIFY(w.form.picture.isStretched());
+        QCOMPARE(w.form.picture.widthTwips(), 9800.0f);
         QVERIFY(waitUntilPrepared(w));
         w.state.settings.fitLargePictures = false;
         w.form.showNextSlide();
-        QVERIFY(!w.form.picture.Stretch());
-        QCOMPARE(w.form.picture.Width(), 19590.0f);
-        QCOMPARE(w.form.picture.Picture().size(), large);
+        QVERIFY(!w.form.picture.isStretched());
+        QCOMPARE(w.form.picture.widthTwips(), 19590.0f);
+        QCOMPARE(w.form.picture.picture().size(), large);
     }
 
     // Stopping drops the work in flight: nothing is kept once it ends, and
@@ -495,17 +495,17 @@ private slots:
         waitForWorkers();
         QVERIFY(!w.prefetch().ready());
         w.form.showNextSlide();
-        QCOMPARE(w.form.picture.PictureSize(), QSize(3000, 2000));
+        QCOMPARE(w.form.picture.pictureSize(), QSize(3000, 2000));
 
         // Started elsewhere while the old folder's picture is still decoding.
         w.form.toggleSlideshow();
         w.form.toggleSlideshow();
         w.start(second.path());
-        QCOMPARE(w.form.picture.PictureSize(), QSize(20, 10));
+        QCOMPARE(w.form.picture.pictureSize(), QSize(20, 10));
         QVERIFY(waitUntilPrepared(w));
         w.form.showNextSlide();
         QCOMPARE(w.form.statusText.text(), QStringLiteral("small.bmp"));
-        QCOMPARE(w.form.picture.PictureSize(), QSize(20, 10));
+        QCOMPARE(w.form.picture.pictureSize(), QSize(20, 10));
     }
 
     void closingTheWindowWithAPictureInFlight()
@@ -529,7 +529,7 @@ private slots:
         form->folderList.setPath(folder.path());
         form->toggleSlideshow();
         form->toggleSlideshow();
-        QCOMPARE(form->picture.PictureSize(), QSize(3000, 2000));
+        QCOMPARE(form->picture.pictureSize(), QSize(3000, 2000));
         QVERIFY(QTest::qWaitFor([&] { return form->slideshowTimer.findChild<picture::SlidePrefetch *>()->ready(); }));
         form->showNextSlide();
         QVERIFY(!form->picture.isHidden());

@@ -36,13 +36,13 @@ struct Program {
         } catch (const std::exception &) {
             return false;
         }
-        return form.fileList.Path() == form.folderList.Path();
+        return form.fileList.path() == form.folderList.path();
     }
 
     [[nodiscard]] int rowOf(const QString &name) const
     {
-        for (int row = 0; row < form.fileList.ListCount(); ++row) {
-            if (form.fileList.List(row) == name)
+        for (int row = 0; row < form.fileList.count(); ++row) {
+            if (form.fileList.itemText(row) == name)
                 return row;
         }
         return -1;
@@ -55,10 +55,10 @@ struct Program {
         const int row = rowOf(name);
         if (row < 0)
             return -1;
-        form.fileList.setListIndex(-1);
+        form.fileList.setCurrentRow(-1);
         QElapsedTimer clock;
         clock.start();
-        form.fileList.setListIndex(row);
+        form.fileList.setCurrentRow(row);
         return clock.elapsed();
     }
 

@@ -184,7 +184,7 @@ int clickInChild(const QStringList &arguments)
     if (!program.openFolder(arguments.value(0)))
         return 4;
     program.click(ShownBefore);
-    if (program.form.picture.Picture().size() != ShownBeforeSize)
+    if (program.form.picture.picture().size() != ShownBeforeSize)
         return 5;
     if (const int answer = arguments.value(2).toInt())
         program.t.boxes.answer(answer);
@@ -193,8 +193,8 @@ int clickInChild(const QStringList &arguments)
     report(QStringLiteral("growth-kb"), peakResidentKilobytes() - before);
     report(QStringLiteral("took-ms"), took);
     report(QStringLiteral("picture"), !program.form.picture.isHidden());
-    report(QStringLiteral("stretched"), program.form.picture.Stretch());
-    report(QStringLiteral("picture-size"), sizeText(program.form.picture.Picture().size()));
+    report(QStringLiteral("stretched"), program.form.picture.isStretched());
+    report(QStringLiteral("picture-size"), sizeText(program.form.picture.picture().size()));
     report(QStringLiteral("viewer"), program.viewerShown());
     report(QStringLiteral("viewer-title"), program.viewer() ? program.viewer()->windowTitle() : QString());
     report(QStringLiteral("prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
@@ -328,21 +328,21 @@ private slots:
         QVERIFY(program.openFolder(folder.path()));
         program.click(QStringLiteral("photo-48mp.jpg"));
         QVERIFY(!program.form.picture.isHidden());
-        QCOMPARE(program.form.picture.Stretch(), fitLargePictures);
+        QCOMPARE(program.form.picture.isStretched(), fitLargePictures);
         // The pane is 9800 x 11000 twips: 120000 x 90000 fitted is 9800 x 7350.
         if (fitLargePictures) {
-            QCOMPARE(program.form.picture.Width(), 9800.f);
-            QCOMPARE(program.form.picture.Height(), 7350.f);
+            QCOMPARE(program.form.picture.widthTwips(), 9800.f);
+            QCOMPARE(program.form.picture.heightTwips(), 7350.f);
             QVERIFY(program.form.horizontalBar.isHidden());
             return;
         }
         // 8000 pixels at 15 twips each, 110200 more than the pane's 9800.
-        QCOMPARE(program.form.picture.Width(), 120000.f);
+        QCOMPARE(program.form.picture.widthTwips(), 120000.f);
         QVERIFY(!program.form.horizontalBar.isHidden());
         QVERIFY(!program.form.verticalBar.isHidden());
-        QCOMPARE(program.form.horizontalBar.Max(), 110200);
-        program.form.horizontalBar.setValue(program.form.horizontalBar.Max());
-        QCOMPARE(program.form.picture.Left(), -float(program.form.horizontalBar.Max()));
+        QCOMPARE(program.form.horizontalBar.maximumTwips(), 110200);
+        program.form.horizontalBar.setValue(program.form.horizontalBar.maximumTwips());
+        QCOMPARE(program.form.picture.leftTwips(), -float(program.form.horizontalBar.maximumTwips()));
     }
 
     // Every bad file costs the slideshow one failing step; the pictures
@@ -374,11 +374,11 @@ private slots:
             QCOMPARE(program.form.statusText.text(), name);
             if (pictures.contains(name)) {
                 QVERIFY2(!program.form.picture.isHidden(), qPrintable(name));
-                QCOMPARE(program.form.picture.Picture().size(), pictures.value(name));
-                QCOMPARE(program.form.slideshowTimer.Interval(), 4000);
+                QCOMPARE(program.form.picture.picture().size(), pictures.value(name));
+                QCOMPARE(program.form.slideshowTimer.interval(), 4000);
             } else {
                 QVERIFY2(program.form.picture.isHidden(), qPrintable(name));
-                QCOMPARE(program.form.slideshowTimer.Interval(), 1);
+                QCOMPARE(program.form.slideshowTimer.interval(), 1);
             }
         }
         QCOMPARE(program.state.mainWindow.slideshowRunning, true);

@@ -240,7 +240,7 @@ int clickNodeInChild(const QStringList &arguments)
     program.t.boxes.shown.clear();
     program.click(QStringLiteral("steady.png"));
     report(QStringLiteral("steady-shown"),
-           !program.form.picture.isHidden() && program.form.picture.Picture().size() == PictureSize);
+           !program.form.picture.isHidden() && program.form.picture.picture().size() == PictureSize);
     return 0;
 }
 
@@ -258,7 +258,7 @@ int chooseNodeInChild(const QStringList &arguments)
         return 0;
     program.t.platform.filesToChoose.push_back(chosen);
     viewer->openFile();
-    report(QStringLiteral("text"), viewer->textBox.Text());
+    report(QStringLiteral("text"), viewer->textBox.text());
     report(QStringLiteral("caption"), viewer->windowTitle());
     return 0;
 }
@@ -279,7 +279,7 @@ int saveOverNodeInChild(const QStringList &arguments)
         return 0;
     viewer->saveFile();
     report(QStringLiteral("told"), !program.t.boxes.shown.isEmpty());
-    report(QStringLiteral("text"), viewer->textBox.Text());
+    report(QStringLiteral("text"), viewer->textBox.text());
     report(QStringLiteral("node-kept"), !isOrdinaryFile(notes) && QFileInfo::exists(notes));
     return 0;
 }
@@ -297,7 +297,7 @@ int slideshowOverNodeInChild(const QStringList &arguments)
     if (program.form.picture.isHidden())
         return 5;
     // The pictures differ in size, which tells which one is shown.
-    const bool firstIsOne = program.form.picture.Picture().size() == PictureSize;
+    const bool firstIsOne = program.form.picture.picture().size() == PictureSize;
     const QString shown = firstIsOne ? QStringLiteral("one.png") : QStringLiteral("two.png");
     const QString other = firstIsOne ? QStringLiteral("two.png") : QStringLiteral("one.png");
     NodeInPlace node;
@@ -305,7 +305,7 @@ int slideshowOverNodeInChild(const QStringList &arguments)
         return 0;
     program.form.showNextSlide();
     report(QStringLiteral("step-on-node"), program.form.statusText.text() == other);
-    report(QStringLiteral("step-failed"), program.form.slideshowTimer.Interval() == 1);
+    report(QStringLiteral("step-failed"), program.form.slideshowTimer.interval() == 1);
     report(QStringLiteral("went-on"), stepUntilShown(program, shown, 2));
     report(QStringLiteral("prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
     return 0;
@@ -323,7 +323,7 @@ int unreadableInChild(const QStringList &arguments)
         return 4;
     report(QStringLiteral("enter-closed"), program.openFolder(closed));
     report(QStringLiteral("still-listed"),
-           program.form.fileList.Path() == folder && program.form.fileList.ListCount() == 3);
+           program.form.fileList.path() == folder && program.form.fileList.count() == 3);
 
     // The text file cannot be read.
     program.click(QStringLiteral("secret.dat"));
@@ -341,7 +341,7 @@ int unreadableInChild(const QStringList &arguments)
         failing += !program.form.picture.isHidden() ? 0 : 1;
     }
     report(QStringLiteral("failing-steps"), qint64(failing));
-    report(QStringLiteral("resting"), program.form.slideshowTimer.Interval() == 4000);
+    report(QStringLiteral("resting"), program.form.slideshowTimer.interval() == 4000);
     report(QStringLiteral("running"), program.state.mainWindow.slideshowRunning);
     program.click(QStringLiteral("picture.png"));
     report(QStringLiteral("click-prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
@@ -359,9 +359,9 @@ int startInChild(const QStringList &arguments)
     if (::chdir(QFile::encodeName(arguments.value(0)).constData()) != 0)
         return 4;
     Program program;
-    report(QStringLiteral("folder"), program.form.folderList.Path());
-    report(QStringLiteral("files-of"), program.form.fileList.Path());
-    report(QStringLiteral("files"), program.form.fileList.ListCount() > 0 ? program.form.fileList.List(0) : QString());
+    report(QStringLiteral("folder"), program.form.folderList.path());
+    report(QStringLiteral("files-of"), program.form.fileList.path());
+    report(QStringLiteral("files"), program.form.fileList.count() > 0 ? program.form.fileList.itemText(0) : QString());
     report(QStringLiteral("prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
     return 0;
 }
@@ -408,7 +408,7 @@ private slots:
         // The program goes on: the next click shows the next picture.
         program.click(QStringLiteral("steady.png"));
         QVERIFY(!program.form.picture.isHidden());
-        QCOMPARE(program.form.picture.Picture().size(), PictureSize);
+        QCOMPARE(program.form.picture.picture().size(), PictureSize);
     }
 
     // A file replaced, after the list was read, by a node that would make a
@@ -540,8 +540,8 @@ private slots:
         }
         // Going back into it is refused, and the lists stay as they were.
         QVERIFY(!program.openFolder(folder));
-        QCOMPARE(program.form.folderList.Path(), folder);
-        QCOMPARE(program.form.fileList.ListCount(), 2);
+        QCOMPARE(program.form.folderList.path(), folder);
+        QCOMPARE(program.form.fileList.count(), 2);
         QVERIFY(program.openFolder(dir.path()));
     }
 
@@ -566,9 +566,9 @@ private slots:
             program.form.showNextSlide();
             QVERIFY(program.form.picture.isHidden());
             if (i == 0)
-                QVERIFY(program.form.slideshowTimer.Interval() == 1 || program.form.slideshowTimer.Interval() == 4000);
+                QVERIFY(program.form.slideshowTimer.interval() == 1 || program.form.slideshowTimer.interval() == 4000);
             else
-                QCOMPARE(program.form.slideshowTimer.Interval(), 4000);
+                QCOMPARE(program.form.slideshowTimer.interval(), 4000);
         }
         QCOMPARE(program.state.mainWindow.slideshowRunning, true);
         QVERIFY(program.t.boxes.shown.isEmpty());
@@ -581,7 +581,7 @@ private slots:
 
         program.form.toggleSlideshow();
         QVERIFY(!program.form.picture.isHidden());
-        QCOMPARE(program.form.slideshowTimer.Interval(), 4000);
+        QCOMPARE(program.form.slideshowTimer.interval(), 4000);
         QVERIFY(stepUntilShown(program, QStringLiteral("back.png"), 2));
         QVERIFY(program.t.boxes.shown.isEmpty());
     }
@@ -682,7 +682,7 @@ private slots:
         text::TextViewer &form = viewer.form();
         if (edited)
             typeAtEnd(form, QStringLiteral("加上"));
-        const QByteArray shown = form.textBox.Text().toUtf8();
+        const QByteArray shown = form.textBox.text().toUtf8();
         const int counted = program.state.textViewer.editCount;
         changeBehindTheViewer(viewer.path, OtherProgram::Replaces);
 
@@ -712,7 +712,7 @@ private slots:
         QCOMPARE(readFile(viewer.path), overwrite ? shown : OtherProgramsText);
         if (!overwrite) {
             QVERIFY(program.viewerShown());
-            QCOMPARE(form.textBox.Text().toUtf8(), shown);
+            QCOMPARE(form.textBox.text().toUtf8(), shown);
             QCOMPARE(form.windowTitle(), viewer.path);
             QCOMPARE(program.state.textViewer.editCount, counted);
             QCOMPARE(program.t.platform.calls.contains(QStringLiteral("chooseFileToOpen")), false);
@@ -728,7 +728,7 @@ private slots:
         if (road == QLatin1String("open"))
             QVERIFY(program.t.platform.calls.contains(QStringLiteral("chooseFileToOpen")));
         if (road == QLatin1String("click"))
-            QCOMPARE(form.textBox.Text(), QStringLiteral("另一个\n"));
+            QCOMPARE(form.textBox.text(), QStringLiteral("另一个\n"));
     }
 
     // Each way another program changes the file is noticed. A file that is
@@ -783,21 +783,21 @@ private slots:
         const QByteArrayList before = namesOnDisk(dir.path());
         Program program;
         QVERIFY(program.openFolder(dir.path()));
-        QCOMPARE(program.form.fileList.ListCount(), 2);
-        const QString pictureName = program.form.fileList.List(0).endsWith(QLatin1String(".png"))
-                                        ? program.form.fileList.List(0)
-                                        : program.form.fileList.List(1);
-        const QString textName = program.form.fileList.List(0) == pictureName ? program.form.fileList.List(1)
-                                                                              : program.form.fileList.List(0);
+        QCOMPARE(program.form.fileList.count(), 2);
+        const QString pictureName = program.form.fileList.itemText(0).endsWith(QLatin1String(".png"))
+                                        ? program.form.fileList.itemText(0)
+                                        : program.form.fileList.itemText(1);
+        const QString textName = program.form.fileList.itemText(0) == pictureName ? program.form.fileList.itemText(1)
+                                                                                  : program.form.fileList.itemText(0);
 
         program.click(pictureName);
         QCOMPARE(program.t.boxes.prompts(), QStringList{});
         QVERIFY(!program.form.picture.isHidden());
-        QCOMPARE(program.form.picture.Picture().size(), PictureSize);
+        QCOMPARE(program.form.picture.picture().size(), PictureSize);
 
         program.click(textName);
         QVERIFY(program.viewerShown());
-        QCOMPARE(program.viewer()->textBox.Text(), QStringLiteral("原来的\n"));
+        QCOMPARE(program.viewer()->textBox.text(), QStringLiteral("原来的\n"));
         typeAtEnd(*program.viewer(), QStringLiteral("加上"));
         program.viewer()->saveFile();
         QCOMPARE(program.t.boxes.prompts(), QStringList{});
@@ -828,7 +828,7 @@ private slots:
         const QByteArrayList before = namesOnDisk(folder);
         Program program;
         QVERIFY(program.openFolder(folder));
-        QCOMPARE(program.form.fileList.ListCount(), 3);
+        QCOMPARE(program.form.fileList.count(), 3);
 
         program.click(runtime::decodeFileName(pictureBytes));
         QVERIFY(!program.form.picture.isHidden());
@@ -881,7 +881,7 @@ private slots:
         QVERIFY(writeFile(folder + QStringLiteral("/inside.png"), smallPicture()));
         Program program;
         QVERIFY(program.openFolder(folder));
-        QCOMPARE(program.form.fileList.ListCount(), 1);
+        QCOMPARE(program.form.fileList.count(), 1);
         program.click(QStringLiteral("inside.png"));
         QVERIFY(!program.form.picture.isHidden());
         QCOMPARE(program.state.mainWindow.clickedPath, folder + QStringLiteral("/inside.png"));
@@ -899,8 +899,8 @@ private slots:
         QVERIFY(QFile::link(QStringLiteral("."), dir.filePath(QStringLiteral("again"))));
         Program program;
         QVERIFY(program.openFolder(dir.path()));
-        QCOMPARE(program.form.fileList.ListCount(), 1);
-        QCOMPARE(program.form.fileList.List(0), QStringLiteral("picture.png"));
+        QCOMPARE(program.form.fileList.count(), 1);
+        QCOMPARE(program.form.fileList.itemText(0), QStringLiteral("picture.png"));
         QVERIFY(!program.openFolder(dir.filePath(QStringLiteral("self"))));
 
         QString deeper = dir.path();
@@ -908,7 +908,7 @@ private slots:
         for (; entered < 100 && program.openFolder(deeper + QStringLiteral("/again")); ++entered)
             deeper += QStringLiteral("/again");
         QVERIFY(entered >= 1);
-        QCOMPARE(program.form.fileList.ListCount(), 1);
+        QCOMPARE(program.form.fileList.count(), 1);
         program.click(QStringLiteral("picture.png"));
         QVERIFY(!program.form.picture.isHidden());
 

@@ -58,7 +58,7 @@ int editedInChild(const QStringList &arguments)
         testing::typeAt(viewer->textBox, 0, Typed);
         report(QStringLiteral("loading"), viewer->textBox.loading());
     } else if (mode != QLatin1String("unedited")) {
-        testing::typeAt(viewer->textBox, int(viewer->textBox.Text().size()), Typed);
+        testing::typeAt(viewer->textBox, int(viewer->textBox.text().size()), Typed);
     }
     if (mode == QLatin1String("asking")) {
         program.t.boxes.whileShown = [](const testing::ScriptedMessageBoxes::Shown &shown) {

@@ -81,7 +81,7 @@ private slots:
             const QSize expected = shown.value(name);
             QVERIFY2(!program.form.picture.isHidden() == expected.isValid(), qPrintable(name));
             if (expected.isValid())
-                QCOMPARE(program.form.picture.Picture().size(), expected);
+                QCOMPARE(program.form.picture.picture().size(), expected);
             QCoreApplication::sendPostedEvents();
             if (step == WarmUpSteps)
                 run.warmedUp();

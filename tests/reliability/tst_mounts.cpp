@@ -186,11 +186,11 @@ private slots:
         app::MainWindow &form = program.form;
         const int row = form.driveList.findData(root);
         QVERIFY(row > 0);
-        const QString folderBefore = form.folderList.Path();
+        const QString folderBefore = form.folderList.path();
 
         form.driveList.setCurrentIndex(row);
-        QCOMPARE(form.driveList.Drive(), root);
-        QCOMPARE(form.folderList.Path(), folderBefore);
+        QCOMPARE(form.driveList.drive(), root);
+        QCOMPARE(form.folderList.path(), folderBefore);
         QCOMPARE(program.t.boxes.prompts(), QStringList{root + QStringLiteral("没有响应,请稍后再试!")});
 
         // Its parent lists it without asking it anything.
@@ -201,7 +201,7 @@ private slots:
         QCOMPARE(found.size(), 1);
         form.folderList.setCurrentIndex(found.at(0));
         QTest::keyClick(&form.folderList, Qt::Key_Return);
-        QCOMPARE(form.folderList.Path(), mount.parent());
+        QCOMPARE(form.folderList.path(), mount.parent());
         QCOMPARE(program.t.boxes.prompts().size(), 2);
         QCOMPARE(program.t.boxes.prompts().at(1), root + QStringLiteral("没有响应,请稍后再试!"));
     }
@@ -234,24 +234,24 @@ private slots:
         reliability::Program program;
         app::MainWindow &form = program.form;
         form.driveList.setDrive(QStringLiteral("/"));
-        QSignalSpy changes(&form.driveList, &runtime::DriveList::Change);
-        const QString folderBefore = form.folderList.Path();
+        QSignalSpy changes(&form.driveList, &runtime::DriveList::driveChanged);
+        const QString folderBefore = form.folderList.path();
 
         QVERIFY(::mount("veskarin-test", QFile::encodeName(stick).constData(), "tmpfs", 0, "size=1m") == 0);
         QTRY_VERIFY(form.driveList.findData(stick) > 0);
-        QCOMPARE(form.driveList.Drive(), QStringLiteral("/"));
+        QCOMPARE(form.driveList.drive(), QStringLiteral("/"));
         QCOMPARE(changes.count(), 0);
 
         form.driveList.setCurrentIndex(form.driveList.findData(stick));
         QCOMPARE(changes.count(), 1);
-        QCOMPARE(form.folderList.Path(), stick);
+        QCOMPARE(form.folderList.path(), stick);
         QVERIFY(program.openFolder(folderBefore));
 
         QVERIFY(::umount2(QFile::encodeName(stick).constData(), MNT_DETACH) == 0);
         QTRY_COMPARE(form.driveList.findData(stick), -1);
-        QCOMPARE(form.driveList.Drive(), runtime::volumeHolding(stick, runtime::MountTable::program().driveRoots()));
+        QCOMPARE(form.driveList.drive(), runtime::volumeHolding(stick, runtime::MountTable::program().driveRoots()));
         QCOMPARE(changes.count(), 1);
-        QCOMPARE(form.folderList.Path(), folderBefore);
+        QCOMPARE(form.folderList.path(), folderBefore);
         QVERIFY(program.t.boxes.shown.isEmpty());
     }
 };

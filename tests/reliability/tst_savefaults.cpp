@@ -79,7 +79,7 @@ void expectFailedSave(EditedViewer &viewer, Route route, const QString &message)
         expected.prepend(text::SaveQuestion);
     QCOMPARE(viewer.program.t.boxes.prompts(), expected);
     QVERIFY(viewer.program.viewerShown());
-    QVERIFY(viewer.form().textBox.Text().contains(Edit));
+    QVERIFY(viewer.form().textBox.text().contains(Edit));
     QVERIFY(viewer.program.state.textViewer.editCount > 1);
     if (route == Route::CloseWithYes)
         QCOMPARE(viewer.program.state.textViewer.activeWithoutPrompt, true);
@@ -132,7 +132,7 @@ int saveAsUserInChild(const QStringList &arguments)
     report(QStringLiteral("message"), viewer.saveBy(route));
     report(QStringLiteral("prompts"), viewer.program.t.boxes.prompts().join(QLatin1Char('|')));
     report(QStringLiteral("viewer"), viewer.program.viewerShown());
-    report(QStringLiteral("edit-kept"), viewer.form().textBox.Text().contains(Edit));
+    report(QStringLiteral("edit-kept"), viewer.form().textBox.text().contains(Edit));
     report(QStringLiteral("b1"), qint64(viewer.program.state.textViewer.editCount));
     return 0;
 }

@@ -84,7 +84,7 @@ int openInChild(const QStringList &arguments)
     if (!viewer)
         return 5;
     viewer->textBox.finishLoading();
-    report(QStringLiteral("length"), qint64(viewer->textBox.Text().size()));
+    report(QStringLiteral("length"), qint64(viewer->textBox.text().size()));
     report(QStringLiteral("wraps-anywhere"), viewer->textBox.wordWrapMode() == QTextOption::WrapAnywhere);
     report(QStringLiteral("longest-paragraph"), longestParagraph(*viewer->textBox.document()));
     return 0;
@@ -122,7 +122,7 @@ int showAndSaveInChild(const QStringList &arguments)
     viewer->show();
     viewer->textBox.finishLoading();
     (void)viewer->grab();
-    report(QStringLiteral("shown"), viewer->textBox.FileName() == path && viewer->windowTitle() == path);
+    report(QStringLiteral("shown"), viewer->textBox.fileName() == path && viewer->windowTitle() == path);
     report(QStringLiteral("longest-paragraph"), longestParagraph(*viewer->textBox.document()));
     report(QStringLiteral("growth-kb"), peakResidentKilobytes() - before);
     viewer->saveFile();
@@ -216,7 +216,7 @@ private slots:
         const QString path = viewer.dir.filePath(QStringLiteral("file.txt"));
         QCOMPARE(viewer.onDisk(QStringLiteral("file.txt")), bytes);
         QCOMPARE(viewer.program.t.boxes.prompts(), QStringList{path + text::ReadOnlySuffix});
-        QVERIFY(form.textBox.Text().contains(typed));
+        QVERIFY(form.textBox.text().contains(typed));
         QVERIFY(viewer.program.state.textViewer.editCount > 1);
     }
 

@@ -37,7 +37,7 @@ inline const QList<DesignedControl> &designedMainWindowColumn()
 
 template <class C> [[nodiscard]] QRectF twipsOf(const C &control)
 {
-    return {control.Left(), control.Top(), control.Width(), control.Height()};
+    return {control.leftTwips(), control.topTwips(), control.widthTwips(), control.heightTwips()};
 }
 
 // A control of the main window by its designed name, and where it lies now.

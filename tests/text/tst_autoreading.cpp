@@ -181,7 +181,7 @@ private slots:
         form->autoReadingButton.click();
         QCOMPARE(viewer_->readingSeconds(), readingSecondsWhenOn);
         QCOMPARE(viewer_->members().autoReading, true);
-        QCOMPARE(form->readingTimer.Interval(), interval);
+        QCOMPARE(form->readingTimer.interval(), interval);
         QVERIFY(form->readingTimer.isRunning());
         QCOMPARE(form->autoReadingButton.text(), QStringLiteral("停止看书"));
         QCOMPARE(QApplication::focusWidget(), &form->textBox);
@@ -190,7 +190,7 @@ private slots:
 
         form->autoReadingButton.click();
         QCOMPARE(viewer_->members().autoReading, false);
-        QCOMPARE(form->readingTimer.Interval(), 0);
+        QCOMPARE(form->readingTimer.interval(), 0);
         QVERIFY(!form->readingTimer.isRunning());
         QCOMPARE(form->autoReadingButton.text(), QStringLiteral("自动看书"));
         QCOMPARE(viewer_->readingSeconds(), readingSecondsWhenOn);
@@ -211,7 +211,7 @@ private slots:
                 form->saveButton.setFocus();
             form->readOn();
             QTRY_COMPARE(caretLine(form->textBox), line);
-            QCOMPARE(form->readingTimer.Interval(), 3000);
+            QCOMPARE(form->readingTimer.interval(), 3000);
         }
         // The caret has left the first screenful: the text scrolled with it.
         QVERIFY(scroll->value() > 0);
@@ -240,7 +240,7 @@ private slots:
             form->readOn();
             QCOMPARE(form->windowTitle(), pageCaption(2 * tick));
             QCOMPARE(viewer_->members().pageMillis, 2000 * tick);
-            QCOMPARE(form->readingTimer.Interval(), 2000);
+            QCOMPARE(form->readingTimer.interval(), 2000);
         }
         deliverQueuedKeys();
         QCOMPARE(caretLine(form->textBox), 0);
@@ -271,7 +271,7 @@ private slots:
         form->readOn();
         QCOMPARE(viewer_->members().pageMillis, 3000);
         QCOMPARE(form->windowTitle(), pageCaption(3));
-        QCOMPARE(form->readingTimer.Interval(), 2000);
+        QCOMPARE(form->readingTimer.interval(), 2000);
         form->readOn();
         QCOMPARE(viewer_->members().pageMillis, 5000);
         QCOMPARE(form->windowTitle(), pageCaption(5));
@@ -336,7 +336,7 @@ private slots:
         QCOMPARE(caretLine(other), 0);
         QCOMPARE(viewer_->members().pageMillis, countBefore);
         QCOMPARE(form->windowTitle(), captionBefore);
-        QCOMPARE(form->readingTimer.Interval(), intervalMeanwhile);
+        QCOMPARE(form->readingTimer.interval(), intervalMeanwhile);
         QVERIFY(form->readingTimer.isRunning());
 
         // Back in the viewer, reading goes on where it stood.
@@ -358,7 +358,7 @@ private slots:
         form->toggleAutoReading();
         viewer_->readingSeconds() = 0;
         form->readOn();
-        QCOMPARE(form->readingTimer.Interval(), 0);
+        QCOMPARE(form->readingTimer.interval(), 0);
         QVERIFY(!form->readingTimer.isRunning());
         QCOMPARE(viewer_->members().autoReading, true);
         QCOMPARE(form->autoReadingButton.text(), QStringLiteral("停止看书"));
@@ -368,7 +368,7 @@ private slots:
         QCOMPARE(form->autoReadingButton.text(), QStringLiteral("自动看书"));
         form->toggleAutoReading();
         QCOMPARE(viewer_->readingSeconds(), 2);
-        QCOMPARE(form->readingTimer.Interval(), 2000);
+        QCOMPARE(form->readingTimer.interval(), 2000);
         QCOMPARE(form->autoReadingButton.text(), QStringLiteral("停止看书"));
     }
 
@@ -406,11 +406,11 @@ private slots:
         // The reopened viewer starts reading with one press.
         form = activeViewer();
         QVERIFY(form);
-        QCOMPARE(form->readingTimer.Interval(), 0);
+        QCOMPARE(form->readingTimer.interval(), 0);
         QCOMPARE(form->autoReadingButton.text(), QStringLiteral("自动看书"));
         form->autoReadingButton.click();
         QCOMPARE(viewer_->members().autoReading, true);
-        QCOMPARE(form->readingTimer.Interval(), interval);
+        QCOMPARE(form->readingTimer.interval(), interval);
         QCOMPARE(form->autoReadingButton.text(), QStringLiteral("停止看书"));
     }
 
@@ -433,13 +433,13 @@ private slots:
         QCOMPARE(viewer_->members().intervalTarget, state::IntervalTarget::Slideshow);
         QCOMPARE(viewer_->readingSeconds(), 50);
         // The running reading takes the new interval up at its next tick.
-        QCOMPARE(form->readingTimer.Interval(), 3000);
+        QCOMPARE(form->readingTimer.interval(), 3000);
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
         QTRY_COMPARE(viewer_->members().activeWithoutPrompt, true);
         form->readOn();
         QCOMPARE(viewer_->members().pageMillis, 3000);
-        QCOMPARE(form->readingTimer.Interval(), 2000);
+        QCOMPARE(form->readingTimer.interval(), 2000);
     }
 
     void ticksDuringOwnPromptsSendNothing_data()
@@ -491,7 +491,7 @@ private slots:
         QCOMPARE(caretLine(form->textBox), 0);
         QCOMPARE(viewer_->members().pageMillis, 0);
         QCOMPARE(form->windowTitle(), bookPath_);
-        QCOMPARE(form->readingTimer.Interval(), interval);
+        QCOMPARE(form->readingTimer.interval(), interval);
         QCOMPARE(viewer_->members().activeWithoutPrompt, true);
     }
 };

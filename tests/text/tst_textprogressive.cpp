@@ -307,8 +307,8 @@ private slots:
         TextControl control(nullptr);
         control.resize(600, 400);
         control.show();
-        QSignalSpy changes(&control, &TextControl::Change);
-        control.LoadFile(bigPath_, text::PlainTextFile);
+        QSignalSpy changes(&control, &TextControl::contentChanged);
+        control.loadFile(bigPath_, text::PlainTextFile);
         QVERIFY(control.loading());
         QVERIFY(control.blockCount() < expected.count(QLatin1Char('\n')) + 1);
         QTRY_VERIFY_WITH_TIMEOUT(!control.loading(), LoadTimeout);
@@ -316,8 +316,8 @@ private slots:
         QVERIFY(!control.edited());
         QVERIFY(!control.document()->isUndoAvailable());
         QCOMPARE(control.blockCount(), int(expected.count(QLatin1Char('\n'))) + 1);
-        QCOMPARE(control.Text(), expected);
-        control.SaveFile(bigPath_);
+        QCOMPARE(control.text(), expected);
+        control.saveFile(bigPath_);
         QCOMPARE(readAll(bigPath_), bytes);
     }
 
@@ -333,7 +333,7 @@ private slots:
     {
         QFETCH(QByteArray, replacement);
         TextControl control(nullptr);
-        control.LoadFile(bigPath_, text::PlainTextFile);
+        control.loadFile(bigPath_, text::PlainTextFile);
         control.finishLoading();
         QByteArray other = replacement.isEmpty() ? bigBytes_ : replacement;
         if (replacement.isEmpty())
@@ -343,18 +343,18 @@ private slots:
         QVERIFY(writeFile(aside, other));
         QVERIFY(QFile::remove(bigPath_));
         QVERIFY(QFile::rename(aside, bigPath_));
-        control.SaveFile(bigPath_);
+        control.saveFile(bigPath_);
         QCOMPARE(readAll(bigPath_), bigBytes_);
     }
 
     void uneditedSaveAfterATouchEncodesTheSameBytes()
     {
         TextControl control(nullptr);
-        control.LoadFile(bigPath_, text::PlainTextFile);
+        control.loadFile(bigPath_, text::PlainTextFile);
         control.finishLoading();
         const timespec times[2] = {{0, UTIME_NOW}, {1000, 0}};
         QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(bigPath_).constData(), times, 0), 0);
-        control.SaveFile(bigPath_);
+        control.saveFile(bigPath_);
         QCOMPARE(readAll(bigPath_), bigBytes_);
     }
 
@@ -363,14 +363,14 @@ private slots:
         TextControl control(nullptr);
         control.resize(600, 400);
         control.show();
-        QSignalSpy changes(&control, &TextControl::Change);
-        control.LoadFile(bigPath_, text::PlainTextFile);
+        QSignalSpy changes(&control, &TextControl::contentChanged);
+        control.loadFile(bigPath_, text::PlainTextFile);
         QVERIFY(control.loading());
         typeAt(control, 0, QStringLiteral("改"));
         QVERIFY(control.loading());
         QCOMPARE(changes.count(), 2);
         QVERIFY(control.edited());
-        control.SaveFile(bigPath_);
+        control.saveFile(bigPath_);
         QVERIFY(!control.loading());
         QCOMPARE(changes.count(), 2);
         QCOMPARE(readAll(bigPath_), QByteArray("改") + bigBytes_);
@@ -381,7 +381,7 @@ private slots:
         TextControl control(nullptr);
         control.resize(600, 400);
         control.show();
-        control.LoadFile(bigPath_, text::PlainTextFile);
+        control.loadFile(bigPath_, text::PlainTextFile);
         QVERIFY(control.loading());
         const QTextBlock lastShown = control.document()->lastBlock();
         const int lineNumber = lastShown.blockNumber();
@@ -399,7 +399,7 @@ private slots:
         TextControl control(nullptr);
         control.resize(600, 400);
         control.show();
-        control.LoadFile(bigPath_, text::PlainTextFile);
+        control.loadFile(bigPath_, text::PlainTextFile);
         QVERIFY(control.loading());
         QTest::keyClick(&control, Qt::Key_End, Qt::ControlModifier);
         QVERIFY(!control.loading());
@@ -413,7 +413,7 @@ private slots:
         control.resize(600, 400);
         control.show();
         QVERIFY(QTest::qWaitForWindowExposed(&control));
-        control.LoadFile(bigPath_, text::PlainTextFile);
+        control.loadFile(bigPath_, text::PlainTextFile);
         QVERIFY(control.loading());
         QTextCursor selection = control.textCursor();
         selection.setPosition(200);
@@ -432,39 +432,39 @@ private slots:
     void undoAfterOneCharacterRestoresTheFile()
     {
         TextControl control(nullptr);
-        control.LoadFile(bigPath_, text::PlainTextFile);
+        control.loadFile(bigPath_, text::PlainTextFile);
         QTRY_VERIFY_WITH_TIMEOUT(!control.loading(), LoadTimeout);
-        const QString original = control.Text();
+        const QString original = control.text();
         typeAt(control, 5, QStringLiteral("字"));
-        QVERIFY(control.Text() != original);
+        QVERIFY(control.text() != original);
         control.undo();
-        QCOMPARE(control.Text(), original);
+        QCOMPARE(control.text(), original);
         QVERIFY(!control.document()->isUndoAvailable());
     }
 
     void loadingAnotherFileDropsTheRest()
     {
         TextControl control(nullptr);
-        control.LoadFile(bigPath_, text::PlainTextFile);
+        control.loadFile(bigPath_, text::PlainTextFile);
         QVERIFY(control.loading());
-        control.LoadFile(smallPath_, text::PlainTextFile);
+        control.loadFile(smallPath_, text::PlainTextFile);
         QVERIFY(!control.loading());
         for (int turn = 0; turn < 20; ++turn)
             QCoreApplication::processEvents();
-        QCOMPARE(control.Text(), QStringLiteral("另一个文件\n"));
-        control.SaveFile(smallPath_);
+        QCOMPARE(control.text(), QStringLiteral("另一个文件\n"));
+        control.saveFile(smallPath_);
         QCOMPARE(readAll(smallPath_), QByteArray("另一个文件\n"));
     }
 
     void assignedTextDropsTheRest()
     {
         TextControl control(nullptr);
-        control.LoadFile(bigPath_, text::PlainTextFile);
+        control.loadFile(bigPath_, text::PlainTextFile);
         QVERIFY(control.loading());
         control.setText(QStringLiteral("别的"));
         QVERIFY(!control.loading());
         QCoreApplication::processEvents();
-        QCOMPARE(control.Text(), QStringLiteral("别的"));
+        QCOMPARE(control.text(), QStringLiteral("别的"));
     }
 
     // ---- the viewer -----------------------------------------------------
@@ -533,7 +533,7 @@ private slots:
         viewer.show(smallPath_);
         QVERIFY(!form->textBox.loading());
         QCoreApplication::processEvents();
-        QCOMPARE(form->textBox.Text(), QStringLiteral("另一个文件\n"));
+        QCOMPARE(form->textBox.text(), QStringLiteral("另一个文件\n"));
         QCOMPARE(form->windowTitle(), smallPath_);
         QCOMPARE(viewer.context.state.textViewer.editCount, 1);
     }

@@ -90,7 +90,7 @@ private slots:
         m = {9, true, 5000, true, state::IntervalTarget::Reading};
         TextViewer *form = viewer_->context.registry.ensureAs<TextViewer>(WindowId::TextViewer);
         QCOMPARE(form->windowTitle(), QStringLiteral("查看文件"));
-        QCOMPARE(form->textBox.Text(), QStringLiteral("RichText"));
+        QCOMPARE(form->textBox.text(), QStringLiteral("RichText"));
         QCOMPARE(form->textBox.font().family(), QStringLiteral("宋体"));
         QCOMPARE(form->textBox.font().pointSizeF(), 12.0);
         QCOMPARE(form->openButton.text(), QStringLiteral("打开文件"));
@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(form->readingIntervalButton.text(), QStringLiteral("时间设置"));
         QCOMPARE(form->autoReadingButton.text(), QStringLiteral("自动看书"));
         QCOMPARE(form->saveButton.text(), QStringLiteral("保存文件"));
-        QCOMPARE(form->readingTimer.Interval(), 0);
+        QCOMPARE(form->readingTimer.interval(), 0);
         QCOMPARE(m.editCount, 0);
         QCOMPARE(m.pageMillis, 0);
         QCOMPARE(m.activeWithoutPrompt, true);
@@ -106,8 +106,8 @@ private slots:
         QCOMPARE(m.intervalTarget, state::IntervalTarget::Reading);
         for (const runtime::Button *button : {&form->openButton, &form->closeButton, &form->readingIntervalButton,
                                               &form->autoReadingButton, &form->saveButton}) {
-            QCOMPARE(button->Width(), 972.0f);
-            QCOMPARE(button->Height(), 372.0f);
+            QCOMPARE(button->widthTwips(), 972.0f);
+            QCOMPARE(button->heightTwips(), 372.0f);
         }
     }
 
@@ -229,17 +229,17 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form));
         form->resize(600, 400);
         QTRY_COMPARE(form->frameGeometry().size(), QSize(604, 404));
-        QTRY_COMPARE(form->textBox.Width(), 8910.0f);
-        QCOMPARE(form->textBox.Height(), 5060.0f);
-        QCOMPARE(form->textBox.Left(), 20.0f);
-        QCOMPARE(form->textBox.Top(), 0.0f);
+        QTRY_COMPARE(form->textBox.widthTwips(), 8910.0f);
+        QCOMPARE(form->textBox.heightTwips(), 5060.0f);
+        QCOMPARE(form->textBox.leftTwips(), 20.0f);
+        QCOMPARE(form->textBox.topTwips(), 0.0f);
         const QList<runtime::Button *> row{&form->openButton, &form->readingIntervalButton, &form->autoReadingButton,
                                            &form->saveButton, &form->closeButton};
         const QList<float> lefts{1814.0f, 2836.0f, 3858.0f, 4880.0f, 5902.0f};
         for (qsizetype i = 0; i < row.size(); ++i) {
-            QCOMPARE(row[i]->Left(), lefts[i]);
-            QCOMPARE(row[i]->Top(), 5160.0f);
-            QCOMPARE(row[i]->Width(), 972.0f);
+            QCOMPARE(row[i]->leftTwips(), lefts[i]);
+            QCOMPARE(row[i]->topTwips(), 5160.0f);
+            QCOMPARE(row[i]->widthTwips(), 972.0f);
         }
     }
 
@@ -247,9 +247,9 @@ private slots:
     {
         QVERIFY(!viewer_->form());
         TextViewer *form = viewer_->showFromMainWindow(oldPath_);
-        QCOMPARE(form->textBox.Text(), QString::fromUtf8(OldText));
+        QCOMPARE(form->textBox.text(), QString::fromUtf8(OldText));
         QCOMPARE(form->windowTitle(), oldPath_);
-        QCOMPARE(form->textBox.FileName(), oldPath_);
+        QCOMPARE(form->textBox.fileName(), oldPath_);
         QCOMPARE(viewer_->context.state.textViewer.editCount, 1);
         QVERIFY(viewer_->boxes.shown.isEmpty());
     }
@@ -258,7 +258,7 @@ private slots:
     {
         TextViewer *form = viewer_->showFromMainWindow(oldPath_);
         viewer_->showFromMainWindow(newPath_);
-        QCOMPARE(form->textBox.Text(), QString::fromUtf8(NewText));
+        QCOMPARE(form->textBox.text(), QString::fromUtf8(NewText));
         QCOMPARE(form->windowTitle(), newPath_);
         QCOMPARE(viewer_->context.state.textViewer.editCount, 1);
         QVERIFY(viewer_->boxes.shown.isEmpty());
@@ -270,7 +270,7 @@ private slots:
         QCOMPARE(viewer_->boxes.prompts(), QStringList{QStringLiteral("无法处理这个文件,只好放弃!")});
         QCOMPARE(viewer_->boxes.shown[0].buttons, mb::OkOnly);
         QCOMPARE(viewer_->boxes.shown[0].title, QStringLiteral("Veskarin"));
-        QCOMPARE(form->textBox.Text(), QStringLiteral("RichText"));
+        QCOMPARE(form->textBox.text(), QStringLiteral("RichText"));
         QCOMPARE(form->windowTitle(), QStringLiteral("查看文件"));
         QCOMPARE(viewer_->context.state.textViewer.editCount, 0);
 
@@ -297,7 +297,7 @@ private slots:
         TextViewer *form = viewer_->showFromMainWindow(oldPath_);
         viewer_->showFromMainWindow(tmp_->filePath(QStringLiteral("没有这个文件.txt")));
         QCOMPARE(viewer_->context.state.textViewer.editCount, 0);
-        QCOMPARE(form->textBox.Text(), QString::fromUtf8(OldText));
+        QCOMPARE(form->textBox.text(), QString::fromUtf8(OldText));
         QCOMPARE(form->windowTitle(), oldPath_);
         QCOMPARE(viewer_->boxes.prompts(), QStringList{QStringLiteral("无法处理这个文件,只好放弃!")});
     }
@@ -420,10 +420,10 @@ private slots:
             QCOMPARE(viewer_->platform.calls.contains(QStringLiteral("chooseFileToOpen")), goesOn);
         const bool newFileShown = goesOn && !closing && road != QLatin1String("open, dialog cancelled");
         if (newFileShown) {
-            QCOMPARE(form->textBox.Text(), QString::fromUtf8(NewText));
+            QCOMPARE(form->textBox.text(), QString::fromUtf8(NewText));
             QCOMPARE(form->windowTitle(), newPath_);
         } else {
-            QCOMPARE(form->textBox.Text(), QStringLiteral("x") + QString::fromUtf8(OldText));
+            QCOMPARE(form->textBox.text(), QStringLiteral("x") + QString::fromUtf8(OldText));
             QCOMPARE(form->windowTitle(), oldPath_);
         }
         // Counted as unsaved for as long as the edit is neither saved nor replaced.
@@ -437,8 +437,8 @@ private slots:
         viewer_->platform.filesToChoose.push_back(newPath_);
         form->openFile();
         QVERIFY(viewer_->boxes.shown.isEmpty());
-        QCOMPARE(form->textBox.Text(), QString::fromUtf8(NewText));
-        QCOMPARE(form->textBox.FileName(), newPath_);
+        QCOMPARE(form->textBox.text(), QString::fromUtf8(NewText));
+        QCOMPARE(form->textBox.fileName(), newPath_);
         QCOMPARE(viewer_->context.state.textViewer.editCount, 1);
         // The dialog starts in the folder of the file shown.
         QCOMPARE(viewer_->platform.dialogFolders, QStringList{QFileInfo(oldPath_).absolutePath()});
@@ -467,8 +467,8 @@ private slots:
         QCOMPARE(viewer_->boxes.prompts(), QStringList{QStringLiteral("无法处理这个文件,只好放弃!")});
         QCOMPARE(activeDuringMessage, false);
         QCOMPARE(viewer_->boxes.shown[0].buttons, mb::OkOnly);
-        QCOMPARE(form->textBox.Text(), QString::fromUtf8(OldText));
-        QCOMPARE(form->textBox.FileName(), oldPath_);
+        QCOMPARE(form->textBox.text(), QString::fromUtf8(OldText));
+        QCOMPARE(form->textBox.fileName(), oldPath_);
         QCOMPARE(form->windowTitle(), QStringLiteral("查看文件  4"));
         QCOMPARE(viewer_->context.state.textViewer.activeWithoutPrompt, true);
     }
@@ -516,7 +516,7 @@ private slots:
         viewer_->platform.filesToChoose.push_back(rtfPath);
         form->openFile();
         const QString shown = QString::fromUtf8("中[1]\nWorld\n[脚注]\nNote.\n");
-        QCOMPARE(form->textBox.Text(), shown);
+        QCOMPARE(form->textBox.text(), shown);
         if (edit)
             QTest::keyClicks(&form->textBox, QStringLiteral("x"));
         for (int answer : answers)
@@ -548,8 +548,8 @@ private slots:
         QCOMPARE(viewer_->form() != nullptr, stillOpen);
         if (stillOpen) {
             QCOMPARE(int(viewer_->context.state.textViewer.editCount), b1);
-            QCOMPARE(form->textBox.Text(), edit ? QStringLiteral("x") + shown : shown);
-            QCOMPARE(form->textBox.FileName(), rtfPath);
+            QCOMPARE(form->textBox.text(), edit ? QStringLiteral("x") + shown : shown);
+            QCOMPARE(form->textBox.fileName(), rtfPath);
         }
     }
 
