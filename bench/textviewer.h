@@ -7,7 +7,7 @@
 
 namespace bench {
 
-// The text viewer driven as the main window drives it: filep set, then loadClickedFile.
+// The text viewer driven as the main window drives it: clickedPath set, then loadClickedFile.
 class TextViewer {
 public:
     explicit TextViewer(Program &program) : program_(program) {}

@@ -63,6 +63,7 @@ void MainWindow::designControls()
     verticalBar.setPageStep(400);
     verticalBar.setAccessibleName(QStringLiteral("垂直滚动条"));
 
+    // The help button does nothing when pressed.
     helpButton.setTwips(8040, 0, 1212, 372);
     slideshowIntervalButton.setTwips(8040, 360, 1212, 372);
     slideshowSwitch.setTwips(8160, 840, 1008, 288);
@@ -108,7 +109,6 @@ void MainWindow::connectHandlers()
     connect(&driveList, &runtime::DriveList::driveChanged, this, &MainWindow::showDrive);
     connect(&folderList, &runtime::DirList::pathChanged, this, &MainWindow::showFolder);
     connect(&fileList, &runtime::FileList::entrySelected, this, &MainWindow::openSelectedFile);
-    connect(&helpButton, &QPushButton::clicked, this, &MainWindow::helpc_Click);
     connect(&slideshowSwitch, &runtime::Label::clicked, this, &MainWindow::toggleSlideshow);
     connect(&slideshowTimer, &runtime::Timer::timeout, this, &MainWindow::showNextSlide);
     connect(&clipboardButton, &QPushButton::clicked, this, &MainWindow::showClipboard);

@@ -41,12 +41,10 @@ public:
     void resetScrollBars() { picturePane_.resetScrollBars(); }
     [[nodiscard]] picture::PicturePane &picturePane() { return picturePane_; }
 
-    // Event handlers, named after their controls.
+    // What the controls do.
     void setUp();
-    void Form_Resize() {}
     void showDrive();
     void showFolder();
-    void helpc_Click() {}
     void openSelectedFile();
     void toggleSlideshow();
     void showNextSlide();
@@ -56,7 +54,7 @@ public:
     void choosePictureFitting();
     void onPictureMousePressed(int button);
 
-    // The controls, under their designed names.
+    // The controls.
     runtime::PictureBox pane;
     runtime::ImageControl picture;
     runtime::ScrollBar horizontalBar;

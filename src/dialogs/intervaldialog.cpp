@@ -24,11 +24,11 @@ QString secondsText(std::int32_t seconds)
 
 } // namespace
 
-int filterIntervalCharacter(int keyAscii)
+int filterIntervalCharacter(int code)
 {
-    if (keyAscii >= '0' && keyAscii <= '9')
-        return keyAscii;
-    return keyAscii == Backspace ? Backspace : 0;
+    if (code >= '0' && code <= '9')
+        return code;
+    return code == Backspace ? Backspace : 0;
 }
 
 int typedCharacterCode(int key, const QString &text)
@@ -59,11 +59,11 @@ IntervalBox::IntervalBox(QWidget *parent) : runtime::Control<QLineEdit>(parent)
 
 void IntervalBox::keyPressEvent(QKeyEvent *event)
 {
-    const int keyAscii = typedCharacterCode(event->key(), event->text());
+    const int code = typedCharacterCode(event->key(), event->text());
     // Copy, paste and undo are commands, not typed characters: pasted text is
     // read for its leading number when it is stored.
     const bool command = event->modifiers() & Qt::ControlModifier;
-    if (command || keyAscii < 0 || filterIntervalCharacter(keyAscii) != 0) {
+    if (command || code < 0 || filterIntervalCharacter(code) != 0) {
         QLineEdit::keyPressEvent(event);
         return;
     }

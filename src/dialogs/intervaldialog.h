@@ -24,7 +24,7 @@ constexpr double MaxReadingSeconds = 2147483;
 
 // The key filter of the interval box, on the code of a typed character: a
 // digit or backspace (8) is handed on, anything else becomes 0 and is dropped.
-[[nodiscard]] int filterIntervalCharacter(int keyAscii);
+[[nodiscard]] int filterIntervalCharacter(int code);
 
 // The character code a key press types, or -1 for a key that types none
 // (arrows, Home, Delete, whatever control character the keyboard gives them

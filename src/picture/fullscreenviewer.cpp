@@ -59,7 +59,7 @@ FullScreenViewer::FullScreenViewer(state::Context &context, PictureSource mainPi
     designWindow();
     designControls();
     connect(&exitButton, &QPushButton::clicked, this, &FullScreenViewer::closeView);
-    connect(&picture, &runtime::PictureBox::clicked, this, &FullScreenViewer::closeFromPicture);
+    connect(&picture, &runtime::PictureBox::clicked, this, &FullScreenViewer::closeView);
     setUp();
 }
 
@@ -157,11 +157,6 @@ void FullScreenViewer::resizeEvent(QResizeEvent *event)
 }
 
 void FullScreenViewer::closeView()
-{
-    close();
-}
-
-void FullScreenViewer::closeFromPicture()
 {
     close();
 }

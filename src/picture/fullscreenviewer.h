@@ -38,9 +38,9 @@ public:
 };
 
 // A borderless window covering the screen, in one of two modes fixed when it
-// loads by FullScreenViewer.showPicture: the clipboard's text in a large text box, or (ss set by
+// loads by FullScreenViewer.showPicture: the clipboard's text in a large text box, or (showPicture set by
 // the right button on the pane's picture) the main window's picture at its
-// own size on black. However it closes, it clears ss, so that the next
+// own size on black. However it closes, it clears showPicture, so that the next
 // clipboard view shows the clipboard's text again.
 class FullScreenViewer : public QWidget {
     Q_OBJECT
@@ -52,7 +52,6 @@ public:
     void setUp();
     void layOutControls();
     void closeView();
-    void closeFromPicture();
 
     runtime::PictureBox picture;
     runtime::Button exitButton;

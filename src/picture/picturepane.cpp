@@ -8,9 +8,9 @@
 
 namespace picture {
 
-PicturePane::PicturePane(state::Context &context, runtime::PictureBox &picture1, runtime::ImageControl &image1,
-                         runtime::ScrollBar &hscroll1, runtime::ScrollBar &vscroll1)
-    : context_(context), box_(picture1), picture_(image1), horizontalBar_(hscroll1), verticalBar_(vscroll1)
+PicturePane::PicturePane(state::Context &context, runtime::PictureBox &box, runtime::ImageControl &picture,
+                         runtime::ScrollBar &horizontalBar, runtime::ScrollBar &verticalBar)
+    : context_(context), box_(box), picture_(picture), horizontalBar_(horizontalBar), verticalBar_(verticalBar)
 {
     connect(&horizontalBar_, &QScrollBar::valueChanged, this, &PicturePane::followHorizontalBar);
     connect(&verticalBar_, &QScrollBar::valueChanged, this, &PicturePane::followVerticalBar);

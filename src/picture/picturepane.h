@@ -13,8 +13,8 @@ namespace picture {
 class PicturePane : public QObject {
     Q_OBJECT
 public:
-    PicturePane(state::Context &context, runtime::PictureBox &picture1, runtime::ImageControl &image1,
-                runtime::ScrollBar &hscroll1, runtime::ScrollBar &vscroll1);
+    PicturePane(state::Context &context, runtime::PictureBox &box, runtime::ImageControl &picture,
+                runtime::ScrollBar &horizontalBar, runtime::ScrollBar &verticalBar);
 
     // Puts the picture's top-left corner in the pane's corner and lays out the
     // scroll bars for it. Throws runtime::Error, with the steps before done.

@@ -212,7 +212,7 @@ std::optional<QString> Slideshow::nextName() const
 }
 
 // As the pane's loading rule decodes a picture: with fitting on, at most the
-// size of Picture1 (picture's parent) in device pixels.
+// size of the pane's box (the picture's parent) in device pixels.
 Decoding Slideshow::paneDecoding() const
 {
     if (!context_.state.settings.fitLargePictures)

@@ -100,7 +100,7 @@ class FileModel;
 // match the pattern, sorted by name. Click is raised whenever the user selects
 // an entry: a left press (also on the entry already selected) or the end of a
 // left drag, a selection key (arrows, Home, End, Page Up/Down, Space, a name's
-// first letters), or the program setting ListIndex or FileName. Focus moving
+// first letters), or the program setting the current row or selecting a file. Focus moving
 // into the list, a new folder or pattern, and the other mouse buttons select
 // nothing and raise nothing.
 class FileList : public Control<QListView> {

@@ -144,29 +144,28 @@ void TextViewer::closeFile()
     close();
 }
 
-void TextViewer::confirmClose(int &Cancel)
+bool TextViewer::confirmClose()
 {
     state_.activeWithoutPrompt = false;
     const int answer = state_.editCount > 1 ? askToSave() : 0;
     if (answer == mb::Cancel) {
         state_.activeWithoutPrompt = true;
-        Cancel = 1;
-        return;
+        return false;
     }
     // A text that could not be saved is not thrown away with the window.
     if (answer == mb::Yes && !saveText(SaveFailedOnClose)) {
         state_.activeWithoutPrompt = true;
-        Cancel = 1;
+        return false;
     }
+    return true;
 }
 
 bool TextViewer::settleEditsBeforeSessionEnds()
 {
     const bool activeBefore = state_.activeWithoutPrompt;
-    int cancel = 0;
-    confirmClose(cancel);
+    const bool settled = confirmClose();
     state_.activeWithoutPrompt = activeBefore;
-    return cancel == 0;
+    return settled;
 }
 
 void TextViewer::countEdit()
@@ -295,9 +294,7 @@ void TextViewer::showEvent(QShowEvent *event)
 
 void TextViewer::closeEvent(QCloseEvent *event)
 {
-    int cancel = 0;
-    confirmClose(cancel);
-    if (cancel != 0) {
+    if (!confirmClose()) {
         event->ignore();
         return;
     }

@@ -67,7 +67,7 @@ public:
     explicit TextViewer(state::Context &context);
     ~TextViewer() override;
 
-    // Loads the main window's file (filep) as plain text.
+    // Loads the main window's clicked file as plain text.
     void loadClickedFile();
     // Replaces the text with the file as plain text, as loadClickedFile does, without a
     // question: the caller has settled unsaved edits.
@@ -81,8 +81,8 @@ public:
     void onActivated();
     void onDeactivated();
     void layOutControls();
-    // Before every unload; Cancel set to 1 keeps the window open.
-    void confirmClose(int &Cancel);
+    // Before every close; false keeps the window open.
+    [[nodiscard]] bool confirmClose();
     void openFile();
     void closeFile();
     void setReadingInterval();

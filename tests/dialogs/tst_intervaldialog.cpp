@@ -46,7 +46,7 @@ class IntervalDialogTest : public QObject {
 private slots:
     void keyFilterKeepsDigitsAndBackspace_data()
     {
-        QTest::addColumn<int>("keyAscii");
+        QTest::addColumn<int>("code");
         QTest::addColumn<int>("handedOn");
         QTest::newRow("0") << int('0') << int('0');
         QTest::newRow("9") << int('9') << int('9');
@@ -63,16 +63,16 @@ private slots:
     }
     void keyFilterKeepsDigitsAndBackspace()
     {
-        QFETCH(int, keyAscii);
+        QFETCH(int, code);
         QFETCH(int, handedOn);
-        QCOMPARE(dialogs::filterIntervalCharacter(keyAscii), handedOn);
+        QCOMPARE(dialogs::filterIntervalCharacter(code), handedOn);
     }
 
     void keysAndTheCodesTheyType_data()
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("keyAscii");
+        QTest::addColumn<int>("code");
         QTest::newRow("digit") << int(Qt::Key_7) << "7" << int('7');
         QTest::newRow("letter") << int(Qt::Key_A) << "a" << int('a');
         QTest::newRow("backspace without text") << int(Qt::Key_Backspace) << "" << 8;
@@ -92,8 +92,8 @@ private slots:
     {
         QFETCH(int, key);
         QFETCH(QString, text);
-        QFETCH(int, keyAscii);
-        QCOMPARE(dialogs::typedCharacterCode(key, text), keyAscii);
+        QFETCH(int, code);
+        QCOMPARE(dialogs::typedCharacterCode(key, text), code);
     }
 
     void windowAsDesigned()
@@ -458,7 +458,7 @@ private slots:
         QCOMPARE(shownText, QStringLiteral("4"));
         QCOMPARE(t.context.state.settings.slideshowSeconds, 3);
         QVERIFY(!t.context.registry.existing(state::WindowId::IntervalDialog));
-        // Reading f7 did not create the text viewer.
+        // Reading the target did not create the text viewer.
         QVERIFY(!t.context.registry.existing(state::WindowId::TextViewer));
     }
 };

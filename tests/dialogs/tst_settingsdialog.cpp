@@ -216,7 +216,7 @@ private slots:
         p.state.settings.fitLargePictures = fitBefore;
         f.picturePane().showPictureFile(path);
         f.horizontalBar.setValue(0);
-        const QRectF image1 = twipsOf(f.picture);
+        const QRectF pictureBefore = twipsOf(f.picture);
         const bool hVisible = !f.horizontalBar.isHidden();
         const bool vVisible = !f.verticalBar.isHidden();
         const int hMax = f.horizontalBar.maximumTwips();
@@ -228,7 +228,7 @@ private slots:
 
         QCOMPARE(p.state.settings.fitLargePictures, (chooseFitting));
         QCOMPARE(f.picture.isStretched(), chooseFitting);
-        QCOMPARE(twipsOf(f.picture), image1);
+        QCOMPARE(twipsOf(f.picture), pictureBefore);
         QCOMPARE(f.picture.picture(), image);
         QVERIFY(!f.picture.isHidden());
         QCOMPARE(!f.horizontalBar.isHidden(), hVisible);

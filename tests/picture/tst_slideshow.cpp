@@ -120,7 +120,7 @@ private slots:
     void directoryEndsInOneSeparator_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("aa");
+        QTest::addColumn<QString>("folder");
         QTest::newRow("root") << QStringLiteral("/") << QStringLiteral("/");
         QTest::newRow("folder") << QStringLiteral("/home/pat") << QStringLiteral("/home/pat/");
         QTest::newRow("folder with its separator") << QStringLiteral("/home/pat/") << QStringLiteral("/home/pat/");
@@ -130,8 +130,8 @@ private slots:
     void directoryEndsInOneSeparator()
     {
         QFETCH(QString, path);
-        QFETCH(QString, aa);
-        QCOMPARE(picture::slideshowDirectory(path), aa);
+        QFETCH(QString, folder);
+        QCOMPARE(picture::slideshowDirectory(path), folder);
     }
 
     void intervalFromSeconds_data()
@@ -520,10 +520,10 @@ private slots:
         MainWindow w;
         w.openFolder(first.path());
         w.form.toggleSlideshow();
-        const QString aa = w.state.mainWindow.slideshowFolder;
+        const QString folder = w.state.mainWindow.slideshowFolder;
         w.openFolder(second.path());
         w.form.showNextSlide();
-        QCOMPARE(w.state.mainWindow.slideshowFolder, aa);
+        QCOMPARE(w.state.mainWindow.slideshowFolder, folder);
         QCOMPARE(w.form.statusText.text(), QStringLiteral("first.bmp"));
         expectShown(w, first, QStringLiteral("first.bmp"), Unset);
         if (QTest::currentTestFailed())

@@ -133,7 +133,7 @@ int saveAsUserInChild(const QStringList &arguments)
     report(QStringLiteral("prompts"), viewer.program.t.boxes.prompts().join(QLatin1Char('|')));
     report(QStringLiteral("viewer"), viewer.program.viewerShown());
     report(QStringLiteral("edit-kept"), viewer.form().textBox.text().contains(Edit));
-    report(QStringLiteral("b1"), qint64(viewer.program.state.textViewer.editCount));
+    report(QStringLiteral("editCount"), qint64(viewer.program.state.textViewer.editCount));
     return 0;
 }
 
@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(run.fact(QStringLiteral("prompts")), prompts.join(QLatin1Char('|')));
         QCOMPARE(run.fact(QStringLiteral("viewer")), QStringLiteral("yes"));
         QCOMPARE(run.fact(QStringLiteral("edit-kept")), QStringLiteral("yes"));
-        QVERIFY(run.fact(QStringLiteral("b1")).toInt() > 1);
+        QVERIFY(run.fact(QStringLiteral("editCount")).toInt() > 1);
         QCOMPARE(readFile(path), OldText);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("note.txt")});
         giveTo(folder, 0, 0755);

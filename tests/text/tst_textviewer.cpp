@@ -483,7 +483,7 @@ private slots:
         QTest::addColumn<QList<int>>("answers");
         QTest::addColumn<QStringList>("prompts");
         QTest::addColumn<bool>("fileKept");
-        QTest::addColumn<int>("b1");
+        QTest::addColumn<int>("editCount");
         QTest::addColumn<bool>("stillOpen");
         const QString ask = QStringLiteral("是否保存");
         const QString replace = QStringLiteral("这是RTF格式的文件,保存为纯文本会丢失格式和图片,是否保存?");
@@ -505,7 +505,7 @@ private slots:
         QFETCH(QList<int>, answers);
         QFETCH(QStringList, prompts);
         QFETCH(bool, fileKept);
-        QFETCH(int, b1);
+        QFETCH(int, editCount);
         QFETCH(bool, stillOpen);
         const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 x;}}\\f0 \\'d6\\'d0"
                                "{\\super\\chftn}{\\footnote Note.}{\\pict\\pngblip 89504e47}\\par World}";
@@ -547,7 +547,7 @@ private slots:
             QCOMPARE(readAll(rtfPath), QString(QStringLiteral("x") + shown).toUtf8());
         QCOMPARE(viewer_->form() != nullptr, stillOpen);
         if (stillOpen) {
-            QCOMPARE(int(viewer_->context.state.textViewer.editCount), b1);
+            QCOMPARE(int(viewer_->context.state.textViewer.editCount), editCount);
             QCOMPARE(form->textBox.text(), edit ? QStringLiteral("x") + shown : shown);
             QCOMPARE(form->textBox.fileName(), rtfPath);
         }
