@@ -14,7 +14,7 @@ namespace picture {
 
 inline const QString FullScreenViewerTitle = QStringLiteral("查看剪贴板");
 inline const QString ViewerExitCaption = QStringLiteral("退出");
-inline const QString TextBoxInitialText = QStringLiteral("textBox");
+inline const QString TextBoxInitialText = QStringLiteral("Text1");
 inline const QString ClipboardTextName = QStringLiteral("剪贴板文本");
 inline const QString FullScreenPictureName = QStringLiteral("全屏图片");
 

@@ -207,8 +207,8 @@ private slots:
     {
         QTest::addColumn<QString>("label");
         QTest::newRow("slideshow switch") << "MainWindow.slideshowSwitch";
-        QTest::newRow("interval label") << "IntervalDialog.slideshowSwitch";
-        QTest::newRow("pattern label") << "SettingsDialog.slideshowSwitch";
+        QTest::newRow("interval label") << "IntervalDialog.intervalLabel";
+        QTest::newRow("pattern label") << "SettingsDialog.patternLabel";
     }
     void labelsShowTheirWholeCaption()
     {
@@ -218,11 +218,11 @@ private slots:
         const std::map<QString, std::function<runtime::Label *()>> labels{
             {"MainWindow.slideshowSwitch",
              [&] { return &windows.ensureAs<app::MainWindow>(state::WindowId::MainWindow)->slideshowSwitch; }},
-            {"IntervalDialog.slideshowSwitch",
+            {"IntervalDialog.intervalLabel",
              [&] {
                  return &windows.ensureAs<dialogs::IntervalDialog>(state::WindowId::IntervalDialog)->intervalLabel;
              }},
-            {"SettingsDialog.slideshowSwitch",
+            {"SettingsDialog.patternLabel",
              [&] { return &windows.ensureAs<dialogs::SettingsDialog>(state::WindowId::SettingsDialog)->patternLabel; }},
         };
         runtime::Label *l = labels.at(label)();
