@@ -2,7 +2,7 @@
 
 namespace app {
 
-// TextViewer.intervalTarget is 0 here, so the dialog works on the slideshow's interval.
+// The text viewer's intervalTarget is the slideshow here, so the dialog works on the slideshow's interval.
 void MainWindow::setSlideshowInterval()
 {
     context_.registry.showModal(state::WindowId::IntervalDialog);

@@ -67,7 +67,7 @@ void MainWindow::onPictureMousePressed(int button)
     context_.registry.showModeless(state::WindowId::FullScreenViewer);
 }
 
-// MainWindow.settingsForPictures is 0 here, so the dialog works on the file list's pattern.
+// settingsForPictures is false here, so the dialog works on the file list's pattern.
 void MainWindow::chooseFilePattern()
 {
     context_.registry.showModal(state::WindowId::SettingsDialog);

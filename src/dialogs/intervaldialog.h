@@ -42,10 +42,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 };
 
-// The interval dialog: one time in whole seconds, for the slideshow
-// (TextViewer.intervalTarget below 2 when it loads, into slideshowSeconds) or for auto-reading (into
-// readingSeconds). The mode is the one it was opened in until it closes, although
-// its OK resets TextViewer.intervalTarget.
+// The interval dialog: one time in whole seconds, for the slideshow (into
+// slideshowSeconds) or for auto-reading (into readingSeconds), as the text
+// viewer's intervalTarget says when it loads. The target is the one it was
+// opened for until it closes, although its OK resets intervalTarget to the
+// slideshow.
 class IntervalDialog : public QDialog {
     Q_OBJECT
 public:

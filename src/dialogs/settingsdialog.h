@@ -31,7 +31,7 @@ public:
     RadioButton(const QString &caption, QWidget *parent);
 };
 
-// The settings dialog. With MainWindow.settingsForPictures set it chooses whether pictures are
+// The settings dialog. With settingsForPictures set it chooses whether pictures are
 // fitted to the pane (fitLargePictures); otherwise it edits the file list's pattern.
 // The mode is read when the dialog loads and again on OK.
 class SettingsDialog : public QDialog {

@@ -38,7 +38,7 @@ public:
 };
 
 // A borderless window covering the screen, in one of two modes fixed when it
-// loads by FullScreenViewer.showPicture: the clipboard's text in a large text box, or (showPicture set by
+// loads by showPicture: the clipboard's text in a large text box, or (showPicture set by
 // the right button on the pane's picture) the main window's picture at its
 // own size on black. However it closes, it clears showPicture, so that the next
 // clipboard view shows the clipboard's text again.

@@ -248,7 +248,7 @@ private slots:
         QCOMPARE(f.intervalBox.text(), text);
     }
 
-    // OK resets TextViewer.intervalTarget, yet every OK of one opening stores the interval it
+    // OK resets the intervalTarget, yet every OK of one opening stores the interval it
     // was opened for: a second OK from the viewer leaves the slideshow alone.
     void everyOkStoresTheIntervalTheDialogWasOpenedFor_data()
     {
