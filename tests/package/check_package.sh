@@ -14,9 +14,9 @@ version=$2
 cpack=${3:-cpack}
 skipped=77
 
-for tool in "$cpack" dpkg-deb dpkg-shlibdeps readelf; do
+for tool in "$cpack" dpkg-deb dpkg-shlibdeps readelf lintian; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        why="$tool not found (cpack comes with cmake, dpkg-deb with dpkg, dpkg-shlibdeps with dpkg-dev, readelf with binutils)"
+        why="$tool not found (cpack comes with cmake, dpkg-deb with dpkg, dpkg-shlibdeps with dpkg-dev, readelf with binutils, lintian with lintian)"
         if [ -n "${VESKARIN_REQUIRE_INSTALLED:-}" ]; then
             echo "FAIL: $why, which scripts/install-deps.sh installs"
             exit 1
@@ -79,6 +79,10 @@ files=(
     usr/share/icons/hicolor/16x16/apps/veskarin.png
     usr/share/icons/hicolor/32x32/apps/veskarin.png
     usr/share/icons/hicolor/scalable/apps/veskarin.svg
+    usr/share/doc/veskarin/copyright
+    usr/share/doc/veskarin/changelog.gz
+    usr/share/man/man1/veskarin.1.gz
+    usr/share/man/zh_CN/man1/veskarin.1.gz
 )
 expected=$(for f in "${files[@]}"; do
     path=$f
@@ -133,6 +137,12 @@ if [ -f "$binary" ]; then
     elif [ -n "$search_path" ]; then
         fail "the packaged executable carries a library search path: $search_path"
     fi
+fi
+
+# Debian's own checker of packages: any error or warning is a fault.
+lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
+if grep -Eq '^[EW]: ' "$work/lintian.log"; then
+    fail "lintian reports errors or warnings:"$'\n'"$(grep -E '^[EW]: ' "$work/lintian.log")"
 fi
 
 if [ $failures -gt 0 ]; then
