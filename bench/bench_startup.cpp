@@ -109,7 +109,7 @@ void runStartupBenchmarks(Suite &suite)
                 [&] { return timeStart(ours, empty) + 1.1 * timeListing(suite, files, problem); }, {4.0, 7, 15});
             suite.report.add({listed, place.label, place.files, Unit::Seconds, pair.ours, pair.reference,
                               QStringLiteral("start-up in an empty folder + 1.1 × listing the folder"), 1.0,
-                              problem.isEmpty() ? QStringLiteral("listing: Dir1 set until File1 painted")
+                              problem.isEmpty() ? QStringLiteral("listing: folderList set until fileList painted")
                                                 : QStringLiteral("**") + problem + QStringLiteral("**")});
         }
 }

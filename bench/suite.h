@@ -59,7 +59,7 @@ void runTextBenchmarks(Suite &suite);
 void runMemoryBenchmarks(Suite &suite);
 void runStartupBenchmarks(Suite &suite);
 
-// Seconds from setting Dir1 to the folder of `files` files until File1 has
+// Seconds from setting folderList to the folder of `files` files until fileList has
 // painted them; `problem` says what went wrong, if anything.
 [[nodiscard]] double timeListing(Suite &suite, int files, QString &problem);
 

@@ -14,7 +14,7 @@ Program::Program(QApplication &application) : context_(boxes_, platform_), endin
     prepareApplication(application);
     registerWindows(context_);
     ending_.watchSession(application);
-    context_.registry.ensure(WindowId::Form1);
+    context_.registry.ensure(state::WindowId::MainWindow);
     // Asked once the main window is up and the event loop runs.
     QTimer::singleShot(0, &ending_, [this] { offerRecoveryCopies(context_); });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ending.h"
-#include "app/state/context.h"
+#include "state/context.h"
 
 class QApplication;
 
@@ -18,7 +18,7 @@ public:
 private:
     runtime::QtMessageBoxes boxes_;
     runtime::QtPlatform platform_;
-    Context context_;
+    state::Context context_;
     ProgramEnding ending_;
 };
 
