@@ -215,17 +215,16 @@ void Report::writeGrowthChart(const QString &script, const QString &chart) const
                 << QString::number(row->reference.median, 'g', 6) << ' ' << gnuplotString(row->size) << '\n';
         out << "EOD\n";
     }
-    out << "set terminal pngcairo size " << columns * 520 << ',' << panelRows * 360
+    out << "set terminal pngcairo size " << columns * 520 << ',' << panelRows * 400
         << " noenhanced font 'Noto Sans,10' background '#ffffff'\n";
     out << "set output " << gnuplotString(chart) << '\n';
     out << "set multiplot layout " << panelRows << ',' << columns << '\n';
-    out << "set logscale xy\nset grid\nset key top left box opaque\nset format y '%g'\nset xtics rotate by -30\n";
+    out << "set logscale xy\nset grid\nset key below box\nset format y '%g'\nset xtics rotate by -30\n";
     out << "set offsets graph 0.08, graph 0.08, graph 0.1, graph 0.1\n";
     for (std::size_t i = 0; i < grouped.size(); ++i) {
         const Row &first = *grouped[i].front();
         out << "set title " << gnuplotString(first.benchmark) << '\n';
         out << "set ylabel " << gnuplotString(unitLabel(first.unit)) << '\n';
-        out << "set xlabel 'work (files, bytes or pixels)'\n";
         out << "plot $d" << i << " using 1:2:xtic(4) with linespoints lw 2 pt 7 title 'ours', $d" << i
             << " using 1:3 with linespoints lw 2 pt 5 dt 2 title " << gnuplotString(first.referenceName) << '\n';
     }
