@@ -206,7 +206,9 @@ void TextControl::loadFile(const QString &path, int fileType)
     try {
         LoadedLines loaded = readLines(path, fileType);
         const LineBreak common = commonestBreak(loaded.lines.breaks());
+        std::vector<LineBreak> beginningBreaks = loaded.rest ? loaded.lines.breaks() : std::vector<LineBreak>();
         startShowing(std::move(loaded.lines), common, loaded.longLines, std::move(loaded.rest));
+        readBreaks_ = std::move(beginningBreaks);
         encoding_ = loaded.encoding;
         richText_ = loaded.richText;
         original_ = loaded.identity;
@@ -299,6 +301,7 @@ void TextControl::readAhead(qsizetype characters)
         Lines lines = splitLines(std::move(*piece));
         if (longestLine(lines.joined) > LongLine && wordWrapMode() != QTextOption::WrapAnywhere)
             setWordWrapMode(QTextOption::WrapAnywhere);
+        readBreaks_.insert(readBreaks_.end(), lines.breaks.begin(), lines.breaks.end());
         pending_.append(std::move(lines));
     }
 }
@@ -310,6 +313,10 @@ void TextControl::endReading()
     if (original_ && *original_ == rest_->file().openedAs() && !rest_->file().unchangedIdentity())
         original_.reset();
     rest_.reset();
+    const LineBreak common = commonestBreak(readBreaks_);
+    readBreaks_ = {};
+    if (common != commonBreak_)
+        adoptCommonBreak(common);
 }
 
 void TextControl::settleContradiction()

@@ -127,6 +127,8 @@ private:
     void showWhatCanBeShown();
     void appendChunk(qsizetype characters);
     void markUncommonBreaks(QTextBlock block, const std::vector<LineBreak> &breaks);
+    void markBreak(const QTextBlock &block, LineBreak lineBreak);
+    void adoptCommonBreak(LineBreak common);
     void endLoading();
     [[nodiscard]] bool saveOriginalBytes(const QString &path);
     void rememberSaved(const QString &path, qsizetype size);
@@ -143,6 +145,8 @@ private:
     PendingText pending_;
     // The part of a large file not read yet.
     std::unique_ptr<RestOfText> rest_;
+    // Every break of such a file read so far, for its commonest once it is whole.
+    std::vector<LineBreak> readBreaks_;
     QTimer appendTimer_;
     // Set while the control changes its own content: no edit of the user's.
     bool ownChange_ = false;

@@ -103,6 +103,7 @@ void TextControl::startShowing(PendingText pending, LineBreak common, bool longL
     appendTimer_.stop();
     pending_ = PendingText();
     rest_.reset();
+    readBreaks_ = {};
     incomplete_ = false;
     // Emptied first, so that the old text is not laid out again for the new wrapping.
     setPlainText(QString());
@@ -238,18 +239,40 @@ void TextControl::markUncommonBreaks(QTextBlock block, const std::vector<LineBre
     for (const LineBreak lineBreak : breaks) {
         if (!block.isValid())
             break;
-        if (lineBreak != commonBreak_) {
-            QTextCursor separator(document());
-            separator.setPosition(block.position() - 1);
-            separator.setPosition(block.position(), QTextCursor::KeepAnchor);
-            QTextCharFormat format;
-            format.setProperty(LineBreakProperty, int(lineBreak));
-            separator.mergeCharFormat(format);
-            hasMarkedBreaks_ = true;
-        }
+        if (lineBreak != commonBreak_)
+            markBreak(block, lineBreak);
         block = block.next();
     }
     whole.endEditBlock();
+}
+
+void TextControl::markBreak(const QTextBlock &block, LineBreak lineBreak)
+{
+    QTextCursor separator(document());
+    separator.setPosition(block.position() - 1);
+    separator.setPosition(block.position(), QTextCursor::KeepAnchor);
+    QTextCharFormat format;
+    format.setProperty(LineBreakProperty, int(lineBreak));
+    separator.mergeCharFormat(format);
+    hasMarkedBreaks_ = true;
+}
+
+// A file read as it came in may end most of its lines with another break
+// than its beginning did: that one becomes the commonest, as for a file
+// read whole, and the lines shown so far with the beginning's commonest
+// break keep it as a mark of their own. The lines still to come are marked
+// against the new one as they are shown.
+void TextControl::adoptCommonBreak(LineBreak common)
+{
+    const OwnChange own(ownChange_);
+    const LineBreak before = commonBreak_;
+    QTextCursor whole(document());
+    whole.beginEditBlock();
+    for (QTextBlock block = document()->begin().next(); block.isValid(); block = block.next())
+        if (breakBefore(block) == before)
+            markBreak(block, before);
+    whole.endEditBlock();
+    commonBreak_ = common;
 }
 
 LineBreak TextControl::breakBefore(const QTextBlock &block) const

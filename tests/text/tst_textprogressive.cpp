@@ -419,6 +419,28 @@ private slots:
         QCOMPARE(readAll(bigPath_), expected);
     }
 
+    // The line-ending style is the whole file's, as for a small file, even
+    // where its first megabyte ends its lines otherwise.
+    void commonestBreakIsTheWholeFilesOnceRead()
+    {
+        const QString lf = bigText(Breaks::Lf, true, 20000);
+        const QString crlf = bigText(Breaks::CrLf, true, 50000);
+        const QByteArray bytes = encoded(lf + crlf, "UTF-8");
+        QVERIFY(encoded(lf, "UTF-8").size() > (1 << 20));
+        QVERIFY(writeFile(bigPath_, bytes));
+        TextControl control(nullptr);
+        control.loadFile(bigPath_, text::PlainTextFile);
+        QVERIFY(control.loading());
+        QCOMPARE(control.commonLineBreak(), text::LineBreak::Lf);
+        QTRY_VERIFY_WITH_TIMEOUT(!control.loading(), LoadTimeout);
+        QCOMPARE(control.commonLineBreak(), text::LineBreak::CrLf);
+        QCOMPARE(control.text(), withNewlines(lf + crlf));
+        QVERIFY(!control.edited());
+        typeAt(control, 0, QStringLiteral("改"));
+        control.saveFile(bigPath_);
+        QCOMPARE(readAll(bigPath_), QByteArray("改") + bytes);
+    }
+
     // An edited save encodes the text a part at a time: one byte order mark,
     // every part once, and a character the encoding lacks anywhere leaves
     // the file as it was.
