@@ -2,7 +2,11 @@
 
 #include "runtime/error.h"
 #include "runtime/files.h"
+#include "runtime/heifdecode.h"
 #include "runtime/jpegdecode.h"
+#include "runtime/jxldecode.h"
+#include "runtime/rawpreview.h"
+#include "runtime/svgrender.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -84,10 +88,11 @@ void openFile(QFile &file, const QString &path)
 const QString Invalid = QStringLiteral("无效的图片");
 const QString TooLargeMessage = QStringLiteral("图片太大");
 
-// The first bytes, read by offset so that the descriptor stays at the start.
+// The first bytes, read by offset so that the descriptor stays at the start:
+// enough for an SVG drawing's XML declaration, comments and document type.
 QByteArray headOf(int fd)
 {
-    QByteArray head(12, Qt::Uninitialized);
+    QByteArray head(4096, Qt::Uninitialized);
     const ssize_t got = pread(fd, head.data(), size_t(head.size()), 0);
     head.truncate(got < 0 ? 0 : got);
     return head;
@@ -208,6 +213,64 @@ void refuseEndlessScans(const jpeg::ScanCount &count)
     throw PictureError(PictureFault::Damaged, Invalid);
 }
 
+// The formats their own libraries decode from the whole file's bytes.
+enum class LibraryFormat { None, Heif, JpegXl, Svg, Raw };
+
+LibraryFormat libraryFormatOf(QByteArrayView head)
+{
+    if (heif::hasSignature(head))
+        return LibraryFormat::Heif;
+    if (jxl::hasSignature(head))
+        return LibraryFormat::JpegXl;
+    if (raw::mayBeRaw(head))
+        return LibraryFormat::Raw;
+    if (svg::hasSignature(head))
+        return LibraryFormat::Svg;
+    return LibraryFormat::None;
+}
+
+// nullopt for a TIFF file that is no camera's RAW file: a plain TIFF picture.
+std::optional<FittedPicture> decodeWithLibrary(LibraryFormat format, QByteArrayView bytes, const QSize &bounds)
+{
+    switch (format) {
+    case LibraryFormat::Heif:
+        return heif::decode(bytes, bounds);
+    case LibraryFormat::JpegXl:
+        return jxl::decode(bytes, bounds, pictureBuffer);
+    case LibraryFormat::Svg:
+        return svg::render(bytes, bounds, pictureBuffer);
+    case LibraryFormat::Raw:
+        if (std::optional<FittedPicture> decoded = raw::decode(bytes, bounds, pictureBuffer))
+            return decoded;
+        if (raw::hasOwnSignature(bytes))
+            throw PictureError(PictureFault::Damaged, Invalid);
+        return std::nullopt;
+    case LibraryFormat::None:
+        break;
+    }
+    return std::nullopt;
+}
+
+// A file the libraries decode, or a plain TIFF picture left to Qt's reader.
+FittedPicture loadWithLibrary(QFile &file, LibraryFormat format, const QSize &bounds)
+{
+    const std::optional<QByteArray> bytes = wholeFile(file.handle());
+    if (!bytes) {
+        // A TIFF too large to hold whole is streamed by Qt's reader; any
+        // other file of these formats that large is refused.
+        if (format == LibraryFormat::Raw && !raw::hasOwnSignature(headOf(file.handle())))
+            return readWithQt(file, bounds, true);
+        throw PictureError(file.size() > MaxJpegFileBytes ? PictureFault::TooLarge : PictureFault::Damaged,
+                           file.size() > MaxJpegFileBytes ? TooLargeMessage : Invalid);
+    }
+    if (std::optional<FittedPicture> decoded = decodeWithLibrary(format, *bytes, bounds))
+        return std::move(*decoded);
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readWithQt(buffer, bounds, true);
+}
+
 FittedPicture load(const QString &path, const QSize &bounds)
 {
     QFile file;
@@ -215,6 +278,8 @@ FittedPicture load(const QString &path, const QSize &bounds)
     const int fd = file.handle();
     const QByteArray head = headOf(fd);
     const bool withSignature = hasPictureSignature(head);
+    if (const LibraryFormat format = libraryFormatOf(head); format != LibraryFormat::None)
+        return loadWithLibrary(file, format, bounds);
     if (!jpeg::beginsAsJpeg(head))
         return readWithQt(file, bounds, withSignature);
     const std::optional<QByteArray> bytes = wholeFile(fd);
@@ -254,7 +319,8 @@ bool hasPictureSignature(QByteArrayView head)
     };
     return jpeg::hasSignature(head) || startsWith("\x89PNG\r\n\x1a\n") || startsWith("GIF87a") ||
            startsWith("GIF89a") || (startsWith("RIFF") && startsWith("WEBP", 8)) ||
-           startsWith(QByteArrayView("II*\0", 4)) || startsWith(QByteArrayView("MM\0*", 4));
+           startsWith(QByteArrayView("II*\0", 4)) || startsWith(QByteArrayView("MM\0*", 4)) ||
+           heif::hasSignature(head) || jxl::hasSignature(head) || raw::hasOwnSignature(head) || svg::hasSignature(head);
 }
 
 void configurePictureLimits()
