@@ -22,6 +22,7 @@ namespace {
 using runtime::PictureFault;
 using testing::faultLoading;
 using testing::quarteredPicture;
+using testing::scrambled;
 
 QByteArray jpegOf(const QImage &image)
 {
@@ -36,14 +37,6 @@ QByteArray dngWithPreview(int width, int height, int orientation)
 QByteArray cutInHalf(const QByteArray &bytes)
 {
     return bytes.left(bytes.size() / 2);
-}
-
-// Noise over the bytes from `from` on for `length` bytes.
-QByteArray scrambled(QByteArray bytes, qsizetype from, qsizetype length)
-{
-    const QByteArray noise = reliability::noise(length, 11);
-    bytes.replace(from, std::min(length, bytes.size() - from), noise.left(bytes.size() - from));
-    return bytes;
 }
 
 } // namespace

@@ -5,11 +5,13 @@
 #include <QBuffer>
 #include <QColor>
 #include <QImageWriter>
+#include <QRandomGenerator>
 #include <QtEndian>
 
 #include <jxl/encode.h>
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -322,6 +324,14 @@ QByteArray dngFile(const QByteArray &preview, const QSize &previewSize, int orie
     if (!preview.isEmpty())
         file += previewIfd(previewIfdAt, previewAt) + preview;
     return file + sensorData;
+}
+
+QByteArray scrambled(QByteArray bytes, qsizetype from, qsizetype length)
+{
+    QRandomGenerator random(11);
+    for (qsizetype at = from; at < std::min(bytes.size(), from + length); ++at)
+        bytes[at] = char(random.bounded(256));
+    return bytes;
 }
 
 QString quarterColours(const QImage &image)

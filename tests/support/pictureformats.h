@@ -42,6 +42,9 @@ namespace testing {
 [[nodiscard]] QByteArray dngFile(const QByteArray &preview, const QSize &previewSize, int orientation,
                                  const QSize &sensor = QSize(64, 48));
 
+// The bytes with noise over `length` of them from `from` on (up to the end).
+[[nodiscard]] QByteArray scrambled(QByteArray bytes, qsizetype from, qsizetype length);
+
 // The colour at the centre of each quarter of a picture, as "RG/BW" letters
 // (R red, G green, B blue, W white, ? anything else): where the corners went.
 [[nodiscard]] QString quarterColours(const QImage &image);
