@@ -5,6 +5,7 @@
 #include "runtime/heifdecode.h"
 #include "runtime/jpegdecode.h"
 #include "runtime/jxldecode.h"
+#include "runtime/picturelibraries.h"
 #include "runtime/rawpreview.h"
 #include "runtime/svgrender.h"
 
@@ -213,44 +214,6 @@ void refuseEndlessScans(const jpeg::ScanCount &count)
     throw PictureError(PictureFault::Damaged, Invalid);
 }
 
-// The formats their own libraries decode from the whole file's bytes.
-enum class LibraryFormat { None, Heif, JpegXl, Svg, Raw };
-
-LibraryFormat libraryFormatOf(QByteArrayView head)
-{
-    if (heif::hasSignature(head))
-        return LibraryFormat::Heif;
-    if (jxl::hasSignature(head))
-        return LibraryFormat::JpegXl;
-    if (raw::mayBeRaw(head))
-        return LibraryFormat::Raw;
-    if (svg::hasSignature(head))
-        return LibraryFormat::Svg;
-    return LibraryFormat::None;
-}
-
-// nullopt for a TIFF file that is no camera's RAW file: a plain TIFF picture.
-std::optional<FittedPicture> decodeWithLibrary(LibraryFormat format, QByteArrayView bytes, const QSize &bounds)
-{
-    switch (format) {
-    case LibraryFormat::Heif:
-        return heif::decode(bytes, bounds);
-    case LibraryFormat::JpegXl:
-        return jxl::decode(bytes, bounds, pictureBuffer);
-    case LibraryFormat::Svg:
-        return svg::render(bytes, bounds, pictureBuffer);
-    case LibraryFormat::Raw:
-        if (std::optional<FittedPicture> decoded = raw::decode(bytes, bounds, pictureBuffer))
-            return decoded;
-        if (raw::hasOwnSignature(bytes))
-            throw PictureError(PictureFault::Damaged, Invalid);
-        return std::nullopt;
-    case LibraryFormat::None:
-        break;
-    }
-    return std::nullopt;
-}
-
 // A file the libraries decode, or a plain TIFF picture left to Qt's reader.
 FittedPicture loadWithLibrary(QFile &file, LibraryFormat format, const QSize &bounds)
 {
@@ -263,7 +226,7 @@ FittedPicture loadWithLibrary(QFile &file, LibraryFormat format, const QSize &bo
         throw PictureError(file.size() > MaxJpegFileBytes ? PictureFault::TooLarge : PictureFault::Damaged,
                            file.size() > MaxJpegFileBytes ? TooLargeMessage : Invalid);
     }
-    if (std::optional<FittedPicture> decoded = decodeWithLibrary(format, *bytes, bounds))
+    if (std::optional<FittedPicture> decoded = decodeWithLibrary(format, *bytes, bounds, pictureBuffer))
         return std::move(*decoded);
     QBuffer buffer;
     buffer.setData(*bytes);
