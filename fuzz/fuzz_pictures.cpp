@@ -46,8 +46,8 @@ void checkDecode(runtime::LibraryFormat format, QByteArrayView bytes, const QSiz
             return;
         if (picture->image.isNull() || picture->fullSize.isEmpty() || runtime::exceedsPictureLimit(picture->fullSize))
             __builtin_trap();
-        if (!bounds.isEmpty() &&
-            (picture->image.width() > picture->fullSize.width() || picture->image.height() > picture->fullSize.height()))
+        if (!bounds.isEmpty() && (picture->image.width() > picture->fullSize.width() ||
+                                  picture->image.height() > picture->fullSize.height()))
             __builtin_trap();
     } catch (const runtime::PictureError &) {
         // Damaged, or over the limit: refused before it was decoded.
@@ -55,6 +55,15 @@ void checkDecode(runtime::LibraryFormat format, QByteArrayView bytes, const QSiz
 }
 
 } // namespace
+
+// Fontconfig's caches, filled once SVG text needs a font, live as long as the
+// process; dav1d (libheif's AV1 decoder, Debian 12) loses a few bytes on some
+// damaged AVIF streams. Neither is a leak of ours.
+extern "C" const char *__lsan_default_suppressions();
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libdav1d.so\n";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

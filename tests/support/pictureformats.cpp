@@ -52,6 +52,11 @@ QByteArray heifOf(const QImage &image, int orientation, heif_compression_format 
     QByteArray bytes;
     if (heif_context_get_encoder_for_format(context.context, compression, &encoder).code == heif_error_Ok) {
         heif_encoder_set_lossy_quality(encoder, 90);
+        // The encoders' faster settings: a 24-megapixel photo in seconds, not minutes.
+        if (compression == heif_compression_AV1)
+            heif_encoder_set_parameter_integer(encoder, "speed", 8);
+        else
+            heif_encoder_set_parameter_string(encoder, "preset", "veryfast");
         heif_encoding_options *options = heif_encoding_options_alloc();
         options->image_orientation = heif_orientation(orientation);
         heif_writer writer{1, appendBytes};
@@ -185,7 +190,8 @@ QByteArray jxlOf(const QImage &image, int orientation, int frames, bool sixteenB
     JxlColorEncodingSetToSRGB(&colour, JXL_FALSE);
     JxlEncoderSetColorEncoding(encoder.get(), &colour);
     JxlEncoderFrameSettings *settings = JxlEncoderFrameSettingsCreate(encoder.get(), nullptr);
-    JxlEncoderSetFrameDistance(settings, 0.5f);
+    JxlEncoderSetFrameDistance(settings, 1.0f);
+    JxlEncoderFrameSettingsSetOption(settings, JXL_ENC_FRAME_SETTING_EFFORT, 3);
     const JxlPixelFormat format{channels, sixteenBits ? JXL_TYPE_UINT16 : JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
     for (int frame = 0; frame < frames; ++frame) {
         QImage shaded = rgb;
