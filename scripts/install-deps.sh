@@ -9,7 +9,7 @@ packages=(
     xvfb x11-utils x11-xserver-utils openbox xdotool xclip dbus dbus-x11 at-spi2-core python3 python3-pyatspi python3-gi
     imagemagick
     libturbojpeg0-dev libpng-dev
-    libheif-dev libjxl-dev libraw-dev qt6-svg-dev
+    libheif-dev libjxl-dev libraw-dev qt6-svg-dev libheif-examples
     desktop-file-utils appstream
     libfuse3-dev fuse3
     clang libclang-rt-14-dev

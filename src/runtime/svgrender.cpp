@@ -40,7 +40,42 @@ qsizetype pastDoctype(QByteArrayView head, qsizetype from)
     return -1;
 }
 
+bool isInsideReference(QByteArrayView value)
+{
+    return value.startsWith('#') || value.startsWith("data:");
+}
+
 } // namespace
+
+QByteArray withoutOutsideReferences(QByteArrayView svg)
+{
+    QByteArray kept;
+    kept.reserve(svg.size());
+    qsizetype copied = 0;
+    for (qsizetype found = svg.indexOf("href"); found >= 0; found = svg.indexOf("href", copied)) {
+        qsizetype at = found + 4;
+        while (at < svg.size() && isBlank(svg[at]))
+            ++at;
+        if (at < svg.size() && svg[at] == '=')
+            ++at;
+        while (at < svg.size() && isBlank(svg[at]))
+            ++at;
+        const bool quoted = at < svg.size() && (svg[at] == '"' || svg[at] == '\'');
+        const qsizetype end = quoted ? svg.indexOf(svg[at], at + 1) : -1;
+        if (end < 0) {
+            kept += svg.sliced(copied, at - copied);
+            copied = at;
+            continue;
+        }
+        kept += svg.sliced(copied, at + 1 - copied);
+        const QByteArrayView value = svg.sliced(at + 1, end - at - 1);
+        if (isInsideReference(value))
+            kept += value;
+        copied = end;
+    }
+    kept += svg.sliced(copied);
+    return kept;
+}
 
 bool hasSignature(QByteArrayView head)
 {
@@ -63,7 +98,7 @@ bool hasSignature(QByteArrayView head)
 
 FittedPicture render(QByteArrayView file, const QSize &bounds, jpeg::PictureBuffer buffer)
 {
-    QSvgRenderer renderer(QByteArray::fromRawData(file.data(), file.size()));
+    QSvgRenderer renderer(withoutOutsideReferences(file));
     const QSize own = renderer.defaultSize();
     if (!renderer.isValid() || own.isEmpty())
         throw PictureError(PictureFault::Damaged, Invalid);

@@ -8,11 +8,20 @@
 
 #include "reliability/fixtures.h"
 #include "runtime/picture.h"
+#include "runtime/svgrender.h"
 #include "support/picturefaults.h"
 #include "support/pictureformats.h"
+#include "support/watchdog.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 #include <functional>
 #include <optional>
@@ -134,6 +143,56 @@ private slots:
         QCOMPARE(picture.fullSize, QSize(4000, 4000));
         QCOMPARE(picture.image.pixel(99, 10), qRgb(255, 0, 0));
         QCOMPARE(picture.image.pixel(100, 10), qRgb(0, 255, 0));
+    }
+
+    void svgReachesNothingOutside_data()
+    {
+        QTest::addColumn<QByteArray>("drawing");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::newRow("a file's path") << QByteArray("<image xlink:href=\"/tmp/a.png\"/>")
+                                       << QByteArray("<image xlink:href=\"\"/>");
+        QTest::newRow("single quotes, blanks")
+            << QByteArray("<image href = '/dev/zero' x='1'/>") << QByteArray("<image href = '' x='1'/>");
+        QTest::newRow("a URL") << QByteArray("<image href=\"file:///etc/passwd\"/>")
+                               << QByteArray("<image href=\"\"/>");
+        QTest::newRow("a path through an entity")
+            << QByteArray("<image href=\"&fifo;\"/>") << QByteArray("<image href=\"\"/>");
+        QTest::newRow("a part of the drawing")
+            << QByteArray("<use xlink:href=\"#leaf\"/>") << QByteArray("<use xlink:href=\"#leaf\"/>");
+        QTest::newRow("a picture held in it") << QByteArray("<image href=\"data:image/png;base64,iVBO\"/>")
+                                              << QByteArray("<image href=\"data:image/png;base64,iVBO\"/>");
+        QTest::newRow("the word in a text")
+            << QByteArray("<text>href is a word</text>") << QByteArray("<text>href is a word</text>");
+        QTest::newRow("cut after the quote")
+            << QByteArray("<image href=\"/tmp/a") << QByteArray("<image href=\"/tmp/a");
+    }
+    void svgReachesNothingOutside()
+    {
+        QFETCH(QByteArray, drawing);
+        QFETCH(QByteArray, kept);
+        QCOMPARE(runtime::svg::withoutOutsideReferences(drawing), kept);
+    }
+
+    // A drawing whose picture is a pipe that nobody writes shows without it;
+    // were the pipe opened, the load would wait for ever, which the watchdog
+    // ends by opening the pipe's other side.
+    void svgNamingAPipeDoesNotHang()
+    {
+        const QString pipe = dir_.filePath(QStringLiteral("never-written"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const QString path = dir_.filePath(QStringLiteral("names-a-pipe.svg"));
+        QVERIFY(reliability::writeFile(
+            path, testing::svgDrawing(
+                      QStringLiteral("xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"40\" height=\"30\"><image "
+                                     "xlink:href=\"%1\" width=\"40\" height=\"30\"/")
+                          .arg(pipe))));
+        auto loading = std::async(std::launch::async, [&] { return runtime::loadPicture(path); });
+        const bool answered =
+            loading.wait_for(std::chrono::milliseconds(testing::hangLimitMs(20000))) == std::future_status::ready;
+        if (!answered)
+            ::close(::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK));
+        QVERIFY2(answered, "the drawing's picture was read from the pipe");
+        QCOMPARE(loading.get().size(), QSize(40, 30));
     }
 
     // A RAW file without a preview shows its sensor's data developed at half
