@@ -29,7 +29,8 @@ namespace {
 // pays some 24 000 page faults before the decoder has written a pixel.
 constexpr qsizetype HugePageThreshold = 8 * 1024 * 1024;
 constexpr size_t HugePage = 2 * 1024 * 1024;
-// JPEG files up to this size are read whole for libjpeg-turbo; a larger one
+// JPEG files up to this size are read whole for libjpeg-turbo, and files of
+// the formats other libraries decode for those libraries; a larger JPEG
 // is left to Qt's reader, which streams it.
 constexpr qsizetype MaxJpegFileBytes = 256 * 1024 * 1024;
 
