@@ -41,14 +41,23 @@ QSize uprightSize(const JxlBasicInfo &info)
     return info.orientation >= JXL_ORIENT_TRANSPOSE ? stored.transposed() : stored;
 }
 
+// The decoder's pool of threads, one for each thread that decodes (the
+// window's, the slideshow's), kept from picture to picture: starting a pool
+// costs a small picture's decode time again.
+void *threadPool()
+{
+    thread_local const std::unique_ptr<void, RunnerDeleter> runner(
+        JxlThreadParallelRunnerCreate(nullptr, JxlThreadParallelRunnerDefaultNumWorkerThreads()));
+    return runner.get();
+}
+
 QImage decodeFirstFrame(QByteArrayView file, jpeg::PictureBuffer buffer)
 {
     const std::unique_ptr<JxlDecoder, DecoderDeleter> decoder(JxlDecoderCreate(nullptr));
-    const std::unique_ptr<void, RunnerDeleter> runner(
-        JxlThreadParallelRunnerCreate(nullptr, JxlThreadParallelRunnerDefaultNumWorkerThreads()));
+    void *runner = threadPool();
     if (!decoder || !runner)
         damaged();
-    check(JxlDecoderSetParallelRunner(decoder.get(), JxlThreadParallelRunner, runner.get()));
+    check(JxlDecoderSetParallelRunner(decoder.get(), JxlThreadParallelRunner, runner));
     check(JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE));
     check(JxlDecoderSetInput(decoder.get(), reinterpret_cast<const uint8_t *>(file.data()), size_t(file.size())));
     JxlDecoderCloseInput(decoder.get());
