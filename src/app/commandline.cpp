@@ -64,9 +64,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
     parser.addOption(help);
     parser.addOption(version);
     parser.addPositionalArgument(QStringLiteral("path"), QString());
-    // "-hv" is -h and -v, not an option "hv"; "--" ends the options, so that a
-    // file named "-v" can still be given.
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    // A word after one dash is one option: Qt's own (-reverse, -stylesheet)
+    // must not read as -v or -h. "--" ends the options, so that a file named
+    // "-v" can still be given.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     (void)parser.parse(arguments);
     CommandLine line;
     if (parser.isSet(help))
@@ -76,7 +77,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
     else if (!parser.unknownOptionNames().isEmpty()) {
         line.action = CommandLine::Action::RefuseOption;
         const QString name = parser.unknownOptionNames().constFirst();
-        line.unknownOption = (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+        const QString singleDash = QLatin1Char('-') + name;
+        line.unknownOption = arguments.contains(singleDash) ? singleDash : QLatin1Char('-') + singleDash;
     }
     line.path = parser.positionalArguments().value(0);
     return line;

@@ -78,6 +78,13 @@ private slots:
                                                 << "--fit";
         QTest::newRow("an unknown short option") << QStringList{"-x"} << int(Action::RefuseOption) << ""
                                                  << "-x";
+        // Qt's own options, before Qt has taken them out: neither -v nor -h.
+        QTest::newRow("Qt's -reverse") << QStringList{"-reverse"} << int(Action::RefuseOption) << ""
+                                       << "-reverse";
+        QTest::newRow("Qt's -stylesheet") << QStringList{"-stylesheet", "a.qss"} << int(Action::RefuseOption) << "a.qss"
+                                          << "-stylesheet";
+        QTest::newRow("-hv is no option") << QStringList{"-hv"} << int(Action::RefuseOption) << ""
+                                          << "-hv";
     }
     void parsed()
     {
