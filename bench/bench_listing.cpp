@@ -11,20 +11,20 @@ void listing(Suite &suite, int files)
 {
     const QString directory = suite.cache.listingDirectory(files);
     const QString empty = suite.cache.emptyDirectory();
-    app::Form1 &form = suite.program.form1();
-    PaintCounter *paints = new PaintCounter(*form.File1.viewport());
+    app::MainWindow &form = suite.program.mainWindow();
+    PaintCounter *paints = new PaintCounter(*form.fileList.viewport());
     QString problem;
     const auto ours = [&] {
-        form.Dir1.setPath(empty);
+        form.folderList.setPath(empty);
         settle();
         const int before = paints->count();
         const double start = now();
-        // Dir1_Change follows from the new path and fills File1.
-        form.Dir1.setPath(directory);
-        form.File1.viewport()->repaint();
+        // showFolder follows from the new path and fills fileList.
+        form.folderList.setPath(directory);
+        form.fileList.viewport()->repaint();
         const double seconds = now() - start;
-        if (form.File1.ListCount() != files)
-            problem = QStringLiteral("File1 lists %1 files").arg(form.File1.ListCount());
+        if (form.fileList.count() != files)
+            problem = QStringLiteral("fileList lists %1 files").arg(form.fileList.count());
         else if (paints->count() == before)
             problem = QStringLiteral("the list was not painted");
         return seconds;
@@ -41,7 +41,7 @@ void listing(Suite &suite, int files)
     delete paints;
     suite.report.add({Benchmark, QStringLiteral("%1 files").arg(files), double(files), Unit::Seconds, pair.ours,
                       pair.reference, QStringLiteral("readdir + std::sort"), files == 100000 ? 1.5 : 0.0,
-                      problem.isEmpty() ? QStringLiteral("Dir1 set until File1 painted its first rows")
+                      problem.isEmpty() ? QStringLiteral("folderList set until fileList painted its first rows")
                                         : QStringLiteral("**") + problem + QStringLiteral("**")});
 }
 

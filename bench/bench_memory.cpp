@@ -41,7 +41,7 @@ void linger()
 int pictureChild(const QString &path, bool fit)
 {
     Program program;
-    program.form1().Dir1.setPath(QFileInfo(path).absolutePath());
+    program.mainWindow().folderList.setPath(QFileInfo(path).absolutePath());
     settle();
     const long baseline = peakResidentKb();
     PictureClick click(program, path);

@@ -22,19 +22,19 @@ class RunningSlideshow {
 public:
     RunningSlideshow(Program &program, const QString &directory, bool fit) : program_(program)
     {
-        program_.context().state.module1.autofit = fit ? runtime::True : runtime::False;
-        program_.form1().Dir1.setPath(directory);
+        program_.context().state.settings.fitLargePictures = fit ? true : false;
+        program_.mainWindow().folderList.setPath(directory);
         settle();
-        if (program_.context().state.form1.showon)
-            program_.form1().Label1_Click();
-        program_.form1().Label1_Click();
-        if (!program_.context().state.form1.showon)
+        if (program_.context().state.mainWindow.slideshowRunning)
+            program_.mainWindow().toggleSlideshow();
+        program_.mainWindow().toggleSlideshow();
+        if (!program_.context().state.mainWindow.slideshowRunning)
             throw std::runtime_error("the slideshow did not start");
     }
     ~RunningSlideshow()
     {
-        if (program_.context().state.form1.showon)
-            program_.form1().Label1_Click();
+        if (program_.context().state.mainWindow.slideshowRunning)
+            program_.mainWindow().toggleSlideshow();
         settle();
     }
     RunningSlideshow(const RunningSlideshow &) = delete;
@@ -49,15 +49,15 @@ private:
 // is shown for seconds, and the next one is decoded on a worker thread in that
 // time; ticking again at once would measure a step that no user ever sees.
 // Waiting after each step also keeps the worker idle while the reference runs.
-void runIntervalUntilPrepared(app::Form1 &form)
+void runIntervalUntilPrepared(app::MainWindow &form)
 {
     settle();
-    const auto *prefetch = form.Timer1.findChild<picture::SlidePrefetch *>();
+    const auto *prefetch = form.slideshowTimer.findChild<picture::SlidePrefetch *>();
     if (!prefetch)
         throw std::runtime_error("the slideshow has no prefetch");
     QElapsedTimer interval;
     interval.start();
-    while (!prefetch->ready() && interval.elapsed() < form.Timer1.Interval()) {
+    while (!prefetch->ready() && interval.elapsed() < form.slideshowTimer.interval()) {
         QThread::usleep(200);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
@@ -73,12 +73,12 @@ Stats fixedReference(double value)
 // pass of the directory: what a step costs, apart from the timer.
 double handlerRate(Program &program, int files)
 {
-    app::Form1 &form = program.form1();
+    app::MainWindow &form = program.mainWindow();
     const double start = now();
     for (int i = 0; i < files; ++i)
-        form.Timer1_Timer();
+        form.showNextSlide();
     const double seconds = now() - start;
-    if (form.Timer1.Interval() != 1)
+    if (form.slideshowTimer.interval() != 1)
         throw std::runtime_error("a step over a non-picture did not re-arm at 1 ms");
     return files / seconds;
 }
@@ -89,19 +89,19 @@ double handlerRate(Program &program, int files)
 // arming the slideshow's interval, and the show rests).
 double timerRate(Program &program, double window)
 {
-    app::Form1 &form = program.form1();
-    form.Label1_Click();
-    form.Label1_Click();
+    app::MainWindow &form = program.mainWindow();
+    form.toggleSlideshow();
+    form.toggleSlideshow();
     // Timed from the first tick to the last, which a pass of 100 files
     // makes a window of a tenth of a second.
     int ticks = 0;
     double first = 0, last = 0;
     QEventLoop loop;
-    const auto counting = QObject::connect(&form.Timer1, &runtime::Timer::Tick, [&] {
+    const auto counting = QObject::connect(&form.slideshowTimer, &runtime::Timer::timeout, [&] {
         last = now();
         if (ticks++ == 0)
             first = last;
-        if (form.Timer1.Interval() != 1)
+        if (form.slideshowTimer.interval() != 1)
             loop.quit();
     });
     QTimer::singleShot(int(window * 1000), &loop, &QEventLoop::quit);
@@ -130,7 +130,7 @@ void nonPicturesHandler(Suite &suite, const QString &directory, int files, const
     const RunningSlideshow running(suite.program, directory, false);
     const Stats rate = repeatRate(5, [&] { return handlerRate(suite.program, files); });
     suite.report.add({HandlerBenchmark, label, double(files), Unit::PerSecond, rate, fixedReference(StepLimitPerSecond),
-                      LimitName, 0.0, QStringLiteral("Timer1_Timer called back to back, one full pass")});
+                      LimitName, 0.0, QStringLiteral("showNextSlide called back to back, one full pass")});
 }
 
 void nonPicturesTimer(Suite &suite, int files)
@@ -151,19 +151,19 @@ void pictureStep(Suite &suite, const PictureSize &picture, bool fit)
     const QString directory = suite.cache.pictureDirectory(picture.width, picture.height);
     const QString source = suite.cache.jpeg(picture.width, picture.height);
     Program &program = suite.program;
-    app::Form1 &form = program.form1();
+    app::MainWindow &form = program.mainWindow();
     const RunningSlideshow running(program, directory, fit);
-    PaintCounter *paints = new PaintCounter(form.Image1);
+    PaintCounter *paints = new PaintCounter(form.picture);
     QString problem;
     runIntervalUntilPrepared(form);
     const auto step = [&] {
         const int before = paints->count();
         const double start = now();
-        form.Timer1_Timer();
-        form.Picture1.repaint();
+        form.showNextSlide();
+        form.pane.repaint();
         const double seconds = now() - start;
         runIntervalUntilPrepared(form);
-        if (form.Timer1.Interval() == 1)
+        if (form.slideshowTimer.interval() == 1)
             problem = QStringLiteral("a step failed");
         else if (paints->count() == before)
             problem = QStringLiteral("the picture was not painted");

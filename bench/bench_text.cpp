@@ -33,25 +33,25 @@ Expected expectedFor(const QString &path, const QString &encoding)
 }
 
 // The first screen, as it was painted.
-QString checkFirstScreen(const text::Form3 *viewer, const Expected &expected, const QStringList &prompts)
+QString checkFirstScreen(const text::TextViewer *viewer, const Expected &expected, const QStringList &prompts)
 {
     if (!viewer)
         return QStringLiteral("no viewer");
     if (!prompts.isEmpty())
         return QStringLiteral("a message was shown: ") + prompts.join(QStringLiteral(" / "));
-    const QString first = viewer->text1.document()->firstBlock().text();
+    const QString first = viewer->textBox.document()->firstBlock().text();
     if (!first.startsWith(expected.firstLine) || first.size() > expected.firstLine.size() + 1)
         return QStringLiteral("the first line shows wrongly");
     return {};
 }
 
 // The whole text, once the load has completed.
-QString checkComplete(const text::Form3 *viewer, const Expected &expected)
+QString checkComplete(const text::TextViewer *viewer, const Expected &expected)
 {
     if (!viewer)
         return QStringLiteral("no viewer");
-    if (viewer->text1.blockCount() != expected.lines)
-        return QStringLiteral("%1 lines shown of %2").arg(viewer->text1.blockCount()).arg(expected.lines);
+    if (viewer->textBox.blockCount() != expected.lines)
+        return QStringLiteral("%1 lines shown of %2").arg(viewer->textBox.blockCount()).arg(expected.lines);
     return {};
 }
 
@@ -70,11 +70,11 @@ void openText(Suite &suite, const TextSize &size, const QString &encoding)
     const auto ours = [&] {
         suite.program.boxes().prompts.clear();
         const double seconds = viewer.openAndShow(path);
-        QString found = checkFirstScreen(viewer.form3(), expected, suite.program.boxes().prompts);
+        QString found = checkFirstScreen(viewer.textViewer(), expected, suite.program.boxes().prompts);
         // Outside the timing: the rest comes in from the event loop.
         completions.push_back(seconds + viewer.waitUntilLoaded());
         if (found.isEmpty())
-            found = checkComplete(viewer.form3(), expected);
+            found = checkComplete(viewer.textViewer(), expected);
         if (!found.isEmpty())
             problem = found;
         return seconds;
@@ -86,11 +86,11 @@ void openText(Suite &suite, const TextSize &size, const QString &encoding)
     };
     const Pair pair = measurePair(ours, bare, {6.0, 3, 9});
     viewer.close();
-    suite.report.add({QStringLiteral("Open a text, ") + encoding, size.label, double(size.bytes), Unit::Seconds,
-                      pair.ours, pair.reference, QStringLiteral("read + QStringDecoder"),
-                      size.bytes == 100000000 ? 3.0 : 0.0,
-                      noteOr(problem, QStringLiteral("tt until the first screen is painted; the whole text in %1")
-                                          .arg(formatStats(summarize(completions), Unit::Seconds)))});
+    suite.report.add(
+        {QStringLiteral("Open a text, ") + encoding, size.label, double(size.bytes), Unit::Seconds, pair.ours,
+         pair.reference, QStringLiteral("read + QStringDecoder"), size.bytes == 100000000 ? 3.0 : 0.0,
+         noteOr(problem, QStringLiteral("loadClickedFile until the first screen is painted; the whole text in %1")
+                             .arg(formatStats(summarize(completions), Unit::Seconds)))});
 }
 
 // A copy of the data file that saving may overwrite.
@@ -105,19 +105,19 @@ QString workingCopy(Suite &suite, const QString &source)
     return copy;
 }
 
-void insertOneCharacter(text::Form3 &viewer)
+void insertOneCharacter(text::TextViewer &viewer)
 {
-    QTextCursor cursor(viewer.text1.document());
+    QTextCursor cursor(viewer.textBox.document());
     cursor.insertText(QStringLiteral("改"));
 }
 
-double timedSave(Program &program, text::Form3 &viewer, bool edited, QString &problem)
+double timedSave(Program &program, text::TextViewer &viewer, bool edited, QString &problem)
 {
     if (edited)
         insertOneCharacter(viewer);
     program.boxes().prompts.clear();
     const double start = now();
-    viewer.Command6_Click();
+    viewer.saveFile();
     const double seconds = now() - start;
     if (!program.boxes().prompts.isEmpty())
         problem = QStringLiteral("a message was shown: ") + program.boxes().prompts.join(QStringLiteral(" / "));
@@ -136,7 +136,7 @@ void saveText(Suite &suite, const TextSize &size, const QString &encoding)
     TextViewer viewer(suite.program);
     (void)viewer.openAndShow(copy);
     (void)viewer.waitUntilLoaded();
-    text::Form3 &form3 = *viewer.form3();
+    text::TextViewer &textViewer = *viewer.textViewer();
     const auto write = [&](bool synced) {
         const double start = now();
         reference::writeBytes(referenceCopy, original, synced);
@@ -145,7 +145,7 @@ void saveText(Suite &suite, const TextSize &size, const QString &encoding)
     const Stats synced = measureOne([&] { return write(true); }, {2.0, 3, 7});
     for (const bool edited : {false, true}) {
         QString problem;
-        const Pair pair = measurePair([&] { return timedSave(suite.program, form3, edited, problem); },
+        const Pair pair = measurePair([&] { return timedSave(suite.program, textViewer, edited, problem); },
                                       [&] { return write(false); }, {4.0, 3, 9});
         if (!edited && problem.isEmpty() && reference::readWhole(copy) != original)
             problem = QStringLiteral("the unedited save changed the file's bytes");
@@ -156,7 +156,7 @@ void saveText(Suite &suite, const TextSize &size, const QString &encoding)
                               (edited ? QStringLiteral("edited, ") : QStringLiteral("unedited, ")) + encoding,
                           size.label, double(size.bytes), Unit::Seconds, pair.ours, pair.reference,
                           QStringLiteral("write of the same bytes"), !edited && size.bytes == 100000000 ? 1.5 : 0.0,
-                          noteOr(problem, QStringLiteral("Command6_Click")) + against});
+                          noteOr(problem, QStringLiteral("saveFile")) + against});
     }
     viewer.close();
     QFile::remove(copy);

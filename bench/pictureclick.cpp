@@ -11,16 +11,16 @@
 namespace bench {
 
 PictureClick::PictureClick(Program &program, const QString &path)
-    : program_(program), path_(path), paints_(new PaintCounter(program.form1().Image1))
+    : program_(program), path_(path), paints_(new PaintCounter(program.mainWindow().picture))
 {
-    app::Form1 &form = program_.form1();
+    app::MainWindow &form = program_.mainWindow();
     const QFileInfo info(path_);
-    form.Dir1.setPath(info.absolutePath());
+    form.folderList.setPath(info.absolutePath());
     // The folder may have been listed before the file was generated into it.
-    form.File1.refresh();
+    form.fileList.refresh();
     settle();
-    for (int i = 0; i < form.File1.ListCount(); ++i) {
-        if (form.File1.List(i) == info.fileName())
+    for (int i = 0; i < form.fileList.count(); ++i) {
+        if (form.fileList.itemText(i) == info.fileName())
             row_ = i;
     }
     if (row_ < 0)
@@ -30,44 +30,44 @@ PictureClick::PictureClick(Program &program, const QString &path)
 
 QString PictureClick::route() const
 {
-    return throughClick_ ? QStringLiteral("File1_Click") : QStringLiteral("showPictureFile");
+    return throughClick_ ? QStringLiteral("openSelectedFile") : QStringLiteral("showPictureFile");
 }
 
 void PictureClick::selectWithoutClick()
 {
-    app::Form1 &form = program_.form1();
-    const QSignalBlocker blocker(form.File1.selectionModel());
-    form.File1.setListIndex(row_);
+    app::MainWindow &form = program_.mainWindow();
+    const QSignalBlocker blocker(form.fileList.selectionModel());
+    form.fileList.setCurrentRow(row_);
 }
 
 bool PictureClick::clickLoadsPictures()
 {
-    app::Form1 &form = program_.form1();
-    form.Image1.setPicture(QImage());
+    app::MainWindow &form = program_.mainWindow();
+    form.picture.setPicture(QImage());
     selectWithoutClick();
     program_.boxes().prompts.clear();
-    form.File1_Click();
+    form.openSelectedFile();
     settle();
-    const bool loaded = !form.Image1.Picture().isNull() && program_.boxes().prompts.isEmpty();
+    const bool loaded = !form.picture.picture().isNull() && program_.boxes().prompts.isEmpty();
     // A click that took another road may have opened the text viewer.
-    unloadWindow(program_.context(), app::WindowId::Form3);
+    unloadWindow(program_.context(), state::WindowId::TextViewer);
     return loaded;
 }
 
 void PictureClick::clickOrLoad()
 {
-    app::Form1 &form = program_.form1();
+    app::MainWindow &form = program_.mainWindow();
     if (throughClick_)
-        form.File1_Click();
+        form.openSelectedFile();
     else
-        form.pane().showPictureFile(path_);
+        form.picturePane().showPictureFile(path_);
 }
 
 double PictureClick::openAndPaint(bool fit)
 {
-    app::Form1 &form = program_.form1();
-    program_.context().state.module1.autofit = fit ? runtime::True : runtime::False;
-    form.Image1.setPicture(QImage());
+    app::MainWindow &form = program_.mainWindow();
+    program_.context().state.settings.fitLargePictures = fit ? true : false;
+    form.picture.setPicture(QImage());
     selectWithoutClick();
     settle();
     program_.boxes().prompts.clear();
@@ -75,14 +75,14 @@ double PictureClick::openAndPaint(bool fit)
 
     const double start = now();
     clickOrLoad();
-    form.Picture1.repaint();
+    form.pane.repaint();
     const double seconds = now() - start;
 
     if (paints_->count() == paintsBefore)
         problem_ = QStringLiteral("the picture was not painted");
     if (!program_.boxes().prompts.isEmpty())
         problem_ = QStringLiteral("a message was shown: ") + program_.boxes().prompts.join(QStringLiteral(" / "));
-    if (form.Image1.Picture().isNull())
+    if (form.picture.picture().isNull())
         problem_ = QStringLiteral("no picture was loaded");
     return seconds;
 }

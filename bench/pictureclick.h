@@ -7,8 +7,8 @@
 namespace bench {
 
 // Opens one picture file the way a click in the main window's file list does:
-// through File1_Click once it loads pictures, else through the pane's loading
-// rule that File1_Click uses. Measures until the pane has painted it.
+// through openSelectedFile once it loads pictures, else through the pane's loading
+// rule that openSelectedFile uses. Measures until the pane has painted it.
 class PictureClick {
 public:
     PictureClick(Program &program, const QString &path);
@@ -17,7 +17,7 @@ public:
     // the pane. Returns the seconds from the click to the end of the paint.
     double openAndPaint(bool fit);
 
-    // "File1_Click" or "showPictureFile".
+    // "openSelectedFile" or "showPictureFile".
     [[nodiscard]] QString route() const;
     // What went wrong in any run so far, "" when nothing did.
     [[nodiscard]] const QString &problem() const { return problem_; }

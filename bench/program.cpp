@@ -19,16 +19,17 @@ int AnsweringBoxes::show(const QString &prompt, int buttons, const QString &)
 Program::Program()
 {
     app::registerWindows(context_);
-    form1_ = context_.registry.ensureAs<app::Form1>(app::WindowId::Form1);
-    waitUntilExposed(*form1_);
-    form1_->repaint();
+    mainWindow_ = context_.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+    waitUntilExposed(*mainWindow_);
+    mainWindow_->repaint();
     settle();
 }
 
 Program::~Program()
 {
-    for (const app::WindowId id :
-         {app::WindowId::Form3, app::WindowId::Form6, app::WindowId::Form2, app::WindowId::Form7, app::WindowId::Form1})
+    for (const state::WindowId id :
+         {state::WindowId::TextViewer, state::WindowId::FullScreenViewer, state::WindowId::SettingsDialog,
+          state::WindowId::IntervalDialog, state::WindowId::MainWindow})
         delete context_.registry.existing(id);
     settle();
 }
@@ -40,7 +41,7 @@ void settle()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void unloadWindow(app::Context &context, app::WindowId id)
+void unloadWindow(state::Context &context, state::WindowId id)
 {
     context.registry.unload(id);
     settle();

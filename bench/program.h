@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/form1.h"
-#include "app/state/context.h"
+#include "app/mainwindow.h"
 #include "runtime/messagebox.h"
 #include "runtime/platform.h"
+#include "state/context.h"
 
 #include <QObject>
 #include <QStringList>
@@ -40,21 +40,21 @@ public:
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
 
-    [[nodiscard]] app::Context &context() { return context_; }
-    [[nodiscard]] app::Form1 &form1() { return *form1_; }
+    [[nodiscard]] state::Context &context() { return context_; }
+    [[nodiscard]] app::MainWindow &mainWindow() { return *mainWindow_; }
     [[nodiscard]] AnsweringBoxes &boxes() { return boxes_; }
 
 private:
     AnsweringBoxes boxes_;
     QuietPlatform platform_;
-    app::Context context_{boxes_, platform_};
-    app::Form1 *form1_ = nullptr;
+    state::Context context_{boxes_, platform_};
+    app::MainWindow *mainWindow_ = nullptr;
 };
 
 // Delivers what is pending: posted events, timers due, deferred deletions.
 void settle();
 // Closes a window through the registry and lets its deletion happen.
-void unloadWindow(app::Context &context, app::WindowId id);
+void unloadWindow(state::Context &context, state::WindowId id);
 // Waits (a few seconds at most) until the window is exposed on the screen.
 bool waitUntilExposed(QWidget &window);
 

@@ -8,29 +8,29 @@
 
 namespace bench {
 
-text::Form3 *TextViewer::form3() const
+text::TextViewer *TextViewer::textViewer() const
 {
-    return program_.context().registry.existingAs<text::Form3>(app::WindowId::Form3);
+    return program_.context().registry.existingAs<text::TextViewer>(state::WindowId::TextViewer);
 }
 
 void TextViewer::close()
 {
-    unloadWindow(program_.context(), app::WindowId::Form3);
+    unloadWindow(program_.context(), state::WindowId::TextViewer);
 }
 
 double TextViewer::openAndShow(const QString &path)
 {
     close();
-    if (form3())
+    if (textViewer())
         throw std::runtime_error("the text viewer did not close");
-    app::Context &context = program_.context();
-    context.state.form1.filep = path;
+    state::Context &context = program_.context();
+    context.state.mainWindow.clickedPath = path;
     const double start = now();
-    auto *viewer = context.registry.ensureAs<text::Form3>(app::WindowId::Form3);
-    viewer->tt();
-    context.registry.showModeless(app::WindowId::Form3);
+    auto *viewer = context.registry.ensureAs<text::TextViewer>(state::WindowId::TextViewer);
+    viewer->loadClickedFile();
+    context.registry.showModeless(state::WindowId::TextViewer);
     waitUntilExposed(*viewer);
-    viewer->text1.viewport()->repaint();
+    viewer->textBox.viewport()->repaint();
     return now() - start;
 }
 
@@ -42,7 +42,7 @@ double TextViewer::waitUntilLoaded()
 {
     constexpr double Patience = 120.0;
     const double start = now();
-    while (form3() && form3()->text1.loading()) {
+    while (textViewer() && textViewer()->textBox.loading()) {
         if (now() - start > Patience)
             throw std::runtime_error("the text viewer did not finish loading");
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);

@@ -7,9 +7,11 @@
 
 #include <optional>
 
-namespace app {
-
+namespace state {
 struct Context;
+}
+
+namespace app {
 
 inline const QString HelpText =
     QStringLiteral("用法: veskarin [目录|文件]\n"
@@ -74,6 +76,6 @@ struct StartPlace {
 // Once the main window is up: says what went wrong with the path, or opens
 // the file through the file list, exactly as a click on it would (selecting
 // it raises the list's Click).
-void openStartPlace(Context &context, const StartPlace &place);
+void openStartPlace(state::Context &context, const StartPlace &place);
 
 } // namespace app

@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/commandline.h"
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "runtime/error.h"
 #include "runtime/filenames.h"
 
 namespace app {
 
-void openStartPlace(Context &context, const StartPlace &place)
+void openStartPlace(state::Context &context, const StartPlace &place)
 {
     if (!place.problem.isEmpty()) {
         context.boxes.show(place.problem, runtime::mb::OkOnly);
@@ -15,9 +15,9 @@ void openStartPlace(Context &context, const StartPlace &place)
     }
     if (place.fileName.isEmpty())
         return;
-    auto *mainWindow = context.registry.ensureAs<Form1>(WindowId::Form1);
+    auto *mainWindow = context.registry.ensureAs<MainWindow>(state::WindowId::MainWindow);
     try {
-        mainWindow->File1.setFileName(place.fileName);
+        mainWindow->fileList.selectFile(place.fileName);
     } catch (const runtime::Error &) {
         // Gone, or no ordinary file, since it was looked at: the list shows its folder.
         context.boxes.show(PathNotFoundFormat.arg(runtime::displayFileName(place.fileName)), runtime::mb::OkOnly);

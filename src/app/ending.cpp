@@ -2,7 +2,7 @@
 
 #include "app/recovery.h"
 #include "runtime/error.h"
-#include "text/form3.h"
+#include "text/textviewer.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -24,9 +24,9 @@ void tell(const QString &line)
 
 } // namespace
 
-ProgramEnding::ProgramEnding(Context &context) : ProgramEnding(context, Ways{}) {}
+ProgramEnding::ProgramEnding(state::Context &context) : ProgramEnding(context, Ways{}) {}
 
-ProgramEnding::ProgramEnding(Context &context, Ways ways) : context_(context), ways_(std::move(ways))
+ProgramEnding::ProgramEnding(state::Context &context, Ways ways) : context_(context), ways_(std::move(ways))
 {
     if (!ways_.quit)
         ways_.quit = [] { QCoreApplication::exit(0); };
@@ -55,8 +55,8 @@ void ProgramEnding::endBySignal(int signalNumber)
 bool ProgramEnding::commitSessionData(const std::function<bool()> &mayAsk)
 {
     sessionEndAgreed_ = false;
-    auto *viewer = context_.registry.existingAs<text::Form3>(WindowId::Form3);
-    if (viewer && context_.state.form3.b1 > 1) {
+    auto *viewer = context_.registry.existingAs<text::TextViewer>(state::WindowId::TextViewer);
+    if (viewer && context_.state.textViewer.editCount > 1) {
         if (!mayAsk()) {
             // No question may be asked: the text is kept instead.
             if (keepUnsavedText(SessionEnd))
@@ -85,7 +85,7 @@ bool ProgramEnding::eventFilter(QObject *watched, QEvent *event)
 
 bool ProgramEnding::keepUnsavedText(const QString &endedBy)
 {
-    QWidget *viewer = context_.registry.existing(WindowId::Form3);
+    QWidget *viewer = context_.registry.existing(state::WindowId::TextViewer);
     if (viewer && viewer == settledViewer_)
         return true;
     try {
@@ -100,11 +100,12 @@ bool ProgramEnding::keepUnsavedText(const QString &endedBy)
 
 void ProgramEnding::markTextSettled()
 {
-    auto *viewer = context_.registry.existingAs<text::Form3>(WindowId::Form3);
+    auto *viewer = context_.registry.existingAs<text::TextViewer>(state::WindowId::TextViewer);
     disconnect(settledWatch_);
     settledViewer_ = viewer;
     if (viewer)
-        settledWatch_ = connect(&viewer->text1, &text::TextControl::Change, this, [this] { settledViewer_ = nullptr; });
+        settledWatch_ =
+            connect(&viewer->textBox, &text::TextControl::contentChanged, this, [this] { settledViewer_ = nullptr; });
 }
 
 } // namespace app

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/state/context.h"
 #include "runtime/terminationsignals.h"
+#include "state/context.h"
 
 #include <QObject>
 #include <QPointer>
@@ -31,8 +31,8 @@ public:
         std::function<void()> quit;
     };
 
-    explicit ProgramEnding(Context &context);
-    ProgramEnding(Context &context, Ways ways);
+    explicit ProgramEnding(state::Context &context);
+    ProgramEnding(state::Context &context, Ways ways);
 
     // Answers the session manager's requests and its end of the session.
     void watchSession(QGuiApplication &application);
@@ -51,7 +51,7 @@ private:
     bool keepUnsavedText(const QString &endedBy);
     void markTextSettled();
 
-    Context &context_;
+    state::Context &context_;
     Ways ways_;
     runtime::TerminationSignals signals_;
     bool sessionEndAgreed_ = false;

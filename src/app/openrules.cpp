@@ -13,7 +13,7 @@ QString joinListPath(const QString &directory, const QString &name)
     return path + name;
 }
 
-QString statusText(const QString &name, std::int64_t length)
+QString fileStatus(const QString &name, std::int64_t length)
 {
     return name + QStringLiteral("  共有") + runtime::str(length) + QStringLiteral("个字节");
 }

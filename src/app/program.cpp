@@ -15,7 +15,7 @@ Program::Program(QApplication &application, const StartPlace &start) : context_(
     registerWindows(context_);
     ending_.watchSession(application);
     const StartPlace place = enterStartFolder(start);
-    context_.registry.ensure(WindowId::Form1);
+    context_.registry.ensure(state::WindowId::MainWindow);
     // Asked once the main window is up and the event loop runs: the file the
     // user asked for first, then the texts kept from an earlier run.
     QTimer::singleShot(0, &ending_, [this, place] {

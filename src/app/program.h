@@ -2,7 +2,7 @@
 
 #include "app/commandline.h"
 #include "app/ending.h"
-#include "app/state/context.h"
+#include "state/context.h"
 
 class QApplication;
 
@@ -20,7 +20,7 @@ public:
 private:
     runtime::QtMessageBoxes boxes_;
     runtime::QtPlatform platform_;
-    Context context_;
+    state::Context context_;
     ProgramEnding ending_;
 };
 

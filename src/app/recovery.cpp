@@ -3,8 +3,8 @@
 #include "runtime/error.h"
 #include "runtime/filenames.h"
 #include "runtime/messagebox.h"
-#include "text/form3.h"
 #include "text/safesave.h"
+#include "text/textviewer.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -225,13 +225,13 @@ QStringList copyNames(const QByteArray &folder)
     return names;
 }
 
-bool openInViewer(Context &context, const QString &path)
+bool openInViewer(state::Context &context, const QString &path)
 {
-    auto *viewer = context.registry.ensureAs<text::Form3>(WindowId::Form3);
+    auto *viewer = context.registry.ensureAs<text::TextViewer>(state::WindowId::TextViewer);
     viewer->loadPlainText(path);
-    if (viewer->text1.FileName() != path)
+    if (viewer->textBox.fileName() != path)
         return false;
-    context.registry.showModeless(WindowId::Form3);
+    context.registry.showModeless(state::WindowId::TextViewer);
     return true;
 }
 
@@ -305,23 +305,23 @@ bool settleRecoveryCopy(const RecoveryCopy &copy, Settlement settlement)
     return true;
 }
 
-std::optional<QString> keepUnsavedText(Context &context, const QString &endedBy)
+std::optional<QString> keepUnsavedText(state::Context &context, const QString &endedBy)
 {
-    auto *viewer = context.registry.existingAs<text::Form3>(WindowId::Form3);
+    auto *viewer = context.registry.existingAs<text::TextViewer>(state::WindowId::TextViewer);
     // A viewer closed a moment ago waits to be deleted: its text was let go.
-    if (!viewer || !viewer->isVisible() || context.state.form3.b1 <= 1)
+    if (!viewer || !viewer->isVisible() || context.state.textViewer.editCount <= 1)
         return std::nullopt;
     QString shown;
     try {
-        shown = viewer->text1.textAsSaved();
+        shown = viewer->textBox.textAsSaved();
     } catch (const runtime::Error &) {
         // What could be shown of a file too large for memory is still the user's text.
-        shown = viewer->text1.Text();
+        shown = viewer->textBox.text();
     }
-    return writeRecoveryCopy(shown, viewer->text1.FileName(), viewer->text1.encoding(), endedBy);
+    return writeRecoveryCopy(shown, viewer->textBox.fileName(), viewer->textBox.encoding(), endedBy);
 }
 
-void offerRecoveryCopies(Context &context)
+void offerRecoveryCopies(state::Context &context)
 {
     for (const RecoveryCopy &copy : unsettledRecoveryCopies()) {
         const int answer = context.boxes.show(questionAbout(copy), runtime::mb::YesNoCancel);

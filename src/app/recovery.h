@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/context.h"
+#include "state/context.h"
 #include "text/textcodec.h"
 
 #include <QString>
@@ -62,11 +62,11 @@ bool settleRecoveryCopy(const RecoveryCopy &copy, Settlement settlement);
 
 // The viewer's text, if it has unsaved edits, kept as a new copy; its path,
 // or nothing when there was nothing to keep. Throws runtime::Error.
-std::optional<QString> keepUnsavedText(Context &context, const QString &endedBy);
+std::optional<QString> keepUnsavedText(state::Context &context, const QString &endedBy);
 
 // At start: each unsettled copy is offered, newest first, until one is
 // opened in the viewer. Yes opens it, No leaves it where it is and stops
 // asking, Cancel asks again at the next start.
-void offerRecoveryCopies(Context &context);
+void offerRecoveryCopies(state::Context &context);
 
 } // namespace app

@@ -1,21 +1,21 @@
 #include "app/windows.h"
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 
 namespace app {
 
-void registerWindows(Context &context)
+void registerWindows(state::Context &context)
 {
-    registerForm1(context);
-    registerForm2(context);
-    registerForm3(context);
-    registerForm6(context);
-    registerForm7(context);
+    registerMainWindow(context);
+    registerSettingsDialog(context);
+    registerTextViewer(context);
+    registerFullScreenViewer(context);
+    registerIntervalDialog(context);
 }
 
-void registerForm1(Context &context)
+void registerMainWindow(state::Context &context)
 {
-    context.registry.setFactory(WindowId::Form1, [&context] { return new Form1(context); });
+    context.registry.setFactory(state::WindowId::MainWindow, [&context] { return new MainWindow(context); });
 }
 
 } // namespace app

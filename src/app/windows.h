@@ -1,17 +1,17 @@
 #pragma once
 
-#include "app/state/context.h"
+#include "state/context.h"
 
 namespace app {
 
 // Gives the registry a factory for every window of the program.
-void registerWindows(Context &context);
+void registerWindows(state::Context &context);
 
 // One per window, each beside the window it creates.
-void registerForm1(Context &context);
-void registerForm2(Context &context);
-void registerForm3(Context &context);
-void registerForm6(Context &context);
-void registerForm7(Context &context);
+void registerMainWindow(state::Context &context);
+void registerSettingsDialog(state::Context &context);
+void registerTextViewer(state::Context &context);
+void registerFullScreenViewer(state::Context &context);
+void registerIntervalDialog(state::Context &context);
 
 } // namespace app

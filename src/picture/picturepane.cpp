@@ -8,15 +8,15 @@
 
 namespace picture {
 
-PicturePane::PicturePane(app::Context &context, runtime::PictureBox &picture1, runtime::ImageControl &image1,
-                         runtime::ScrollBar &hscroll1, runtime::ScrollBar &vscroll1)
-    : context_(context), picture1_(picture1), image1_(image1), hscroll1_(hscroll1), vscroll1_(vscroll1)
+PicturePane::PicturePane(state::Context &context, runtime::PictureBox &box, runtime::ImageControl &picture,
+                         runtime::ScrollBar &horizontalBar, runtime::ScrollBar &verticalBar)
+    : context_(context), box_(box), picture_(picture), horizontalBar_(horizontalBar), verticalBar_(verticalBar)
 {
-    connect(&hscroll1_, &runtime::ScrollBar::Change, this, &PicturePane::HScroll1_Change);
-    connect(&vscroll1_, &runtime::ScrollBar::Change, this, &PicturePane::VScroll1_Change);
-    connect(&image1_, &runtime::ImageControl::DblClick, this, &PicturePane::image1_DblClick);
-    picture1_.installEventFilter(this);
-    image1_.installEventFilter(this);
+    connect(&horizontalBar_, &QScrollBar::valueChanged, this, &PicturePane::followHorizontalBar);
+    connect(&verticalBar_, &QScrollBar::valueChanged, this, &PicturePane::followVerticalBar);
+    connect(&picture_, &runtime::ImageControl::doubleClicked, this, &PicturePane::copyPictureToClipboard);
+    box_.installEventFilter(this);
+    picture_.installEventFilter(this);
 }
 
 bool PicturePane::eventFilter(QObject *watched, QEvent *event)
@@ -26,7 +26,7 @@ bool PicturePane::eventFilter(QObject *watched, QEvent *event)
     const auto *wheel = static_cast<QWheelEvent *>(event);
     // Across with a sideways wheel or with Shift held, else up and down.
     const bool across = wheel->angleDelta().x() != 0 || (wheel->modifiers() & Qt::ShiftModifier);
-    runtime::ScrollBar &bar = across ? hscroll1_ : vscroll1_;
+    runtime::ScrollBar &bar = across ? horizontalBar_ : verticalBar_;
     if (bar.isVisible()) {
         // Shift chose the bar; to the bar itself it would mean whole pages.
         QWheelEvent turned(wheel->position(), wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(),
@@ -37,41 +37,41 @@ bool PicturePane::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-void PicturePane::fSCROLL()
+void PicturePane::resetScrollBars()
 {
-    hscroll1_.setValue32(0);
-    vscroll1_.setValue32(0);
-    image1_.setTop(0);
-    image1_.setLeft(0);
-    const float pw = picture1_.Width();
-    const float ph = picture1_.Height();
-    hscroll1_.setLeft(0);
-    hscroll1_.setTop(ph);
-    hscroll1_.setWidth(pw);
-    vscroll1_.setTop(0);
-    vscroll1_.setLeft(pw);
-    vscroll1_.setHeight(ph);
-    const ScrollLayout layout = scrollLayout(image1_.Width(), image1_.Height(), pw, ph);
-    hscroll1_.setMax(layout.hMax);
-    vscroll1_.setMax(layout.vMax);
-    vscroll1_.setVisible(layout.vVisible);
-    hscroll1_.setVisible(layout.hVisible);
+    horizontalBar_.setValue(0);
+    verticalBar_.setValue(0);
+    picture_.setTopTwips(0);
+    picture_.setLeftTwips(0);
+    const float pw = box_.widthTwips();
+    const float ph = box_.heightTwips();
+    horizontalBar_.setLeftTwips(0);
+    horizontalBar_.setTopTwips(ph);
+    horizontalBar_.setWidthTwips(pw);
+    verticalBar_.setTopTwips(0);
+    verticalBar_.setLeftTwips(pw);
+    verticalBar_.setHeightTwips(ph);
+    const ScrollLayout layout = scrollLayout(picture_.widthTwips(), picture_.heightTwips(), pw, ph);
+    horizontalBar_.setMaximumTwips(layout.hMax);
+    verticalBar_.setMaximumTwips(layout.vMax);
+    verticalBar_.setVisible(layout.vVisible);
+    horizontalBar_.setVisible(layout.hVisible);
 }
 
-void PicturePane::tz()
+void PicturePane::placePicture()
 {
-    const float iw = image1_.Width();
-    const float ih = image1_.Height();
-    const Fit fit = fitToPane(iw, ih, picture1_.Width(), picture1_.Height(), float(runtime::twipsPerPixelX()),
+    const float iw = picture_.widthTwips();
+    const float ih = picture_.heightTwips();
+    const Fit fit = fitToPane(iw, ih, box_.widthTwips(), box_.heightTwips(), float(runtime::twipsPerPixelX()),
                               float(runtime::twipsPerPixelY()));
     if (!fit.changes)
         return;
-    image1_.setTop(0);
-    image1_.setLeft(0);
-    vscroll1_.setVisible(false);
-    hscroll1_.setVisible(false);
-    image1_.setWidth(fit.width);
-    image1_.setHeight(fit.height);
+    picture_.setTopTwips(0);
+    picture_.setLeftTwips(0);
+    verticalBar_.setVisible(false);
+    horizontalBar_.setVisible(false);
+    picture_.setWidthTwips(fit.width);
+    picture_.setHeightTwips(fit.height);
 }
 
 void PicturePane::showPictureFile(const QString &path)
@@ -83,63 +83,63 @@ void PicturePane::showPictureFile(const QString &path)
     try {
         // A picture that will be shrunk to the pane is decoded at the size it
         // will be shown; the whole picture is decoded only when it is asked for.
-        if (context_.state.module1.autofit)
+        if (context_.state.settings.fitLargePictures)
             fitted = runtime::loadPictureWithin(path, paneInPixels());
         else
             fitted.image = runtime::loadPicture(path);
     } catch (const runtime::Error &failure) {
         if (runtime::pictureFault(failure) == runtime::PictureFault::NoPicture) {
-            image1_.setVisible(false);
-            image1_.setStretch(false);
+            picture_.setVisible(false);
+            picture_.setStretched(false);
         }
         throw;
     }
-    image1_.setVisible(false);
-    image1_.setStretch(false);
+    picture_.setVisible(false);
+    picture_.setStretched(false);
     if (fitted.fullSize.isValid() && fitted.image.size() != fitted.fullSize)
-        image1_.setPicture(fitted.image, fitted.fullSize, [path] { return runtime::loadPicture(path); });
+        picture_.setPicture(fitted.image, fitted.fullSize, [path] { return runtime::loadPicture(path); });
     else
-        image1_.setPicture(fitted.image);
+        picture_.setPicture(fitted.image);
     fitAndShow();
 }
 
 QSize PicturePane::paneInPixels() const
 {
-    const qreal ratio = image1_.devicePixelRatioF();
-    return QSize(int(runtime::twipsToPixelsX(picture1_.Width()) * ratio),
-                 int(runtime::twipsToPixelsY(picture1_.Height()) * ratio));
+    const qreal ratio = picture_.devicePixelRatioF();
+    return QSize(int(runtime::twipsToPixelsX(box_.widthTwips()) * ratio),
+                 int(runtime::twipsToPixelsY(box_.heightTwips()) * ratio));
 }
 
 void PicturePane::fitAndShow()
 {
-    if (context_.state.module1.autofit)
-        tz();
+    if (context_.state.settings.fitLargePictures)
+        placePicture();
     else
-        fSCROLL();
-    image1_.setStretch(context_.state.module1.autofit != 0);
-    image1_.setVisible(true);
+        resetScrollBars();
+    picture_.setStretched(context_.state.settings.fitLargePictures);
+    picture_.setVisible(true);
 }
 
-void PicturePane::HScroll1_Change()
+void PicturePane::followHorizontalBar()
 {
-    image1_.setLeft(-float(hscroll1_.Value()));
+    picture_.setLeftTwips(-float(horizontalBar_.value()));
 }
 
-void PicturePane::VScroll1_Change()
+void PicturePane::followVerticalBar()
 {
-    image1_.setTop(-float(vscroll1_.Value()));
+    picture_.setTopTwips(-float(verticalBar_.value()));
 }
 
-void PicturePane::image1_DblClick()
+void PicturePane::copyPictureToClipboard()
 {
     context_.platform.beep();
     // An empty pane copies nothing, and a clipboard that refuses the picture
     // is said to have refused it, rather than claiming a copy was made.
-    if (image1_.Picture().isNull()) {
+    if (picture_.picture().isNull()) {
         context_.boxes.show(NothingToCopy, runtime::mb::OkOnly, runtime::ApplicationTitle);
         return;
     }
-    if (!context_.platform.setClipboardImage(image1_.Picture())) {
+    if (!context_.platform.setClipboardImage(picture_.picture())) {
         context_.boxes.show(CopyRefused, runtime::mb::OkOnly, runtime::ApplicationTitle);
         return;
     }

@@ -1,29 +1,29 @@
 #pragma once
 
-#include "app/state/context.h"
 #include "runtime/controls.h"
+#include "state/context.h"
 
 #include <QImage>
 
 namespace picture {
 
-// The main window's picture pane: the grey box Picture1 holding the image
-// Image1, and the scroll bars HScroll1 and VScroll1 on the window beside it.
+// The main window's picture pane: the grey box pane holding the image
+// picture, and the scroll bars horizontalBar and verticalBar on the window beside it.
 // The controls belong to the main window; the pane owns their behaviour.
 class PicturePane : public QObject {
     Q_OBJECT
 public:
-    PicturePane(app::Context &context, runtime::PictureBox &picture1, runtime::ImageControl &image1,
-                runtime::ScrollBar &hscroll1, runtime::ScrollBar &vscroll1);
+    PicturePane(state::Context &context, runtime::PictureBox &box, runtime::ImageControl &picture,
+                runtime::ScrollBar &horizontalBar, runtime::ScrollBar &verticalBar);
 
     // Puts the picture's top-left corner in the pane's corner and lays out the
     // scroll bars for it. Throws runtime::Error, with the steps before done.
-    void fSCROLL();
+    void resetScrollBars();
     // Shrinks a picture larger than the pane to fit it, proportions kept.
-    void tz();
+    void placePicture();
     // Every caller that loads a picture file into the pane does it this way:
     // hidden and unstretched while the picture changes, then fitted or laid
-    // out, then stretched as autofit says and shown. A failure (a file that is
+    // out, then stretched as fitLargePictures says and shown. A failure (a file that is
     // no picture, a layout that fails) throws with the picture left hidden;
     // a picture refused as too large or damaged (runtime::PictureError)
     // throws with the pane as it was.
@@ -31,9 +31,9 @@ public:
     // The last steps of the rule, for callers that assign the picture themselves.
     void fitAndShow();
 
-    void HScroll1_Change();
-    void VScroll1_Change();
-    void image1_DblClick();
+    void followHorizontalBar();
+    void followVerticalBar();
+    void copyPictureToClipboard();
 
     // The pane's size in the screen's own pixels: what a fitted picture is
     // decoded for.
@@ -44,11 +44,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    app::Context &context_;
-    runtime::PictureBox &picture1_;
-    runtime::ImageControl &image1_;
-    runtime::ScrollBar &hscroll1_;
-    runtime::ScrollBar &vscroll1_;
+    state::Context &context_;
+    runtime::PictureBox &box_;
+    runtime::ImageControl &picture_;
+    runtime::ScrollBar &horizontalBar_;
+    runtime::ScrollBar &verticalBar_;
 };
 
 inline const QString CopiedToClipboard = QStringLiteral("图片已经复制到剪贴板里面!");

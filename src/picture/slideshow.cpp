@@ -21,18 +21,18 @@ QString slideshowDirectory(const QString &path)
     return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
 }
 
-std::int32_t slideInterval(std::int32_t showsec)
+std::int32_t slideInterval(std::int32_t slideshowSeconds)
 {
-    if (showsec < 1)
+    if (slideshowSeconds < 1)
         return 4000;
-    const std::int64_t milliseconds = std::int64_t(showsec) * 1000;
+    const std::int64_t milliseconds = std::int64_t(slideshowSeconds) * 1000;
     if (milliseconds > std::numeric_limits<std::int32_t>::max())
         throw runtime::Error(QStringLiteral("溢出"));
     return std::int32_t(milliseconds);
 }
 
-Slideshow::Slideshow(app::Context &context, Controls controls)
-    : context_(context), c_(controls), prefetch_(new SlidePrefetch(&c_.Timer1))
+Slideshow::Slideshow(state::Context &context, Controls controls)
+    : context_(context), c_(controls), prefetch_(new SlidePrefetch(&c_.timer))
 {
 }
 
@@ -41,7 +41,7 @@ Slideshow::~Slideshow()
     delete prefetch_.data();
 }
 
-void Slideshow::Label1_Click()
+void Slideshow::toggle()
 {
     try {
         toggleAndStart();
@@ -51,9 +51,9 @@ void Slideshow::Label1_Click()
     prepareNext();
 }
 
-void Slideshow::Timer1_Timer()
+void Slideshow::showNextSlide()
 {
-    if (!context_.state.form1.showon)
+    if (!context_.state.mainWindow.slideshowRunning)
         return;
     try {
         if (!step())
@@ -66,21 +66,21 @@ void Slideshow::Timer1_Timer()
 
 void Slideshow::toggleAndStart()
 {
-    app::Form1Members &form1 = context_.state.form1;
-    form1.showon = runtime::boolean(form1.showon == runtime::False);
-    c_.Label1.setCaption(form1.showon ? SlideshowStopCaption : SlideshowStartCaption);
+    state::MainWindowState &mainWindow = context_.state.mainWindow;
+    mainWindow.slideshowRunning = !mainWindow.slideshowRunning;
+    c_.slideshowSwitch.setText(mainWindow.slideshowRunning ? SlideshowStopCaption : SlideshowStartCaption);
     // A stopped slideshow has nothing to do on a tick: the timer rests.
-    if (!form1.showon) {
-        c_.Timer1.setInterval(0);
+    if (!mainWindow.slideshowRunning) {
+        c_.timer.setInterval(0);
         return;
     }
-    form1.aa = slideshowDirectory(c_.Dir1.Path());
+    mainWindow.slideshowFolder = slideshowDirectory(c_.folderList.path());
     prefetch_->drop();
     passShowedPicture_ = false;
-    const QString name = runtime::programListing().first(form1.aa + EveryFile);
+    const QString name = runtime::programListing().first(mainWindow.slideshowFolder + EveryFile);
     hidePicture();
     // With no ordinary file the pane keeps the picture it had.
-    if (!name.isEmpty() && !assignPicture(form1.aa + name))
+    if (!name.isEmpty() && !assignPicture(mainWindow.slideshowFolder + name))
         throw runtime::Error(QStringLiteral("无效的图片"));
     layOutPicture();
     showPicture();
@@ -91,16 +91,16 @@ void Slideshow::toggleAndStart()
 // False, or a throw, when the step fails.
 bool Slideshow::step()
 {
-    const app::Form1Members &form1 = context_.state.form1;
+    const state::MainWindowState &mainWindow = context_.state.mainWindow;
     runtime::DirListing &listing = runtime::programListing();
     QString name = listing.next();
     if (name.isEmpty()) {
         passShowedPicture_ = false;
-        name = listing.first(form1.aa + EveryFile);
+        name = listing.first(mainWindow.slideshowFolder + EveryFile);
     }
-    c_.Label2.setCaption(runtime::displayFileName(name));
+    c_.statusText.setText(runtime::displayFileName(name));
     hidePicture();
-    if (!assignPicture(form1.aa + name))
+    if (!assignPicture(mainWindow.slideshowFolder + name))
         return false;
     // A step arms the next interval before the picture is laid out.
     armInterval();
@@ -123,35 +123,35 @@ bool Slideshow::assignPicture(const QString &path)
         return false;
     PaneImage &picture = prepared->picture;
     if (picture.image.size() == picture.fullSize)
-        c_.Image1.setPicture(picture.image);
+        c_.picture.setPicture(picture.image);
     else
-        c_.Image1.setPicture(picture.image, picture.fullSize, [path] { return runtime::loadPicture(path); });
+        c_.picture.setPicture(picture.image, picture.fullSize, [path] { return runtime::loadPicture(path); });
     return true;
 }
 
 void Slideshow::hidePicture()
 {
-    c_.Image1.setStretch(false);
-    c_.Image1.setVisible(false);
+    c_.picture.setStretched(false);
+    c_.picture.setVisible(false);
 }
 
 void Slideshow::layOutPicture()
 {
-    if (context_.state.module1.autofit)
-        c_.pane.tz();
+    if (context_.state.settings.fitLargePictures)
+        c_.pane.placePicture();
     else
-        c_.pane.fSCROLL();
+        c_.pane.resetScrollBars();
 }
 
 void Slideshow::showPicture()
 {
-    c_.Image1.setStretch(context_.state.module1.autofit != runtime::False);
-    c_.Image1.setVisible(true);
+    c_.picture.setStretched(context_.state.settings.fitLargePictures);
+    c_.picture.setVisible(true);
 }
 
 void Slideshow::armInterval()
 {
-    c_.Timer1.setInterval(slideInterval(context_.state.module1.showsec));
+    c_.timer.setInterval(slideInterval(context_.state.settings.slideshowSeconds));
 }
 
 // The next file follows at once, unless this was the last of a pass that
@@ -159,7 +159,7 @@ void Slideshow::armInterval()
 // without pictures is not read again and again without a pause.
 void Slideshow::skip()
 {
-    c_.Timer1.setInterval(passShowedPicture_ || !passIsOver() ? 1 : restInterval());
+    c_.timer.setInterval(passShowedPicture_ || !passIsOver() ? 1 : restInterval());
 }
 
 bool Slideshow::passIsOver() const
@@ -173,7 +173,7 @@ bool Slideshow::passIsOver() const
 std::int32_t Slideshow::restInterval() const
 {
     try {
-        return slideInterval(context_.state.module1.showsec);
+        return slideInterval(context_.state.settings.slideshowSeconds);
     } catch (const runtime::Error &) {
         return slideInterval(0);
     }
@@ -184,11 +184,11 @@ std::int32_t Slideshow::restInterval() const
 void Slideshow::prepareNext()
 {
     try {
-        const std::optional<QString> name = context_.state.form1.showon ? nextName() : std::nullopt;
+        const std::optional<QString> name = context_.state.mainWindow.slideshowRunning ? nextName() : std::nullopt;
         if (!name || name->isEmpty())
             prefetch_->drop();
         else
-            prefetch_->prepare(context_.state.form1.aa + *name, paneDecoding());
+            prefetch_->prepare(context_.state.mainWindow.slideshowFolder + *name, paneDecoding());
     } catch (const std::exception &) {
         prefetch_->drop();
     }
@@ -205,17 +205,17 @@ std::optional<QString> Slideshow::nextName() const
     // tells which name it will most likely begin with, and the step compares.
     try {
         runtime::DirListing restart;
-        return restart.first(context_.state.form1.aa + EveryFile);
+        return restart.first(context_.state.mainWindow.slideshowFolder + EveryFile);
     } catch (const std::exception &) {
         return std::nullopt;
     }
 }
 
 // As the pane's loading rule decodes a picture: with fitting on, at most the
-// size of Picture1 (Image1's parent) in device pixels.
+// size of the pane's box (the picture's parent) in device pixels.
 Decoding Slideshow::paneDecoding() const
 {
-    if (!context_.state.module1.autofit)
+    if (!context_.state.settings.fitLargePictures)
         return {};
     return {true, c_.pane.paneInPixels()};
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/state/context.h"
 #include "picture/picturepane.h"
 #include "picture/prefetch.h"
 #include "runtime/controls.h"
 #include "runtime/filelists.h"
 #include "runtime/timer.h"
+#include "state/context.h"
 
 #include <QPointer>
 
@@ -21,11 +21,11 @@ inline const QString SlideshowStopCaption = QStringLiteral("停止看图");
 // exactly one "/" at its end.
 [[nodiscard]] QString slideshowDirectory(const QString &path);
 
-// Milliseconds between pictures: showsec seconds when set, else 4 seconds.
+// Milliseconds between pictures: slideshowSeconds seconds when set, else 4 seconds.
 // Throws runtime::Error when the seconds do not fit 32-bit milliseconds.
-[[nodiscard]] std::int32_t slideInterval(std::int32_t showsec);
+[[nodiscard]] std::int32_t slideInterval(std::int32_t slideshowSeconds);
 
-// The slideshow of the main window: Label1 is its switch, each tick of Timer1
+// The slideshow of the main window: slideshowSwitch is its switch, each tick of timer
 // shows the next ordinary file of the directory it was started in, in the
 // order the file list shows them; each pass reads the folder at its start,
 // and the next pass finds what was added or removed meanwhile. A failing
@@ -41,20 +41,20 @@ inline const QString SlideshowStopCaption = QStringLiteral("停止看图");
 class Slideshow {
 public:
     struct Controls {
-        runtime::Label &Label1;
-        runtime::Label &Label2;
-        runtime::Timer &Timer1;
-        runtime::DirList &Dir1;
-        runtime::ImageControl &Image1;
+        runtime::Label &slideshowSwitch;
+        runtime::Label &statusText;
+        runtime::Timer &timer;
+        runtime::DirList &folderList;
+        runtime::ImageControl &picture;
         PicturePane &pane;
     };
-    Slideshow(app::Context &context, Controls controls);
+    Slideshow(state::Context &context, Controls controls);
     ~Slideshow();
     Slideshow(const Slideshow &) = delete;
     Slideshow &operator=(const Slideshow &) = delete;
 
-    void Label1_Click();
-    void Timer1_Timer();
+    void toggle();
+    void showNextSlide();
 
 private:
     void toggleAndStart();
@@ -71,9 +71,9 @@ private:
     [[nodiscard]] std::optional<QString> nextName() const;
     [[nodiscard]] Decoding paneDecoding() const;
 
-    app::Context &context_;
+    state::Context &context_;
     Controls c_;
-    // A child of Timer1, so that tests and benchmarks find it on the window.
+    // A child of timer, so that tests and benchmarks find it on the window.
     QPointer<SlidePrefetch> prefetch_;
     // Whether the pass through the folder under way has shown a picture.
     bool passShowedPicture_ = false;

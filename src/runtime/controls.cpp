@@ -24,12 +24,12 @@ QString literalWindowTitle(const QString &title)
 Button::Button(const QString &caption, QWidget *parent) : Control<QPushButton>(parent)
 {
     setFont(uiFont());
-    setCaption(caption);
+    setText(caption);
 }
 
-void Button::setCaption(const QString &caption)
+void Button::setText(const QString &caption)
 {
-    setText(caption);
+    QPushButton::setText(caption);
     setAccessibleName(caption);
 }
 
@@ -47,21 +47,21 @@ Label::Label(const QString &caption, QWidget *parent) : Control<QLabel>(parent)
     setIndent(0);
     setTextFormat(Qt::PlainText);
     setFont(uiFont());
-    setCaption(caption);
+    setText(caption);
 }
 
-void Label::setCaption(const QString &caption)
+void Label::setText(const QString &caption)
 {
-    setText(caption);
-    if (namedByCaption_)
+    QLabel::setText(caption);
+    if (namedByText_)
         setAccessibleName(caption);
-    fitToCaption();
+    fitToText();
 }
 
 void Label::setAutoSize(bool on)
 {
     autoSize_ = on;
-    fitToCaption();
+    fitToText();
 }
 
 void Label::setForeColor(const QColor &color)
@@ -74,26 +74,26 @@ void Label::setForeColor(const QColor &color)
 void Label::setFixedBorder(bool on)
 {
     setFrameStyle(on ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
-    fitToCaption();
+    fitToText();
 }
 
-void Label::fitToCaption()
+void Label::fitToText()
 {
     if (!autoSize_)
         return;
     const QFontMetrics metrics(font());
     const int frame = 2 * frameWidth();
     if (wordWrap()) {
-        const int width = std::max(1, twipsToPixelsX(Width()) - frame);
+        const int width = std::max(1, twipsToPixelsX(widthTwips()) - frame);
         const QRect bounds = metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text());
-        setHeight(pixelsToTwipsY(std::max(bounds.height(), metrics.height()) + frame));
+        setHeightTwips(pixelsToTwipsY(std::max(bounds.height(), metrics.height()) + frame));
     } else {
         // As high as the caption's glyphs and a pixel either side: the CJK
         // faces' line spacing is half as high again as their glyphs, and
         // would push the label into the control below it.
         const QRect glyphs = metrics.tightBoundingRect(text());
         const int height = glyphs.isEmpty() ? metrics.height() : std::min(metrics.height(), glyphs.height() + 2);
-        setTwips(Left(), Top(), pixelsToTwipsX(metrics.horizontalAdvance(text()) + frame + 2),
+        setTwips(leftTwips(), topTwips(), pixelsToTwipsX(metrics.horizontalAdvance(text()) + frame + 2),
                  pixelsToTwipsY(height + frame));
     }
 }
@@ -102,7 +102,7 @@ void Label::mouseReleaseEvent(QMouseEvent *event)
 {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit Click();
+        emit clicked();
 }
 
 ScrollBar::ScrollBar(Qt::Orientation orientation, QWidget *parent) : Control<QScrollBar>(parent)
@@ -112,8 +112,7 @@ ScrollBar::ScrollBar(Qt::Orientation orientation, QWidget *parent) : Control<QSc
     // the keyboard; a click on them leaves the focus where it was.
     setFocusPolicy(Qt::TabFocus);
     setTracking(false);
-    setRange(0, max_);
-    connect(this, &QAbstractSlider::valueChanged, this, &ScrollBar::Change);
+    setRange(0, maximumTwips_);
 }
 
 // Qt's scroll bars invert their keys so that Up lowers a vertical bar's value;
@@ -159,14 +158,9 @@ void ScrollBar::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
-void ScrollBar::setValue32(std::int32_t v)
+void ScrollBar::setMaximumTwips(std::int32_t max)
 {
-    setValue(v);
-}
-
-void ScrollBar::setMax(std::int32_t max)
-{
-    max_ = max;
+    maximumTwips_ = max;
     setRange(0, std::max<std::int32_t>(0, max));
 }
 
@@ -175,7 +169,7 @@ ImageControl::ImageControl(QWidget *parent) : Control<QWidget>(parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-const QImage &ImageControl::Picture() const
+const QImage &ImageControl::picture() const
 {
     if (pending_) {
         FullPicture full = std::move(pending_);
@@ -190,7 +184,7 @@ const QImage &ImageControl::Picture() const
     return picture_;
 }
 
-QSize ImageControl::PictureSize() const
+QSize ImageControl::pictureSize() const
 {
     return size_;
 }
@@ -218,14 +212,14 @@ void ImageControl::takeOwnSize()
     scaled_ = QImage();
     if (!stretch_) {
         if (size_.isEmpty())
-            setTwips(Left(), Top(), 0, 0);
+            setTwips(leftTwips(), topTwips(), 0, 0);
         else
-            setTwips(Left(), Top(), pixelsToTwipsX(size_.width()), pixelsToTwipsY(size_.height()));
+            setTwips(leftTwips(), topTwips(), pixelsToTwipsX(size_.width()), pixelsToTwipsY(size_.height()));
     }
     update();
 }
 
-void ImageControl::setStretch(bool on)
+void ImageControl::setStretched(bool on)
 {
     if (stretch_ == on)
         return;
@@ -248,7 +242,7 @@ const QImage &ImageControl::scaledForPaint()
     const qreal ratio = devicePixelRatioF();
     const QSize device = (QSizeF(size()) * ratio).toSize();
     if (scaled_.isNull() || scaled_.size() != device) {
-        const QImage &source = reduced_.isNull() ? Picture() : reduced_;
+        const QImage &source = reduced_.isNull() ? picture() : reduced_;
         scaled_ =
             source.size() == device ? source : source.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (ratio != 1.0)
@@ -272,14 +266,14 @@ void ImageControl::paintEvent(QPaintEvent *event)
     } else {
         // Only the exposed part of a large picture is drawn; unstretched, the
         // whole picture is needed.
-        painter.drawImage(exposed.topLeft(), Picture(), exposed);
+        painter.drawImage(exposed.topLeft(), picture(), exposed);
     }
 }
 
 void ImageControl::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        emit DblClick();
+        emit doubleClicked();
 }
 
 void ImageControl::mousePressEvent(QMouseEvent *event)
@@ -298,7 +292,7 @@ void ImageControl::mousePressEvent(QMouseEvent *event)
     default:
         break;
     }
-    emit MouseDown(button);
+    emit mousePressed(button);
 }
 
 // The background is painted by hand: with autoFillBackground Qt left the
@@ -316,7 +310,7 @@ void PictureBox::setPicture(const QImage &picture)
 {
     picture_ = picture;
     if (autoSize_ && !picture_.isNull())
-        setTwips(Left(), Top(), pixelsToTwipsX(picture_.width()), pixelsToTwipsY(picture_.height()));
+        setTwips(leftTwips(), topTwips(), pixelsToTwipsX(picture_.width()), pixelsToTwipsY(picture_.height()));
     update();
 }
 
@@ -334,7 +328,7 @@ void PictureBox::mouseReleaseEvent(QMouseEvent *event)
 {
     QWidget::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit Click();
+        emit clicked();
 }
 
 } // namespace runtime

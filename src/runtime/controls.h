@@ -21,13 +21,13 @@ namespace runtime {
 // shows "[*][*]" as one "[*]". For titles that hold a path or a name.
 [[nodiscard]] QString literalWindowTitle(const QString &title);
 
-// A push button placed in twips; Click is QPushButton::clicked.
+// A push button placed in twips, named for screen readers by its caption.
 class Button : public Control<QPushButton> {
     Q_OBJECT
 public:
     Button(const QString &caption, QWidget *parent);
-    [[nodiscard]] QString Caption() const { return text(); }
-    void setCaption(const QString &caption);
+    // Also gives the button its accessible name.
+    void setText(const QString &caption);
     void setBackColor(const QColor &color);
 };
 
@@ -38,51 +38,47 @@ class Label : public Control<QLabel> {
     Q_OBJECT
 public:
     Label(const QString &caption, QWidget *parent);
-    [[nodiscard]] QString Caption() const { return text(); }
-    void setCaption(const QString &caption);
+    // Also refits the label and, unless told otherwise, names it for screen readers.
+    void setText(const QString &caption);
     void setAutoSize(bool on);
     void setForeColor(const QColor &color);
     void setFixedBorder(bool on);
     // The label's name for screen readers follows its caption.
-    void setNamedByCaption(bool on)
+    void setNamedByText(bool on)
     {
-        namedByCaption_ = on;
-        setCaption(text());
+        namedByText_ = on;
+        setText(text());
     }
 
 signals:
-    void Click();
+    void clicked();
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void fitToCaption();
+    void fitToText();
     bool autoSize_ = false;
-    bool namedByCaption_ = true;
+    bool namedByText_ = true;
 };
 
-// A scroll bar whose Value and Max are whole twips. Max is kept as set, also
-// when it is negative (the picture is smaller than the pane); the bar itself
-// then scrolls over nothing. Change is raised for every new value, set by the
-// program or at the end of a user's drag (the bar does not track the thumb).
+// A scroll bar whose value and maximum are whole twips. The maximum is kept
+// as set, also when it is negative (the picture is smaller than the pane); the
+// bar itself then scrolls over nothing. valueChanged is raised for every new
+// value, set by the program or at the end of a user's drag (the bar does not
+// track the thumb).
 class ScrollBar : public Control<QScrollBar> {
     Q_OBJECT
 public:
     ScrollBar(Qt::Orientation orientation, QWidget *parent);
-    [[nodiscard]] std::int32_t Value() const { return value(); }
-    void setValue32(std::int32_t v);
-    [[nodiscard]] std::int32_t Max() const { return max_; }
-    void setMax(std::int32_t max);
-
-signals:
-    void Change();
+    [[nodiscard]] std::int32_t maximumTwips() const { return maximumTwips_; }
+    void setMaximumTwips(std::int32_t max);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    std::int32_t max_ = 32767;
+    std::int32_t maximumTwips_ = 32767;
 };
 
 // The image control: shows a picture. With Stretch off the control takes the
@@ -95,19 +91,19 @@ public:
     using FullPicture = std::function<QImage()>;
     explicit ImageControl(QWidget *parent);
     // The picture itself, at its own size (decoded now if only a reduced copy was shown).
-    [[nodiscard]] const QImage &Picture() const;
+    [[nodiscard]] const QImage &picture() const;
     void setPicture(const QImage &picture);
     // Assigns a picture of `fullSize` pixels of which only a reduced copy has
     // been decoded for showing; the whole picture comes from `full` when
     // someone asks for it (the copy to the clipboard, the full-screen view).
     void setPicture(const QImage &reduced, const QSize &fullSize, FullPicture full);
-    [[nodiscard]] QSize PictureSize() const;
-    [[nodiscard]] bool Stretch() const { return stretch_; }
-    void setStretch(bool on);
+    [[nodiscard]] QSize pictureSize() const;
+    [[nodiscard]] bool isStretched() const { return stretch_; }
+    void setStretched(bool on);
 
 signals:
-    void DblClick();
-    void MouseDown(int button);
+    void doubleClicked();
+    void mousePressed(int button);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -133,12 +129,12 @@ class PictureBox : public Control<QWidget> {
 public:
     explicit PictureBox(QWidget *parent);
     void setBackColor(const QColor &color);
-    [[nodiscard]] const QImage &Picture() const { return picture_; }
+    [[nodiscard]] const QImage &picture() const { return picture_; }
     void setPicture(const QImage &picture);
     void setAutoSize(bool on) { autoSize_ = on; }
 
 signals:
-    void Click();
+    void clicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -18,12 +18,4 @@ namespace runtime {
 [[nodiscard]] QString str(std::int64_t value);
 [[nodiscard]] QString str(double value);
 
-// 16-bit Booleans as the windows keep them: True is -1, False is 0.
-constexpr std::int16_t True = -1;
-constexpr std::int16_t False = 0;
-[[nodiscard]] constexpr std::int16_t boolean(bool b)
-{
-    return b ? True : False;
-}
-
 } // namespace runtime

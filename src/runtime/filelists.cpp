@@ -307,8 +307,8 @@ DriveList::DriveList(QWidget *parent) : Control<QComboBox>(parent)
 {
     setFont(uiFont());
     refresh();
-    connect(this, &QComboBox::currentIndexChanged, this, &DriveList::Change);
-    connect(&MountTable::program(), &MountTable::Changed, this, &DriveList::refresh);
+    connect(this, &QComboBox::currentIndexChanged, this, &DriveList::driveChanged);
+    connect(&MountTable::program(), &MountTable::changed, this, &DriveList::refresh);
 }
 
 // The items show the roots' names; each keeps its root, by its own bytes, as its data.
@@ -331,7 +331,7 @@ void DriveList::refresh()
     if (mounted == roots())
         return;
     const QSignalBlocker blocker(this);
-    const QString current = Drive();
+    const QString current = drive();
     clear();
     for (const QString &root : mounted)
         addDrive(root);
@@ -339,7 +339,7 @@ void DriveList::refresh()
     setCurrentIndex(int(mounted.indexOf(kept)));
 }
 
-QString DriveList::Drive() const
+QString DriveList::drive() const
 {
     return currentData().toString();
 }
@@ -442,7 +442,7 @@ void DirList::setPath(const QString &path)
     const MountTable &mounts = MountTable::program();
     const QString volume = mounts.volumeOf(target);
     if (mounts.mayHang(volume) && !folderAnswers(target, volume)) {
-        emit NotAnswering(target);
+        emit notAnswering(target);
         throw Error(QStringLiteral("没有响应"));
     }
     const bool changed = target != path_;
@@ -467,7 +467,7 @@ void DirList::setPath(const QString &path)
     std::optional<OfferedFiles> offered;
     if (read.stamp)
         offered.emplace(target, *read.stamp, std::move(read.entries));
-    emit Change();
+    emit pathChanged();
 }
 
 void DirList::enter(const QModelIndex &index)
@@ -560,13 +560,13 @@ void FileList::refresh()
         load(path_, pattern_);
 }
 
-QString FileList::FileName() const
+QString FileList::selectedName() const
 {
     const QModelIndex selected = selectedEntry();
     return selected.isValid() ? model_->names().value(selected.row()) : QString();
 }
 
-void FileList::setFileName(const QString &name)
+void FileList::selectFile(const QString &name)
 {
     const QString full = QDir(path_.isEmpty() ? currentFolder() : path_).absoluteFilePath(name);
     if (isDirectory(full)) {
@@ -583,24 +583,24 @@ void FileList::setFileName(const QString &name)
     const int row = int(model_->names().indexOf(info.fileName()));
     if (row < 0)
         throw Error(QStringLiteral("文件未找到"));
-    setListIndex(row);
+    setCurrentRow(row);
 }
 
-int FileList::ListCount() const
+int FileList::count() const
 {
     return int(model_->names().size());
 }
-int FileList::ListIndex() const
+int FileList::currentRow() const
 {
     const QModelIndex selected = selectedEntry();
     return selected.isValid() ? selected.row() : -1;
 }
-QString FileList::List(int index) const
+QString FileList::itemText(int index) const
 {
     return model_->names().value(index);
 }
 
-void FileList::setListIndex(int index)
+void FileList::setCurrentRow(int index)
 {
     const QPersistentModelIndex before = selectedEntry();
     setCurrentIndex(index < 0 ? QModelIndex() : model_->index(index));
@@ -619,7 +619,7 @@ void FileList::clickIfSelectionMoved(const QPersistentModelIndex &before)
 {
     const QModelIndex after = selectedEntry();
     if (after.isValid() && after != before)
-        emit Click();
+        emit entrySelected();
 }
 
 void FileList::keyPressEvent(QKeyEvent *event)
@@ -652,7 +652,7 @@ void FileList::mousePressEvent(QMouseEvent *event)
     openedByPress_ = after;
     // A press on the entry already selected is a selection too.
     if (after.isValid() && (after != before || after == pressed))
-        emit Click();
+        emit entrySelected();
 }
 
 // A left drag moves the selection over the entries passed; only the entry

@@ -46,14 +46,14 @@ class DriveList : public Control<QComboBox> {
     Q_OBJECT
 public:
     explicit DriveList(QWidget *parent);
-    [[nodiscard]] QString Drive() const;
+    [[nodiscard]] QString drive() const;
     void setDrive(const QString &rootPath);
     // The listed drive that holds `path`.
     [[nodiscard]] QString driveHolding(const QString &path) const;
     void refresh();
 
 signals:
-    void Change();
+    void driveChanged();
 
 private:
     [[nodiscard]] QStringList roots() const;
@@ -76,14 +76,14 @@ class DirList : public Control<QListView> {
     Q_OBJECT
 public:
     explicit DirList(QWidget *parent);
-    [[nodiscard]] QString Path() const { return path_; }
+    [[nodiscard]] QString path() const { return path_; }
     // Throws Error when the path is no directory that can be read, or one that
     // does not answer; the list is then unchanged.
     void setPath(const QString &path);
 
 signals:
-    void Change();
-    void NotAnswering(const QString &folder);
+    void pathChanged();
+    void notAnswering(const QString &folder);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -100,33 +100,33 @@ class FileModel;
 // match the pattern, sorted by name. Click is raised whenever the user selects
 // an entry: a left press (also on the entry already selected) or the end of a
 // left drag, a selection key (arrows, Home, End, Page Up/Down, Space, a name's
-// first letters), or the program setting ListIndex or FileName. Focus moving
+// first letters), or the program setting the current row or selecting a file. Focus moving
 // into the list, a new folder or pattern, and the other mouse buttons select
 // nothing and raise nothing.
 class FileList : public Control<QListView> {
     Q_OBJECT
 public:
     explicit FileList(QWidget *parent);
-    [[nodiscard]] QString Path() const { return path_; }
+    [[nodiscard]] QString path() const { return path_; }
     // Throws Error when the directory cannot be read; the list is then unchanged.
     void setPath(const QString &path);
-    [[nodiscard]] QString Pattern() const { return pattern_.text(); }
+    [[nodiscard]] QString pattern() const { return pattern_.text(); }
     // Throws Error when the list cannot use the pattern; the list is then unchanged.
     void setPattern(const QString &pattern);
     // The selected name alone, "" when nothing is selected (the entry that
     // merely has the keyboard focus is not selected).
-    [[nodiscard]] QString FileName() const;
+    [[nodiscard]] QString selectedName() const;
     // A directory given as the file name changes the list's directory (keeping
     // its pattern); a name with wildcards becomes the pattern; a file name is selected.
-    void setFileName(const QString &name);
-    [[nodiscard]] int ListCount() const;
-    [[nodiscard]] int ListIndex() const;
-    void setListIndex(int index);
-    [[nodiscard]] QString List(int index) const;
+    void selectFile(const QString &name);
+    [[nodiscard]] int count() const;
+    [[nodiscard]] int currentRow() const;
+    void setCurrentRow(int index);
+    [[nodiscard]] QString itemText(int index) const;
     void refresh();
 
 signals:
-    void Click();
+    void entrySelected();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -250,7 +250,7 @@ void MountTable::reread()
     if (roots == driveRoots_)
         return;
     driveRoots_ = std::move(roots);
-    emit Changed();
+    emit changed();
 }
 
 } // namespace runtime

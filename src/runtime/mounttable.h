@@ -70,7 +70,7 @@ public:
     void reread();
 
 signals:
-    void Changed();
+    void changed();
 
 private:
     explicit MountTable(QObject *parent);

@@ -15,7 +15,7 @@ namespace runtime {
 Timer::Timer(QObject *parent) : QObject(parent)
 {
     fallback_.setTimerType(Qt::PreciseTimer);
-    connect(&fallback_, &QTimer::timeout, this, &Timer::Tick);
+    connect(&fallback_, &QTimer::timeout, this, &Timer::timeout);
 #ifdef __linux__
     fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (fd_ >= 0) {
@@ -72,7 +72,7 @@ void Timer::expired()
     std::uint64_t expiries = 0;
     if (::read(fd_, &expiries, sizeof expiries) != sizeof expiries || expiries == 0)
         return;
-    emit Tick();
+    emit timeout();
 #endif
 }
 

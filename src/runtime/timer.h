@@ -25,12 +25,12 @@ public:
     Timer(const Timer &) = delete;
     Timer &operator=(const Timer &) = delete;
 
-    [[nodiscard]] int Interval() const { return interval_; }
+    [[nodiscard]] int interval() const { return interval_; }
     void setInterval(int milliseconds);
     [[nodiscard]] bool isRunning() const { return running_; }
 
 signals:
-    void Tick();
+    void timeout();
 
 private:
     void expired();

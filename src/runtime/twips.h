@@ -20,26 +20,26 @@ template <class Base> class Control : public Base {
 public:
     using Base::Base;
 
-    [[nodiscard]] float Left() const { return left_; }
-    [[nodiscard]] float Top() const { return top_; }
-    [[nodiscard]] float Width() const { return width_; }
-    [[nodiscard]] float Height() const { return height_; }
-    void setLeft(float v)
+    [[nodiscard]] float leftTwips() const { return left_; }
+    [[nodiscard]] float topTwips() const { return top_; }
+    [[nodiscard]] float widthTwips() const { return width_; }
+    [[nodiscard]] float heightTwips() const { return height_; }
+    void setLeftTwips(float v)
     {
         left_ = v;
         applyTwips();
     }
-    void setTop(float v)
+    void setTopTwips(float v)
     {
         top_ = v;
         applyTwips();
     }
-    void setWidth(float v)
+    void setWidthTwips(float v)
     {
         width_ = v;
         applyTwips();
     }
-    void setHeight(float v)
+    void setHeightTwips(float v)
     {
         height_ = v;
         applyTwips();
@@ -52,9 +52,6 @@ public:
         height_ = height;
         applyTwips();
     }
-    // Visible as the window sees it: shown unless hidden, whatever the parent.
-    [[nodiscard]] bool Visible() const { return !this->isHidden(); }
-    void setVisibleFlag(bool visible) { this->setVisible(visible); }
 
 protected:
     virtual void applyTwips()

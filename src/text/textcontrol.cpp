@@ -179,7 +179,7 @@ TextControl::TextControl(QWidget *parent) : runtime::Control<QPlainTextEdit>(par
 
 TextControl::~TextControl() = default;
 
-void TextControl::LoadFile(const QString &path, int fileType)
+void TextControl::loadFile(const QString &path, int fileType)
 {
     if (fileType != RichTextFile && fileType != PlainTextFile)
         throw runtime::Error(UnknownTypeMessage);
@@ -197,10 +197,10 @@ void TextControl::LoadFile(const QString &path, int fileType)
     }
     fileName_ = path;
     edited_ = false;
-    emit Change();
+    emit contentChanged();
 }
 
-void TextControl::SaveFile(const QString &path, int fileType)
+void TextControl::saveFile(const QString &path, int fileType)
 {
     if (fileType != PlainTextFile)
         throw runtime::Error(UnknownTypeMessage);
@@ -264,12 +264,12 @@ bool TextControl::savingReplacesRichText() const
     return !now || !(*now == *original_);
 }
 
-QString TextControl::FileName() const
+QString TextControl::fileName() const
 {
     return fileName_;
 }
 
-QString TextControl::Text()
+QString TextControl::text()
 {
     showWhatCanBeShown();
     return joinedText(false);
@@ -304,12 +304,7 @@ void TextControl::setText(const QString &text)
     finishLoading();
     original_.reset();
     edited_ = true;
-    emit Change();
-}
-
-void TextControl::SetFocus()
-{
-    setFocus(Qt::OtherFocusReason);
+    emit contentChanged();
 }
 
 void TextControl::keyPressEvent(QKeyEvent *event)
@@ -333,7 +328,7 @@ void TextControl::textChangedByUser()
     if (ownChange_)
         return;
     edited_ = true;
-    emit Change();
+    emit contentChanged();
 }
 
 QString TextControl::joinedText(bool asInFile) const

@@ -43,7 +43,7 @@ constexpr int PlainTextFile = 1;
 // A large file shows at once: its first lines go into the editor while the
 // load waits, the rest follows in pieces between the window's other events.
 // What follows is no edit (no Change, no step to undo) and moves neither the
-// cursor nor the view. Saving, Text() and a new load settle the rest first.
+// cursor nor the view. Saving, text() and a new load settle the rest first.
 // Edits typed while the rest comes in cannot be undone: the history of
 // edits starts when the whole file is shown.
 //
@@ -62,13 +62,13 @@ public:
 
     // Replaces the whole content with the file; counts as exactly one Change.
     // Returns with the first lines shown; the rest follows (see loading()).
-    void LoadFile(const QString &path, int fileType = RichTextFile);
+    void loadFile(const QString &path, int fileType = RichTextFile);
     // Writes the whole content to the path as plain text, atomically.
-    void SaveFile(const QString &path, int fileType = PlainTextFile);
+    void saveFile(const QString &path, int fileType = PlainTextFile);
     // The path of the file last loaded ("" before the first successful load).
-    [[nodiscard]] QString FileName() const;
+    [[nodiscard]] QString fileName() const;
     // The whole content with "\n" between lines, every character as it is.
-    [[nodiscard]] QString Text();
+    [[nodiscard]] QString text();
     // The whole content as a save writes it before encoding: each line
     // with its own break. Throws runtime::Error when the rest of the file
     // could not be shown (no memory), as a save would.
@@ -81,15 +81,14 @@ public:
     void finishLoading();
     // The content was changed since the last load or save, other than by the load.
     [[nodiscard]] bool edited() const { return edited_; }
-    // Another program has changed or replaced the file of FileName() since
+    // Another program has changed or replaced the file of fileName() since
     // this control loaded or saved it; false when the file is gone.
     [[nodiscard]] bool changedOnDisk() const;
-    // A save to FileName() now would put plain text in the place of the
+    // A save to fileName() now would put plain text in the place of the
     // rich-text file the text was read from, rather than leave its bytes.
     [[nodiscard]] bool savingReplacesRichText() const;
     // Replaces the content; a "\n" in it is a line break like the file's.
     void setText(const QString &text);
-    void SetFocus();
 
     // What SaveFile writes: the encoding of the last plain-text load (UTF-8
     // for rich text and before any load) and the commonest line break.
@@ -98,7 +97,7 @@ public:
 
 signals:
     // Once per successful load and once per edit.
-    void Change();
+    void contentChanged();
 
 protected:
     // Shift+Enter starts a new line as Enter does, not a line separator that
@@ -130,7 +129,7 @@ private:
     bool edited_ = false;
     // The rest of the file could not be shown (no memory): the text shown is no whole file to save.
     bool incomplete_ = false;
-    // The file of FileName() is the rich text the content was read from.
+    // The file of fileName() is the rich text the content was read from.
     bool richText_ = false;
     // The file as loaded or saved, while its bytes are what an unedited save writes.
     std::optional<runtime::FileIdentity> original_;

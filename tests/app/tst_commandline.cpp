@@ -5,13 +5,13 @@
 // and a file named on it opened as a click in the file list opens it.
 
 #include "app/commandline.h"
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "reliability/fixtures.h"
 #include "runtime/filenames.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/pictureformats.h"
-#include "text/form3.h"
+#include "text/textviewer.h"
 
 #include <QTest>
 
@@ -165,13 +165,13 @@ private slots:
         const app::StartPlace place = app::enterStartFolder(app::startPlaceFor(path, started_));
         QCOMPARE(place.problem, QString());
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
-        QCOMPARE(form->Dir1.Path(), path);
-        QCOMPARE(form->File1.Path(), path);
-        QCOMPARE(form->Drive1.Drive(), form->Drive1.driveHolding(path));
+        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        QCOMPARE(form->folderList.path(), path);
+        QCOMPARE(form->fileList.path(), path);
+        QCOMPARE(form->driveList.drive(), form->driveList.driveHolding(path));
         app::openStartPlace(t.context, place);
         QVERIFY(t.boxes.prompts().isEmpty());
-        QCOMPARE(form->File1.FileName(), QString());
+        QCOMPARE(form->fileList.selectedName(), QString());
         QCOMPARE(::rmdir(runtime::encodeFileName(path).constData()), 0);
     }
 
@@ -207,17 +207,17 @@ private slots:
         testing::TestContext t;
         if (answer)
             t.boxes.answer(answer);
-        auto *form = t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
+        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
         app::openStartPlace(t.context, place);
-        QCOMPARE(form->File1.Path(), folder_.dir.path());
-        QCOMPARE(form->File1.FileName(), name);
-        QCOMPARE(form->Label2.Caption(), status);
+        QCOMPARE(form->fileList.path(), folder_.dir.path());
+        QCOMPARE(form->fileList.selectedName(), name);
+        QCOMPARE(form->statusText.text(), status);
         QCOMPARE(t.boxes.prompts(), prompts);
         if (picture) {
-            QVERIFY(form->Image1.Visible());
-            QCOMPARE(form->Image1.Picture().size(), QSize(80, 60));
+            QVERIFY(!form->picture.isHidden());
+            QCOMPARE(form->picture.picture().size(), QSize(80, 60));
         }
-        auto *shown = t.context.registry.existingAs<text::Form3>(app::WindowId::Form3);
+        auto *shown = t.context.registry.existingAs<text::TextViewer>(state::WindowId::TextViewer);
         QCOMPARE(shown && shown->isVisible(), viewer);
     }
 
@@ -226,10 +226,10 @@ private slots:
     {
         const app::StartPlace place = app::enterStartFolder(app::startPlaceFor(QStringLiteral("gone.jpg"), started_));
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
+        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
         app::openStartPlace(t.context, place);
         QCOMPARE(t.boxes.prompts(), QStringList{QStringLiteral("找不到gone.jpg,从当前目录开始!")});
-        QCOMPARE(form->File1.Path(), started_);
+        QCOMPARE(form->fileList.path(), started_);
     }
 
 private:

@@ -5,16 +5,16 @@
 // into a device pixel ratio. Qt fixes the density when the application object
 // is made, so main() runs this program once per density, in a child process.
 
-#include "app/form1.h"
-#include "dialogs/form2.h"
-#include "dialogs/form7.h"
-#include "picture/form6.h"
+#include "app/mainwindow.h"
+#include "dialogs/intervaldialog.h"
+#include "dialogs/settingsdialog.h"
+#include "picture/fullscreenviewer.h"
 #include "runtime/controls.h"
 #include "runtime/convert.h"
 #include "runtime/twips.h"
 #include "support/designed.h"
 #include "support/fakes.h"
-#include "text/form3.h"
+#include "text/textviewer.h"
 
 #include <QApplication>
 #include <QRadioButton>
@@ -156,15 +156,15 @@ private slots:
         QTest::addColumn<QRectF>("twips");
         for (const testing::DesignedControl &designed : testing::designedMainWindowColumn())
             QTest::newRow(qPrintable(designed.name)) << designed.name << designed.twips;
-        // fSIZE at load: the maximised window less 2200 x 1000 twips.
-        QTest::newRow("Picture1") << "Picture1" << QRectF(5, 5, 17000, 11000);
+        // sizePane at load: the maximised window less 2200 x 1000 twips.
+        QTest::newRow("pane") << "pane" << QRectF(5, 5, 17000, 11000);
     }
     void mainWindowControlsAsDesigned()
     {
         QFETCH(QString, control);
         QFETCH(QRectF, twips);
         testing::TestContext t;
-        app::Form1 *f = t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
+        app::MainWindow *f = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
         QVERIFY(QTest::qWaitForWindowExposed(f));
         const auto [widget, actual] = testing::placedControl(*f, control);
         QCOMPARE(actual, twips);
@@ -183,58 +183,63 @@ private slots:
     void scrollBarsSpanWhatThePictureExceedsThePaneBy()
     {
         testing::TestContext t;
-        app::Form1 *f = t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
+        app::MainWindow *f = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
         QVERIFY(QTest::qWaitForWindowExposed(f));
-        const QSize pane = f->Picture1.size();
-        f->Image1.setPicture(solidPicture(pane + QSize(300, 200)));
-        f->fSCROLL();
+        const QSize pane = f->pane.size();
+        f->picture.setPicture(solidPicture(pane + QSize(300, 200)));
+        f->resetScrollBars();
 
-        QVERIFY(f->HScroll1.Visible());
-        QVERIFY(f->VScroll1.Visible());
-        QCOMPARE(f->HScroll1.geometry(), pixelsOf({0, f->Picture1.Height(), f->Picture1.Width(), 252}));
-        QCOMPARE(f->VScroll1.geometry(), pixelsOf({f->Picture1.Width(), 0, 252, f->Picture1.Height()}));
-        QVERIFY(std::abs(px(f->HScroll1.Max()) - 300) <= 1);
-        QVERIFY(std::abs(px(f->VScroll1.Max()) - 200) <= 1);
+        QVERIFY(!f->horizontalBar.isHidden());
+        QVERIFY(!f->verticalBar.isHidden());
+        QCOMPARE(f->horizontalBar.geometry(), pixelsOf({0, f->pane.heightTwips(), f->pane.widthTwips(), 252}));
+        QCOMPARE(f->verticalBar.geometry(), pixelsOf({f->pane.widthTwips(), 0, 252, f->pane.heightTwips()}));
+        QVERIFY(std::abs(px(f->horizontalBar.maximumTwips()) - 300) <= 1);
+        QVERIFY(std::abs(px(f->verticalBar.maximumTwips()) - 200) <= 1);
 
-        f->HScroll1.setValue32(f->HScroll1.Max());
-        f->VScroll1.setValue32(f->VScroll1.Max());
-        QVERIFY(std::abs(f->Image1.geometry().right() - f->Picture1.rect().right()) <= 1);
-        QVERIFY(std::abs(f->Image1.geometry().bottom() - f->Picture1.rect().bottom()) <= 1);
+        f->horizontalBar.setValue(f->horizontalBar.maximumTwips());
+        f->verticalBar.setValue(f->verticalBar.maximumTwips());
+        QVERIFY(std::abs(f->picture.geometry().right() - f->pane.rect().right()) <= 1);
+        QVERIFY(std::abs(f->picture.geometry().bottom() - f->pane.rect().bottom()) <= 1);
     }
 
     // Labels that size themselves to their caption show all of it.
     void labelsShowTheirWholeCaption_data()
     {
         QTest::addColumn<QString>("label");
-        QTest::newRow("slideshow switch") << "Form1.Label1";
-        QTest::newRow("interval label") << "Form7.Label1";
-        QTest::newRow("pattern label") << "Form2.Label1";
+        QTest::newRow("slideshow switch") << "MainWindow.slideshowSwitch";
+        QTest::newRow("interval label") << "IntervalDialog.intervalLabel";
+        QTest::newRow("pattern label") << "SettingsDialog.patternLabel";
     }
     void labelsShowTheirWholeCaption()
     {
         QFETCH(QString, label);
         testing::TestContext t;
-        app::Registry &windows = t.context.registry;
+        state::Registry &windows = t.context.registry;
         const std::map<QString, std::function<runtime::Label *()>> labels{
-            {"Form1.Label1", [&] { return &windows.ensureAs<app::Form1>(app::WindowId::Form1)->Label1; }},
-            {"Form7.Label1", [&] { return &windows.ensureAs<dialogs::Form7>(app::WindowId::Form7)->Label1; }},
-            {"Form2.Label1", [&] { return &windows.ensureAs<dialogs::Form2>(app::WindowId::Form2)->Label1; }},
+            {"MainWindow.slideshowSwitch",
+             [&] { return &windows.ensureAs<app::MainWindow>(state::WindowId::MainWindow)->slideshowSwitch; }},
+            {"IntervalDialog.intervalLabel",
+             [&] {
+                 return &windows.ensureAs<dialogs::IntervalDialog>(state::WindowId::IntervalDialog)->intervalLabel;
+             }},
+            {"SettingsDialog.patternLabel",
+             [&] { return &windows.ensureAs<dialogs::SettingsDialog>(state::WindowId::SettingsDialog)->patternLabel; }},
         };
         runtime::Label *l = labels.at(label)();
         QCOMPARE(l->geometry(), pixelsOf(twipsOf(*l)));
         // A framed label indents its text by half an "x" unless told otherwise.
         const int indent =
             l->indent() >= 0 ? l->indent() : (l->frameWidth() > 0 ? l->fontMetrics().horizontalAdvance(u'x') / 2 : 0);
-        const int needed = indent + l->fontMetrics().horizontalAdvance(l->Caption());
+        const int needed = indent + l->fontMetrics().horizontalAdvance(l->text());
         QVERIFY2(needed <= l->contentsRect().width(), qPrintable(QStringLiteral("%1 needs %2 pixels and has %3")
-                                                                     .arg(l->Caption())
+                                                                     .arg(l->text())
                                                                      .arg(needed)
                                                                      .arg(l->contentsRect().width())));
-        QVERIFY(l->fontMetrics().tightBoundingRect(l->Caption()).height() <= l->contentsRect().height());
+        QVERIFY(l->fontMetrics().tightBoundingRect(l->text()).height() <= l->contentsRect().height());
         // The slideshow switch stays clear of the button below it.
-        if (label == QLatin1String("Form1.Label1")) {
-            const app::Form1 *f = windows.ensureAs<app::Form1>(app::WindowId::Form1);
-            QVERIFY(l->geometry().bottom() < f->Command5.geometry().top());
+        if (label == QLatin1String("MainWindow.slideshowSwitch")) {
+            const app::MainWindow *f = windows.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+            QVERIFY(l->geometry().bottom() < f->pictureFittingButton.geometry().top());
         }
     }
 
@@ -253,7 +258,7 @@ private slots:
             for (int y = 0; y < device.height(); ++y)
                 stripes.setPixel(x, y, x % 2 ? 0xffffffff : 0xff000000);
         image.setPicture(stripes);
-        image.setStretch(true);
+        image.setStretched(true);
         image.setGeometry(QRect(QPoint(0, 0), logical));
         window.resize(logical);
         window.show();
@@ -267,10 +272,10 @@ private slots:
     void textViewerLaysItselfOut()
     {
         testing::TestContext t;
-        text::Form3 *v = t.context.registry.ensureAs<text::Form3>(app::WindowId::Form3);
-        t.context.registry.showModeless(app::WindowId::Form3);
+        text::TextViewer *v = t.context.registry.ensureAs<text::TextViewer>(state::WindowId::TextViewer);
+        t.context.registry.showModeless(state::WindowId::TextViewer);
         QVERIFY(QTest::qWaitForWindowExposed(v));
-        // Form_Load: the outer height is the screen's less 300 twips.
+        // setUp: the outer height is the screen's less 300 twips.
         QCOMPARE(v->frameGeometry().height(), px(11700));
         QCOMPARE(v->width(), px(6120));
         QCOMPARE(float(v->frameGeometry().width() * 1440 / chosen->logicalDpi()), chosen->viewerOuterWidth);
@@ -278,21 +283,21 @@ private slots:
         // The text 150 twips narrower than the window and 1000 less tall;
         // the row of buttons 100 below it, from W / 2 - 2716, 1022 apart.
         const float w = chosen->viewerOuterWidth;
-        QTRY_COMPARE(twipsOf(v->text1), QRectF(20, 0, w - 150, 10700));
-        QCOMPARE(v->text1.geometry(), pixelsOf(twipsOf(v->text1)));
-        verifyInside(*v, v->text1);
-        const std::pair<runtime::Button *, float> row[] = {{&v->Command1, w / 2 - 2716},
-                                                           {&v->Command4, w / 2 - 1694},
-                                                           {&v->Command5, w / 2 - 672},
-                                                           {&v->Command6, w / 2 + 350},
-                                                           {&v->Command2, w / 2 + 1372}};
+        QTRY_COMPARE(twipsOf(v->textBox), QRectF(20, 0, w - 150, 10700));
+        QCOMPARE(v->textBox.geometry(), pixelsOf(twipsOf(v->textBox)));
+        verifyInside(*v, v->textBox);
+        const std::pair<runtime::Button *, float> row[] = {{&v->openButton, w / 2 - 2716},
+                                                           {&v->readingIntervalButton, w / 2 - 1694},
+                                                           {&v->autoReadingButton, w / 2 - 672},
+                                                           {&v->saveButton, w / 2 + 350},
+                                                           {&v->closeButton, w / 2 + 1372}};
         const QWidget *previous = nullptr;
         for (const auto &[button, left] : row) {
             QCOMPARE(twipsOf(*button), QRectF(left, 10800, 972, 372));
             QCOMPARE(button->geometry(), pixelsOf(twipsOf(*button)));
             verifyInside(*v, *button);
             verifyCaptionFits(*button);
-            QVERIFY(button->geometry().top() > v->text1.geometry().bottom());
+            QVERIFY(button->geometry().top() > v->textBox.geometry().bottom());
             if (previous)
                 QVERIFY(button->geometry().left() > previous->geometry().right());
             previous = button;
@@ -300,11 +305,12 @@ private slots:
 
         // The viewer leaves the main window's column of buttons and lists free,
         // so that another file can be clicked while it is open.
-        app::Form1 *f = t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
-        t.context.registry.showModeless(app::WindowId::Form1);
+        app::MainWindow *f = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        t.context.registry.showModeless(state::WindowId::MainWindow);
         QVERIFY(QTest::qWaitForWindowExposed(f));
         for (const QWidget *control :
-             std::initializer_list<const QWidget *>{&f->Command4, &f->Label1, &f->Command5, &f->Dir1, &f->File1})
+             std::initializer_list<const QWidget *>{&f->slideshowIntervalButton, &f->slideshowSwitch,
+                                                    &f->pictureFittingButton, &f->folderList, &f->fileList})
             QVERIFY(!v->frameGeometry().intersects(QRect(control->mapToGlobal(QPoint(0, 0)), control->size())));
     }
 
@@ -312,54 +318,55 @@ private slots:
     {
         testing::TestContext t;
         t.platform.clipboardString = QStringLiteral("剪贴板里的文字");
-        t.context.registry.showModeless(app::WindowId::Form6);
-        auto *v = t.context.registry.existingAs<picture::Form6>(app::WindowId::Form6);
+        t.context.registry.showModeless(state::WindowId::FullScreenViewer);
+        auto *v = t.context.registry.existingAs<picture::FullScreenViewer>(state::WindowId::FullScreenViewer);
         QVERIFY(QTest::qWaitForWindowExposed(v));
         QCOMPARE(v->geometry(), v->screen()->availableGeometry());
-        QTRY_COMPARE(twipsOf(v->Text1), QRectF(100, 100, 18900, 11000));
-        QCOMPARE(v->Text1.geometry(), pixelsOf(twipsOf(v->Text1)));
-        QCOMPARE(twipsOf(v->Command1), QRectF(9600, 11200, 972, 372));
-        QCOMPARE(v->Command1.geometry(), pixelsOf(twipsOf(v->Command1)));
-        verifyInside(*v, v->Command1);
-        verifyCaptionFits(v->Command1);
+        QTRY_COMPARE(twipsOf(v->textBox), QRectF(100, 100, 18900, 11000));
+        QCOMPARE(v->textBox.geometry(), pixelsOf(twipsOf(v->textBox)));
+        QCOMPARE(twipsOf(v->exitButton), QRectF(9600, 11200, 972, 372));
+        QCOMPARE(v->exitButton.geometry(), pixelsOf(twipsOf(v->exitButton)));
+        verifyInside(*v, v->exitButton);
+        verifyCaptionFits(v->exitButton);
     }
 
     void intervalDialogAsDesigned()
     {
         testing::TestContext t;
-        auto *d = t.context.registry.ensureAs<dialogs::Form7>(app::WindowId::Form7);
+        auto *d = t.context.registry.ensureAs<dialogs::IntervalDialog>(state::WindowId::IntervalDialog);
         showAndWait(*d);
         QCOMPARE(d->size(), QSize(px(4248), px(2820)));
-        const std::pair<QWidget *, QRectF> controls[] = {{&d->Text1, {120, 720, 1332, 372}},
-                                                         {&d->Command1, {120, 2160, 972, 372}},
-                                                         {&d->Command2, {3120, 2160, 972, 372}},
-                                                         {&d->Command3, {1200, 2160, 972, 372}}};
+        const std::pair<QWidget *, QRectF> controls[] = {{&d->intervalBox, {120, 720, 1332, 372}},
+                                                         {&d->okButton, {120, 2160, 972, 372}},
+                                                         {&d->helpButton, {3120, 2160, 972, 372}},
+                                                         {&d->exitButton, {1200, 2160, 972, 372}}};
         for (const auto &[control, twips] : controls) {
             QCOMPARE(control->geometry(), pixelsOf(twips));
             verifyInside(*d, *control);
         }
-        verifyInside(*d, d->Label1);
-        QVERIFY(d->Label1.geometry().bottom() < d->Text1.geometry().top());
-        for (const runtime::Button *button : {&d->Command1, &d->Command2, &d->Command3})
+        verifyInside(*d, d->intervalLabel);
+        QVERIFY(d->intervalLabel.geometry().bottom() < d->intervalBox.geometry().top());
+        for (const runtime::Button *button : {&d->okButton, &d->helpButton, &d->exitButton})
             verifyCaptionFits(*button);
     }
 
     void pictureSettingsAsDesigned()
     {
         testing::TestContext t;
-        t.context.state.form1.yy = runtime::True;
-        auto *d = t.context.registry.ensureAs<dialogs::Form2>(app::WindowId::Form2);
+        t.context.state.mainWindow.settingsForPictures = true;
+        auto *d = t.context.registry.ensureAs<dialogs::SettingsDialog>(state::WindowId::SettingsDialog);
         showAndWait(*d);
         QCOMPARE(d->size(), QSize(px(5700), px(1032)));
-        QCOMPARE(d->Command1.geometry(), pixelsOf({3840, 120, 1092, 372}));
-        QCOMPARE(d->Option1.geometry(), pixelsOf({1680, 360, 2052, 252}));
-        QCOMPARE(d->Option2.geometry(), pixelsOf({1680, 120, 1932, 252}));
-        for (const QWidget *control : std::initializer_list<const QWidget *>{&d->Command1, &d->Option1, &d->Option2})
+        QCOMPARE(d->okButton.geometry(), pixelsOf({3840, 120, 1092, 372}));
+        QCOMPARE(d->fitOption.geometry(), pixelsOf({1680, 360, 2052, 252}));
+        QCOMPARE(d->keepSizeOption.geometry(), pixelsOf({1680, 120, 1932, 252}));
+        for (const QWidget *control :
+             std::initializer_list<const QWidget *>{&d->okButton, &d->fitOption, &d->keepSizeOption})
             verifyInside(*d, *control);
         for (const QAbstractButton *button :
-             std::initializer_list<const QAbstractButton *>{&d->Command1, &d->Option1, &d->Option2})
+             std::initializer_list<const QAbstractButton *>{&d->okButton, &d->fitOption, &d->keepSizeOption})
             verifyCaptionFits(*button);
-        QVERIFY(d->Option1.geometry().right() < d->Command1.geometry().left());
+        QVERIFY(d->fitOption.geometry().right() < d->okButton.geometry().left());
     }
 };
 

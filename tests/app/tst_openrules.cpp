@@ -69,8 +69,8 @@ private slots:
 
     void statusTextAndTheLargeFileBoundary()
     {
-        QCOMPARE(app::statusText("readme.txt", 512), QStringLiteral("readme.txt  共有 512个字节"));
-        QCOMPARE(app::statusText("big.iso", 5000000000LL), QStringLiteral("big.iso  共有 5000000000个字节"));
+        QCOMPARE(app::fileStatus("readme.txt", 512), QStringLiteral("readme.txt  共有 512个字节"));
+        QCOMPARE(app::fileStatus("big.iso", 5000000000LL), QStringLiteral("big.iso  共有 5000000000个字节"));
         QVERIFY(!app::isLarge(2000000));
         QVERIFY(app::isLarge(2000001));
         QVERIFY(app::isLarge(3LL << 31)); // beyond 2 GiB still large

@@ -3,14 +3,14 @@
 // ends, and offered again at the next start.
 
 #include "app/ending.h"
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "app/recovery.h"
 #include "runtime/filenames.h"
 #include "runtime/messagebox.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/typing.h"
-#include "text/form3.h"
+#include "text/textviewer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,7 +24,7 @@
 #include <csignal>
 
 namespace mb = runtime::mb;
-using app::WindowId;
+using state::WindowId;
 using testing::readAll;
 using testing::typeAt;
 using testing::writeFile;
@@ -100,22 +100,25 @@ QString infoOf(const QString &textPath)
 // click in the file list shows it.
 struct Session {
     testing::TestContext t;
-    app::Context &context = t.context;
-    app::Form1 &form = *context.registry.ensureAs<app::Form1>(WindowId::Form1);
+    state::Context &context = t.context;
+    app::MainWindow &form = *context.registry.ensureAs<app::MainWindow>(WindowId::MainWindow);
 
-    [[nodiscard]] text::Form3 *viewer() const { return context.registry.existingAs<text::Form3>(WindowId::Form3); }
-
-    text::Form3 &show(const QString &path)
+    [[nodiscard]] text::TextViewer *viewer() const
     {
-        context.state.form1.filep = path;
-        context.registry.ensureAs<text::Form3>(WindowId::Form3)->tt();
-        context.registry.showModeless(WindowId::Form3);
+        return context.registry.existingAs<text::TextViewer>(WindowId::TextViewer);
+    }
+
+    text::TextViewer &show(const QString &path)
+    {
+        context.state.mainWindow.clickedPath = path;
+        context.registry.ensureAs<text::TextViewer>(WindowId::TextViewer)->loadClickedFile();
+        context.registry.showModeless(WindowId::TextViewer);
         return *viewer();
     }
-    text::Form3 &showEdited(const QString &path)
+    text::TextViewer &showEdited(const QString &path)
     {
-        text::Form3 &shown = show(path);
-        typeAt(shown.text1, int(shown.text1.Text().size()), Typed);
+        text::TextViewer &shown = show(path);
+        typeAt(shown.textBox, int(shown.textBox.text().size()), Typed);
         return shown;
     }
 };
@@ -163,7 +166,7 @@ void sendQuit()
 // The document edited in the viewer, and the program's watch on what ends it
 // from outside; the ends are recorded instead of ending the test.
 struct EditedDocument : Document {
-    text::Form3 &viewer = session.showEdited(path);
+    text::TextViewer &viewer = session.showEdited(path);
     Ended ended;
     app::ProgramEnding ending{session.context, ended.ways()};
 
@@ -233,8 +236,8 @@ private slots:
         const QByteArray stray(
             "\xFF\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\n\xC3\x28\xC0\xAF\xE4\xB8\xAD\xE6\x96\x87\x81");
         Document document(stray);
-        text::Form3 &viewer = document.session.showEdited(document.path);
-        QCOMPARE(viewer.text1.encoding(), (text::TextEncoding{"UTF-8", false, true}));
+        text::TextViewer &viewer = document.session.showEdited(document.path);
+        QCOMPARE(viewer.textBox.encoding(), (text::TextEncoding{"UTF-8", false, true}));
         const std::optional<QString> kept = app::keepUnsavedText(document.session.context, QStringLiteral("SIGHUP"));
         QVERIFY(kept);
         QCOMPARE(readAll(*kept), stray + Typed.toUtf8());
@@ -257,10 +260,10 @@ private slots:
         if (viewer == QLatin1String("loaded"))
             session.show(path);
         if (viewer == QLatin1String("saved"))
-            session.showEdited(path).Command6_Click();
+            session.showEdited(path).saveFile();
         if (viewer == QLatin1String("closed")) {
             session.t.boxes.answer(mb::No);
-            session.showEdited(path).Command2_Click();
+            session.showEdited(path).closeFile();
             // Not deleted yet: that waits for the event loop.
             QVERIFY(session.viewer());
         }
@@ -311,10 +314,10 @@ private slots:
             content += "第" + QByteArray::number(line) + "行 天下大势,分久必合,合久必分\n";
         Document document(content);
         Session &session = document.session;
-        text::Form3 &viewer = session.show(document.path);
-        QVERIFY(viewer.text1.loading());
-        typeAt(viewer.text1, 0, Typed);
-        QVERIFY(viewer.text1.loading());
+        text::TextViewer &viewer = session.show(document.path);
+        QVERIFY(viewer.textBox.loading());
+        typeAt(viewer.textBox, 0, Typed);
+        QVERIFY(viewer.textBox.loading());
 
         const std::optional<QString> kept = app::keepUnsavedText(session.context, QStringLiteral("SIGTERM"));
         QVERIFY(kept);
@@ -350,12 +353,12 @@ private slots:
                                  QStringLiteral("\n\r原文件: /home/lin/文档/<b>笔记</b>.txt\n\r是否打开?\n\r"
                                                 "(否:不再提醒,文件仍然保留;取消:下次启动时再问)")});
             QCOMPARE(session.t.boxes.shown[0].buttons, mb::YesNoCancel);
-            text::Form3 *viewer = session.viewer();
+            text::TextViewer *viewer = session.viewer();
             QCOMPARE(viewer && viewer->isVisible(), opened);
             if (opened) {
                 QCOMPARE(viewer->windowTitle(), kept);
-                QCOMPARE(viewer->text1.Text(), QStringLiteral("留下的文字\n第二行"));
-                QCOMPARE(session.context.state.form3.b1, std::int16_t(1));
+                QCOMPARE(viewer->textBox.text(), QStringLiteral("留下的文字\n第二行"));
+                QCOMPARE(session.context.state.textViewer.editCount, 1);
             }
         }
         // Whatever the answer, the text stays where the message said.
@@ -379,7 +382,7 @@ private slots:
         QCOMPARE(session.t.boxes.prompts(),
                  (QStringList{QStringLiteral("上次未保存的文字已保存在 ") + newer + withoutFile,
                               QStringLiteral("上次未保存的文字已保存在 ") + older + withoutFile}));
-        QCOMPARE(session.viewer()->text1.Text(), QStringLiteral("旧"));
+        QCOMPARE(session.viewer()->textBox.text(), QStringLiteral("旧"));
     }
 
     // What the writing left when it was cut short: a name reserved and
@@ -511,7 +514,7 @@ private slots:
         QVERIFY(document.viewer.isVisible());
         QCOMPARE(document.state.texts().size(), copies);
         if (!goOn) {
-            QVERIFY(document.viewer.text1.Text().endsWith(Typed));
+            QVERIFY(document.viewer.textBox.text().endsWith(Typed));
             return;
         }
         // The session's end of the program: no quit question, no second
@@ -536,7 +539,7 @@ private slots:
         EditedDocument document;
         document.session.t.boxes.answer(mb::No);
         QVERIFY(document.ending.commitSessionData([] { return true; }));
-        typeAt(document.viewer.text1, 0, QStringLiteral("又"));
+        typeAt(document.viewer.textBox, 0, QStringLiteral("又"));
         if (end == QLatin1String("quit")) {
             sendQuit();
             QCOMPARE(document.ended.quits, 1);

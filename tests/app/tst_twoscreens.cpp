@@ -3,7 +3,7 @@
 // 1024 x 768, both at 96 dpi (15 twips a pixel). The offscreen platform is
 // given the two screens before the application starts.
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "support/fakes.h"
 
 #include <QApplication>
@@ -46,32 +46,32 @@ private slots:
     void paneIsSizedFromTheScreenTheWindowOpensOn()
     {
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
+        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
         QWindow *window = form->windowHandle();
         QVERIFY(window);
         window->setScreen(screenNamed(QStringLiteral("small")));
         QVERIFY(QTest::qWaitForWindowExposed(form));
         QCOMPARE(form->screen()->name(), QStringLiteral("small"));
-        QCOMPARE(form->Picture1.Width(), 13160.0f);  // 1024 x 15 - 2200
-        QCOMPARE(form->Picture1.Height(), 10520.0f); // 768 x 15 - 1000
-        QCOMPARE(form->HScroll1.Width(), 13160.0f);
-        QCOMPARE(form->VScroll1.Left(), 13160.0f);
+        QCOMPARE(form->pane.widthTwips(), 13160.0f);  // 1024 x 15 - 2200
+        QCOMPARE(form->pane.heightTwips(), 10520.0f); // 768 x 15 - 1000
+        QCOMPARE(form->horizontalBar.widthTwips(), 13160.0f);
+        QCOMPARE(form->verticalBar.leftTwips(), 13160.0f);
 
         // Once the user has used the window, the pane stays where it is put.
-        QTest::mouseClick(window, Qt::LeftButton, {}, form->Picture1.geometry().center());
+        QTest::mouseClick(window, Qt::LeftButton, {}, form->pane.geometry().center());
         window->setScreen(screenNamed(QStringLiteral("large")));
-        QCOMPARE(form->Picture1.Width(), 13160.0f);
-        QCOMPARE(form->Picture1.Height(), 10520.0f);
+        QCOMPARE(form->pane.widthTwips(), 13160.0f);
+        QCOMPARE(form->pane.heightTwips(), 10520.0f);
     }
 
     void paneOfAWindowThatStaysOnThePrimaryScreen()
     {
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
+        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
         QVERIFY(QTest::qWaitForWindowExposed(form));
         QCOMPARE(form->screen()->name(), QStringLiteral("large"));
-        QCOMPARE(form->Picture1.Width(), 17000.0f);  // 1280 x 15 - 2200
-        QCOMPARE(form->Picture1.Height(), 14360.0f); // 1024 x 15 - 1000
+        QCOMPARE(form->pane.widthTwips(), 17000.0f);  // 1280 x 15 - 2200
+        QCOMPARE(form->pane.heightTwips(), 14360.0f); // 1024 x 15 - 1000
     }
 };
 

@@ -1,4 +1,4 @@
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "picture/panelayout.h"
 #include "runtime/convert.h"
 #include "runtime/error.h"
@@ -17,18 +17,18 @@ constexpr float PaneH = 4500;
 
 struct Pane {
     testing::TestContext t;
-    app::Form1 *form = t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
+    app::MainWindow *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
     Pane()
     {
-        form->Picture1.setWidth(PaneW);
-        form->Picture1.setHeight(PaneH);
+        form->pane.setWidthTwips(PaneW);
+        form->pane.setHeightTwips(PaneH);
     }
     // A picture of the given size in twips, as a loaded picture would set it.
     void setPictureTwips(float w, float h)
     {
-        form->Image1.setStretch(false);
-        form->Image1.setWidth(w);
-        form->Image1.setHeight(h);
+        form->picture.setStretched(false);
+        form->picture.setWidthTwips(w);
+        form->picture.setHeightTwips(h);
     }
     QString writePicture(QTemporaryDir &dir, int w, int h)
     {
@@ -68,26 +68,26 @@ private slots:
         QFETCH(bool, hVisible);
         QFETCH(bool, vVisible);
         Pane p;
-        p.form->HScroll1.setValue32(0);
+        p.form->horizontalBar.setValue(0);
         p.setPictureTwips(iw, ih);
-        p.form->fSCROLL();
+        p.form->resetScrollBars();
         auto &f = *p.form;
-        QCOMPARE(f.HScroll1.Max(), hMax);
-        QCOMPARE(f.VScroll1.Max(), vMax);
-        QCOMPARE(f.HScroll1.Visible(), hVisible);
-        QCOMPARE(f.VScroll1.Visible(), vVisible);
-        QCOMPARE(f.HScroll1.Value(), 0);
-        QCOMPARE(f.VScroll1.Value(), 0);
-        QCOMPARE(f.Image1.Left(), 0.f);
-        QCOMPARE(f.Image1.Top(), 0.f);
+        QCOMPARE(f.horizontalBar.maximumTwips(), hMax);
+        QCOMPARE(f.verticalBar.maximumTwips(), vMax);
+        QCOMPARE(!f.horizontalBar.isHidden(), hVisible);
+        QCOMPARE(!f.verticalBar.isHidden(), vVisible);
+        QCOMPARE(f.horizontalBar.value(), 0);
+        QCOMPARE(f.verticalBar.value(), 0);
+        QCOMPARE(f.picture.leftTwips(), 0.f);
+        QCOMPARE(f.picture.topTwips(), 0.f);
         // The bars follow the pane's size, not its position.
-        QCOMPARE(f.HScroll1.Left(), 0.f);
-        QCOMPARE(f.HScroll1.Top(), PaneH);
-        QCOMPARE(f.HScroll1.Width(), PaneW);
-        QCOMPARE(f.VScroll1.Top(), 0.f);
-        QCOMPARE(f.VScroll1.Left(), PaneW);
-        QCOMPARE(f.VScroll1.Height(), PaneH);
-        QCOMPARE(f.HScroll1.Height(), 252.f);
+        QCOMPARE(f.horizontalBar.leftTwips(), 0.f);
+        QCOMPARE(f.horizontalBar.topTwips(), PaneH);
+        QCOMPARE(f.horizontalBar.widthTwips(), PaneW);
+        QCOMPARE(f.verticalBar.topTwips(), 0.f);
+        QCOMPARE(f.verticalBar.leftTwips(), PaneW);
+        QCOMPARE(f.verticalBar.heightTwips(), PaneH);
+        QCOMPARE(f.horizontalBar.heightTwips(), 252.f);
     }
 
     void overhangBeyond32BitsFailsAfterPlacingTheBars()
@@ -99,14 +99,14 @@ private slots:
     {
         Pane p;
         p.setPictureTwips(PaneW + 3000, PaneH + 2000);
-        p.form->fSCROLL();
-        p.form->HScroll1.setValue32(p.form->HScroll1.Max());
-        QCOMPARE(p.form->Image1.Left(), -3000.f);
-        p.form->VScroll1.setValue32(400);
-        QCOMPARE(p.form->Image1.Top(), -400.f);
-        p.form->fSCROLL();
-        QCOMPARE(p.form->Image1.Left(), 0.f);
-        QCOMPARE(p.form->Image1.Top(), 0.f);
+        p.form->resetScrollBars();
+        p.form->horizontalBar.setValue(p.form->horizontalBar.maximumTwips());
+        QCOMPARE(p.form->picture.leftTwips(), -3000.f);
+        p.form->verticalBar.setValue(400);
+        QCOMPARE(p.form->picture.topTwips(), -400.f);
+        p.form->resetScrollBars();
+        QCOMPARE(p.form->picture.leftTwips(), 0.f);
+        QCOMPARE(p.form->picture.topTwips(), 0.f);
     }
 
     // A bar reached with Tab pans the picture from the keyboard: the arrows
@@ -118,22 +118,22 @@ private slots:
         p.form->show();
         QVERIFY(QTest::qWaitForWindowActive(p.form));
         p.setPictureTwips(PaneW + 3000, PaneH + 2000);
-        p.form->fSCROLL();
-        p.form->HScroll1.setFocus();
-        QCOMPARE(QApplication::focusWidget(), &p.form->HScroll1);
-        QTest::keyClick(&p.form->HScroll1, Qt::Key_Right);
-        QCOMPARE(p.form->Image1.Left(), -80.f);
-        QTest::keyClick(&p.form->HScroll1, Qt::Key_PageDown);
-        QCOMPARE(p.form->Image1.Left(), -480.f);
-        QTest::keyClick(&p.form->HScroll1, Qt::Key_Left);
-        QCOMPARE(p.form->Image1.Left(), -400.f);
-        QTest::keyClick(&p.form->HScroll1, Qt::Key_End);
-        QCOMPARE(p.form->Image1.Left(), -3000.f);
-        p.form->VScroll1.setFocus();
-        QTest::keyClick(&p.form->VScroll1, Qt::Key_Down);
-        QCOMPARE(p.form->Image1.Top(), -80.f);
-        QTest::keyClick(&p.form->VScroll1, Qt::Key_Home);
-        QCOMPARE(p.form->Image1.Top(), 0.f);
+        p.form->resetScrollBars();
+        p.form->horizontalBar.setFocus();
+        QCOMPARE(QApplication::focusWidget(), &p.form->horizontalBar);
+        QTest::keyClick(&p.form->horizontalBar, Qt::Key_Right);
+        QCOMPARE(p.form->picture.leftTwips(), -80.f);
+        QTest::keyClick(&p.form->horizontalBar, Qt::Key_PageDown);
+        QCOMPARE(p.form->picture.leftTwips(), -480.f);
+        QTest::keyClick(&p.form->horizontalBar, Qt::Key_Left);
+        QCOMPARE(p.form->picture.leftTwips(), -400.f);
+        QTest::keyClick(&p.form->horizontalBar, Qt::Key_End);
+        QCOMPARE(p.form->picture.leftTwips(), -3000.f);
+        p.form->verticalBar.setFocus();
+        QTest::keyClick(&p.form->verticalBar, Qt::Key_Down);
+        QCOMPARE(p.form->picture.topTwips(), -80.f);
+        QTest::keyClick(&p.form->verticalBar, Qt::Key_Home);
+        QCOMPARE(p.form->picture.topTwips(), 0.f);
     }
 
     // The wheel over the picture pans it as its bars would: down and up, and
@@ -144,26 +144,26 @@ private slots:
         p.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(p.form));
         p.setPictureTwips(PaneW + 3000, PaneH + 2000);
-        p.form->fSCROLL();
+        p.form->resetScrollBars();
         const auto turn = [&](QWidget &over, Qt::KeyboardModifiers modifiers) {
             const QPointF at(5, 5);
             QWheelEvent wheel(at, over.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, modifiers,
                               Qt::NoScrollPhase, false);
             QApplication::sendEvent(&over, &wheel);
         };
-        turn(p.form->Image1, Qt::NoModifier);
-        const float step = 3 * float(p.form->VScroll1.singleStep());
-        QCOMPARE(p.form->VScroll1.Value(), std::int32_t(step));
-        QCOMPARE(p.form->Image1.Top(), -step);
-        QCOMPARE(p.form->Image1.Left(), 0.f);
-        turn(p.form->Image1, Qt::ShiftModifier);
-        QCOMPARE(p.form->Image1.Left(), -step);
-        QCOMPARE(p.form->Image1.Top(), -step);
+        turn(p.form->picture, Qt::NoModifier);
+        const float step = 3 * float(p.form->verticalBar.singleStep());
+        QCOMPARE(p.form->verticalBar.value(), std::int32_t(step));
+        QCOMPARE(p.form->picture.topTwips(), -step);
+        QCOMPARE(p.form->picture.leftTwips(), 0.f);
+        turn(p.form->picture, Qt::ShiftModifier);
+        QCOMPARE(p.form->picture.leftTwips(), -step);
+        QCOMPARE(p.form->picture.topTwips(), -step);
 
         p.setPictureTwips(PaneW - 1000, PaneH - 1000);
-        p.form->fSCROLL();
-        turn(p.form->Picture1, Qt::NoModifier);
-        QCOMPARE(p.form->Image1.Top(), 0.f);
+        p.form->resetScrollBars();
+        turn(p.form->pane, Qt::NoModifier);
+        QCOMPARE(p.form->picture.topTwips(), 0.f);
     }
 
     void fitting_data()
@@ -186,17 +186,17 @@ private slots:
         QFETCH(float, height);
         Pane p;
         p.setPictureTwips(iw, ih);
-        p.form->fSCROLL();
-        p.form->HScroll1.setValue32(80);
-        p.form->tz();
-        QCOMPARE(p.form->Image1.Width(), width);
-        QCOMPARE(p.form->Image1.Height(), height);
-        QCOMPARE(p.form->Image1.Left(), 0.f);
-        QCOMPARE(p.form->Image1.Top(), 0.f);
-        QVERIFY(!p.form->HScroll1.Visible());
-        QVERIFY(!p.form->VScroll1.Visible());
+        p.form->resetScrollBars();
+        p.form->horizontalBar.setValue(80);
+        p.form->placePicture();
+        QCOMPARE(p.form->picture.widthTwips(), width);
+        QCOMPARE(p.form->picture.heightTwips(), height);
+        QCOMPARE(p.form->picture.leftTwips(), 0.f);
+        QCOMPARE(p.form->picture.topTwips(), 0.f);
+        QVERIFY(p.form->horizontalBar.isHidden());
+        QVERIFY(p.form->verticalBar.isHidden());
         // Hidden bars keep their values until the next layout.
-        QCOMPARE(p.form->HScroll1.Value(), 80);
+        QCOMPARE(p.form->horizontalBar.value(), 80);
     }
 
     // The fitting rule itself, at 96 dots per inch (15 twips a pixel) and at
@@ -234,32 +234,32 @@ private slots:
     {
         QTemporaryDir dir;
         Pane p;
-        p.t.context.state.module1.autofit = -1;
-        p.form->pane().showPictureFile(p.writePicture(dir, 1, 65535));
+        p.t.context.state.settings.fitLargePictures = -1;
+        p.form->picturePane().showPictureFile(p.writePicture(dir, 1, 65535));
         auto &f = *p.form;
-        QVERIFY(f.Image1.Visible());
-        QVERIFY(f.Image1.Stretch());
-        QCOMPARE(f.Image1.PictureSize(), QSize(1, 65535));
+        QVERIFY(!f.picture.isHidden());
+        QVERIFY(f.picture.isStretched());
+        QCOMPARE(f.picture.pictureSize(), QSize(1, 65535));
         // The pane is 400 x 300 pixels at 96 dots per inch.
-        QCOMPARE(f.Image1.width(), 1);
-        QCOMPARE(f.Image1.height(), 300);
-        p.form->pane().showPictureFile(p.writePicture(dir, 65535, 1));
-        QCOMPARE(f.Image1.width(), 400);
-        QCOMPARE(f.Image1.height(), 1);
+        QCOMPARE(f.picture.width(), 1);
+        QCOMPARE(f.picture.height(), 300);
+        p.form->picturePane().showPictureFile(p.writePicture(dir, 65535, 1));
+        QCOMPARE(f.picture.width(), 400);
+        QCOMPARE(f.picture.height(), 1);
     }
 
     void fittingASmallerPictureKeepsItsPannedPosition()
     {
         Pane p;
         p.setPictureTwips(PaneW + 1000, PaneH + 1000);
-        p.form->fSCROLL();
-        p.form->HScroll1.setValue32(400);
+        p.form->resetScrollBars();
+        p.form->horizontalBar.setValue(400);
         p.setPictureTwips(PaneW - 100, PaneH - 100);
-        p.form->tz();
-        QCOMPARE(p.form->Image1.Left(), -400.f);
-        QCOMPARE(p.form->Image1.Width(), PaneW - 100);
-        QVERIFY(p.form->HScroll1.Visible());
-        QCOMPARE(p.form->HScroll1.Max(), 1000);
+        p.form->placePicture();
+        QCOMPARE(p.form->picture.leftTwips(), -400.f);
+        QCOMPARE(p.form->picture.widthTwips(), PaneW - 100);
+        QVERIFY(!p.form->horizontalBar.isHidden());
+        QCOMPARE(p.form->horizontalBar.maximumTwips(), 1000);
     }
 
     void loadingRuleShowsAPictureAtItsOwnSizeOrFitted()
@@ -269,23 +269,23 @@ private slots:
         // 3000 pixels wider than the pane's 400 (at 15 twips a pixel): it
         // can be panned all the way, beyond a 16-bit bar's range.
         const QString wide = p.writePicture(dir, 3400, 50);
-        p.form->pane().showPictureFile(wide);
+        p.form->picturePane().showPictureFile(wide);
         auto &f = *p.form;
-        QVERIFY(f.Image1.Visible());
-        QVERIFY(!f.Image1.Stretch());
-        QCOMPARE(f.Image1.Picture().width(), 3400);
-        QCOMPARE(f.Image1.Width(), 51000.f);
-        QVERIFY(f.HScroll1.Visible());
-        QCOMPARE(f.HScroll1.Max(), 45000);
-        f.HScroll1.setValue32(f.HScroll1.Max());
-        QCOMPARE(f.Image1.Left(), -float(f.HScroll1.Max()));
+        QVERIFY(!f.picture.isHidden());
+        QVERIFY(!f.picture.isStretched());
+        QCOMPARE(f.picture.picture().width(), 3400);
+        QCOMPARE(f.picture.widthTwips(), 51000.f);
+        QVERIFY(!f.horizontalBar.isHidden());
+        QCOMPARE(f.horizontalBar.maximumTwips(), 45000);
+        f.horizontalBar.setValue(f.horizontalBar.maximumTwips());
+        QCOMPARE(f.picture.leftTwips(), -float(f.horizontalBar.maximumTwips()));
 
-        p.t.context.state.module1.autofit = -1;
-        p.form->pane().showPictureFile(wide);
-        QVERIFY(f.Image1.Stretch());
-        QVERIFY(f.Image1.Visible());
-        QCOMPARE(f.Image1.Width(), PaneW);
-        QVERIFY(!f.HScroll1.Visible());
+        p.t.context.state.settings.fitLargePictures = -1;
+        p.form->picturePane().showPictureFile(wide);
+        QVERIFY(f.picture.isStretched());
+        QVERIFY(!f.picture.isHidden());
+        QCOMPARE(f.picture.widthTwips(), PaneW);
+        QVERIFY(f.horizontalBar.isHidden());
     }
 
     // A photo four times the pane's 400 pixels wide, of four quarters in
@@ -302,13 +302,13 @@ private slots:
                 photo.setPixelColor(x, y, quarters[(y / 400) * 2 + x / 800]);
         const QString path = dir.filePath("big.jpg");
         QVERIFY(photo.save(path, "JPEG", 90));
-        p.t.context.state.module1.autofit = -1;
-        p.form->pane().showPictureFile(path);
+        p.t.context.state.settings.fitLargePictures = -1;
+        p.form->picturePane().showPictureFile(path);
         auto &f = *p.form;
-        QCOMPARE(f.Image1.PictureSize(), QSize(1600, 800));
-        QCOMPARE(f.Image1.Width(), PaneW);
-        QCOMPARE(f.Image1.Height(), PaneW / 2);
-        QVERIFY(f.Image1.Stretch());
+        QCOMPARE(f.picture.pictureSize(), QSize(1600, 800));
+        QCOMPARE(f.picture.widthTwips(), PaneW);
+        QCOMPARE(f.picture.heightTwips(), PaneW / 2);
+        QVERIFY(f.picture.isStretched());
         // The middle of each quarter, in a picture of `size`, is its colour
         // (give or take JPEG's rounding).
         const auto expectQuarters = [&](const QImage &picture, QSize size) {
@@ -328,36 +328,36 @@ private slots:
                                         .arg(expected.name())));
             }
         };
-        expectQuarters(f.Image1.grab().toImage(), QSize(400, 200));
-        f.pane().image1_DblClick();
+        expectQuarters(f.picture.grab().toImage(), QSize(400, 200));
+        f.picturePane().copyPictureToClipboard();
         expectQuarters(p.t.platform.clipboardPicture, QSize(1600, 800));
-        QCOMPARE(f.Image1.Picture().size(), QSize(1600, 800));
+        QCOMPARE(f.picture.picture().size(), QSize(1600, 800));
     }
 
     void aFileThatIsNoPictureLeavesThePaneHidden()
     {
         QTemporaryDir dir;
         Pane p;
-        p.form->pane().showPictureFile(p.writePicture(dir, 20, 20));
-        p.t.context.state.module1.autofit = -1;
+        p.form->picturePane().showPictureFile(p.writePicture(dir, 20, 20));
+        p.t.context.state.settings.fitLargePictures = -1;
         QFile text(dir.filePath("note.png"));
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("just text");
         text.close();
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, p.form->pane().showPictureFile(text.fileName()));
-        QVERIFY(!p.form->Image1.Visible());
-        QVERIFY(!p.form->Image1.Stretch());
+        QVERIFY_THROWS_EXCEPTION(runtime::Error, p.form->picturePane().showPictureFile(text.fileName()));
+        QVERIFY(p.form->picture.isHidden());
+        QVERIFY(!p.form->picture.isStretched());
     }
 
     void doubleClickBeepsCopiesThenTells()
     {
         QTemporaryDir dir;
         Pane p;
-        p.form->pane().showPictureFile(p.writePicture(dir, 40, 30));
+        p.form->picturePane().showPictureFile(p.writePicture(dir, 40, 30));
         p.t.boxes.whileShown = [&](const testing::ScriptedMessageBoxes::Shown &) {
             p.t.platform.calls.append("message");
         };
-        p.form->pane().image1_DblClick();
+        p.form->picturePane().copyPictureToClipboard();
         QCOMPARE(p.t.platform.calls, (QStringList{"beep", "setClipboardImage", "message"}));
         QCOMPARE(p.t.boxes.shown.size(), 1);
         QCOMPARE(p.t.boxes.shown[0].prompt, QStringLiteral("图片已经复制到剪贴板里面!"));
@@ -369,14 +369,14 @@ private slots:
     void doubleClickFailuresAreToldNotHidden()
     {
         Pane p;
-        p.form->pane().image1_DblClick(); // no picture yet
+        p.form->picturePane().copyPictureToClipboard(); // no picture yet
         QCOMPARE(p.t.platform.calls, QStringList{"beep"});
         QCOMPARE(p.t.boxes.prompts(), QStringList{"没有可以复制的图片!"});
 
         QTemporaryDir dir;
-        p.form->pane().showPictureFile(p.writePicture(dir, 10, 10));
+        p.form->picturePane().showPictureFile(p.writePicture(dir, 10, 10));
         p.t.platform.clipboardWritable = false;
-        p.form->pane().image1_DblClick();
+        p.form->picturePane().copyPictureToClipboard();
         QCOMPARE(p.t.boxes.prompts().last(), QStringLiteral("无法把图片复制到剪贴板!"));
     }
 };

@@ -1,4 +1,4 @@
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "picture/slideshow.h"
 #include "runtime/convert.h"
 #include "runtime/dirlisting.h"
@@ -58,10 +58,10 @@ private:
 // The main window of a fresh program, with scripted outside services.
 struct MainWindow {
     testing::TestContext t;
-    app::Form1 &form = *t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
-    app::AppState &state = t.context.state;
+    app::MainWindow &form = *t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+    state::ProgramState &state = t.context.state;
 
-    void openFolder(const QString &path) { form.Dir1.setPath(path); }
+    void openFolder(const QString &path) { form.folderList.setPath(path); }
 };
 
 constexpr int Skip = 1;
@@ -80,21 +80,21 @@ class SlideshowTest : public QObject {
     static void expectShown(MainWindow &w, const Folder &folder, const QString &name, int interval)
     {
         const QSize size = folder.sizeOf(name);
-        QVERIFY2(w.form.Image1.Visible(), qPrintable(name));
-        QVERIFY(!w.form.Image1.Stretch());
-        QCOMPARE(w.form.Image1.Picture().size(), size);
-        QCOMPARE(w.form.Image1.Width(), float(size.width()) * TwipsPerPixel);
-        QCOMPARE(w.form.Image1.Height(), float(size.height()) * TwipsPerPixel);
-        QCOMPARE(w.form.Image1.Left(), 0.0f);
-        QCOMPARE(w.form.Image1.Top(), 0.0f);
-        QCOMPARE(w.form.Timer1.Interval(), interval);
+        QVERIFY2(!w.form.picture.isHidden(), qPrintable(name));
+        QVERIFY(!w.form.picture.isStretched());
+        QCOMPARE(w.form.picture.picture().size(), size);
+        QCOMPARE(w.form.picture.widthTwips(), float(size.width()) * TwipsPerPixel);
+        QCOMPARE(w.form.picture.heightTwips(), float(size.height()) * TwipsPerPixel);
+        QCOMPARE(w.form.picture.leftTwips(), 0.0f);
+        QCOMPARE(w.form.picture.topTwips(), 0.0f);
+        QCOMPARE(w.form.slideshowTimer.interval(), interval);
     }
 
     static void expectPassedOver(MainWindow &w, const QString &name)
     {
-        QVERIFY2(!w.form.Image1.Visible(), qPrintable(name));
-        QVERIFY(!w.form.Image1.Stretch());
-        QCOMPARE(w.form.Timer1.Interval(), Skip);
+        QVERIFY2(w.form.picture.isHidden(), qPrintable(name));
+        QVERIFY(!w.form.picture.isStretched());
+        QCOMPARE(w.form.slideshowTimer.interval(), Skip);
     }
 
     // The next `steps` ticks after the start take the names of `order` in
@@ -103,8 +103,8 @@ class SlideshowTest : public QObject {
     {
         for (qsizetype step = 1; step <= steps; ++step) {
             const QString &name = order[step % order.size()];
-            w.form.Timer1_Timer();
-            QCOMPARE(w.form.Label2.Caption(), name);
+            w.form.showNextSlide();
+            QCOMPARE(w.form.statusText.text(), name);
             if (folder.isPicture(name))
                 expectShown(w, folder, name, Unset);
             else
@@ -120,7 +120,7 @@ private slots:
     void directoryEndsInOneSeparator_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("aa");
+        QTest::addColumn<QString>("folder");
         QTest::newRow("root") << QStringLiteral("/") << QStringLiteral("/");
         QTest::newRow("folder") << QStringLiteral("/home/pat") << QStringLiteral("/home/pat/");
         QTest::newRow("folder with its separator") << QStringLiteral("/home/pat/") << QStringLiteral("/home/pat/");
@@ -130,13 +130,13 @@ private slots:
     void directoryEndsInOneSeparator()
     {
         QFETCH(QString, path);
-        QFETCH(QString, aa);
-        QCOMPARE(picture::slideshowDirectory(path), aa);
+        QFETCH(QString, folder);
+        QCOMPARE(picture::slideshowDirectory(path), folder);
     }
 
     void intervalFromSeconds_data()
     {
-        QTest::addColumn<int>("showsec");
+        QTest::addColumn<int>("slideshowSeconds");
         QTest::addColumn<int>("milliseconds");
         QTest::newRow("not set") << 0 << 4000;
         QTest::newRow("negative means not set") << -7 << 4000;
@@ -147,9 +147,9 @@ private slots:
     }
     void intervalFromSeconds()
     {
-        QFETCH(int, showsec);
+        QFETCH(int, slideshowSeconds);
         QFETCH(int, milliseconds);
-        QCOMPARE(picture::slideInterval(showsec), milliseconds);
+        QCOMPARE(picture::slideInterval(slideshowSeconds), milliseconds);
     }
 
     void intervalBeyond32BitsIsAFailure()
@@ -173,13 +173,13 @@ private slots:
 
         MainWindow w;
         w.openFolder(folder.path());
-        w.form.Label2.setCaption(QStringLiteral("readme.txt  共有 12个字节"));
-        w.form.Label1_Click();
-        QCOMPARE(w.state.form1.showon, runtime::True);
-        QCOMPARE(w.form.Label1.Caption(), picture::SlideshowStopCaption);
-        QCOMPARE(w.state.form1.aa, w.form.Dir1.Path() + QLatin1Char('/'));
+        w.form.statusText.setText(QStringLiteral("readme.txt  共有 12个字节"));
+        w.form.toggleSlideshow();
+        QCOMPARE(w.state.mainWindow.slideshowRunning, true);
+        QCOMPARE(w.form.slideshowSwitch.text(), picture::SlideshowStopCaption);
+        QCOMPARE(w.state.mainWindow.slideshowFolder, w.form.folderList.path() + QLatin1Char('/'));
         // Starting does not name the first file.
-        QCOMPARE(w.form.Label2.Caption(), QStringLiteral("readme.txt  共有 12个字节"));
+        QCOMPARE(w.form.statusText.text(), QStringLiteral("readme.txt  共有 12个字节"));
         if (folder.isPicture(order[0]))
             expectShown(w, folder, order[0], Unset);
         else
@@ -210,13 +210,13 @@ private slots:
         MainWindow w;
         w.openFolder(folder.path());
         QStringList listed;
-        for (int row = 0; row < w.form.File1.ListCount(); ++row)
-            listed.append(w.form.File1.List(row));
+        for (int row = 0; row < w.form.fileList.count(); ++row)
+            listed.append(w.form.fileList.itemText(row));
         QCOMPARE(listed, sorted);
-        w.form.File1.setPattern(QStringLiteral("*.txt"));
-        QCOMPARE(w.form.File1.ListCount(), 1);
+        w.form.fileList.setPattern(QStringLiteral("*.txt"));
+        QCOMPARE(w.form.fileList.count(), 1);
 
-        w.form.Label1_Click();
+        w.form.toggleSlideshow();
         expectPassedOver(w, sorted[0]);
         if (QTest::currentTestFailed())
             return;
@@ -233,20 +233,20 @@ private slots:
         folder.picture(QStringLiteral("e.bmp"), QSize(15, 15));
         MainWindow w;
         w.openFolder(folder.path());
-        w.form.Label1_Click();
+        w.form.toggleSlideshow();
         expectShown(w, folder, QStringLiteral("a.bmp"), Unset);
         folder.picture(QStringLiteral("b.bmp"), QSize(12, 12));
         QVERIFY(QFile::remove(folder.file(QStringLiteral("e.bmp"))));
 
-        w.form.Timer1_Timer();
-        QCOMPARE(w.form.Label2.Caption(), QStringLiteral("c.bmp"));
+        w.form.showNextSlide();
+        QCOMPARE(w.form.statusText.text(), QStringLiteral("c.bmp"));
         expectShown(w, folder, QStringLiteral("c.bmp"), Unset);
-        w.form.Timer1_Timer();
-        QCOMPARE(w.form.Label2.Caption(), QStringLiteral("e.bmp"));
+        w.form.showNextSlide();
+        QCOMPARE(w.form.statusText.text(), QStringLiteral("e.bmp"));
         expectPassedOver(w, QStringLiteral("e.bmp"));
         for (const char *name : {"a.bmp", "b.bmp", "c.bmp", "a.bmp"}) {
-            w.form.Timer1_Timer();
-            QCOMPARE(w.form.Label2.Caption(), QString::fromLatin1(name));
+            w.form.showNextSlide();
+            QCOMPARE(w.form.statusText.text(), QString::fromLatin1(name));
             expectShown(w, folder, QString::fromLatin1(name), Unset);
             if (QTest::currentTestFailed())
                 return;
@@ -260,11 +260,11 @@ private slots:
         folder.picture(QStringLiteral("only.bmp"), QSize(33, 22));
         MainWindow w;
         w.openFolder(folder.path());
-        w.form.Label1_Click();
+        w.form.toggleSlideshow();
         for (int step = 0; step < 3; ++step) {
-            w.form.Image1.setPicture(QImage());
-            w.form.Timer1_Timer();
-            QCOMPARE(w.form.Label2.Caption(), QStringLiteral("only.bmp"));
+            w.form.picture.setPicture(QImage());
+            w.form.showNextSlide();
+            QCOMPARE(w.form.statusText.text(), QStringLiteral("only.bmp"));
             expectShown(w, folder, QStringLiteral("only.bmp"), Unset);
             if (QTest::currentTestFailed())
                 return;
@@ -280,25 +280,25 @@ private slots:
         empty.picture(QStringLiteral(".dotfile.bmp"), QSize(5, 5));
 
         MainWindow w;
-        w.form.pane().showPictureFile(shown.file(QStringLiteral("kept.bmp")));
-        w.form.Label2.setCaption(QStringLiteral("kept.bmp"));
+        w.form.picturePane().showPictureFile(shown.file(QStringLiteral("kept.bmp")));
+        w.form.statusText.setText(QStringLiteral("kept.bmp"));
         w.openFolder(empty.path());
-        w.form.Label1_Click();
+        w.form.toggleSlideshow();
         // Nothing to load: the current picture is laid out and shown again.
-        QCOMPARE(w.form.Label1.Caption(), picture::SlideshowStopCaption);
+        QCOMPARE(w.form.slideshowSwitch.text(), picture::SlideshowStopCaption);
         expectShown(w, shown, QStringLiteral("kept.bmp"), Unset);
         if (QTest::currentTestFailed())
             return;
 
         // Each failing tick ends a pass that found nothing: the next waits.
         for (int tick = 0; tick < 3; ++tick) {
-            w.form.Timer1_Timer();
-            QCOMPARE(w.form.Timer1.Interval(), Unset);
-            QCOMPARE(w.form.Image1.Picture().size(), QSize(60, 45));
-            QVERIFY(w.form.Image1.Visible());
-            QCOMPARE(w.form.Label2.Caption(), QStringLiteral("kept.bmp"));
+            w.form.showNextSlide();
+            QCOMPARE(w.form.slideshowTimer.interval(), Unset);
+            QCOMPARE(w.form.picture.picture().size(), QSize(60, 45));
+            QVERIFY(!w.form.picture.isHidden());
+            QCOMPARE(w.form.statusText.text(), QStringLiteral("kept.bmp"));
         }
-        QCOMPARE(w.state.form1.showon, runtime::True);
+        QCOMPARE(w.state.mainWindow.slideshowRunning, true);
         QVERIFY(w.t.boxes.shown.isEmpty());
     }
 
@@ -306,15 +306,15 @@ private slots:
     {
         MainWindow w;
         w.openFolder(QStringLiteral("/"));
-        w.form.Label1_Click();
-        QCOMPARE(w.state.form1.aa, QStringLiteral("/"));
+        w.form.toggleSlideshow();
+        QCOMPARE(w.state.mainWindow.slideshowFolder, QStringLiteral("/"));
         // Whatever "/" holds, the steps go on without a message.
         for (int tick = 0; tick < 3; ++tick) {
-            w.form.Timer1_Timer();
-            QVERIFY(!w.form.Label2.Caption().contains(QLatin1Char('/')));
-            QVERIFY(w.form.Timer1.Interval() == Skip || w.form.Timer1.Interval() == Unset);
+            w.form.showNextSlide();
+            QVERIFY(!w.form.statusText.text().contains(QLatin1Char('/')));
+            QVERIFY(w.form.slideshowTimer.interval() == Skip || w.form.slideshowTimer.interval() == Unset);
         }
-        QCOMPARE(w.state.form1.showon, runtime::True);
+        QCOMPARE(w.state.mainWindow.slideshowRunning, true);
         QVERIFY(w.t.boxes.shown.isEmpty());
     }
 
@@ -328,26 +328,26 @@ private slots:
         const QString first = folder.listingOrder().value(0);
         MainWindow w;
         w.openFolder(folder.path());
-        w.form.Label1_Click();
+        w.form.toggleSlideshow();
         // The first file is no picture: the start itself fails and keeps running.
-        QCOMPARE(w.state.form1.showon, runtime::True);
+        QCOMPARE(w.state.mainWindow.slideshowRunning, true);
         expectPassedOver(w, first);
         if (QTest::currentTestFailed())
             return;
 
-        w.form.Label1_Click();
-        QCOMPARE(w.state.form1.showon, runtime::False);
-        QCOMPARE(w.form.Label1.Caption(), picture::SlideshowStartCaption);
-        QCOMPARE(w.form.Timer1.Interval(), 0);
-        QVERIFY(!w.form.Timer1.isRunning());
-        QSignalSpy ticks(&w.form.Timer1, &runtime::Timer::Tick);
+        w.form.toggleSlideshow();
+        QCOMPARE(w.state.mainWindow.slideshowRunning, false);
+        QCOMPARE(w.form.slideshowSwitch.text(), picture::SlideshowStartCaption);
+        QCOMPARE(w.form.slideshowTimer.interval(), 0);
+        QVERIFY(!w.form.slideshowTimer.isRunning());
+        QSignalSpy ticks(&w.form.slideshowTimer, &runtime::Timer::timeout);
         // A timer still passing over files at 1 ms would tick in this time.
         QVERIFY(testing::letTicksPass(10));
         QCOMPARE(ticks.count(), 0);
-        w.form.Label2.setCaption(QStringLiteral("unchanged"));
-        w.form.Timer1_Timer();
-        QCOMPARE(w.form.Label2.Caption(), QStringLiteral("unchanged"));
-        QCOMPARE(w.form.Timer1.Interval(), 0);
+        w.form.statusText.setText(QStringLiteral("unchanged"));
+        w.form.showNextSlide();
+        QCOMPARE(w.form.statusText.text(), QStringLiteral("unchanged"));
+        QCOMPARE(w.form.slideshowTimer.interval(), 0);
         QVERIFY(w.t.boxes.shown.isEmpty());
     }
 
@@ -355,7 +355,7 @@ private slots:
     // the pass that found none waits the interval before the next begins.
     void aPassWithoutPicturesWaitsTheInterval_data()
     {
-        QTest::addColumn<int>("showsec");
+        QTest::addColumn<int>("slideshowSeconds");
         QTest::addColumn<int>("rest");
         QTest::newRow("interval not set") << 0 << 4000;
         QTest::newRow("five seconds") << 5 << 5000;
@@ -363,7 +363,7 @@ private slots:
     }
     void aPassWithoutPicturesWaitsTheInterval()
     {
-        QFETCH(int, showsec);
+        QFETCH(int, slideshowSeconds);
         QFETCH(int, rest);
         Folder folder;
         folder.text(QStringLiteral("a.txt"));
@@ -371,18 +371,18 @@ private slots:
         folder.text(QStringLiteral("c.txt"));
         const QStringList order = folder.listingOrder();
         MainWindow w;
-        w.state.module1.showsec = showsec;
+        w.state.settings.slideshowSeconds = slideshowSeconds;
         w.openFolder(folder.path());
-        w.form.Label1_Click();
-        QCOMPARE(w.form.Timer1.Interval(), Skip);
+        w.form.toggleSlideshow();
+        QCOMPARE(w.form.slideshowTimer.interval(), Skip);
         const QList<int> pass{Skip, rest, Skip, Skip, rest, Skip, Skip, rest};
         for (qsizetype step = 1; step <= pass.size(); ++step) {
-            w.form.Timer1_Timer();
-            QCOMPARE(w.form.Label2.Caption(), order[step % 3]);
-            QVERIFY(!w.form.Image1.Visible());
-            QCOMPARE(w.form.Timer1.Interval(), pass[step - 1]);
+            w.form.showNextSlide();
+            QCOMPARE(w.form.statusText.text(), order[step % 3]);
+            QVERIFY(w.form.picture.isHidden());
+            QCOMPARE(w.form.slideshowTimer.interval(), pass[step - 1]);
         }
-        QCOMPARE(w.state.form1.showon, runtime::True);
+        QCOMPARE(w.state.mainWindow.slideshowRunning, true);
         QVERIFY(w.t.boxes.shown.isEmpty());
     }
 
@@ -396,13 +396,13 @@ private slots:
         folder.text(QStringLiteral("c.txt"));
         MainWindow w;
         w.openFolder(folder.path());
-        QSignalSpy ticks(&w.form.Timer1, &runtime::Timer::Tick);
-        w.form.Label1_Click();
+        QSignalSpy ticks(&w.form.slideshowTimer, &runtime::Timer::timeout);
+        w.form.toggleSlideshow();
         QTRY_COMPARE(ticks.count(), 2);
         // Far less than the rest of 4 s, far more than steps at 1 ms would need.
         QVERIFY(testing::letTicksPass(30));
         QCOMPARE(ticks.count(), 2);
-        QCOMPARE(w.form.Timer1.Interval(), Unset);
+        QCOMPARE(w.form.slideshowTimer.interval(), Unset);
     }
 
     void twoClicksStartAndStopKeepingThePicture()
@@ -411,20 +411,20 @@ private slots:
         folder.picture(QStringLiteral("p.bmp"), QSize(20, 20));
         MainWindow w;
         w.openFolder(folder.path());
-        w.state.module1.showsec = 7;
-        w.form.Label1_Click();
-        QCOMPARE(w.form.Label1.Caption(), picture::SlideshowStopCaption);
-        QCOMPARE(w.form.Label1.accessibleName(), picture::SlideshowStopCaption);
-        w.form.Label1_Click();
-        QCOMPARE(w.state.form1.showon, runtime::False);
-        QCOMPARE(w.form.Label1.Caption(), picture::SlideshowStartCaption);
-        QCOMPARE(w.form.Label1.accessibleName(), picture::SlideshowStartCaption);
+        w.state.settings.slideshowSeconds = 7;
+        w.form.toggleSlideshow();
+        QCOMPARE(w.form.slideshowSwitch.text(), picture::SlideshowStopCaption);
+        QCOMPARE(w.form.slideshowSwitch.accessibleName(), picture::SlideshowStopCaption);
+        w.form.toggleSlideshow();
+        QCOMPARE(w.state.mainWindow.slideshowRunning, false);
+        QCOMPARE(w.form.slideshowSwitch.text(), picture::SlideshowStartCaption);
+        QCOMPARE(w.form.slideshowSwitch.accessibleName(), picture::SlideshowStartCaption);
         expectShown(w, folder, QStringLiteral("p.bmp"), 0);
         if (QTest::currentTestFailed())
             return;
-        w.form.Image1.setPicture(QImage());
-        w.form.Timer1_Timer();
-        QVERIFY(w.form.Image1.Picture().isNull());
+        w.form.picture.setPicture(QImage());
+        w.form.showNextSlide();
+        QVERIFY(w.form.picture.picture().isNull());
     }
 
     void intervalIsReadAnewAtEveryStep_data()
@@ -448,13 +448,13 @@ private slots:
         folder.picture(QStringLiteral("p.bmp"), QSize(20, 20));
         MainWindow w;
         w.openFolder(folder.path());
-        w.state.module1.showsec = atStart;
-        w.form.Label1_Click();
-        QCOMPARE(w.form.Timer1.Interval(), startInterval);
-        w.state.module1.showsec = atStep;
-        w.form.Timer1_Timer();
-        QCOMPARE(w.form.Timer1.Interval(), stepInterval);
-        QVERIFY(w.form.Image1.Visible());
+        w.state.settings.slideshowSeconds = atStart;
+        w.form.toggleSlideshow();
+        QCOMPARE(w.form.slideshowTimer.interval(), startInterval);
+        w.state.settings.slideshowSeconds = atStep;
+        w.form.showNextSlide();
+        QCOMPARE(w.form.slideshowTimer.interval(), stepInterval);
+        QVERIFY(!w.form.picture.isHidden());
     }
 
     void overflowingIntervalFailsAfterShowingOnStartButBeforeOnAStep()
@@ -463,23 +463,23 @@ private slots:
         folder.picture(QStringLiteral("p.bmp"), QSize(20, 20));
         MainWindow w;
         w.openFolder(folder.path());
-        w.state.module1.showsec = 2147484;
+        w.state.settings.slideshowSeconds = 2147484;
         // Starting sets the interval last: the picture is already shown.
-        w.form.Label1_Click();
-        QVERIFY(w.form.Image1.Visible());
-        QCOMPARE(w.form.Timer1.Interval(), Skip);
+        w.form.toggleSlideshow();
+        QVERIFY(!w.form.picture.isHidden());
+        QCOMPARE(w.form.slideshowTimer.interval(), Skip);
         // A step sets it before laying out: the picture stays hidden, and
         // this pass, having shown none, waits as long as an unset interval.
-        w.form.Timer1_Timer();
-        QCOMPARE(w.form.Label2.Caption(), QStringLiteral("p.bmp"));
-        QCOMPARE(w.form.Image1.Picture().size(), QSize(20, 20));
-        QVERIFY(!w.form.Image1.Visible());
-        QVERIFY(!w.form.Image1.Stretch());
-        QCOMPARE(w.form.Timer1.Interval(), Unset);
+        w.form.showNextSlide();
+        QCOMPARE(w.form.statusText.text(), QStringLiteral("p.bmp"));
+        QCOMPARE(w.form.picture.picture().size(), QSize(20, 20));
+        QVERIFY(w.form.picture.isHidden());
+        QVERIFY(!w.form.picture.isStretched());
+        QCOMPARE(w.form.slideshowTimer.interval(), Unset);
         QVERIFY(w.t.boxes.shown.isEmpty());
     }
 
-    void autofitIsReadAnewAtEveryStep()
+    void fitLargePicturesIsReadAnewAtEveryStep()
     {
         MainWindow w;
         Folder folder;
@@ -487,28 +487,28 @@ private slots:
         folder.picture(QStringLiteral("large.bmp"), QSize(1306, 1100));
         w.openFolder(folder.path());
 
-        w.form.Label1_Click();
-        QCOMPARE(w.form.Image1.Width(), 19590.0f);
-        QVERIFY(!w.form.Image1.Stretch());
-        QVERIFY(w.form.HScroll1.Visible());
-        QVERIFY(w.form.VScroll1.Visible());
+        w.form.toggleSlideshow();
+        QCOMPARE(w.form.picture.widthTwips(), 19590.0f);
+        QVERIFY(!w.form.picture.isStretched());
+        QVERIFY(!w.form.horizontalBar.isHidden());
+        QVERIFY(!w.form.verticalBar.isHidden());
 
-        w.state.module1.autofit = runtime::True;
-        w.form.Timer1_Timer();
+        w.state.settings.fitLargePictures = true;
+        w.form.showNextSlide();
         // The width limits: 19590 x 16500 twips fitted to 9800 wide.
-        QCOMPARE(w.form.Image1.Width(), 9800.0f);
-        QCOMPARE(qRound(w.form.Image1.Height()), 8254);
-        QVERIFY(w.form.Image1.Stretch());
-        QVERIFY(w.form.Image1.Visible());
-        QVERIFY(!w.form.HScroll1.Visible());
-        QVERIFY(!w.form.VScroll1.Visible());
+        QCOMPARE(w.form.picture.widthTwips(), 9800.0f);
+        QCOMPARE(qRound(w.form.picture.heightTwips()), 8254);
+        QVERIFY(w.form.picture.isStretched());
+        QVERIFY(!w.form.picture.isHidden());
+        QVERIFY(w.form.horizontalBar.isHidden());
+        QVERIFY(w.form.verticalBar.isHidden());
 
-        w.state.module1.autofit = runtime::False;
-        w.form.Timer1_Timer();
-        QCOMPARE(w.form.Image1.Width(), 19590.0f);
-        QCOMPARE(w.form.Image1.Height(), 16500.0f);
-        QVERIFY(!w.form.Image1.Stretch());
-        QVERIFY(w.form.HScroll1.Visible());
+        w.state.settings.fitLargePictures = false;
+        w.form.showNextSlide();
+        QCOMPARE(w.form.picture.widthTwips(), 19590.0f);
+        QCOMPARE(w.form.picture.heightTwips(), 16500.0f);
+        QVERIFY(!w.form.picture.isStretched());
+        QVERIFY(!w.form.horizontalBar.isHidden());
     }
 
     void changingDirectoryWhileRunningWaitsForTheNextStart()
@@ -519,20 +519,20 @@ private slots:
         second.picture(QStringLiteral("second.bmp"), QSize(22, 22));
         MainWindow w;
         w.openFolder(first.path());
-        w.form.Label1_Click();
-        const QString aa = w.state.form1.aa;
+        w.form.toggleSlideshow();
+        const QString folder = w.state.mainWindow.slideshowFolder;
         w.openFolder(second.path());
-        w.form.Timer1_Timer();
-        QCOMPARE(w.state.form1.aa, aa);
-        QCOMPARE(w.form.Label2.Caption(), QStringLiteral("first.bmp"));
+        w.form.showNextSlide();
+        QCOMPARE(w.state.mainWindow.slideshowFolder, folder);
+        QCOMPARE(w.form.statusText.text(), QStringLiteral("first.bmp"));
         expectShown(w, first, QStringLiteral("first.bmp"), Unset);
         if (QTest::currentTestFailed())
             return;
 
-        w.form.Label1_Click();
-        w.form.Label1_Click();
-        w.form.Timer1_Timer();
-        QCOMPARE(w.form.Label2.Caption(), QStringLiteral("second.bmp"));
+        w.form.toggleSlideshow();
+        w.form.toggleSlideshow();
+        w.form.showNextSlide();
+        QCOMPARE(w.form.statusText.text(), QStringLiteral("second.bmp"));
         expectShown(w, second, QStringLiteral("second.bmp"), Unset);
     }
 };

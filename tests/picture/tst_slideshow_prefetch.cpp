@@ -2,7 +2,7 @@
 // shows is still the file the listing gives and as it lies on disk at the
 // tick, and work left in flight is dropped without harm.
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "picture/prefetch.h"
 #include "picture/slideshow.h"
 #include "runtime/convert.h"
@@ -88,18 +88,18 @@ private:
 // test waits for the worker: the test ticks it by hand.
 struct MainWindow {
     testing::TestContext t;
-    app::Form1 &form = *t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
-    app::AppState &state = t.context.state;
+    app::MainWindow &form = *t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+    state::ProgramState &state = t.context.state;
 
-    MainWindow() { form.Timer1.blockSignals(true); }
+    MainWindow() { form.slideshowTimer.blockSignals(true); }
     void start(const QString &folder)
     {
-        form.Dir1.setPath(folder);
-        form.Label1_Click();
+        form.folderList.setPath(folder);
+        form.toggleSlideshow();
     }
     [[nodiscard]] picture::SlidePrefetch &prefetch() const
     {
-        return *form.Timer1.findChild<picture::SlidePrefetch *>();
+        return *form.slideshowTimer.findChild<picture::SlidePrefetch *>();
     }
 };
 
@@ -122,17 +122,17 @@ class SlideshowPrefetchTest : public QObject {
     // What the pane shows after a step that took `name`, fitting off.
     static void expectStep(MainWindow &w, const Folder &folder, const QString &name)
     {
-        QCOMPARE(w.form.Label2.Caption(), name);
+        QCOMPARE(w.form.statusText.text(), name);
         const QSize size = folder.shownSize(name);
         if (!size.isValid()) {
-            QVERIFY2(!w.form.Image1.Visible(), qPrintable(name));
-            QCOMPARE(w.form.Timer1.Interval(), Skip);
+            QVERIFY2(w.form.picture.isHidden(), qPrintable(name));
+            QCOMPARE(w.form.slideshowTimer.interval(), Skip);
             return;
         }
-        QVERIFY2(w.form.Image1.Visible(), qPrintable(name));
-        QCOMPARE(w.form.Image1.Picture().size(), size);
-        QCOMPARE(w.form.Image1.Width(), float(size.width()) * TwipsPerPixel);
-        QCOMPARE(w.form.Timer1.Interval(), Unset);
+        QVERIFY2(!w.form.picture.isHidden(), qPrintable(name));
+        QCOMPARE(w.form.picture.picture().size(), size);
+        QCOMPARE(w.form.picture.widthTwips(), float(size.width()) * TwipsPerPixel);
+        QCOMPARE(w.form.slideshowTimer.interval(), Unset);
     }
 
 private slots:
@@ -150,7 +150,7 @@ private slots:
     {
         QFETCH(int, interval);
         runtime::Timer timer;
-        QSignalSpy ticks(&timer, &runtime::Timer::Tick);
+        QSignalSpy ticks(&timer, &runtime::Timer::timeout);
         timer.setInterval(1);
         QElapsedTimer clock;
         clock.start();
@@ -161,14 +161,14 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(ticks.count(), 0);
         QCOMPARE(timer.isRunning(), interval > 0);
-        QCOMPARE(timer.Interval(), interval);
+        QCOMPARE(timer.interval(), interval);
     }
 
     void oneMillisecondSetAgainAtEachTickKeepsTicking()
     {
         runtime::Timer timer;
         int ticks = 0;
-        connect(&timer, &runtime::Timer::Tick, this, [&] {
+        connect(&timer, &runtime::Timer::timeout, this, [&] {
             ++ticks;
             timer.setInterval(ticks < 20 ? 1 : 0);
         });
@@ -260,15 +260,15 @@ private slots:
 
     void preparedPictureIsShownAtTheNextTick_data()
     {
-        QTest::addColumn<bool>("autofit");
+        QTest::addColumn<bool>("fitLargePictures");
         QTest::newRow("fitting off") << false;
         QTest::newRow("fitting on") << true;
     }
     void preparedPictureIsShownAtTheNextTick()
     {
-        QFETCH(bool, autofit);
+        QFETCH(bool, fitLargePictures);
         MainWindow w;
-        w.state.module1.autofit = runtime::boolean(autofit);
+        w.state.settings.fitLargePictures = fitLargePictures;
         const QSize large = LargerThanThePane;
         Folder folder;
         folder.picture(QStringLiteral("one.jpg"), large, "JPEG");
@@ -278,21 +278,21 @@ private slots:
         w.start(folder.path());
         for (int step = 1; step <= 4; ++step) {
             QVERIFY(waitUntilPrepared(w));
-            w.form.Timer1_Timer();
+            w.form.showNextSlide();
             const QString &name = order[step % 2];
-            QCOMPARE(w.form.Label2.Caption(), name);
-            QVERIFY(w.form.Image1.Visible());
-            QCOMPARE(w.form.Image1.Stretch(), autofit);
+            QCOMPARE(w.form.statusText.text(), name);
+            QVERIFY(!w.form.picture.isHidden());
+            QCOMPARE(w.form.picture.isStretched(), fitLargePictures);
             const QSize size = folder.shownSize(name);
-            QCOMPARE(w.form.Image1.PictureSize(), size);
-            if (autofit && size == large) {
-                QCOMPARE(w.form.Image1.Width(), 9800.0f);
-                QVERIFY(!w.form.HScroll1.Visible());
+            QCOMPARE(w.form.picture.pictureSize(), size);
+            if (fitLargePictures && size == large) {
+                QCOMPARE(w.form.picture.widthTwips(), 9800.0f);
+                QVERIFY(w.form.horizontalBar.isHidden());
             } else {
-                QCOMPARE(w.form.Image1.Width(), float(size.width()) * TwipsPerPixel);
+                QCOMPARE(w.form.picture.widthTwips(), float(size.width()) * TwipsPerPixel);
             }
             // What the copy and the full-screen view take is the whole picture.
-            QCOMPARE(w.form.Image1.Picture().size(), size);
+            QCOMPARE(w.form.picture.picture().size(), size);
         }
         QVERIFY(w.t.boxes.shown.isEmpty());
     }
@@ -302,25 +302,26 @@ private slots:
     void fileChangedBeforeTheTickIsShownAsItIsThen_data()
     {
         QTest::addColumn<QString>("change");
-        QTest::addColumn<bool>("autofit");
+        QTest::addColumn<bool>("fitLargePictures");
         QTest::addColumn<QSize>("shown");
         const QSize other(52, 17);
-        for (const bool autofit : {false, true}) {
-            const QString fit = QString::fromLatin1(autofit ? ", fitting on" : ", fitting off");
+        for (const bool fitLargePictures : {false, true}) {
+            const QString fit = QString::fromLatin1(fitLargePictures ? ", fitting on" : ", fitting off");
             QTest::newRow(qPrintable(QStringLiteral("rewritten with another picture") + fit))
-                << "rewritten" << autofit << other;
+                << "rewritten" << fitLargePictures << other;
             QTest::newRow(qPrintable(QStringLiteral("another picture renamed over it") + fit))
-                << "renamed" << autofit << other;
-            QTest::newRow(qPrintable(QStringLiteral("replaced by a text file") + fit)) << "text" << autofit << QSize();
-            QTest::newRow(qPrintable(QStringLiteral("deleted") + fit)) << "deleted" << autofit << QSize();
+                << "renamed" << fitLargePictures << other;
+            QTest::newRow(qPrintable(QStringLiteral("replaced by a text file") + fit))
+                << "text" << fitLargePictures << QSize();
+            QTest::newRow(qPrintable(QStringLiteral("deleted") + fit)) << "deleted" << fitLargePictures << QSize();
             QTest::newRow(qPrintable(QStringLiteral("text file rewritten with a picture") + fit))
-                << "became picture" << autofit << other;
+                << "became picture" << fitLargePictures << other;
         }
     }
     void fileChangedBeforeTheTickIsShownAsItIsThen()
     {
         QFETCH(QString, change);
-        QFETCH(bool, autofit);
+        QFETCH(bool, fitLargePictures);
         QFETCH(QSize, shown);
         Folder folder;
         folder.picture(QStringLiteral("p.bmp"), QSize(40, 30));
@@ -329,7 +330,7 @@ private slots:
         if (change == QLatin1String("became picture"))
             folder.text(target);
         MainWindow w;
-        w.state.module1.autofit = runtime::boolean(autofit);
+        w.state.settings.fitLargePictures = fitLargePictures;
         w.start(folder.path());
         QVERIFY(waitUntilPrepared(w));
 
@@ -346,16 +347,16 @@ private slots:
             folder.remove(target);
         }
 
-        w.form.Timer1_Timer();
-        QCOMPARE(w.form.Label2.Caption(), target);
-        QCOMPARE(w.form.Image1.Visible(), shown.isValid());
+        w.form.showNextSlide();
+        QCOMPARE(w.form.statusText.text(), target);
+        QCOMPARE(!w.form.picture.isHidden(), shown.isValid());
         if (shown.isValid()) {
-            QCOMPARE(w.form.Image1.PictureSize(), shown);
-            QCOMPARE(w.form.Image1.Picture().pixel(0, 0), qRgb(255, 0, 0));
-            QCOMPARE(w.form.Timer1.Interval(), Unset);
+            QCOMPARE(w.form.picture.pictureSize(), shown);
+            QCOMPARE(w.form.picture.picture().pixel(0, 0), qRgb(255, 0, 0));
+            QCOMPARE(w.form.slideshowTimer.interval(), Unset);
         } else {
-            QVERIFY(!w.form.Image1.Stretch());
-            QCOMPARE(w.form.Timer1.Interval(), Skip);
+            QVERIFY(!w.form.picture.isStretched());
+            QCOMPARE(w.form.slideshowTimer.interval(), Skip);
         }
         QVERIFY(w.t.boxes.shown.isEmpty());
     }
@@ -390,7 +391,7 @@ private slots:
         for (qsizetype step = 1; step <= 2 * order.size() + 1; ++step) {
             if (waitForWorker)
                 QVERIFY(waitUntilPrepared(w));
-            w.form.Timer1_Timer();
+            w.form.showNextSlide();
             expectStep(w, folder, order[step % order.size()]);
             if (QTest::currentTestFailed())
                 return;
@@ -411,7 +412,7 @@ private slots:
         const QStringList order = folder.listingOrder();
         for (const QString &name : order) {
             QVERIFY(waitUntilPrepared(w));
-            w.form.Timer1_Timer();
+            w.form.showNextSlide();
             expectStep(w, folder, name);
             if (QTest::currentTestFailed())
                 return;
@@ -423,13 +424,13 @@ private slots:
         for (const QString &name : order)
             folder.remove(name);
         QVERIFY(waitUntilPrepared(w));
-        w.form.Timer1_Timer();
-        QCOMPARE(w.form.Label2.Caption(), QString());
-        QVERIFY(!w.form.Image1.Visible());
-        QCOMPARE(w.form.Timer1.Interval(), Unset);
-        w.form.Timer1_Timer();
-        QCOMPARE(w.form.Timer1.Interval(), Unset);
-        QCOMPARE(w.state.form1.showon, runtime::True);
+        w.form.showNextSlide();
+        QCOMPARE(w.form.statusText.text(), QString());
+        QVERIFY(w.form.picture.isHidden());
+        QCOMPARE(w.form.slideshowTimer.interval(), Unset);
+        w.form.showNextSlide();
+        QCOMPARE(w.form.slideshowTimer.interval(), Unset);
+        QCOMPARE(w.state.mainWindow.slideshowRunning, true);
     }
 
     void folderRemovedDuringTheInterval()
@@ -446,14 +447,14 @@ private slots:
         // the pass is over, the folder is tried again only an interval later.
         QList<int> intervals;
         for (int i = 0; i < 5; ++i) {
-            w.form.Timer1_Timer();
-            QVERIFY(!w.form.Image1.Visible());
-            intervals.append(w.form.Timer1.Interval());
+            w.form.showNextSlide();
+            QVERIFY(w.form.picture.isHidden());
+            intervals.append(w.form.slideshowTimer.interval());
         }
         const qsizetype skipped = intervals.count(Skip);
         QVERIFY2(skipped <= 2, qPrintable(QString::number(skipped)));
         QCOMPARE(intervals.mid(skipped), QList<int>(5 - skipped, Unset));
-        QCOMPARE(w.state.form1.showon, runtime::True);
+        QCOMPARE(w.state.mainWindow.slideshowRunning, true);
         QVERIFY(w.t.boxes.shown.isEmpty());
     }
 
@@ -466,16 +467,16 @@ private slots:
         folder.picture(QStringLiteral("y.bmp"), large);
         w.start(folder.path());
         QVERIFY(waitUntilPrepared(w));
-        w.state.module1.autofit = runtime::True;
-        w.form.Timer1_Timer();
-        QVERIFY(w.form.Image1.Stretch());
-        QCOMPARE(w.form.Image1.Width(), 9800.0f);
+        w.state.settings.fitLargePictures = true;
+        w.form.showNextSlide();
+        QVERIFY(w.form.picture.isStretched());
+        QCOMPARE(w.form.picture.widthTwips(), 9800.0f);
         QVERIFY(waitUntilPrepared(w));
-        w.state.module1.autofit = runtime::False;
-        w.form.Timer1_Timer();
-        QVERIFY(!w.form.Image1.Stretch());
-        QCOMPARE(w.form.Image1.Width(), 19590.0f);
-        QCOMPARE(w.form.Image1.Picture().size(), large);
+        w.state.settings.fitLargePictures = false;
+        w.form.showNextSlide();
+        QVERIFY(!w.form.picture.isStretched());
+        QCOMPARE(w.form.picture.widthTwips(), 19590.0f);
+        QCOMPARE(w.form.picture.picture().size(), large);
     }
 
     // Stopping drops the work in flight: nothing is kept once it ends, and
@@ -489,22 +490,22 @@ private slots:
         second.picture(QStringLiteral("small.bmp"), QSize(20, 10));
         MainWindow w;
         w.start(folder.path());
-        w.form.Label1_Click();
-        QCOMPARE(w.state.form1.showon, runtime::False);
+        w.form.toggleSlideshow();
+        QCOMPARE(w.state.mainWindow.slideshowRunning, false);
         waitForWorkers();
         QVERIFY(!w.prefetch().ready());
-        w.form.Timer1_Timer();
-        QCOMPARE(w.form.Image1.PictureSize(), QSize(3000, 2000));
+        w.form.showNextSlide();
+        QCOMPARE(w.form.picture.pictureSize(), QSize(3000, 2000));
 
         // Started elsewhere while the old folder's picture is still decoding.
-        w.form.Label1_Click();
-        w.form.Label1_Click();
+        w.form.toggleSlideshow();
+        w.form.toggleSlideshow();
         w.start(second.path());
-        QCOMPARE(w.form.Image1.PictureSize(), QSize(20, 10));
+        QCOMPARE(w.form.picture.pictureSize(), QSize(20, 10));
         QVERIFY(waitUntilPrepared(w));
-        w.form.Timer1_Timer();
-        QCOMPARE(w.form.Label2.Caption(), QStringLiteral("small.bmp"));
-        QCOMPARE(w.form.Image1.PictureSize(), QSize(20, 10));
+        w.form.showNextSlide();
+        QCOMPARE(w.form.statusText.text(), QStringLiteral("small.bmp"));
+        QCOMPARE(w.form.picture.pictureSize(), QSize(20, 10));
     }
 
     void closingTheWindowWithAPictureInFlight()
@@ -513,25 +514,25 @@ private slots:
         folder.picture(QStringLiteral("big1.jpg"), QSize(3000, 2000), "JPEG");
         folder.picture(QStringLiteral("big2.jpg"), QSize(3000, 2000), "JPEG");
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
-        form->Dir1.setPath(folder.path());
-        form->Label1_Click();
-        form->Timer1_Timer();
+        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        form->folderList.setPath(folder.path());
+        form->toggleSlideshow();
+        form->showNextSlide();
         delete form;
-        QVERIFY(!t.context.registry.existing(app::WindowId::Form1));
+        QVERIFY(!t.context.registry.existing(state::WindowId::MainWindow));
         waitForWorkers();
 
         // A new main window starts a slideshow of its own (its first click
         // stops the one the program still counts as running).
-        form = t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
-        form->Timer1.blockSignals(true);
-        form->Dir1.setPath(folder.path());
-        form->Label1_Click();
-        form->Label1_Click();
-        QCOMPARE(form->Image1.PictureSize(), QSize(3000, 2000));
-        QVERIFY(QTest::qWaitFor([&] { return form->Timer1.findChild<picture::SlidePrefetch *>()->ready(); }));
-        form->Timer1_Timer();
-        QVERIFY(form->Image1.Visible());
+        form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        form->slideshowTimer.blockSignals(true);
+        form->folderList.setPath(folder.path());
+        form->toggleSlideshow();
+        form->toggleSlideshow();
+        QCOMPARE(form->picture.pictureSize(), QSize(3000, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return form->slideshowTimer.findChild<picture::SlidePrefetch *>()->ready(); }));
+        form->showNextSlide();
+        QVERIFY(!form->picture.isHidden());
     }
 };
 

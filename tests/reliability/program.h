@@ -3,10 +3,10 @@
 // A fresh program with scripted message boxes and outside services, and the
 // user's moves on its main window.
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "support/fakes.h"
 #include "support/watchdog.h"
-#include "text/form3.h"
+#include "text/textviewer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,12 +19,12 @@ constexpr int ClickWatchdogMs = testing::hangLimitMs(60000);
 
 struct Program {
     testing::TestContext t;
-    app::Form1 &form = *t.context.registry.ensureAs<app::Form1>(app::WindowId::Form1);
-    app::AppState &state = t.context.state;
+    app::MainWindow &form = *t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+    state::ProgramState &state = t.context.state;
 
-    [[nodiscard]] text::Form3 *viewer() const
+    [[nodiscard]] text::TextViewer *viewer() const
     {
-        return t.context.registry.existingAs<text::Form3>(app::WindowId::Form3);
+        return t.context.registry.existingAs<text::TextViewer>(state::WindowId::TextViewer);
     }
     [[nodiscard]] bool viewerShown() const { return viewer() && viewer()->isVisible(); }
 
@@ -32,17 +32,17 @@ struct Program {
     bool openFolder(const QString &path)
     {
         try {
-            form.Dir1.setPath(path);
+            form.folderList.setPath(path);
         } catch (const std::exception &) {
             return false;
         }
-        return form.File1.Path() == form.Dir1.Path();
+        return form.fileList.path() == form.folderList.path();
     }
 
     [[nodiscard]] int rowOf(const QString &name) const
     {
-        for (int row = 0; row < form.File1.ListCount(); ++row) {
-            if (form.File1.List(row) == name)
+        for (int row = 0; row < form.fileList.count(); ++row) {
+            if (form.fileList.itemText(row) == name)
                 return row;
         }
         return -1;
@@ -55,18 +55,18 @@ struct Program {
         const int row = rowOf(name);
         if (row < 0)
             return -1;
-        form.File1.setListIndex(-1);
+        form.fileList.setCurrentRow(-1);
         QElapsedTimer clock;
         clock.start();
-        form.File1.setListIndex(row);
+        form.fileList.setCurrentRow(row);
         return clock.elapsed();
     }
 
     // Closes the viewer as its close button does, and lets Qt delete it.
     void closeViewer()
     {
-        if (text::Form3 *open = viewer())
-            open->Command2_Click();
+        if (text::TextViewer *open = viewer())
+            open->closeFile();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };

@@ -267,7 +267,7 @@ int clickInChild(const QStringList &arguments)
     if (!program.openFolder(arguments.value(0)))
         return 4;
     program.click(ShownBefore);
-    if (program.form.Image1.Picture().size() != ShownBeforeSize)
+    if (program.form.picture.picture().size() != ShownBeforeSize)
         return 5;
     if (const int answer = arguments.value(2).toInt())
         program.t.boxes.answer(answer);
@@ -275,9 +275,9 @@ int clickInChild(const QStringList &arguments)
     const qint64 took = program.click(arguments.value(1));
     report(QStringLiteral("growth-kb"), peakResidentKilobytes() - before);
     report(QStringLiteral("took-ms"), took);
-    report(QStringLiteral("picture"), program.form.Image1.Visible());
-    report(QStringLiteral("stretched"), program.form.Image1.Stretch());
-    report(QStringLiteral("picture-size"), sizeText(program.form.Image1.Picture().size()));
+    report(QStringLiteral("picture"), !program.form.picture.isHidden());
+    report(QStringLiteral("stretched"), program.form.picture.isStretched());
+    report(QStringLiteral("picture-size"), sizeText(program.form.picture.picture().size()));
     report(QStringLiteral("viewer"), program.viewerShown());
     report(QStringLiteral("viewer-title"), program.viewer() ? program.viewer()->windowTitle() : QString());
     report(QStringLiteral("prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
@@ -397,35 +397,35 @@ private slots:
 
     void photoOf48MegapixelsPansOrFits_data()
     {
-        QTest::addColumn<bool>("autofit");
+        QTest::addColumn<bool>("fitLargePictures");
         QTest::newRow("fitting off: panned") << false;
         QTest::newRow("fitting on: shrunk") << true;
     }
     void photoOf48MegapixelsPansOrFits()
     {
-        QFETCH(bool, autofit);
+        QFETCH(bool, fitLargePictures);
         Folder folder;
         folder.put(QStringLiteral("photo-48mp.jpg"));
         Program program;
-        program.state.module1.autofit = runtime::boolean(autofit);
+        program.state.settings.fitLargePictures = fitLargePictures;
         QVERIFY(program.openFolder(folder.path()));
         program.click(QStringLiteral("photo-48mp.jpg"));
-        QVERIFY(program.form.Image1.Visible());
-        QCOMPARE(program.form.Image1.Stretch(), autofit);
+        QVERIFY(!program.form.picture.isHidden());
+        QCOMPARE(program.form.picture.isStretched(), fitLargePictures);
         // The pane is 9800 x 11000 twips: 120000 x 90000 fitted is 9800 x 7350.
-        if (autofit) {
-            QCOMPARE(program.form.Image1.Width(), 9800.f);
-            QCOMPARE(program.form.Image1.Height(), 7350.f);
-            QVERIFY(!program.form.HScroll1.Visible());
+        if (fitLargePictures) {
+            QCOMPARE(program.form.picture.widthTwips(), 9800.f);
+            QCOMPARE(program.form.picture.heightTwips(), 7350.f);
+            QVERIFY(program.form.horizontalBar.isHidden());
             return;
         }
         // 8000 pixels at 15 twips each, 110200 more than the pane's 9800.
-        QCOMPARE(program.form.Image1.Width(), 120000.f);
-        QVERIFY(program.form.HScroll1.Visible());
-        QVERIFY(program.form.VScroll1.Visible());
-        QCOMPARE(program.form.HScroll1.Max(), 110200);
-        program.form.HScroll1.setValue32(program.form.HScroll1.Max());
-        QCOMPARE(program.form.Image1.Left(), -float(program.form.HScroll1.Max()));
+        QCOMPARE(program.form.picture.widthTwips(), 120000.f);
+        QVERIFY(!program.form.horizontalBar.isHidden());
+        QVERIFY(!program.form.verticalBar.isHidden());
+        QCOMPARE(program.form.horizontalBar.maximumTwips(), 110200);
+        program.form.horizontalBar.setValue(program.form.horizontalBar.maximumTwips());
+        QCOMPARE(program.form.picture.leftTwips(), -float(program.form.horizontalBar.maximumTwips()));
     }
 
     // Every bad file costs the slideshow one failing step; the pictures
@@ -449,23 +449,23 @@ private slots:
 
         Program program;
         QVERIFY(program.openFolder(folder.path()));
-        program.form.Label1_Click();
-        QCOMPARE(program.state.form1.showon, runtime::True);
+        program.form.toggleSlideshow();
+        QCOMPARE(program.state.mainWindow.slideshowRunning, true);
         for (int step = 1; step <= 2 * order.size(); ++step) {
             const QString name = order[step % order.size()];
-            program.form.Timer1_Timer();
-            QCOMPARE(program.form.Label2.Caption(), name);
+            program.form.showNextSlide();
+            QCOMPARE(program.form.statusText.text(), name);
             if (pictures.contains(name)) {
-                QVERIFY2(program.form.Image1.Visible(), qPrintable(name));
-                QCOMPARE(program.form.Image1.Picture().size(), pictures.value(name));
-                QCOMPARE(program.form.Timer1.Interval(), 4000);
+                QVERIFY2(!program.form.picture.isHidden(), qPrintable(name));
+                QCOMPARE(program.form.picture.picture().size(), pictures.value(name));
+                QCOMPARE(program.form.slideshowTimer.interval(), 4000);
             } else {
-                QVERIFY2(!program.form.Image1.Visible(), qPrintable(name));
-                QCOMPARE(program.form.Timer1.Interval(), 1);
+                QVERIFY2(program.form.picture.isHidden(), qPrintable(name));
+                QCOMPARE(program.form.slideshowTimer.interval(), 1);
             }
         }
-        QCOMPARE(program.state.form1.showon, runtime::True);
-        QCOMPARE(program.form.Label1.Caption(), picture::SlideshowStopCaption);
+        QCOMPARE(program.state.mainWindow.slideshowRunning, true);
+        QCOMPARE(program.form.slideshowSwitch.text(), picture::SlideshowStopCaption);
         QVERIFY(program.t.boxes.shown.isEmpty());
         QVERIFY(!program.viewer());
     }

@@ -64,14 +64,14 @@ QByteArrayList namesOnDisk(const QString &folder)
     return names;
 }
 
-void typeAtEnd(text::Form3 &form, const QString &typed)
+void typeAtEnd(text::TextViewer &form, const QString &typed)
 {
-    QTextCursor cursor = form.text1.textCursor();
+    QTextCursor cursor = form.textBox.textCursor();
     cursor.movePosition(QTextCursor::End);
-    form.text1.setTextCursor(cursor);
+    form.textBox.setTextCursor(cursor);
     QInputMethodEvent event;
     event.setCommitString(typed);
-    QApplication::sendEvent(&form.text1, &event);
+    QApplication::sendEvent(&form.textBox, &event);
 }
 
 // What another program does to the file the viewer shows.
@@ -128,15 +128,15 @@ struct ViewerOnAFile {
         if (!program.viewerShown())
             qFatal("the viewer did not open");
     }
-    [[nodiscard]] text::Form3 &form() const { return *program.viewer(); }
+    [[nodiscard]] text::TextViewer &form() const { return *program.viewer(); }
 };
 
 // Runs the slideshow until the step shows `name` or `steps` steps are done.
 bool stepUntilShown(Program &program, const QString &name, int steps)
 {
     for (int i = 0; i < steps; ++i) {
-        program.form.Timer1_Timer();
-        if (program.form.Label2.Caption() == name && program.form.Image1.Visible())
+        program.form.showNextSlide();
+        if (program.form.statusText.text() == name && !program.form.picture.isHidden())
             return true;
     }
     return false;
@@ -203,7 +203,7 @@ bool placeNode(NodeInPlace &node, const QString &path, const QString &kind)
 
 // The viewer showing the folder's notes.txt, opened by a click in the list;
 // null when it does not open.
-text::Form3 *viewerShowingNotes(Program &program, const QString &folder)
+text::TextViewer *viewerShowingNotes(Program &program, const QString &folder)
 {
     if (!program.openFolder(folder))
         return nullptr;
@@ -240,7 +240,7 @@ int clickNodeInChild(const QStringList &arguments)
     program.t.boxes.shown.clear();
     program.click(QStringLiteral("steady.png"));
     report(QStringLiteral("steady-shown"),
-           program.form.Image1.Visible() && program.form.Image1.Picture().size() == PictureSize);
+           !program.form.picture.isHidden() && program.form.picture.picture().size() == PictureSize);
     return 0;
 }
 
@@ -250,15 +250,15 @@ int chooseNodeInChild(const QStringList &arguments)
     const QString folder = arguments.value(0);
     const QString chosen = folder + QStringLiteral("/chosen.txt");
     Program program;
-    text::Form3 *viewer = viewerShowingNotes(program, folder);
+    text::TextViewer *viewer = viewerShowingNotes(program, folder);
     NodeInPlace node;
     if (!viewer)
         return 5;
     if (!placeNode(node, chosen, arguments.value(1)))
         return 0;
     program.t.platform.filesToChoose.push_back(chosen);
-    viewer->Command1_Click();
-    report(QStringLiteral("text"), viewer->text1.Text());
+    viewer->openFile();
+    report(QStringLiteral("text"), viewer->textBox.text());
     report(QStringLiteral("caption"), viewer->windowTitle());
     return 0;
 }
@@ -269,7 +269,7 @@ int saveOverNodeInChild(const QStringList &arguments)
     const QString folder = arguments.value(0);
     const QString notes = folder + QStringLiteral("/notes.txt");
     Program program;
-    text::Form3 *viewer = viewerShowingNotes(program, folder);
+    text::TextViewer *viewer = viewerShowingNotes(program, folder);
     NodeInPlace node;
     if (!viewer)
         return 5;
@@ -277,9 +277,9 @@ int saveOverNodeInChild(const QStringList &arguments)
         typeAtEnd(*viewer, QStringLiteral("\u52a0\u4e0a"));
     if (!placeNode(node, notes, arguments.value(1)))
         return 0;
-    viewer->Command6_Click();
+    viewer->saveFile();
     report(QStringLiteral("told"), !program.t.boxes.shown.isEmpty());
-    report(QStringLiteral("text"), viewer->text1.Text());
+    report(QStringLiteral("text"), viewer->textBox.text());
     report(QStringLiteral("node-kept"), !isOrdinaryFile(notes) && QFileInfo::exists(notes));
     return 0;
 }
@@ -293,19 +293,19 @@ int slideshowOverNodeInChild(const QStringList &arguments)
     Program program;
     if (!program.openFolder(folder))
         return 4;
-    program.form.Label1_Click();
-    if (!program.form.Image1.Visible())
+    program.form.toggleSlideshow();
+    if (program.form.picture.isHidden())
         return 5;
     // The pictures differ in size, which tells which one is shown.
-    const bool firstIsOne = program.form.Image1.Picture().size() == PictureSize;
+    const bool firstIsOne = program.form.picture.picture().size() == PictureSize;
     const QString shown = firstIsOne ? QStringLiteral("one.png") : QStringLiteral("two.png");
     const QString other = firstIsOne ? QStringLiteral("two.png") : QStringLiteral("one.png");
     NodeInPlace node;
     if (!placeNode(node, folder + QLatin1Char('/') + other, arguments.value(1)))
         return 0;
-    program.form.Timer1_Timer();
-    report(QStringLiteral("step-on-node"), program.form.Label2.Caption() == other);
-    report(QStringLiteral("step-failed"), program.form.Timer1.Interval() == 1);
+    program.form.showNextSlide();
+    report(QStringLiteral("step-on-node"), program.form.statusText.text() == other);
+    report(QStringLiteral("step-failed"), program.form.slideshowTimer.interval() == 1);
     report(QStringLiteral("went-on"), stepUntilShown(program, shown, 2));
     report(QStringLiteral("prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
     return 0;
@@ -322,7 +322,8 @@ int unreadableInChild(const QStringList &arguments)
     if (!program.openFolder(folder))
         return 4;
     report(QStringLiteral("enter-closed"), program.openFolder(closed));
-    report(QStringLiteral("still-listed"), program.form.File1.Path() == folder && program.form.File1.ListCount() == 3);
+    report(QStringLiteral("still-listed"),
+           program.form.fileList.path() == folder && program.form.fileList.count() == 3);
 
     // The text file cannot be read.
     program.click(QStringLiteral("secret.dat"));
@@ -331,22 +332,22 @@ int unreadableInChild(const QStringList &arguments)
     program.t.boxes.shown.clear();
 
     // The shown folder loses its permissions while the slideshow runs in it.
-    program.form.Label1_Click();
-    report(QStringLiteral("first-shown"), program.form.Image1.Visible());
+    program.form.toggleSlideshow();
+    report(QStringLiteral("first-shown"), !program.form.picture.isHidden());
     ::chmod(QFile::encodeName(folder).constData(), 0);
     int failing = 0;
     for (int i = 0; i < 20; ++i) {
-        program.form.Timer1_Timer();
-        failing += program.form.Image1.Visible() ? 0 : 1;
+        program.form.showNextSlide();
+        failing += !program.form.picture.isHidden() ? 0 : 1;
     }
     report(QStringLiteral("failing-steps"), qint64(failing));
-    report(QStringLiteral("resting"), program.form.Timer1.Interval() == 4000);
-    report(QStringLiteral("running"), program.state.form1.showon == runtime::True);
+    report(QStringLiteral("resting"), program.form.slideshowTimer.interval() == 4000);
+    report(QStringLiteral("running"), program.state.mainWindow.slideshowRunning);
     program.click(QStringLiteral("picture.png"));
     report(QStringLiteral("click-prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
     ::chmod(QFile::encodeName(folder).constData(), 0700);
-    program.form.Label1_Click();
-    report(QStringLiteral("stopped"), program.state.form1.showon == runtime::False);
+    program.form.toggleSlideshow();
+    report(QStringLiteral("stopped"), !program.state.mainWindow.slideshowRunning);
     return 0;
 }
 
@@ -358,9 +359,9 @@ int startInChild(const QStringList &arguments)
     if (::chdir(QFile::encodeName(arguments.value(0)).constData()) != 0)
         return 4;
     Program program;
-    report(QStringLiteral("folder"), program.form.Dir1.Path());
-    report(QStringLiteral("files-of"), program.form.File1.Path());
-    report(QStringLiteral("files"), program.form.File1.ListCount() > 0 ? program.form.File1.List(0) : QString());
+    report(QStringLiteral("folder"), program.form.folderList.path());
+    report(QStringLiteral("files-of"), program.form.fileList.path());
+    report(QStringLiteral("files"), program.form.fileList.count() > 0 ? program.form.fileList.itemText(0) : QString());
     report(QStringLiteral("prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
     return 0;
 }
@@ -406,8 +407,8 @@ private slots:
 
         // The program goes on: the next click shows the next picture.
         program.click(QStringLiteral("steady.png"));
-        QVERIFY(program.form.Image1.Visible());
-        QCOMPARE(program.form.Image1.Picture().size(), PictureSize);
+        QVERIFY(!program.form.picture.isHidden());
+        QCOMPARE(program.form.picture.picture().size(), PictureSize);
     }
 
     // A file replaced, after the list was read, by a node that would make a
@@ -539,8 +540,8 @@ private slots:
         }
         // Going back into it is refused, and the lists stay as they were.
         QVERIFY(!program.openFolder(folder));
-        QCOMPARE(program.form.Dir1.Path(), folder);
-        QCOMPARE(program.form.File1.ListCount(), 2);
+        QCOMPARE(program.form.folderList.path(), folder);
+        QCOMPARE(program.form.fileList.count(), 2);
         QVERIFY(program.openFolder(dir.path()));
     }
 
@@ -556,31 +557,31 @@ private slots:
         QVERIFY(writeFile(folder + QStringLiteral("/two.png"), smallPicture()));
         Program program;
         QVERIFY(program.openFolder(folder));
-        program.form.Label1_Click();
-        QVERIFY(program.form.Image1.Visible());
+        program.form.toggleSlideshow();
+        QVERIFY(!program.form.picture.isHidden());
 
         QVERIFY(QDir(folder).removeRecursively());
         // The other name the listing holds may still be passed over at once.
         for (int i = 0; i < 10; ++i) {
-            program.form.Timer1_Timer();
-            QVERIFY(!program.form.Image1.Visible());
+            program.form.showNextSlide();
+            QVERIFY(program.form.picture.isHidden());
             if (i == 0)
-                QVERIFY(program.form.Timer1.Interval() == 1 || program.form.Timer1.Interval() == 4000);
+                QVERIFY(program.form.slideshowTimer.interval() == 1 || program.form.slideshowTimer.interval() == 4000);
             else
-                QCOMPARE(program.form.Timer1.Interval(), 4000);
+                QCOMPARE(program.form.slideshowTimer.interval(), 4000);
         }
-        QCOMPARE(program.state.form1.showon, runtime::True);
+        QCOMPARE(program.state.mainWindow.slideshowRunning, true);
         QVERIFY(program.t.boxes.shown.isEmpty());
 
         QVERIFY(QDir().mkdir(folder));
         QVERIFY(writeFile(folder + QStringLiteral("/back.png"), smallPicture()));
-        program.form.Label1_Click();
-        QCOMPARE(program.state.form1.showon, runtime::False);
-        QCOMPARE(program.form.Label1.Caption(), picture::SlideshowStartCaption);
+        program.form.toggleSlideshow();
+        QCOMPARE(program.state.mainWindow.slideshowRunning, false);
+        QCOMPARE(program.form.slideshowSwitch.text(), picture::SlideshowStartCaption);
 
-        program.form.Label1_Click();
-        QVERIFY(program.form.Image1.Visible());
-        QCOMPARE(program.form.Timer1.Interval(), 4000);
+        program.form.toggleSlideshow();
+        QVERIFY(!program.form.picture.isHidden());
+        QCOMPARE(program.form.slideshowTimer.interval(), 4000);
         QVERIFY(stepUntilShown(program, QStringLiteral("back.png"), 2));
         QVERIFY(program.t.boxes.shown.isEmpty());
     }
@@ -678,11 +679,11 @@ private slots:
         QFETCH(bool, overwrite);
         ViewerOnAFile viewer;
         Program &program = viewer.program;
-        text::Form3 &form = viewer.form();
+        text::TextViewer &form = viewer.form();
         if (edited)
             typeAtEnd(form, QStringLiteral("加上"));
-        const QByteArray shown = form.text1.Text().toUtf8();
-        const std::int16_t counted = program.state.form3.b1;
+        const QByteArray shown = form.textBox.text().toUtf8();
+        const int counted = program.state.textViewer.editCount;
         changeBehindTheViewer(viewer.path, OtherProgram::Replaces);
 
         QStringList asked{text::ChangedOnDiskQuestion};
@@ -691,35 +692,35 @@ private slots:
             program.t.boxes.answer(runtime::mb::Yes);
         }
         program.t.boxes.answer(overwrite ? runtime::mb::Yes : runtime::mb::No);
-        std::int16_t activeWhileAsked = runtime::True;
+        bool activeWhileAsked = true;
         program.t.boxes.whileShown = [&](const testing::ScriptedMessageBoxes::Shown &) {
-            activeWhileAsked = program.state.form3.ff;
+            activeWhileAsked = program.state.textViewer.activeWithoutPrompt;
         };
         program.t.platform.filesToChoose.push_back(std::nullopt);
         if (road == QLatin1String("save"))
-            form.Command6_Click();
+            form.saveFile();
         else if (road == QLatin1String("close"))
-            form.Command2_Click();
+            form.closeFile();
         else if (road == QLatin1String("open"))
-            form.Command1_Click();
+            form.openFile();
         else
             program.click(QStringLiteral("b.txt"));
 
         QCOMPARE(program.t.boxes.prompts(), asked);
         QCOMPARE(program.t.boxes.shown.last().buttons, runtime::mb::YesNo);
-        QCOMPARE(activeWhileAsked, runtime::False);
+        QCOMPARE(activeWhileAsked, false);
         QCOMPARE(readFile(viewer.path), overwrite ? shown : OtherProgramsText);
         if (!overwrite) {
             QVERIFY(program.viewerShown());
-            QCOMPARE(form.text1.Text().toUtf8(), shown);
+            QCOMPARE(form.textBox.text().toUtf8(), shown);
             QCOMPARE(form.windowTitle(), viewer.path);
-            QCOMPARE(program.state.form3.b1, counted);
+            QCOMPARE(program.state.textViewer.editCount, counted);
             QCOMPARE(program.t.platform.calls.contains(QStringLiteral("chooseFileToOpen")), false);
             return;
         }
         if (road == QLatin1String("save")) {
             // The file written is now the one the viewer knows.
-            form.Command6_Click();
+            form.saveFile();
             QCOMPARE(program.t.boxes.prompts(), asked);
         }
         if (road == QLatin1String("close"))
@@ -727,7 +728,7 @@ private slots:
         if (road == QLatin1String("open"))
             QVERIFY(program.t.platform.calls.contains(QStringLiteral("chooseFileToOpen")));
         if (road == QLatin1String("click"))
-            QCOMPARE(form.text1.Text(), QStringLiteral("另一个\n"));
+            QCOMPARE(form.textBox.text(), QStringLiteral("另一个\n"));
     }
 
     // Each way another program changes the file is noticed. A file that is
@@ -754,10 +755,10 @@ private slots:
         typeAtEnd(viewer.form(), QStringLiteral("加上"));
         changeBehindTheViewer(viewer.path, OtherProgram(change));
         program.t.boxes.answer(runtime::mb::No);
-        viewer.form().Command6_Click();
+        viewer.form().saveFile();
         QCOMPARE(program.t.boxes.prompts(), asked ? QStringList{text::ChangedOnDiskQuestion} : QStringList{});
         QCOMPARE(readFile(viewer.path), leftOnDisk);
-        QCOMPARE(program.state.form3.b1 > 1, asked);
+        QCOMPARE(program.state.textViewer.editCount > 1, asked);
     }
 
     // Names are only names: never options, quoted strings or commands.
@@ -782,28 +783,28 @@ private slots:
         const QByteArrayList before = namesOnDisk(dir.path());
         Program program;
         QVERIFY(program.openFolder(dir.path()));
-        QCOMPARE(program.form.File1.ListCount(), 2);
-        const QString pictureName = program.form.File1.List(0).endsWith(QLatin1String(".png"))
-                                        ? program.form.File1.List(0)
-                                        : program.form.File1.List(1);
-        const QString textName =
-            program.form.File1.List(0) == pictureName ? program.form.File1.List(1) : program.form.File1.List(0);
+        QCOMPARE(program.form.fileList.count(), 2);
+        const QString pictureName = program.form.fileList.itemText(0).endsWith(QLatin1String(".png"))
+                                        ? program.form.fileList.itemText(0)
+                                        : program.form.fileList.itemText(1);
+        const QString textName = program.form.fileList.itemText(0) == pictureName ? program.form.fileList.itemText(1)
+                                                                                  : program.form.fileList.itemText(0);
 
         program.click(pictureName);
         QCOMPARE(program.t.boxes.prompts(), QStringList{});
-        QVERIFY(program.form.Image1.Visible());
-        QCOMPARE(program.form.Image1.Picture().size(), PictureSize);
+        QVERIFY(!program.form.picture.isHidden());
+        QCOMPARE(program.form.picture.picture().size(), PictureSize);
 
         program.click(textName);
         QVERIFY(program.viewerShown());
-        QCOMPARE(program.viewer()->text1.Text(), QStringLiteral("原来的\n"));
+        QCOMPARE(program.viewer()->textBox.text(), QStringLiteral("原来的\n"));
         typeAtEnd(*program.viewer(), QStringLiteral("加上"));
-        program.viewer()->Command6_Click();
+        program.viewer()->saveFile();
         QCOMPARE(program.t.boxes.prompts(), QStringList{});
-        QCOMPARE(readFile(program.state.form1.filep), QByteArray("原来的\n加上"));
+        QCOMPARE(readFile(program.state.mainWindow.clickedPath), QByteArray("原来的\n加上"));
         QCOMPARE(namesOnDisk(dir.path()), before);
 
-        program.form.Label1_Click();
+        program.form.toggleSlideshow();
         QVERIFY(stepUntilShown(program, pictureName, 2));
     }
 
@@ -827,22 +828,22 @@ private slots:
         const QByteArrayList before = namesOnDisk(folder);
         Program program;
         QVERIFY(program.openFolder(folder));
-        QCOMPARE(program.form.File1.ListCount(), 3);
+        QCOMPARE(program.form.fileList.count(), 3);
 
         program.click(runtime::decodeFileName(pictureBytes));
-        QVERIFY(program.form.Image1.Visible());
-        QCOMPARE(program.form.Label2.Caption(),
+        QVERIFY(!program.form.picture.isHidden());
+        QCOMPARE(program.form.statusText.text(),
                  QStringLiteral("\u7167\u7247.png  \u5171\u6709 %1\u4e2a\u5b57\u8282").arg(smallPicture().size()));
 
         program.click(runtime::decodeFileName(textBytes));
         QVERIFY(program.viewerShown());
-        QCOMPARE(program.form.Label2.Caption(), QStringLiteral("\u6587\u6863.txt  \u5171\u6709 10\u4e2a\u5b57\u8282"));
+        QCOMPARE(program.form.statusText.text(), QStringLiteral("\u6587\u6863.txt  \u5171\u6709 10\u4e2a\u5b57\u8282"));
         QCOMPARE(program.viewer()->windowTitle(), shownFolder + QStringLiteral("/\u6587\u6863.txt"));
         typeAtEnd(*program.viewer(), QStringLiteral("\u52a0\u4e0a"));
-        program.viewer()->Command6_Click();
+        program.viewer()->saveFile();
         QCOMPARE(program.t.boxes.prompts(), QStringList{});
-        QCOMPARE(runtime::encodeFileName(program.state.form1.filep), folderBytes + '/' + textBytes);
-        QCOMPARE(readFile(program.state.form1.filep), QByteArray("\u539f\u6765\u7684\n\u52a0\u4e0a"));
+        QCOMPARE(runtime::encodeFileName(program.state.mainWindow.clickedPath), folderBytes + '/' + textBytes);
+        QCOMPARE(readFile(program.state.mainWindow.clickedPath), QByteArray("\u539f\u6765\u7684\n\u52a0\u4e0a"));
         QCOMPARE(namesOnDisk(folder), before);
 
         program.t.boxes.answer(runtime::mb::Yes);
@@ -854,7 +855,7 @@ private slots:
         QCOMPARE(runtime::encodeFileName(program.t.platform.startedPrograms.value(0)),
                  folderBytes + '/' + programBytes);
 
-        program.form.Label1_Click();
+        program.form.toggleSlideshow();
         QVERIFY(stepUntilShown(program, QStringLiteral("\u7167\u7247.png"), 4));
     }
 
@@ -880,10 +881,10 @@ private slots:
         QVERIFY(writeFile(folder + QStringLiteral("/inside.png"), smallPicture()));
         Program program;
         QVERIFY(program.openFolder(folder));
-        QCOMPARE(program.form.File1.ListCount(), 1);
+        QCOMPARE(program.form.fileList.count(), 1);
         program.click(QStringLiteral("inside.png"));
-        QVERIFY(program.form.Image1.Visible());
-        QCOMPARE(program.state.form1.filep, folder + QStringLiteral("/inside.png"));
+        QVERIFY(!program.form.picture.isHidden());
+        QCOMPARE(program.state.mainWindow.clickedPath, folder + QStringLiteral("/inside.png"));
     }
 
     // Links that loop are no folder to enter and no file to show, and a link
@@ -898,8 +899,8 @@ private slots:
         QVERIFY(QFile::link(QStringLiteral("."), dir.filePath(QStringLiteral("again"))));
         Program program;
         QVERIFY(program.openFolder(dir.path()));
-        QCOMPARE(program.form.File1.ListCount(), 1);
-        QCOMPARE(program.form.File1.List(0), QStringLiteral("picture.png"));
+        QCOMPARE(program.form.fileList.count(), 1);
+        QCOMPARE(program.form.fileList.itemText(0), QStringLiteral("picture.png"));
         QVERIFY(!program.openFolder(dir.filePath(QStringLiteral("self"))));
 
         QString deeper = dir.path();
@@ -907,16 +908,16 @@ private slots:
         for (; entered < 100 && program.openFolder(deeper + QStringLiteral("/again")); ++entered)
             deeper += QStringLiteral("/again");
         QVERIFY(entered >= 1);
-        QCOMPARE(program.form.File1.ListCount(), 1);
+        QCOMPARE(program.form.fileList.count(), 1);
         program.click(QStringLiteral("picture.png"));
-        QVERIFY(program.form.Image1.Visible());
+        QVERIFY(!program.form.picture.isHidden());
 
         // The slideshow passes over the loops: only the picture is stepped to.
-        program.form.Label1_Click();
+        program.form.toggleSlideshow();
         for (int i = 0; i < 5; ++i) {
-            program.form.Timer1_Timer();
-            QCOMPARE(program.form.Label2.Caption(), QStringLiteral("picture.png"));
-            QVERIFY(program.form.Image1.Visible());
+            program.form.showNextSlide();
+            QCOMPARE(program.form.statusText.text(), QStringLiteral("picture.png"));
+            QVERIFY(!program.form.picture.isHidden());
         }
     }
 };

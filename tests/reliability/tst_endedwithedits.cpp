@@ -51,14 +51,14 @@ int editedInChild(const QStringList &arguments)
     program.t.boxes.answer(runtime::mb::Yes); // the large-file question
     program.openFolder(arguments.value(0));
     program.click(arguments.value(1));
-    text::Form3 *viewer = program.viewer();
+    text::TextViewer *viewer = program.viewer();
     if (!viewer)
         return 4;
     if (mode == QLatin1String("arriving")) {
-        testing::typeAt(viewer->text1, 0, Typed);
-        report(QStringLiteral("loading"), viewer->text1.loading());
+        testing::typeAt(viewer->textBox, 0, Typed);
+        report(QStringLiteral("loading"), viewer->textBox.loading());
     } else if (mode != QLatin1String("unedited")) {
-        testing::typeAt(viewer->text1, int(viewer->text1.Text().size()), Typed);
+        testing::typeAt(viewer->textBox, int(viewer->textBox.text().size()), Typed);
     }
     if (mode == QLatin1String("asking")) {
         program.t.boxes.whileShown = [](const testing::ScriptedMessageBoxes::Shown &shown) {
@@ -67,7 +67,7 @@ int editedInChild(const QStringList &arguments)
             QEventLoop modal;
             modal.exec();
         };
-        viewer->Command2_Click();
+        viewer->closeFile();
         return 5;
     }
     report(QStringLiteral("ready"), true);

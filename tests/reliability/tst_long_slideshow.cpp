@@ -70,18 +70,18 @@ private slots:
 
         Program program;
         QVERIFY(program.openFolder(dir.path()));
-        program.form.Label1_Click();
+        program.form.toggleSlideshow();
         LongRun run;
         for (int step = 1; step <= Steps; ++step) {
             // Fitting changes now and then, so that both layouts run.
-            program.state.module1.autofit = runtime::boolean((step / 500) % 2 == 1);
-            program.form.Timer1_Timer();
+            program.state.settings.fitLargePictures = ((step / 500) % 2 == 1);
+            program.form.showNextSlide();
             const QString name = order[step % order.size()];
-            QCOMPARE(program.form.Label2.Caption(), name);
+            QCOMPARE(program.form.statusText.text(), name);
             const QSize expected = shown.value(name);
-            QVERIFY2(program.form.Image1.Visible() == expected.isValid(), qPrintable(name));
+            QVERIFY2(!program.form.picture.isHidden() == expected.isValid(), qPrintable(name));
             if (expected.isValid())
-                QCOMPARE(program.form.Image1.Picture().size(), expected);
+                QCOMPARE(program.form.picture.picture().size(), expected);
             QCoreApplication::sendPostedEvents();
             if (step == WarmUpSteps)
                 run.warmedUp();
@@ -89,7 +89,7 @@ private slots:
                 run.expectNothingPiledUp(step);
         }
         run.printMemory("slideshow");
-        QCOMPARE(program.state.form1.showon, runtime::True);
+        QCOMPARE(program.state.mainWindow.slideshowRunning, true);
         QVERIFY(program.t.boxes.shown.isEmpty());
     }
 };

@@ -58,14 +58,14 @@ QList<TextFile> textFiles()
     };
 }
 
-void typeAtEnd(text::Form3 &form, const QString &typed)
+void typeAtEnd(text::TextViewer &form, const QString &typed)
 {
-    QTextCursor cursor = form.text1.textCursor();
+    QTextCursor cursor = form.textBox.textCursor();
     cursor.movePosition(QTextCursor::End);
-    form.text1.setTextCursor(cursor);
+    form.textBox.setTextCursor(cursor);
     QInputMethodEvent event;
     event.setCommitString(typed);
-    QApplication::sendEvent(&form.text1, &event);
+    QApplication::sendEvent(&form.textBox, &event);
 }
 
 } // namespace
@@ -91,36 +91,36 @@ private slots:
             program.t.boxes.shown.clear();
             program.click(file.name);
             QVERIFY(program.viewerShown());
-            text::Form3 &viewer = *program.viewer();
+            text::TextViewer &viewer = *program.viewer();
             typeAtEnd(viewer, QStringLiteral("改%1").arg(opening % 10));
             const QByteArray saved = expected.value(file.name) + file.editAsWritten(opening % 10);
 
             switch (opening % 4) {
             case 0: // saved by the button, closed without a question
-                viewer.Command6_Click();
+                viewer.saveFile();
                 expected[file.name] = saved;
-                viewer.Command2_Click();
+                viewer.closeFile();
                 QCOMPARE(program.t.boxes.prompts(), QStringList{});
                 break;
             case 1: // Yes at the close: saved
                 program.t.boxes.answer(runtime::mb::Yes);
-                viewer.Command2_Click();
+                viewer.closeFile();
                 expected[file.name] = saved;
                 QCOMPARE(program.t.boxes.prompts(), QStringList{text::SaveQuestion});
                 break;
             case 2: // Cancel, then No: closed unsaved
                 program.t.boxes.answer(runtime::mb::Cancel);
-                viewer.Command2_Click();
+                viewer.closeFile();
                 QVERIFY(program.viewerShown());
                 program.t.boxes.answer(runtime::mb::No);
-                viewer.Command2_Click();
+                viewer.closeFile();
                 QCOMPARE(program.t.boxes.prompts(), (QStringList{text::SaveQuestion, text::SaveQuestion}));
                 break;
             case 3: // No at the open button, another file chosen, closed unedited
                 program.t.boxes.answer(runtime::mb::No);
                 program.t.platform.filesToChoose.push_back(dir.filePath(files[(opening + 1) % files.size()].name));
-                viewer.Command1_Click();
-                viewer.Command2_Click();
+                viewer.openFile();
+                viewer.closeFile();
                 QCOMPARE(program.t.boxes.prompts(), QStringList{text::SaveQuestion});
                 break;
             }

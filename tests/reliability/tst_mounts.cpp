@@ -156,10 +156,10 @@ int chooseHangingDriveInChild(const QStringList &arguments)
 {
     const QString root = arguments.value(0);
     reliability::Program program;
-    const int row = program.form.Drive1.findData(root);
+    const int row = program.form.driveList.findData(root);
     if (row <= 0)
         return 4;
-    program.form.Drive1.setCurrentIndex(row);
+    program.form.driveList.setCurrentIndex(row);
     reliability::report(QStringLiteral("prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
     return 0;
 }
@@ -183,25 +183,25 @@ private slots:
 
         const Watchdog watchdog("the program with a mount that never answers", StartLimit);
         reliability::Program program;
-        app::Form1 &form = program.form;
-        const int row = form.Drive1.findData(root);
+        app::MainWindow &form = program.form;
+        const int row = form.driveList.findData(root);
         QVERIFY(row > 0);
-        const QString folderBefore = form.Dir1.Path();
+        const QString folderBefore = form.folderList.path();
 
-        form.Drive1.setCurrentIndex(row);
-        QCOMPARE(form.Drive1.Drive(), root);
-        QCOMPARE(form.Dir1.Path(), folderBefore);
+        form.driveList.setCurrentIndex(row);
+        QCOMPARE(form.driveList.drive(), root);
+        QCOMPARE(form.folderList.path(), folderBefore);
         QCOMPARE(program.t.boxes.prompts(), QStringList{root + QStringLiteral("没有响应,请稍后再试!")});
 
         // Its parent lists it without asking it anything.
         QVERIFY(program.openFolder(mount.parent()));
-        const QAbstractItemModel *folders = form.Dir1.model();
+        const QAbstractItemModel *folders = form.folderList.model();
         const QModelIndexList found =
             folders->match(folders->index(0, 0), Qt::DisplayRole, QStringLiteral("nas"), 1, Qt::MatchExactly);
         QCOMPARE(found.size(), 1);
-        form.Dir1.setCurrentIndex(found.at(0));
-        QTest::keyClick(&form.Dir1, Qt::Key_Return);
-        QCOMPARE(form.Dir1.Path(), mount.parent());
+        form.folderList.setCurrentIndex(found.at(0));
+        QTest::keyClick(&form.folderList, Qt::Key_Return);
+        QCOMPARE(form.folderList.path(), mount.parent());
         QCOMPARE(program.t.boxes.prompts().size(), 2);
         QCOMPARE(program.t.boxes.prompts().at(1), root + QStringLiteral("没有响应,请稍后再试!"));
     }
@@ -232,26 +232,26 @@ private slots:
         const QString stick = dir.filePath(QStringLiteral("stick"));
         QVERIFY(QDir().mkdir(stick));
         reliability::Program program;
-        app::Form1 &form = program.form;
-        form.Drive1.setDrive(QStringLiteral("/"));
-        QSignalSpy changes(&form.Drive1, &runtime::DriveList::Change);
-        const QString folderBefore = form.Dir1.Path();
+        app::MainWindow &form = program.form;
+        form.driveList.setDrive(QStringLiteral("/"));
+        QSignalSpy changes(&form.driveList, &runtime::DriveList::driveChanged);
+        const QString folderBefore = form.folderList.path();
 
         QVERIFY(::mount("veskarin-test", QFile::encodeName(stick).constData(), "tmpfs", 0, "size=1m") == 0);
-        QTRY_VERIFY(form.Drive1.findData(stick) > 0);
-        QCOMPARE(form.Drive1.Drive(), QStringLiteral("/"));
+        QTRY_VERIFY(form.driveList.findData(stick) > 0);
+        QCOMPARE(form.driveList.drive(), QStringLiteral("/"));
         QCOMPARE(changes.count(), 0);
 
-        form.Drive1.setCurrentIndex(form.Drive1.findData(stick));
+        form.driveList.setCurrentIndex(form.driveList.findData(stick));
         QCOMPARE(changes.count(), 1);
-        QCOMPARE(form.Dir1.Path(), stick);
+        QCOMPARE(form.folderList.path(), stick);
         QVERIFY(program.openFolder(folderBefore));
 
         QVERIFY(::umount2(QFile::encodeName(stick).constData(), MNT_DETACH) == 0);
-        QTRY_COMPARE(form.Drive1.findData(stick), -1);
-        QCOMPARE(form.Drive1.Drive(), runtime::volumeHolding(stick, runtime::MountTable::program().driveRoots()));
+        QTRY_COMPARE(form.driveList.findData(stick), -1);
+        QCOMPARE(form.driveList.drive(), runtime::volumeHolding(stick, runtime::MountTable::program().driveRoots()));
         QCOMPARE(changes.count(), 1);
-        QCOMPARE(form.Dir1.Path(), folderBefore);
+        QCOMPARE(form.folderList.path(), folderBefore);
         QVERIFY(program.t.boxes.shown.isEmpty());
     }
 };

@@ -33,14 +33,14 @@ const QString Edit = QStringLiteral("新加的字");
 
 enum class Route { SaveButton, CloseWithYes };
 
-void typeEdit(text::Form3 &form)
+void typeEdit(text::TextViewer &form)
 {
-    QTextCursor cursor = form.text1.textCursor();
+    QTextCursor cursor = form.textBox.textCursor();
     cursor.movePosition(QTextCursor::End);
-    form.text1.setTextCursor(cursor);
+    form.textBox.setTextCursor(cursor);
     QInputMethodEvent event;
     event.setCommitString(Edit);
-    QApplication::sendEvent(&form.text1, &event);
+    QApplication::sendEvent(&form.textBox, &event);
 }
 
 // A viewer showing a file of a folder, with an edit typed and not saved.
@@ -52,20 +52,20 @@ struct EditedViewer {
     {
         program.openFolder(folder);
         program.click(name);
-        if (text::Form3 *form = program.viewer())
+        if (text::TextViewer *form = program.viewer())
             typeEdit(*form);
     }
-    [[nodiscard]] text::Form3 &form() const { return *program.viewer(); }
+    [[nodiscard]] text::TextViewer &form() const { return *program.viewer(); }
 
     // Saves the way the route does; the message the failure should show.
     QString saveBy(Route route)
     {
         if (route == Route::SaveButton) {
-            form().Command6_Click();
+            form().saveFile();
             return path + text::ReadOnlySuffix;
         }
         program.t.boxes.answer(runtime::mb::Yes);
-        form().Command2_Click();
+        form().closeFile();
         return text::SaveFailedOnClose;
     }
 };
@@ -79,10 +79,10 @@ void expectFailedSave(EditedViewer &viewer, Route route, const QString &message)
         expected.prepend(text::SaveQuestion);
     QCOMPARE(viewer.program.t.boxes.prompts(), expected);
     QVERIFY(viewer.program.viewerShown());
-    QVERIFY(viewer.form().text1.Text().contains(Edit));
-    QVERIFY(viewer.program.state.form3.b1 > 1);
+    QVERIFY(viewer.form().textBox.text().contains(Edit));
+    QVERIFY(viewer.program.state.textViewer.editCount > 1);
     if (route == Route::CloseWithYes)
-        QCOMPARE(viewer.program.state.form3.ff, runtime::True);
+        QCOMPARE(viewer.program.state.textViewer.activeWithoutPrompt, true);
 }
 
 // ---- a 100 MB save killed part way --------------------------------------
@@ -132,8 +132,8 @@ int saveAsUserInChild(const QStringList &arguments)
     report(QStringLiteral("message"), viewer.saveBy(route));
     report(QStringLiteral("prompts"), viewer.program.t.boxes.prompts().join(QLatin1Char('|')));
     report(QStringLiteral("viewer"), viewer.program.viewerShown());
-    report(QStringLiteral("edit-kept"), viewer.form().text1.Text().contains(Edit));
-    report(QStringLiteral("b1"), qint64(viewer.program.state.form3.b1));
+    report(QStringLiteral("edit-kept"), viewer.form().textBox.text().contains(Edit));
+    report(QStringLiteral("editCount"), qint64(viewer.program.state.textViewer.editCount));
     return 0;
 }
 
@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(run.fact(QStringLiteral("prompts")), prompts.join(QLatin1Char('|')));
         QCOMPARE(run.fact(QStringLiteral("viewer")), QStringLiteral("yes"));
         QCOMPARE(run.fact(QStringLiteral("edit-kept")), QStringLiteral("yes"));
-        QVERIFY(run.fact(QStringLiteral("b1")).toInt() > 1);
+        QVERIFY(run.fact(QStringLiteral("editCount")).toInt() > 1);
         QCOMPARE(readFile(path), OldText);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("note.txt")});
         giveTo(folder, 0, 0755);

@@ -31,7 +31,7 @@ struct Viewer {
     QTemporaryDir dir;
     Program program;
 
-    text::Form3 &open(const QString &name, const QByteArray &bytes)
+    text::TextViewer &open(const QString &name, const QByteArray &bytes)
     {
         if (!writeFile(dir.filePath(name), bytes))
             qFatal("cannot write fixture");
@@ -80,13 +80,13 @@ int openInChild(const QStringList &arguments)
         return 4;
     report(QStringLiteral("took-ms"), program.click(arguments.value(1)));
     report(QStringLiteral("viewer"), program.viewerShown());
-    text::Form3 *viewer = program.viewer();
+    text::TextViewer *viewer = program.viewer();
     if (!viewer)
         return 5;
-    viewer->text1.finishLoading();
-    report(QStringLiteral("length"), qint64(viewer->text1.Text().size()));
-    report(QStringLiteral("wraps-anywhere"), viewer->text1.wordWrapMode() == QTextOption::WrapAnywhere);
-    report(QStringLiteral("longest-paragraph"), longestParagraph(*viewer->text1.document()));
+    viewer->textBox.finishLoading();
+    report(QStringLiteral("length"), qint64(viewer->textBox.text().size()));
+    report(QStringLiteral("wraps-anywhere"), viewer->textBox.wordWrapMode() == QTextOption::WrapAnywhere);
+    report(QStringLiteral("longest-paragraph"), longestParagraph(*viewer->textBox.document()));
     return 0;
 }
 
@@ -114,23 +114,23 @@ int showAndSaveInChild(const QStringList &arguments)
     } else {
         program.click(QStringLiteral("small.txt"));
         program.t.platform.filesToChoose.push_back(path);
-        program.viewer()->Command1_Click();
+        program.viewer()->openFile();
     }
-    text::Form3 *viewer = program.viewer();
+    text::TextViewer *viewer = program.viewer();
     if (!viewer)
         return 5;
     viewer->show();
-    viewer->text1.finishLoading();
+    viewer->textBox.finishLoading();
     (void)viewer->grab();
-    report(QStringLiteral("shown"), viewer->text1.FileName() == path && viewer->windowTitle() == path);
-    report(QStringLiteral("longest-paragraph"), longestParagraph(*viewer->text1.document()));
+    report(QStringLiteral("shown"), viewer->textBox.fileName() == path && viewer->windowTitle() == path);
+    report(QStringLiteral("longest-paragraph"), longestParagraph(*viewer->textBox.document()));
     report(QStringLiteral("growth-kb"), peakResidentKilobytes() - before);
-    viewer->Command6_Click();
+    viewer->saveFile();
     report(QStringLiteral("unedited"), sha1Of(readFile(path)));
-    viewer->text1.moveCursor(QTextCursor::Start);
-    typeWithInputMethod(viewer->text1, Typed);
+    viewer->textBox.moveCursor(QTextCursor::Start);
+    typeWithInputMethod(viewer->textBox, Typed);
     (void)viewer->grab();
-    viewer->Command6_Click();
+    viewer->saveFile();
     report(QStringLiteral("edited"), sha1Of(readFile(path)));
     report(QStringLiteral("prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
     return 0;
@@ -162,9 +162,9 @@ private slots:
         QFETCH(QByteArray, tail);
         const QByteArray bytes = head + marker + tail;
         Viewer viewer;
-        text::Form3 &form = viewer.open(QStringLiteral("file.txt"), bytes);
-        QCOMPARE(viewer.program.state.form3.b1, std::int16_t(1));
-        form.Command6_Click();
+        text::TextViewer &form = viewer.open(QStringLiteral("file.txt"), bytes);
+        QCOMPARE(viewer.program.state.textViewer.editCount, 1);
+        form.saveFile();
         QCOMPARE(viewer.program.t.boxes.prompts(), QStringList{});
         QCOMPARE(viewer.onDisk(QStringLiteral("file.txt")).toHex(' '), bytes.toHex(' '));
     }
@@ -177,11 +177,11 @@ private slots:
         QFETCH(QByteArray, tail);
         QFETCH(QByteArray, typedAsWritten);
         Viewer viewer;
-        text::Form3 &form = viewer.open(QStringLiteral("file.txt"), head + marker + tail);
-        placeCursorForEdit(form.text1);
-        typeWithInputMethod(form.text1, Typed);
-        QVERIFY(viewer.program.state.form3.b1 > 1);
-        form.Command6_Click();
+        text::TextViewer &form = viewer.open(QStringLiteral("file.txt"), head + marker + tail);
+        placeCursorForEdit(form.textBox);
+        typeWithInputMethod(form.textBox, Typed);
+        QVERIFY(viewer.program.state.textViewer.editCount > 1);
+        form.saveFile();
         QCOMPARE(viewer.program.t.boxes.prompts(), QStringList{});
         QCOMPARE(viewer.onDisk(QStringLiteral("file.txt")).toHex(' '), (head + typedAsWritten + tail).toHex(' '));
     }
@@ -208,16 +208,16 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, typed);
         Viewer viewer;
-        text::Form3 &form = viewer.open(QStringLiteral("file.txt"), bytes);
-        QVERIFY(form.text1.encoding().codec != "UTF-8");
-        placeCursorForEdit(form.text1);
-        typeWithInputMethod(form.text1, typed);
-        form.Command6_Click();
+        text::TextViewer &form = viewer.open(QStringLiteral("file.txt"), bytes);
+        QVERIFY(form.textBox.encoding().codec != "UTF-8");
+        placeCursorForEdit(form.textBox);
+        typeWithInputMethod(form.textBox, typed);
+        form.saveFile();
         const QString path = viewer.dir.filePath(QStringLiteral("file.txt"));
         QCOMPARE(viewer.onDisk(QStringLiteral("file.txt")), bytes);
         QCOMPARE(viewer.program.t.boxes.prompts(), QStringList{path + text::ReadOnlySuffix});
-        QVERIFY(form.text1.Text().contains(typed));
-        QVERIFY(viewer.program.state.form3.b1 > 1);
+        QVERIFY(form.textBox.text().contains(typed));
+        QVERIFY(viewer.program.state.textViewer.editCount > 1);
     }
 
     // A file of one long line, as a binary file often is, opens in the viewer

@@ -28,8 +28,8 @@ void touch(const QString &path)
 QStringList shown(const runtime::FileList &list)
 {
     QStringList names;
-    for (int i = 0; i < list.ListCount(); ++i)
-        names.append(list.List(i));
+    for (int i = 0; i < list.count(); ++i)
+        names.append(list.itemText(i));
     return names;
 }
 // A folder's tooltip as the user reads it: Qt shows a tooltip that looks like
@@ -48,7 +48,7 @@ QString shownToolTip(const QModelIndex &index)
 QStringList subdirectories(const runtime::DirList &list)
 {
     QStringList names;
-    const int depth = int(list.Path().count('/')) + (list.Path() == QStringLiteral("/") ? 0 : 1);
+    const int depth = int(list.path().count('/')) + (list.path() == QStringLiteral("/") ? 0 : 1);
     for (int row = depth; row < list.model()->rowCount(); ++row)
         names.append(list.model()->index(row, 0).data().toString());
     return names;
@@ -118,7 +118,7 @@ private slots:
         runtime::FileList list(nullptr);
         list.setPath(dir.path());
         QCOMPARE(shown(list), (QStringList{".hidden", "A.bmp", "b.txt", "c"}));
-        QCOMPARE(list.Pattern(), QStringLiteral("*.*"));
+        QCOMPARE(list.pattern(), QStringLiteral("*.*"));
     }
 
     void patternKeepsTheListWhenRefused()
@@ -131,10 +131,10 @@ private slots:
         list.setPattern("*.bmp;*.jpg");
         QCOMPARE(shown(list), (QStringList{"a.bmp", "b.JPG"}));
         QVERIFY_THROWS_EXCEPTION(runtime::Error, list.setPattern("../*"));
-        QCOMPARE(list.Pattern(), QStringLiteral("*.bmp;*.jpg"));
+        QCOMPARE(list.pattern(), QStringLiteral("*.bmp;*.jpg"));
         QCOMPARE(shown(list), (QStringList{"a.bmp", "b.JPG"}));
         list.setPattern("");
-        QCOMPARE(list.ListCount(), 3);
+        QCOMPARE(list.count(), 3);
     }
 
     void directoryGivenAsFileNameChangesTheDirectoryAndKeepsThePattern()
@@ -147,12 +147,12 @@ private slots:
         runtime::FileList list(nullptr);
         list.setPath(dir.path());
         list.setPattern("*.txt");
-        list.setFileName(dir.filePath("sub"));
-        QCOMPARE(list.Path(), dir.filePath("sub"));
+        list.selectFile(dir.filePath("sub"));
+        QCOMPARE(list.path(), dir.filePath("sub"));
         QCOMPARE(shown(list), QStringList{"inner.txt"});
-        QCOMPARE(list.Pattern(), QStringLiteral("*.txt"));
+        QCOMPARE(list.pattern(), QStringLiteral("*.txt"));
         QVERIFY_THROWS_EXCEPTION(runtime::Error, list.setPath(dir.filePath("missing")));
-        QCOMPARE(list.Path(), dir.filePath("sub"));
+        QCOMPARE(list.path(), dir.filePath("sub"));
     }
 
     void everySelectionRaisesClickByKeysAndMouse()
@@ -165,16 +165,16 @@ private slots:
         list.setPath(dir.path());
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
-        QSignalSpy clicks(&list, &runtime::FileList::Click);
+        QSignalSpy clicks(&list, &runtime::FileList::entrySelected);
         list.setFocus();
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(0, 0)).center());
         QCOMPARE(clicks.count(), 1);
-        QCOMPARE(list.FileName(), QStringLiteral("1.txt"));
+        QCOMPARE(list.selectedName(), QStringLiteral("1.txt"));
         QTest::keyClick(&list, Qt::Key_Down);
         QCOMPARE(clicks.count(), 2);
-        QCOMPARE(list.FileName(), QStringLiteral("2.txt"));
+        QCOMPARE(list.selectedName(), QStringLiteral("2.txt"));
         QTest::keyClick(&list, Qt::Key_Down);
-        QCOMPARE(list.FileName(), QStringLiteral("3.txt"));
+        QCOMPARE(list.selectedName(), QStringLiteral("3.txt"));
         QCOMPARE(clicks.count(), 3);
         // Clicking the entry already selected opens it again.
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(2, 0)).center());
@@ -211,7 +211,7 @@ private slots:
         QFETCH(QString, opened);
         ListWindow w;
         QVERIFY(w.show());
-        QSignalSpy clicks(&w.files, &runtime::FileList::Click);
+        QSignalSpy clicks(&w.files, &runtime::FileList::entrySelected);
         if (reason == Qt::TabFocusReason) {
             w.before.setFocus();
             QTest::keyClick(&w.before, Qt::Key_Tab);
@@ -223,8 +223,8 @@ private slots:
         }
         QVERIFY(w.files.hasFocus());
         QCOMPARE(clicks.count(), 0);
-        QCOMPARE(w.files.ListIndex(), -1);
-        QCOMPARE(w.files.FileName(), QString());
+        QCOMPARE(w.files.currentRow(), -1);
+        QCOMPARE(w.files.selectedName(), QString());
 
         if (key != 0) {
             QTest::keyClick(&w.files, Qt::Key(key));
@@ -236,7 +236,7 @@ private slots:
             QApplication::sendEvent(&w.files, &composed);
         }
         QCOMPARE(clicks.count(), 1);
-        QCOMPARE(w.files.FileName(), opened);
+        QCOMPARE(w.files.selectedName(), opened);
     }
 
     // Only the left button selects: the others open nothing and leave the
@@ -264,8 +264,8 @@ private slots:
         QVERIFY(w.show());
         QWidget *viewport = w.files.viewport();
         QTest::mouseClick(viewport, Qt::LeftButton, {}, w.centreOf(0));
-        QCOMPARE(w.files.FileName(), QStringLiteral("a.exe"));
-        QSignalSpy clicks(&w.files, &runtime::FileList::Click);
+        QCOMPARE(w.files.selectedName(), QStringLiteral("a.exe"));
+        QSignalSpy clicks(&w.files, &runtime::FileList::entrySelected);
         const Qt::MouseButton pressed = Qt::MouseButton(button);
         QTest::mousePress(viewport, pressed, {}, w.centreOf(1));
         if (drag) {
@@ -275,11 +275,11 @@ private slots:
         QCOMPARE(clicks.count(), opensDuring);
         QTest::mouseRelease(viewport, pressed, {}, w.centreOf(drag ? 3 : 1));
         QCOMPARE(clicks.count(), opensAfter);
-        QCOMPARE(w.files.FileName(), selected);
+        QCOMPARE(w.files.selectedName(), selected);
         // A double click on another entry opens it once.
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, w.centreOf(2));
         QCOMPARE(clicks.count(), opensAfter + 1);
-        QCOMPARE(w.files.FileName(), QStringLiteral("c.txt"));
+        QCOMPARE(w.files.selectedName(), QStringLiteral("c.txt"));
     }
 
     void dirListShowsTheChainThenSubdirectoriesAndEntersOnEnter()
@@ -289,7 +289,7 @@ private slots:
         QDir(dir.path()).mkdir("Alpha");
         QDir(dir.path()).mkdir(".secret");
         runtime::DirList list(nullptr);
-        QSignalSpy changes(&list, &runtime::DirList::Change);
+        QSignalSpy changes(&list, &runtime::DirList::pathChanged);
         list.setPath(dir.path());
         QCOMPARE(changes.count(), 1);
         const int depth = int(dir.path().count('/'));
@@ -301,15 +301,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         list.setCurrentIndex(list.model()->index(depth + 2, 0));
         QTest::keyClick(&list, Qt::Key_Return);
-        QCOMPARE(list.Path(), dir.filePath("beta"));
+        QCOMPARE(list.path(), dir.filePath("beta"));
         QCOMPARE(changes.count(), 2);
         // Up the chain to the root by a double-click on "/".
         const QRect root = list.visualRect(list.model()->index(0, 0));
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, root.center());
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, root.center());
-        QCOMPARE(list.Path(), QStringLiteral("/"));
+        QCOMPARE(list.path(), QStringLiteral("/"));
         QVERIFY_THROWS_EXCEPTION(runtime::Error, list.setPath("/no/such/place"));
-        QCOMPARE(list.Path(), QStringLiteral("/"));
+        QCOMPARE(list.path(), QStringLiteral("/"));
     }
 
     // Qt reads a tooltip as markup when it looks like markup: what a folder's
@@ -344,13 +344,13 @@ private slots:
 
         runtime::FileList files(nullptr);
         files.setPath(path);
-        QCOMPARE(files.ListCount(), 1);
+        QCOMPARE(files.count(), 1);
         const QModelIndex entry = files.model()->index(0, 0);
         QCOMPARE(entry.data().toString(), QStringLiteral("\u6587\u6863.txt"));
         QCOMPARE(entry.data(Qt::AccessibleTextRole).toString(), QStringLiteral("\u6587\u6863.txt"));
-        files.setListIndex(0);
-        QCOMPARE(runtime::encodeFileName(files.FileName()), file);
-        QCOMPARE(runtime::encodeFileName(files.List(0)), file);
+        files.setCurrentRow(0);
+        QCOMPARE(runtime::encodeFileName(files.selectedName()), file);
+        QCOMPARE(runtime::encodeFileName(files.itemText(0)), file);
 
         runtime::DirList dirs(nullptr);
         dirs.setPath(path);
@@ -364,11 +364,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dirs));
         dirs.setCurrentIndex(dirs.model()->index(depth + 1, 0));
         QTest::keyClick(&dirs, Qt::Key_Return);
-        QCOMPARE(runtime::encodeFileName(dirs.Path()), folder + '/' + subfolder);
+        QCOMPARE(runtime::encodeFileName(dirs.path()), folder + '/' + subfolder);
         // Up the chain again by the folder shown as 新建.
         dirs.setCurrentIndex(dirs.model()->index(depth, 0));
         QTest::keyClick(&dirs, Qt::Key_Return);
-        QCOMPARE(runtime::encodeFileName(dirs.Path()), folder);
+        QCOMPARE(runtime::encodeFileName(dirs.path()), folder);
     }
 
     void oneReadGivesFilesAndSubdirectoriesByTheListsRules()
@@ -434,10 +434,10 @@ private slots:
         };
         runtime::DirList dirs(nullptr);
         runtime::FileList files(nullptr);
-        connect(&dirs, &runtime::DirList::Change, this, changeOnDisk);
-        connect(&dirs, &runtime::DirList::Change, this, [&] { files.setFileName(dirs.Path()); });
+        connect(&dirs, &runtime::DirList::pathChanged, this, changeOnDisk);
+        connect(&dirs, &runtime::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
         dirs.setPath(folder.path);
-        QCOMPARE(files.Path(), folder.path);
+        QCOMPARE(files.path(), folder.path);
         QCOMPARE(shown(files), expected);
         QCOMPARE(subdirectories(dirs), folder.directories);
     }
@@ -449,7 +449,7 @@ private slots:
         runtime::DirList dirs(nullptr);
         runtime::FileList files(nullptr);
         files.setPattern("*.TXT;*.");
-        connect(&dirs, &runtime::DirList::Change, this, [&] { files.setFileName(dirs.Path()); });
+        connect(&dirs, &runtime::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
         dirs.setPath(folder.path);
         QCOMPARE(shown(files), (QStringList{"a.txt", "B.txt", "link.txt"}));
     }
@@ -462,7 +462,7 @@ private slots:
         QVERIFY(settle(folder.path));
         runtime::DirList dirs(nullptr);
         runtime::FileList files(nullptr);
-        connect(&dirs, &runtime::DirList::Change, this, [&] { files.setFileName(dirs.Path()); });
+        connect(&dirs, &runtime::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
         dirs.setPath(folder.path);
         QCOMPARE(shown(files), folder.files);
 
@@ -492,7 +492,7 @@ private slots:
         QVERIFY(settle(folder.path));
         runtime::DirList dirs(nullptr);
         runtime::FileList files(nullptr);
-        connect(&dirs, &runtime::DirList::Change, this, [&] { files.setPath(other.path()); });
+        connect(&dirs, &runtime::DirList::pathChanged, this, [&] { files.setPath(other.path()); });
         dirs.setPath(folder.path);
         QCOMPARE(shown(files), QStringList{"other.txt"});
         files.setPath(folder.path);
@@ -504,9 +504,9 @@ private slots:
         runtime::DriveList drives(nullptr);
         QVERIFY(drives.count() >= 1);
         QCOMPARE(drives.itemText(0), QStringLiteral("/"));
-        QSignalSpy changes(&drives, &runtime::DriveList::Change);
+        QSignalSpy changes(&drives, &runtime::DriveList::driveChanged);
         drives.setDrive("/nonexistent-volume");
-        QCOMPARE(drives.Drive(), QStringLiteral("/nonexistent-volume"));
+        QCOMPARE(drives.drive(), QStringLiteral("/nonexistent-volume"));
         QCOMPARE(changes.count(), 1);
     }
 };

@@ -222,9 +222,9 @@ private slots:
         runtime::FileList list(nullptr);
         list.setPath(dir.path());
         QStringList shown;
-        for (int i = 0; i < list.ListCount(); ++i) {
-            shown.append(list.List(i));
-            QVERIFY(bytes.contains(runtime::encodeFileName(list.List(i))));
+        for (int i = 0; i < list.count(); ++i) {
+            shown.append(list.itemText(i));
+            QVERIFY(bytes.contains(runtime::encodeFileName(list.itemText(i))));
         }
         QCOMPARE(shown, sortedByTheRule(names));
     }

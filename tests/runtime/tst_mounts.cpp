@@ -134,27 +134,27 @@ private slots:
         MountTableFile table({"/mnt/data", "/media/u/STICK"});
         runtime::DriveList drives(nullptr);
         QCOMPARE(itemsOf(drives), (QStringList{"/", "/media/u/STICK", "/mnt/data"}));
-        QCOMPARE(drives.Drive(), QStringLiteral("/"));
-        QSignalSpy changes(&drives, &runtime::DriveList::Change);
+        QCOMPARE(drives.drive(), QStringLiteral("/"));
+        QSignalSpy changes(&drives, &runtime::DriveList::driveChanged);
         drives.setCurrentIndex(2);
         QCOMPARE(changes.count(), 1);
-        QCOMPARE(drives.Drive(), QStringLiteral("/mnt/data"));
+        QCOMPARE(drives.drive(), QStringLiteral("/mnt/data"));
 
         table.mount({"/mnt/data", "/media/u/CARD", "/media/u/STICK"});
         QCOMPARE(itemsOf(drives), (QStringList{"/", "/media/u/CARD", "/media/u/STICK", "/mnt/data"}));
-        QCOMPARE(drives.Drive(), QStringLiteral("/mnt/data"));
+        QCOMPARE(drives.drive(), QStringLiteral("/mnt/data"));
         QCOMPARE(drives.currentIndex(), 3);
         table.mount({"/mnt/data"});
         QCOMPARE(itemsOf(drives), (QStringList{"/", "/mnt/data"}));
-        QCOMPARE(drives.Drive(), QStringLiteral("/mnt/data"));
+        QCOMPARE(drives.drive(), QStringLiteral("/mnt/data"));
 
         // The chosen one goes: the volume that now holds its folder is shown.
         table.mount({"/mnt"});
         QCOMPARE(itemsOf(drives), (QStringList{"/", "/mnt"}));
-        QCOMPARE(drives.Drive(), QStringLiteral("/mnt"));
+        QCOMPARE(drives.drive(), QStringLiteral("/mnt"));
         table.mount({});
         QCOMPARE(itemsOf(drives), QStringList{"/"});
-        QCOMPARE(drives.Drive(), QStringLiteral("/"));
+        QCOMPARE(drives.drive(), QStringLiteral("/"));
         QCOMPARE(changes.count(), 1);
     }
 
@@ -163,13 +163,13 @@ private slots:
         MountTableFile table({"/media/u/STICK"});
         runtime::DriveList drives(nullptr);
         drives.setCurrentIndex(1);
-        QSignalSpy tableChanges(&MountTable::program(), &MountTable::Changed);
+        QSignalSpy tableChanges(&MountTable::program(), &MountTable::changed);
         QSignalSpy rowsGone(drives.model(), &QAbstractItemModel::rowsRemoved);
         table.write(MountTableFile::line("/") + MountTableFile::line("/media/u/STICK") +
                     MountTableFile::line("/sys/fs/cgroup/x", "cgroup2") + MountTableFile::line("/run/netns/y", "nsfs"));
         QCOMPARE(tableChanges.count(), 0);
         QCOMPARE(rowsGone.count(), 0);
-        QCOMPARE(drives.Drive(), QStringLiteral("/media/u/STICK"));
+        QCOMPARE(drives.drive(), QStringLiteral("/media/u/STICK"));
     }
 
     // A mount point named in another encoding shows as its text; the drive
@@ -181,7 +181,7 @@ private slots:
         runtime::DriveList drives(nullptr);
         QCOMPARE(drives.itemText(1), QString::fromUtf8("/media/中文"));
         drives.setCurrentIndex(1);
-        QCOMPARE(runtime::encodeFileName(drives.Drive()), QByteArray("/media/\xd6\xd0\xce\xc4"));
+        QCOMPARE(runtime::encodeFileName(drives.drive()), QByteArray("/media/\xd6\xd0\xce\xc4"));
         QCOMPARE(drives.driveHolding(gbk + QStringLiteral("/photos")), gbk);
     }
 
@@ -220,9 +220,9 @@ private slots:
         folders.stick(onRoot.path());
         runtime::DirList dirs(nullptr);
         dirs.setPath(inMemory.path());
-        QCOMPARE(dirs.Path(), inMemory.path());
+        QCOMPARE(dirs.path(), inMemory.path());
         dirs.setPath(onRoot.path());
-        QCOMPARE(dirs.Path(), onRoot.path());
+        QCOMPARE(dirs.path(), onRoot.path());
         QCOMPARE(folders.asked(inMemory.path()), 0);
         QCOMPARE(folders.asked(onRoot.path()), 0);
     }
@@ -240,13 +240,13 @@ private slots:
         folders.stick(stuck.path());
         runtime::DirList dirs(nullptr);
         dirs.setPath(other.path());
-        QSignalSpy changes(&dirs, &runtime::DirList::Change);
-        QSignalSpy notAnswering(&dirs, &runtime::DirList::NotAnswering);
+        QSignalSpy changes(&dirs, &runtime::DirList::pathChanged);
+        QSignalSpy notAnswering(&dirs, &runtime::DirList::notAnswering);
 
         QVERIFY_THROWS_EXCEPTION(runtime::Error, dirs.setPath(stuck.path()));
         QCOMPARE(notAnswering.count(), 1);
         QCOMPARE(notAnswering.at(0).at(0).toString(), stuck.path());
-        QCOMPARE(dirs.Path(), other.path());
+        QCOMPARE(dirs.path(), other.path());
         QCOMPARE(changes.count(), 0);
         // Another folder of the same volume waits for the same question.
         QVERIFY_THROWS_EXCEPTION(runtime::Error, dirs.setPath(stuck.filePath(QStringLiteral("inside"))));
@@ -259,7 +259,7 @@ private slots:
         folders.release();
         QTRY_COMPARE(folders.waiting(), 0);
         dirs.setPath(stuck.filePath(QStringLiteral("inside")));
-        QCOMPARE(dirs.Path(), stuck.filePath(QStringLiteral("inside")));
+        QCOMPARE(dirs.path(), stuck.filePath(QStringLiteral("inside")));
         QCOMPARE(changes.count(), 1);
         QCOMPARE(notAnswering.count(), 2);
     }

@@ -97,11 +97,11 @@ private slots:
     void timerIntervalZeroStops()
     {
         runtime::Timer timer;
-        QSignalSpy ticks(&timer, &runtime::Timer::Tick);
-        QCOMPARE(timer.Interval(), 0);
+        QSignalSpy ticks(&timer, &runtime::Timer::timeout);
+        QCOMPARE(timer.interval(), 0);
         QVERIFY(!timer.isRunning());
         timer.setInterval(5);
-        QCOMPARE(timer.Interval(), 5);
+        QCOMPARE(timer.interval(), 5);
         QVERIFY(ticks.wait(1000));
         timer.setInterval(0);
         QVERIFY(!timer.isRunning());
@@ -177,7 +177,7 @@ private slots:
     {
         runtime::Label label(QStringLiteral("<h1>x.exe"), nullptr);
         QCOMPARE(label.textFormat(), Qt::PlainText);
-        label.setCaption(QStringLiteral("<img src=a.png>  共有 1个字节"));
+        label.setText(QStringLiteral("<img src=a.png>  共有 1个字节"));
         QCOMPARE(label.textFormat(), Qt::PlainText);
         QCOMPARE(label.text(), QStringLiteral("<img src=a.png>  共有 1个字节"));
     }
@@ -230,7 +230,7 @@ private slots:
     {
         runtime::Timer timer;
         int ticks = 0;
-        connect(&timer, &runtime::Timer::Tick, this, [&] { ++ticks; });
+        connect(&timer, &runtime::Timer::timeout, this, [&] { ++ticks; });
         timer.setInterval(5);
         // Answer once the timer has ticked a few times inside the box's own
         // loop, or, should it never tick, once the watchdog's time is up.

@@ -92,7 +92,7 @@ private slots:
         refuseCreate = noTimerfd;
         refuseFromCall = 1;
         runtime::Timer timer;
-        QSignalSpy ticks(&timer, &runtime::Timer::Tick);
+        QSignalSpy ticks(&timer, &runtime::Timer::timeout);
         timer.setInterval(5);
         QCOMPARE(settimeCalls, noTimerfd ? 0 : 1);
         QVERIFY(timer.isRunning());
@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(ticks.count(), stoppedAt);
 
         int count = 0;
-        connect(&timer, &runtime::Timer::Tick, this, [&] { timer.setInterval(++count < 20 ? 1 : 0); });
+        connect(&timer, &runtime::Timer::timeout, this, [&] { timer.setInterval(++count < 20 ? 1 : 0); });
         timer.setInterval(1);
         QTRY_COMPARE_WITH_TIMEOUT(count, 20, testing::hangLimitMs(10000));
         QVERIFY(!timer.isRunning());
@@ -128,7 +128,7 @@ private slots:
         QFETCH(int, next);
         refuseFromCall = 2;
         runtime::Timer timer;
-        QSignalSpy ticks(&timer, &runtime::Timer::Tick);
+        QSignalSpy ticks(&timer, &runtime::Timer::timeout);
         timer.setInterval(2);
         QVERIFY(waitForTicks(ticks, 3));
         timer.setInterval(60000);
@@ -137,7 +137,7 @@ private slots:
 
         timer.setInterval(next);
         QCOMPARE(timer.isRunning(), next > 0);
-        QCOMPARE(timer.Interval(), next);
+        QCOMPARE(timer.interval(), next);
         if (next > 0) {
             // The refused 60 s count would tick after a minute; this one within milliseconds.
             QVERIFY(waitForTicks(ticks, 3));

@@ -4,7 +4,7 @@
 // twips, and the name a screen reader hears. The tests of the window and of
 // the screen densities both check against this one table.
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 
 #include <QList>
 #include <QRectF>
@@ -23,21 +23,21 @@ struct DesignedControl {
 inline const QList<DesignedControl> &designedMainWindowColumn()
 {
     static const QList<DesignedControl> controls{
-        {QStringLiteral("helpc"), QStringLiteral("帮助"), {8040, 0, 1212, 372}},
-        {QStringLiteral("Command4"), QStringLiteral("自动看图设置"), {8040, 360, 1212, 372}},
-        {QStringLiteral("Command5"), QStringLiteral("看图设置"), {8160, 1200, 1092, 372}},
-        {QStringLiteral("Command1"), QStringLiteral("查看剪贴板"), {8040, 1680, 1332, 372}},
-        {QStringLiteral("Command3"), QStringLiteral("选择文件格式"), {8040, 2160, 1332, 372}},
-        {QStringLiteral("Drive1"), QStringLiteral("驱动器"), {7800, 2640, 1692, 276}},
-        {QStringLiteral("Dir1"), QStringLiteral("目录"), {7800, 2880, 1692, 1500}},
-        {QStringLiteral("File1"), QStringLiteral("文件"), {7800, 4440, 1572, 2052}},
+        {QStringLiteral("helpButton"), QStringLiteral("帮助"), {8040, 0, 1212, 372}},
+        {QStringLiteral("slideshowIntervalButton"), QStringLiteral("自动看图设置"), {8040, 360, 1212, 372}},
+        {QStringLiteral("pictureFittingButton"), QStringLiteral("看图设置"), {8160, 1200, 1092, 372}},
+        {QStringLiteral("clipboardButton"), QStringLiteral("查看剪贴板"), {8040, 1680, 1332, 372}},
+        {QStringLiteral("filePatternButton"), QStringLiteral("选择文件格式"), {8040, 2160, 1332, 372}},
+        {QStringLiteral("driveList"), QStringLiteral("驱动器"), {7800, 2640, 1692, 276}},
+        {QStringLiteral("folderList"), QStringLiteral("目录"), {7800, 2880, 1692, 1500}},
+        {QStringLiteral("fileList"), QStringLiteral("文件"), {7800, 4440, 1572, 2052}},
     };
     return controls;
 }
 
 template <class C> [[nodiscard]] QRectF twipsOf(const C &control)
 {
-    return {control.Left(), control.Top(), control.Width(), control.Height()};
+    return {control.leftTwips(), control.topTwips(), control.widthTwips(), control.heightTwips()};
 }
 
 // A control of the main window by its designed name, and where it lies now.
@@ -46,18 +46,18 @@ struct PlacedControl {
     QRectF twips;
 };
 
-[[nodiscard]] inline PlacedControl placedControl(app::Form1 &f, const QString &name)
+[[nodiscard]] inline PlacedControl placedControl(app::MainWindow &f, const QString &name)
 {
     const std::map<QString, PlacedControl> controls{
-        {QStringLiteral("helpc"), {&f.helpc, twipsOf(f.helpc)}},
-        {QStringLiteral("Command4"), {&f.Command4, twipsOf(f.Command4)}},
-        {QStringLiteral("Command5"), {&f.Command5, twipsOf(f.Command5)}},
-        {QStringLiteral("Command1"), {&f.Command1, twipsOf(f.Command1)}},
-        {QStringLiteral("Command3"), {&f.Command3, twipsOf(f.Command3)}},
-        {QStringLiteral("Drive1"), {&f.Drive1, twipsOf(f.Drive1)}},
-        {QStringLiteral("Dir1"), {&f.Dir1, twipsOf(f.Dir1)}},
-        {QStringLiteral("File1"), {&f.File1, twipsOf(f.File1)}},
-        {QStringLiteral("Picture1"), {&f.Picture1, twipsOf(f.Picture1)}},
+        {QStringLiteral("helpButton"), {&f.helpButton, twipsOf(f.helpButton)}},
+        {QStringLiteral("slideshowIntervalButton"), {&f.slideshowIntervalButton, twipsOf(f.slideshowIntervalButton)}},
+        {QStringLiteral("pictureFittingButton"), {&f.pictureFittingButton, twipsOf(f.pictureFittingButton)}},
+        {QStringLiteral("clipboardButton"), {&f.clipboardButton, twipsOf(f.clipboardButton)}},
+        {QStringLiteral("filePatternButton"), {&f.filePatternButton, twipsOf(f.filePatternButton)}},
+        {QStringLiteral("driveList"), {&f.driveList, twipsOf(f.driveList)}},
+        {QStringLiteral("folderList"), {&f.folderList, twipsOf(f.folderList)}},
+        {QStringLiteral("fileList"), {&f.fileList, twipsOf(f.fileList)}},
+        {QStringLiteral("pane"), {&f.pane, twipsOf(f.pane)}},
     };
     return controls.at(name);
 }

@@ -103,8 +103,8 @@ TestContext::TestContext()
 TestContext::~TestContext()
 {
     // Close every window without questions so the next test starts clean.
-    for (auto id : {app::WindowId::Form2, app::WindowId::Form3, app::WindowId::Form6, app::WindowId::Form7,
-                    app::WindowId::Form1}) {
+    for (auto id : {state::WindowId::SettingsDialog, state::WindowId::TextViewer, state::WindowId::FullScreenViewer,
+                    state::WindowId::IntervalDialog, state::WindowId::MainWindow}) {
         if (QWidget *window = context.registry.existing(id)) {
             window->setAttribute(Qt::WA_DeleteOnClose, false);
             delete window;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/state/context.h"
 #include "runtime/messagebox.h"
 #include "runtime/platform.h"
+#include "state/context.h"
 
 #include <QImage>
 #include <QList>
@@ -70,7 +70,7 @@ public:
 struct TestContext {
     ScriptedMessageBoxes boxes;
     FakePlatform platform;
-    app::Context context{boxes, platform};
+    state::Context context{boxes, platform};
     TestContext();
     ~TestContext();
 };

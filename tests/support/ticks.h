@@ -17,7 +17,7 @@ namespace testing {
 {
     runtime::Timer probe;
     int ticks = 0;
-    QObject::connect(&probe, &runtime::Timer::Tick, &probe, [&ticks] { ++ticks; });
+    QObject::connect(&probe, &runtime::Timer::timeout, &probe, [&ticks] { ++ticks; });
     probe.setInterval(intervalMs);
     return QTest::qWaitFor([&ticks, count] { return ticks >= count; }, hangLimitMs(20000));
 }

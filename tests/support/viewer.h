@@ -5,18 +5,18 @@
 
 #include "app/windows.h"
 #include "support/fakes.h"
-#include "text/form3.h"
+#include "text/textviewer.h"
 
 namespace testing {
 
 struct ViewerProgram {
     ScriptedMessageBoxes boxes;
     FakePlatform platform;
-    app::Context context{boxes, platform};
+    state::Context context{boxes, platform};
     ViewerProgram() { app::registerWindows(context); }
     ~ViewerProgram()
     {
-        if (QWidget *window = context.registry.existing(app::WindowId::Form3)) {
+        if (QWidget *window = context.registry.existing(state::WindowId::TextViewer)) {
             window->setAttribute(Qt::WA_DeleteOnClose, false);
             delete window;
         }
@@ -24,13 +24,16 @@ struct ViewerProgram {
     ViewerProgram(const ViewerProgram &) = delete;
     ViewerProgram &operator=(const ViewerProgram &) = delete;
 
-    [[nodiscard]] text::Form3 *form() const { return context.registry.existingAs<text::Form3>(app::WindowId::Form3); }
-    // What the main window does with a clicked text file, before it shows the viewer.
-    text::Form3 *showFromMainWindow(const QString &path)
+    [[nodiscard]] text::TextViewer *form() const
     {
-        context.state.form1.filep = path;
-        text::Form3 *viewer = context.registry.ensureAs<text::Form3>(app::WindowId::Form3);
-        viewer->tt();
+        return context.registry.existingAs<text::TextViewer>(state::WindowId::TextViewer);
+    }
+    // What the main window does with a clicked text file, before it shows the viewer.
+    text::TextViewer *showFromMainWindow(const QString &path)
+    {
+        context.state.mainWindow.clickedPath = path;
+        text::TextViewer *viewer = context.registry.ensureAs<text::TextViewer>(state::WindowId::TextViewer);
+        viewer->loadClickedFile();
         return viewer;
     }
 };

@@ -1,7 +1,7 @@
 #include "app/windows.h"
 #include "runtime/convert.h"
 #include "support/fakes.h"
-#include "text/form3.h"
+#include "text/textviewer.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -18,8 +18,8 @@
 #include <utility>
 
 namespace mb = runtime::mb;
-using app::WindowId;
-using text::Form3;
+using state::WindowId;
+using text::TextViewer;
 
 namespace {
 
@@ -53,20 +53,20 @@ private:
 struct Viewer {
     testing::ScriptedMessageBoxes boxes;
     DialogPlatform platform;
-    app::Context context{boxes, platform};
+    state::Context context{boxes, platform};
     Viewer() { app::registerWindows(context); }
     ~Viewer()
     {
-        for (WindowId id : {WindowId::Form3, WindowId::Form7}) {
+        for (WindowId id : {WindowId::TextViewer, WindowId::IntervalDialog}) {
             if (QWidget *window = context.registry.existing(id)) {
                 window->setAttribute(Qt::WA_DeleteOnClose, false);
                 delete window;
             }
         }
     }
-    [[nodiscard]] Form3 *form() const { return context.registry.existingAs<Form3>(WindowId::Form3); }
-    [[nodiscard]] app::Form3Members &members() { return context.state.form3; }
-    [[nodiscard]] std::int32_t &readsec() { return context.state.module1.readsec; }
+    [[nodiscard]] TextViewer *form() const { return context.registry.existingAs<TextViewer>(WindowId::TextViewer); }
+    [[nodiscard]] state::TextViewerState &members() { return context.state.textViewer; }
+    [[nodiscard]] std::int32_t &readingSeconds() { return context.state.settings.readingSeconds; }
 };
 
 // Lets queued keys reach the text box.
@@ -105,15 +105,15 @@ class AutoReadingTest : public QObject {
     QString bookPath_;
 
     // The viewer as the main window leaves it: a long text loaded, shown, active.
-    Form3 *activeViewer()
+    TextViewer *activeViewer()
     {
-        viewer_->context.state.form1.filep = bookPath_;
-        Form3 *form = viewer_->context.registry.ensureAs<Form3>(WindowId::Form3);
+        viewer_->context.state.mainWindow.clickedPath = bookPath_;
+        TextViewer *form = viewer_->context.registry.ensureAs<TextViewer>(WindowId::TextViewer);
         // The viewer's own timer is held silent (for as long as this window
         // lives): the tests tick it by hand.
-        form->Timer1.blockSignals(true);
-        form->tt();
-        viewer_->context.registry.showModeless(WindowId::Form3);
+        form->readingTimer.blockSignals(true);
+        form->loadClickedFile();
+        viewer_->context.registry.showModeless(WindowId::TextViewer);
         if (!QTest::qWaitForWindowActive(form))
             return nullptr;
         return form;
@@ -140,7 +140,7 @@ private slots:
 
     void readingInterval_data()
     {
-        QTest::addColumn<int>("readsec");
+        QTest::addColumn<int>("readingSeconds");
         QTest::addColumn<int>("interval");
         QTest::newRow("not set") << 0 << 0;
         QTest::newRow("negative stops too") << -7 << 0;
@@ -152,15 +152,15 @@ private slots:
 
     void readingInterval()
     {
-        QFETCH(int, readsec);
+        QFETCH(int, readingSeconds);
         QFETCH(int, interval);
-        QCOMPARE(text::readingInterval(readsec), interval);
+        QCOMPARE(text::readingInterval(readingSeconds), interval);
     }
 
     void toggleStartsAndStops_data()
     {
-        QTest::addColumn<int>("readsec");
-        QTest::addColumn<int>("readsecWhenOn");
+        QTest::addColumn<int>("readingSeconds");
+        QTest::addColumn<int>("readingSecondsWhenOn");
         QTest::addColumn<int>("interval");
         QTest::newRow("not set becomes 2") << 0 << 2 << 2000;
         QTest::newRow("negative becomes 2") << -3 << 2 << 2000;
@@ -171,57 +171,57 @@ private slots:
 
     void toggleStartsAndStops()
     {
-        QFETCH(int, readsec);
-        QFETCH(int, readsecWhenOn);
+        QFETCH(int, readingSeconds);
+        QFETCH(int, readingSecondsWhenOn);
         QFETCH(int, interval);
-        Form3 *form = activeViewer();
+        TextViewer *form = activeViewer();
         QVERIFY(form);
-        viewer_->readsec() = readsec;
+        viewer_->readingSeconds() = readingSeconds;
 
-        form->Command5.click();
-        QCOMPARE(viewer_->readsec(), readsecWhenOn);
-        QCOMPARE(viewer_->members().gg, runtime::True);
-        QCOMPARE(form->Timer1.Interval(), interval);
-        QVERIFY(form->Timer1.isRunning());
-        QCOMPARE(form->Command5.Caption(), QStringLiteral("停止看书"));
-        QCOMPARE(QApplication::focusWidget(), &form->text1);
+        form->autoReadingButton.click();
+        QCOMPARE(viewer_->readingSeconds(), readingSecondsWhenOn);
+        QCOMPARE(viewer_->members().autoReading, true);
+        QCOMPARE(form->readingTimer.interval(), interval);
+        QVERIFY(form->readingTimer.isRunning());
+        QCOMPARE(form->autoReadingButton.text(), QStringLiteral("停止看书"));
+        QCOMPARE(QApplication::focusWidget(), &form->textBox);
         deliverQueuedKeys();
-        QCOMPARE(caretLine(form->text1), 0);
+        QCOMPARE(caretLine(form->textBox), 0);
 
-        form->Command5.click();
-        QCOMPARE(viewer_->members().gg, runtime::False);
-        QCOMPARE(form->Timer1.Interval(), 0);
-        QVERIFY(!form->Timer1.isRunning());
-        QCOMPARE(form->Command5.Caption(), QStringLiteral("自动看书"));
-        QCOMPARE(viewer_->readsec(), readsecWhenOn);
-        QCOMPARE(QApplication::focusWidget(), &form->text1);
+        form->autoReadingButton.click();
+        QCOMPARE(viewer_->members().autoReading, false);
+        QCOMPARE(form->readingTimer.interval(), 0);
+        QVERIFY(!form->readingTimer.isRunning());
+        QCOMPARE(form->autoReadingButton.text(), QStringLiteral("自动看书"));
+        QCOMPARE(viewer_->readingSeconds(), readingSecondsWhenOn);
+        QCOMPARE(QApplication::focusWidget(), &form->textBox);
     }
 
     void lineModeMovesCaretOneLinePerTick()
     {
-        Form3 *form = activeViewer();
+        TextViewer *form = activeViewer();
         QVERIFY(form);
-        viewer_->readsec() = 3;
-        form->Command5_Click();
-        const QScrollBar *scroll = form->text1.verticalScrollBar();
+        viewer_->readingSeconds() = 3;
+        form->toggleAutoReading();
+        const QScrollBar *scroll = form->textBox.verticalScrollBar();
         QCOMPARE(scroll->value(), 0);
         for (int line = 1; line <= 60; ++line) {
             // Wherever the reader left the focus, the key goes to the text.
             if (line % 10 == 0)
-                form->Command6.setFocus();
-            form->Timer1_Timer();
-            QTRY_COMPARE(caretLine(form->text1), line);
-            QCOMPARE(form->Timer1.Interval(), 3000);
+                form->saveButton.setFocus();
+            form->readOn();
+            QTRY_COMPARE(caretLine(form->textBox), line);
+            QCOMPARE(form->readingTimer.interval(), 3000);
         }
         // The caret has left the first screenful: the text scrolled with it.
         QVERIFY(scroll->value() > 0);
         QCOMPARE(form->windowTitle(), bookPath_);
-        QCOMPARE(viewer_->members().sj, 0);
+        QCOMPARE(viewer_->members().pageMillis, 0);
     }
 
     void pageModeCountsSecondsAndTurnsPage_data()
     {
-        QTest::addColumn<int>("readsec");
+        QTest::addColumn<int>("readingSeconds");
         QTest::addColumn<int>("turningTick");
         QTest::newRow("41: page after 42 s") << 41 << 21;
         QTest::newRow("42: 42 s is not more than 42 s") << 42 << 22;
@@ -230,74 +230,74 @@ private slots:
 
     void pageModeCountsSecondsAndTurnsPage()
     {
-        QFETCH(int, readsec);
+        QFETCH(int, readingSeconds);
         QFETCH(int, turningTick);
-        Form3 *form = activeViewer();
+        TextViewer *form = activeViewer();
         QVERIFY(form);
-        viewer_->readsec() = readsec;
-        form->Command5_Click();
+        viewer_->readingSeconds() = readingSeconds;
+        form->toggleAutoReading();
         for (int tick = 1; tick < turningTick; ++tick) {
-            form->Timer1_Timer();
+            form->readOn();
             QCOMPARE(form->windowTitle(), pageCaption(2 * tick));
-            QCOMPARE(viewer_->members().sj, 2000 * tick);
-            QCOMPARE(form->Timer1.Interval(), 2000);
+            QCOMPARE(viewer_->members().pageMillis, 2000 * tick);
+            QCOMPARE(form->readingTimer.interval(), 2000);
         }
         deliverQueuedKeys();
-        QCOMPARE(caretLine(form->text1), 0);
-        QCOMPARE(form->text1.verticalScrollBar()->value(), 0);
+        QCOMPARE(caretLine(form->textBox), 0);
+        QCOMPARE(form->textBox.verticalScrollBar()->value(), 0);
 
-        form->Command2.setFocus();
-        form->Timer1_Timer();
+        form->closeButton.setFocus();
+        form->readOn();
         QCOMPARE(form->windowTitle(), pageCaption(2 * turningTick));
-        QCOMPARE(viewer_->members().sj, 0);
-        QTRY_VERIFY(caretLine(form->text1) > 1);
-        QVERIFY(form->text1.verticalScrollBar()->value() > 0);
-        const int afterOnePage = caretLine(form->text1);
+        QCOMPARE(viewer_->members().pageMillis, 0);
+        QTRY_VERIFY(caretLine(form->textBox) > 1);
+        QVERIFY(form->textBox.verticalScrollBar()->value() > 0);
+        const int afterOnePage = caretLine(form->textBox);
 
-        form->Timer1_Timer();
+        form->readOn();
         QCOMPARE(form->windowTitle(), QStringLiteral("查看文件  2"));
-        QCOMPARE(viewer_->members().sj, 2000);
+        QCOMPARE(viewer_->members().pageMillis, 2000);
         deliverQueuedKeys();
-        QCOMPARE(caretLine(form->text1), afterOnePage);
+        QCOMPARE(caretLine(form->textBox), afterOnePage);
     }
 
     void firstPageTickAfterLineModeAddsOldInterval()
     {
-        Form3 *form = activeViewer();
+        TextViewer *form = activeViewer();
         QVERIFY(form);
-        viewer_->readsec() = 3;
-        form->Command5_Click();
-        viewer_->readsec() = 41;
-        form->Timer1_Timer();
-        QCOMPARE(viewer_->members().sj, 3000);
+        viewer_->readingSeconds() = 3;
+        form->toggleAutoReading();
+        viewer_->readingSeconds() = 41;
+        form->readOn();
+        QCOMPARE(viewer_->members().pageMillis, 3000);
         QCOMPARE(form->windowTitle(), pageCaption(3));
-        QCOMPARE(form->Timer1.Interval(), 2000);
-        form->Timer1_Timer();
-        QCOMPARE(viewer_->members().sj, 5000);
+        QCOMPARE(form->readingTimer.interval(), 2000);
+        form->readOn();
+        QCOMPARE(viewer_->members().pageMillis, 5000);
         QCOMPARE(form->windowTitle(), pageCaption(5));
     }
 
     void switchingOffKeepsCountAndCaption()
     {
-        Form3 *form = activeViewer();
+        TextViewer *form = activeViewer();
         QVERIFY(form);
-        viewer_->readsec() = 41;
-        form->Command5_Click();
-        form->Timer1_Timer();
-        form->Timer1_Timer();
-        form->Command5_Click();
+        viewer_->readingSeconds() = 41;
+        form->toggleAutoReading();
+        form->readOn();
+        form->readOn();
+        form->toggleAutoReading();
         QCOMPARE(form->windowTitle(), pageCaption(4));
-        QCOMPARE(viewer_->members().sj, 4000);
-        form->Command5_Click();
-        form->Timer1_Timer();
-        QCOMPARE(viewer_->members().sj, 6000);
+        QCOMPARE(viewer_->members().pageMillis, 4000);
+        form->toggleAutoReading();
+        form->readOn();
+        QCOMPARE(viewer_->members().pageMillis, 6000);
         QCOMPARE(form->windowTitle(), pageCaption(6));
     }
 
     void inactiveViewerSendsAndCountsNothing_data()
     {
-        QTest::addColumn<int>("readsec");
-        QTest::addColumn<int>("readsecMeanwhile");
+        QTest::addColumn<int>("readingSeconds");
+        QTest::addColumn<int>("readingSecondsMeanwhile");
         QTest::addColumn<int>("intervalMeanwhile");
         QTest::newRow("line mode") << 3 << 4 << 4000;
         QTest::newRow("line mode turned page mode") << 3 << 41 << 2000;
@@ -306,17 +306,17 @@ private slots:
 
     void inactiveViewerSendsAndCountsNothing()
     {
-        QFETCH(int, readsec);
-        QFETCH(int, readsecMeanwhile);
+        QFETCH(int, readingSeconds);
+        QFETCH(int, readingSecondsMeanwhile);
         QFETCH(int, intervalMeanwhile);
-        Form3 *form = activeViewer();
+        TextViewer *form = activeViewer();
         QVERIFY(form);
-        viewer_->readsec() = readsec;
-        form->Command5_Click();
-        form->Timer1_Timer();
+        viewer_->readingSeconds() = readingSeconds;
+        form->toggleAutoReading();
+        form->readOn();
         deliverQueuedKeys();
-        const int lineBefore = caretLine(form->text1);
-        const std::int32_t countBefore = viewer_->members().sj;
+        const int lineBefore = caretLine(form->textBox);
+        const std::int32_t countBefore = viewer_->members().pageMillis;
         const QString captionBefore = form->windowTitle();
 
         // The reader turns to another window with a text of its own.
@@ -326,154 +326,154 @@ private slots:
         other.show();
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
-        QTRY_COMPARE(viewer_->members().ff, runtime::False);
+        QTRY_COMPARE(viewer_->members().activeWithoutPrompt, false);
         QCOMPARE(QApplication::focusWidget(), &other);
-        viewer_->readsec() = readsecMeanwhile;
+        viewer_->readingSeconds() = readingSecondsMeanwhile;
 
-        form->Timer1_Timer();
+        form->readOn();
         deliverQueuedKeys();
-        QCOMPARE(caretLine(form->text1), lineBefore);
+        QCOMPARE(caretLine(form->textBox), lineBefore);
         QCOMPARE(caretLine(other), 0);
-        QCOMPARE(viewer_->members().sj, countBefore);
+        QCOMPARE(viewer_->members().pageMillis, countBefore);
         QCOMPARE(form->windowTitle(), captionBefore);
-        QCOMPARE(form->Timer1.Interval(), intervalMeanwhile);
-        QVERIFY(form->Timer1.isRunning());
+        QCOMPARE(form->readingTimer.interval(), intervalMeanwhile);
+        QVERIFY(form->readingTimer.isRunning());
 
         // Back in the viewer, reading goes on where it stood.
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
-        QTRY_COMPARE(viewer_->members().ff, runtime::True);
-        form->Timer1_Timer();
-        if (readsecMeanwhile <= 40)
-            QTRY_COMPARE(caretLine(form->text1), lineBefore + 1);
+        QTRY_COMPARE(viewer_->members().activeWithoutPrompt, true);
+        form->readOn();
+        if (readingSecondsMeanwhile <= 40)
+            QTRY_COMPARE(caretLine(form->textBox), lineBefore + 1);
         else
-            QCOMPARE(viewer_->members().sj, countBefore + 2000);
+            QCOMPARE(viewer_->members().pageMillis, countBefore + 2000);
     }
 
-    void readsecZeroWhileOnStopsTheTimer()
+    void readingSecondsZeroWhileOnStopsTheTimer()
     {
-        Form3 *form = activeViewer();
+        TextViewer *form = activeViewer();
         QVERIFY(form);
-        viewer_->readsec() = 5;
-        form->Command5_Click();
-        viewer_->readsec() = 0;
-        form->Timer1_Timer();
-        QCOMPARE(form->Timer1.Interval(), 0);
-        QVERIFY(!form->Timer1.isRunning());
-        QCOMPARE(viewer_->members().gg, runtime::True);
-        QCOMPARE(form->Command5.Caption(), QStringLiteral("停止看书"));
+        viewer_->readingSeconds() = 5;
+        form->toggleAutoReading();
+        viewer_->readingSeconds() = 0;
+        form->readOn();
+        QCOMPARE(form->readingTimer.interval(), 0);
+        QVERIFY(!form->readingTimer.isRunning());
+        QCOMPARE(viewer_->members().autoReading, true);
+        QCOMPARE(form->autoReadingButton.text(), QStringLiteral("停止看书"));
 
-        form->Command5_Click();
-        QCOMPARE(viewer_->members().gg, runtime::False);
-        QCOMPARE(form->Command5.Caption(), QStringLiteral("自动看书"));
-        form->Command5_Click();
-        QCOMPARE(viewer_->readsec(), 2);
-        QCOMPARE(form->Timer1.Interval(), 2000);
-        QCOMPARE(form->Command5.Caption(), QStringLiteral("停止看书"));
+        form->toggleAutoReading();
+        QCOMPARE(viewer_->members().autoReading, false);
+        QCOMPARE(form->autoReadingButton.text(), QStringLiteral("自动看书"));
+        form->toggleAutoReading();
+        QCOMPARE(viewer_->readingSeconds(), 2);
+        QCOMPARE(form->readingTimer.interval(), 2000);
+        QCOMPARE(form->autoReadingButton.text(), QStringLiteral("停止看书"));
     }
 
     void closingTheViewerEndsAutoReading_data()
     {
-        QTest::addColumn<int>("readsec");
+        QTest::addColumn<int>("readingSeconds");
         QTest::addColumn<int>("interval");
         QTest::addColumn<QString>("how");
-        for (const auto &[readsec, interval] : {std::pair{3, 3000}, std::pair{41, 2000}}) {
-            const QByteArray mode = readsec > 40 ? "page mode, " : "line mode, ";
+        for (const auto &[readingSeconds, interval] : {std::pair{3, 3000}, std::pair{41, 2000}}) {
+            const QByteArray mode = readingSeconds > 40 ? "page mode, " : "line mode, ";
             for (const char *how : {"关闭文件", "close box", "unloaded by the program"})
-                QTest::newRow((mode + how).constData()) << readsec << interval << QString::fromUtf8(how);
+                QTest::newRow((mode + how).constData()) << readingSeconds << interval << QString::fromUtf8(how);
         }
     }
 
     void closingTheViewerEndsAutoReading()
     {
-        QFETCH(int, readsec);
+        QFETCH(int, readingSeconds);
         QFETCH(int, interval);
         QFETCH(QString, how);
-        Form3 *form = activeViewer();
+        TextViewer *form = activeViewer();
         QVERIFY(form);
-        viewer_->readsec() = readsec;
-        form->Command5_Click();
-        QCOMPARE(viewer_->members().gg, runtime::True);
+        viewer_->readingSeconds() = readingSeconds;
+        form->toggleAutoReading();
+        QCOMPARE(viewer_->members().autoReading, true);
         if (how == QStringLiteral("关闭文件"))
-            form->Command2.click();
+            form->closeButton.click();
         else if (how == QLatin1String("close box"))
             QVERIFY(form->close());
         else
-            QVERIFY(viewer_->context.registry.unload(WindowId::Form3));
+            QVERIFY(viewer_->context.registry.unload(WindowId::TextViewer));
         QTRY_VERIFY(!viewer_->form());
-        QCOMPARE(viewer_->members().gg, runtime::False);
+        QCOMPARE(viewer_->members().autoReading, false);
 
         // The reopened viewer starts reading with one press.
         form = activeViewer();
         QVERIFY(form);
-        QCOMPARE(form->Timer1.Interval(), 0);
-        QCOMPARE(form->Command5.Caption(), QStringLiteral("自动看书"));
-        form->Command5.click();
-        QCOMPARE(viewer_->members().gg, runtime::True);
-        QCOMPARE(form->Timer1.Interval(), interval);
-        QCOMPARE(form->Command5.Caption(), QStringLiteral("停止看书"));
+        QCOMPARE(form->readingTimer.interval(), 0);
+        QCOMPARE(form->autoReadingButton.text(), QStringLiteral("自动看书"));
+        form->autoReadingButton.click();
+        QCOMPARE(viewer_->members().autoReading, true);
+        QCOMPARE(form->readingTimer.interval(), interval);
+        QCOMPARE(form->autoReadingButton.text(), QStringLiteral("停止看书"));
     }
 
     void timeSettingsOpensIntervalDialogInReadingMode()
     {
-        Form3 *form = activeViewer();
+        TextViewer *form = activeViewer();
         QVERIFY(form);
-        int modeSeen = -1;
-        viewer_->context.registry.setFactory(WindowId::Form7, [this, &modeSeen] {
+        std::optional<state::IntervalTarget> modeSeen;
+        viewer_->context.registry.setFactory(WindowId::IntervalDialog, [this, &modeSeen] {
             return new FakeIntervalDialog([this, &modeSeen] {
-                modeSeen = viewer_->members().f7;
-                viewer_->readsec() = 50;
+                modeSeen = viewer_->members().intervalTarget;
+                viewer_->readingSeconds() = 50;
             });
         });
-        viewer_->readsec() = 3;
-        form->Command5_Click();
+        viewer_->readingSeconds() = 3;
+        form->toggleAutoReading();
 
-        form->Command4.click();
-        QCOMPARE(modeSeen, 2);
-        QCOMPARE(viewer_->members().f7, std::int16_t(0));
-        QCOMPARE(viewer_->readsec(), 50);
+        form->readingIntervalButton.click();
+        QCOMPARE(modeSeen, state::IntervalTarget::Reading);
+        QCOMPARE(viewer_->members().intervalTarget, state::IntervalTarget::Slideshow);
+        QCOMPARE(viewer_->readingSeconds(), 50);
         // The running reading takes the new interval up at its next tick.
-        QCOMPARE(form->Timer1.Interval(), 3000);
+        QCOMPARE(form->readingTimer.interval(), 3000);
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
-        QTRY_COMPARE(viewer_->members().ff, runtime::True);
-        form->Timer1_Timer();
-        QCOMPARE(viewer_->members().sj, 3000);
-        QCOMPARE(form->Timer1.Interval(), 2000);
+        QTRY_COMPARE(viewer_->members().activeWithoutPrompt, true);
+        form->readOn();
+        QCOMPARE(viewer_->members().pageMillis, 3000);
+        QCOMPARE(form->readingTimer.interval(), 2000);
     }
 
     void ticksDuringOwnPromptsSendNothing_data()
     {
-        QTest::addColumn<int>("readsec");
+        QTest::addColumn<int>("readingSeconds");
         QTest::addColumn<int>("interval");
         QTest::addColumn<QString>("where");
         const std::pair<int, int> modes[] = {{3, 3000}, {41, 2000}};
-        for (const auto &[readsec, interval] : modes) {
-            const QByteArray mode = readsec > 40 ? "page mode, " : "line mode, ";
+        for (const auto &[readingSeconds, interval] : modes) {
+            const QByteArray mode = readingSeconds > 40 ? "page mode, " : "line mode, ";
             for (const char *where :
                  {"save prompt at close", "save prompt at open", "open-file dialog", "save prompt of a new file"})
-                QTest::newRow((mode + where).constData()) << readsec << interval << QString::fromLatin1(where);
+                QTest::newRow((mode + where).constData()) << readingSeconds << interval << QString::fromLatin1(where);
         }
     }
 
     void ticksDuringOwnPromptsSendNothing()
     {
-        QFETCH(int, readsec);
+        QFETCH(int, readingSeconds);
         QFETCH(int, interval);
         QFETCH(QString, where);
-        Form3 *form = activeViewer();
+        TextViewer *form = activeViewer();
         QVERIFY(form);
-        viewer_->readsec() = readsec;
-        form->Command5_Click();
+        viewer_->readingSeconds() = readingSeconds;
+        form->toggleAutoReading();
         const bool edited = where != QLatin1String("open-file dialog");
         if (edited)
-            QTest::keyClicks(&form->text1, QStringLiteral("x"));
-        QCOMPARE(QApplication::focusWidget(), &form->text1);
+            QTest::keyClicks(&form->textBox, QStringLiteral("x"));
+        QCOMPARE(QApplication::focusWidget(), &form->textBox);
 
-        std::optional<std::int16_t> activeDuringWait;
+        std::optional<bool> activeDuringWait;
         const auto tickWhileWaiting = [&] {
-            activeDuringWait = viewer_->members().ff;
-            form->Timer1_Timer();
+            activeDuringWait = viewer_->members().activeWithoutPrompt;
+            form->readOn();
         };
         viewer_->boxes.whileShown = [&](const testing::ScriptedMessageBoxes::Shown &) { tickWhileWaiting(); };
         viewer_->platform.whileChoosing = tickWhileWaiting;
@@ -482,17 +482,17 @@ private slots:
         if (where == QLatin1String("save prompt at close"))
             QVERIFY(!form->close());
         else if (where == QLatin1String("save prompt of a new file"))
-            form->tt();
+            form->loadClickedFile();
         else
-            form->Command1_Click();
+            form->openFile();
 
-        QCOMPARE(activeDuringWait, std::optional<std::int16_t>(runtime::False));
+        QCOMPARE(activeDuringWait, std::optional<bool>(false));
         deliverQueuedKeys();
-        QCOMPARE(caretLine(form->text1), 0);
-        QCOMPARE(viewer_->members().sj, 0);
+        QCOMPARE(caretLine(form->textBox), 0);
+        QCOMPARE(viewer_->members().pageMillis, 0);
         QCOMPARE(form->windowTitle(), bookPath_);
-        QCOMPARE(form->Timer1.Interval(), interval);
-        QCOMPARE(viewer_->members().ff, runtime::True);
+        QCOMPARE(form->readingTimer.interval(), interval);
+        QCOMPARE(viewer_->members().activeWithoutPrompt, true);
     }
 };
 

@@ -90,7 +90,7 @@ constexpr int SaveRefusedForOwner = 2;
 int saveInChild(TextControl &control, const QString &path)
 {
     try {
-        control.SaveFile(path, PlainTextFile);
+        control.saveFile(path, PlainTextFile);
         return SaveSucceeded;
     } catch (const runtime::Error &error) {
         return error.message().contains(QStringLiteral("其他用户")) ? SaveRefusedForOwner : SaveFailed;
@@ -132,7 +132,7 @@ class TextControlTest : public QObject {
     QString loaded(const QString &name, const QByteArray &bytes, int fileType = PlainTextFile)
     {
         const QString path = fixture(name, bytes);
-        control_->LoadFile(path, fileType);
+        control_->loadFile(path, fileType);
         return path;
     }
 
@@ -181,7 +181,7 @@ private slots:
         const QString path = loaded(QStringLiteral("file.txt"), bytes);
         QCOMPARE(control_->encoding().codec.toUpper(), codec.toUpper());
 
-        control_->SaveFile(path, PlainTextFile);
+        control_->saveFile(path, PlainTextFile);
         QCOMPARE(readAll(path).toHex(' '), bytes.toHex(' '));
 
         QTextCursor edit = control_->document()->find(testing::EditMarker);
@@ -192,7 +192,7 @@ private slots:
         }
         QVERIFY(!edit.isNull());
         edit.insertText(testing::EditTyped);
-        control_->SaveFile(path, PlainTextFile);
+        control_->saveFile(path, PlainTextFile);
         QCOMPARE(readAll(path).toHex(' '), (head + typedAsWritten + tail).toHex(' '));
     }
 
@@ -204,21 +204,21 @@ private slots:
         control_->show();
         placeCursor(*control_, 3); // after "b"
         QTest::keyClick(control_.get(), Qt::Key_Return);
-        control_->SaveFile(path, PlainTextFile);
+        control_->saveFile(path, PlainTextFile);
         QCOMPARE(readAll(path), QByteArray("a\r\nb\n\nc\rd\n"));
 
         placeCursor(*control_, 5); // the start of "c"
         QTest::keyClick(control_.get(), Qt::Key_Backspace);
-        control_->SaveFile(path, PlainTextFile);
+        control_->saveFile(path, PlainTextFile);
         QCOMPARE(readAll(path), QByteArray("a\r\nb\nc\rd\n"));
 
         placeCursor(*control_, 2); // the start of "b"
         QTest::keyClick(control_.get(), Qt::Key_Backspace);
-        control_->SaveFile(path, PlainTextFile);
+        control_->saveFile(path, PlainTextFile);
         QCOMPARE(readAll(path), QByteArray("ab\nc\rd\n"));
 
         control_->undo();
-        control_->SaveFile(path, PlainTextFile);
+        control_->saveFile(path, PlainTextFile);
         QCOMPARE(readAll(path), QByteArray("a\r\nb\nc\rd\n"));
     }
 
@@ -231,10 +231,10 @@ private slots:
         QVERIFY(!control_->textCursor().charFormat().properties().isEmpty());
         const QByteArray next("x\ny\nz\n");
         const QString path = loaded(QStringLiteral("next.txt"), next);
-        control_->SaveFile(path, PlainTextFile);
+        control_->saveFile(path, PlainTextFile);
         QCOMPARE(readAll(path), next);
         control_->setText(QStringLiteral("p\nq\n"));
-        control_->SaveFile(path, PlainTextFile);
+        control_->saveFile(path, PlainTextFile);
         QCOMPARE(readAll(path), QByteArray("p\nq\n"));
     }
 
@@ -244,8 +244,8 @@ private slots:
         control_->show();
         placeCursor(*control_, 1);
         QTest::keyClick(control_.get(), Qt::Key_Return, Qt::ShiftModifier);
-        QCOMPARE(control_->Text(), QStringLiteral("a\nb\ncd\n"));
-        control_->SaveFile(path, PlainTextFile);
+        QCOMPARE(control_->text(), QStringLiteral("a\nb\ncd\n"));
+        control_->saveFile(path, PlainTextFile);
         QCOMPARE(readAll(path), QByteArray("a\r\nb\r\ncd\r\n"));
     }
 
@@ -256,15 +256,15 @@ private slots:
         loaded(QStringLiteral("chars.txt"), "a\xC2\xA0"
                                             "b\xE2\x80\xA8"
                                             "c\r\nd");
-        QCOMPARE(control_->Text(), QString::fromUtf8("a\u00A0b\u2028c\nd"));
+        QCOMPARE(control_->text(), QString::fromUtf8("a\u00A0b\u2028c\nd"));
     }
 
     void assignedTextTakesTheFilesLineBreaks()
     {
         const QString path = loaded(QStringLiteral("crlf.txt"), "one\r\ntwo\r\n");
         control_->setText(QStringLiteral("x\ny\n"));
-        QCOMPARE(control_->Text(), QStringLiteral("x\ny\n"));
-        control_->SaveFile(path, PlainTextFile);
+        QCOMPARE(control_->text(), QStringLiteral("x\ny\n"));
+        control_->saveFile(path, PlainTextFile);
         QCOMPARE(readAll(path), QByteArray("x\r\ny\r\n"));
     }
 
@@ -273,12 +273,12 @@ private slots:
         const QByteArray original("\xD6\xD0\xCE\xC4\r\n");
         const QString path = loaded(QStringLiteral("gbk.txt"), original);
         insertAt(*control_, 1, QString::fromUtf8("😀"));
-        control_->SaveFile(path, PlainTextFile);
+        control_->saveFile(path, PlainTextFile);
         QCOMPARE(readAll(path), QByteArray("\xD6\xD0\x94\x39\xFC\x36\xCE\xC4\r\n"));
 
-        control_->LoadFile(path, PlainTextFile);
-        QCOMPARE(control_->Text(), QString::fromUtf8("中😀文\n"));
-        control_->SaveFile(path, PlainTextFile);
+        control_->loadFile(path, PlainTextFile);
+        QCOMPARE(control_->text(), QString::fromUtf8("中😀文\n"));
+        control_->saveFile(path, PlainTextFile);
         QCOMPARE(readAll(path), QByteArray("\xD6\xD0\x94\x39\xFC\x36\xCE\xC4\r\n"));
     }
 
@@ -290,7 +290,7 @@ private slots:
         const QString path = loaded(QStringLiteral("koi8.txt"), original);
         QCOMPARE(control_->encoding().codec, QByteArray("KOI8-R"));
         insertAt(*control_, 0, QString::fromUtf8("字"));
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, control_->SaveFile(path, PlainTextFile));
+        QVERIFY_THROWS_EXCEPTION(runtime::Error, control_->saveFile(path, PlainTextFile));
         QCOMPARE(readAll(path), original);
     }
 
@@ -310,7 +310,7 @@ private slots:
         QFETCH(int, fileType);
         QFETCH(QString, text);
         loaded(QStringLiteral("doc.rtf"), "{\\rtf1\\ansi\\ansicpg936 Hello\\par \\'d6\\'d0\\'ce\\'c4\\par}", fileType);
-        QCOMPARE(control_->Text(), text);
+        QCOMPARE(control_->text(), text);
     }
 
     // A rich-text file read as its text stays as it is on an unedited save:
@@ -320,11 +320,11 @@ private slots:
         const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 x;}}\\f0 \\'d6\\'d0"
                                "{\\super\\chftn}{\\footnote \\'ce\\'c4}{\\pict\\pngblip 89504e47}\\par}";
         const QString path = loaded(QStringLiteral("doc.rtf"), rtf, RichTextFile);
-        QCOMPARE(control_->Text(), QString::fromUtf8("中[1]\n[脚注]\n文\n"));
+        QCOMPARE(control_->text(), QString::fromUtf8("中[1]\n[脚注]\n文\n"));
         QVERIFY(!control_->savingReplacesRichText());
-        control_->SaveFile(path, PlainTextFile);
+        control_->saveFile(path, PlainTextFile);
         QCOMPARE(readAll(path), rtf);
-        control_->SaveFile(path, PlainTextFile);
+        control_->saveFile(path, PlainTextFile);
         QCOMPARE(readAll(path), rtf);
     }
 
@@ -334,7 +334,7 @@ private slots:
             QStringLiteral("doc.rtf"),
             "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 x;}}\\f0 \\'d6\\'d0\\par b\\tab c}", RichTextFile);
         insertAt(*control_, 0, QStringLiteral("x"));
-        control_->SaveFile(path, PlainTextFile);
+        control_->saveFile(path, PlainTextFile);
         QCOMPARE(readAll(path), QByteArray("x\xE4\xB8\xAD\nb\tc"));
     }
 
@@ -360,7 +360,7 @@ private slots:
         if (step.startsWith(QStringLiteral("edit")))
             insertAt(*control_, 0, QStringLiteral("x"));
         if (step == QStringLiteral("edit and save"))
-            control_->SaveFile(path, PlainTextFile);
+            control_->saveFile(path, PlainTextFile);
         if (step == QStringLiteral("replace")) {
             QVERIFY(QFile::remove(path));
             fixture(QStringLiteral("doc.rtf"), "{\\rtf1 other}");
@@ -373,8 +373,8 @@ private slots:
     void plainFileWithTheDefaultTypeIsPlainText()
     {
         const QString path = loaded(QStringLiteral("gbk.txt"), "\xD6\xD0\xCE\xC4\r\n", RichTextFile);
-        QCOMPARE(control_->Text(), QString::fromUtf8("中文\n"));
-        control_->SaveFile(path, PlainTextFile);
+        QCOMPARE(control_->text(), QString::fromUtf8("中文\n"));
+        control_->saveFile(path, PlainTextFile);
         QCOMPARE(readAll(path), QByteArray("\xD6\xD0\xCE\xC4\r\n"));
     }
 
@@ -392,10 +392,10 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(int, fileType);
-        QSignalSpy changes(control_.get(), &TextControl::Change);
+        QSignalSpy changes(control_.get(), &TextControl::contentChanged);
         const QString path = loaded(QStringLiteral("f.txt"), bytes, fileType);
         QCOMPARE(changes.count(), 1);
-        QCOMPARE(control_->FileName(), path);
+        QCOMPARE(control_->fileName(), path);
         QVERIFY(!control_->document()->isUndoAvailable());
     }
 
@@ -403,7 +403,7 @@ private slots:
     {
         loaded(QStringLiteral("f.txt"), "abc\n");
         control_->show();
-        QSignalSpy changes(control_.get(), &TextControl::Change);
+        QSignalSpy changes(control_.get(), &TextControl::contentChanged);
         QTest::keyClicks(control_.get(), "xy");
         QCOMPARE(changes.count(), 2);
         control_->setText(QStringLiteral("new"));
@@ -425,12 +425,12 @@ private slots:
         QFETCH(int, fileType);
         QVERIFY(QDir(tmp_->path()).mkdir(QStringLiteral("folder")));
         const QString good = loaded(QStringLiteral("good.txt"), "kept\n");
-        QSignalSpy changes(control_.get(), &TextControl::Change);
+        QSignalSpy changes(control_.get(), &TextControl::contentChanged);
         QVERIFY_THROWS_EXCEPTION(runtime::Error,
-                                 control_->LoadFile(name.isEmpty() ? QString() : pathOf(name), fileType));
+                                 control_->loadFile(name.isEmpty() ? QString() : pathOf(name), fileType));
         QCOMPARE(changes.count(), 0);
-        QCOMPARE(control_->Text(), QStringLiteral("kept\n"));
-        QCOMPARE(control_->FileName(), good);
+        QCOMPARE(control_->text(), QStringLiteral("kept\n"));
+        QCOMPARE(control_->fileName(), good);
         QVERIFY(!QApplication::overrideCursor());
     }
 
@@ -442,20 +442,20 @@ private slots:
         QVERIFY(huge.open(QIODevice::WriteOnly));
         QVERIFY(huge.resize((qint64(1) << 30) + 1)); // sparse: no disk space used
         huge.close();
-        QSignalSpy changes(control_.get(), &TextControl::Change);
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, control_->LoadFile(huge.fileName(), PlainTextFile));
+        QSignalSpy changes(control_.get(), &TextControl::contentChanged);
+        QVERIFY_THROWS_EXCEPTION(runtime::Error, control_->loadFile(huge.fileName(), PlainTextFile));
         QCOMPARE(changes.count(), 0);
-        QCOMPARE(control_->Text(), QStringLiteral("kept"));
+        QCOMPARE(control_->text(), QStringLiteral("kept"));
     }
 
     void fileNameIsThePathLastLoaded()
     {
-        QCOMPARE(control_->FileName(), QString());
+        QCOMPARE(control_->fileName(), QString());
         loaded(QStringLiteral("a.txt"), "a");
         const QString b = loaded(QStringLiteral("b.txt"), "b");
-        QCOMPARE(control_->FileName(), b);
-        control_->SaveFile(pathOf(QStringLiteral("c.txt")), PlainTextFile);
-        QCOMPARE(control_->FileName(), b);
+        QCOMPARE(control_->fileName(), b);
+        control_->saveFile(pathOf(QStringLiteral("c.txt")), PlainTextFile);
+        QCOMPARE(control_->fileName(), b);
     }
 
     void namedAndInTheViewersFont()
@@ -469,7 +469,7 @@ private slots:
         // Word-boundary wrapping of one long line without blanks froze the window.
         loaded("minified.txt", QByteArray(300000, 'a'));
         QCOMPARE(control_->wordWrapMode(), QTextOption::WrapAnywhere);
-        QCOMPARE(control_->Text().size(), 300000);
+        QCOMPARE(control_->text().size(), 300000);
         loaded("ordinary.txt", "two short\nlines\n");
         QCOMPARE(control_->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
     }
@@ -489,12 +489,12 @@ private slots:
             QVERIFY(block.length() - 1 <= text::LongestShownLine);
         const QTextBlock second = control_->document()->begin().next();
         QVERIFY(second.previous().text().endsWith(u' '));
-        QCOMPARE(control_->Text(), line + QStringLiteral("\nlast\n"));
-        control_->SaveFile(path, PlainTextFile);
+        QCOMPARE(control_->text(), line + QStringLiteral("\nlast\n"));
+        control_->saveFile(path, PlainTextFile);
         QCOMPARE(readAll(path), bytes);
 
         insertAt(*control_, second.position() + 2, QString::fromUtf8("字"));
-        control_->SaveFile(path, PlainTextFile);
+        control_->saveFile(path, PlainTextFile);
         line.insert(second.position() - 1 + 2, QString::fromUtf8("字"));
         QCOMPARE(readAll(path), (line + QStringLiteral("\nlast\n")).toUtf8());
     }
@@ -524,7 +524,7 @@ private slots:
         QTest::keyClicks(control_.get(), QStringLiteral("y"));
         QTest::keyClick(control_.get(), Qt::Key_Return);
         QTest::keyClicks(control_.get(), QStringLiteral("x"));
-        control_->SaveFile(path, PlainTextFile);
+        control_->saveFile(path, PlainTextFile);
         QCOMPARE(readAll(path), QByteArray(16384, 'a') + "y\nx" + QByteArray(40000 - 2 * 16384, 'a'));
     }
 
@@ -533,7 +533,7 @@ private slots:
     void emptyPathIsRefused()
     {
         control_->setText(QStringLiteral("RichText"));
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, control_->SaveFile(QString(), PlainTextFile));
+        QVERIFY_THROWS_EXCEPTION(runtime::Error, control_->saveFile(QString(), PlainTextFile));
         QVERIFY(!QApplication::overrideCursor());
     }
 
@@ -541,7 +541,7 @@ private slots:
     {
         control_->setText(QStringLiteral("new\ntext"));
         const QString path = pathOf(QStringLiteral("new.txt"));
-        control_->SaveFile(path, PlainTextFile);
+        control_->saveFile(path, PlainTextFile);
         QCOMPARE(readAll(path), QByteArray("new\ntext"));
         QCOMPARE(namesIn(tmp_->path()), QStringList{QStringLiteral("new.txt")});
         const mode_t mask = ::umask(0);
@@ -562,7 +562,7 @@ private slots:
         const QString path = loaded(QStringLiteral("f.txt"), "old");
         setPermissions(path, mode_t(mode));
         control_->setText(QStringLiteral("new"));
-        control_->SaveFile(path, PlainTextFile);
+        control_->saveFile(path, PlainTextFile);
         QCOMPARE(readAll(path), QByteArray("new"));
         QCOMPARE(int(permissionsOf(path)), mode);
     }
@@ -581,7 +581,7 @@ private slots:
         const QString path = loaded(QStringLiteral("ro.txt"), "old");
         setPermissions(path, mode_t(mode));
         insertAt(*control_, 0, QStringLiteral("new "));
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, control_->SaveFile(path, PlainTextFile));
+        QVERIFY_THROWS_EXCEPTION(runtime::Error, control_->saveFile(path, PlainTextFile));
         QCOMPARE(readAll(path), QByteArray("old"));
         QCOMPARE(int(permissionsOf(path)), mode);
         QCOMPARE(namesIn(tmp_->path()), QStringList{QStringLiteral("ro.txt")});
@@ -606,10 +606,10 @@ private slots:
         QVERIFY(writeFile(path, before));
         setting.fileWritten(path);
         const mode_t mode = permissionsOf(path);
-        control_->LoadFile(path, PlainTextFile);
+        control_->loadFile(path, PlainTextFile);
         insertAt(*control_, 0, QString(6000, u'新'));
         setting.arm();
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, control_->SaveFile(path, PlainTextFile));
+        QVERIFY_THROWS_EXCEPTION(runtime::Error, control_->saveFile(path, PlainTextFile));
         setting.disarm();
         QCOMPARE(readAll(path), before);
         QCOMPARE(int(permissionsOf(path)), int(mode));
@@ -638,9 +638,9 @@ private slots:
         const QString link = pathOf(QStringLiteral("link.txt"));
         QVERIFY(QFile::link(linkTarget == QStringLiteral("<absolute>") ? top : linkTarget, link));
 
-        control_->LoadFile(link, PlainTextFile);
+        control_->loadFile(link, PlainTextFile);
         insertAt(*control_, 0, QStringLiteral("new "));
-        control_->SaveFile(link, PlainTextFile);
+        control_->saveFile(link, PlainTextFile);
         QVERIFY(S_ISLNK(statusOf(link).st_mode));
         QVERIFY(S_ISLNK(statusOf(pathOf(QStringLiteral("middle.txt"))).st_mode));
         for (const QString &name : {QStringLiteral("real.txt"), QStringLiteral("sub/real.txt")})
@@ -658,7 +658,7 @@ private slots:
         const QString other = pathOf(QStringLiteral("other.txt"));
         QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
         insertAt(*control_, 0, QStringLiteral("new "));
-        control_->SaveFile(path, PlainTextFile);
+        control_->saveFile(path, PlainTextFile);
         QCOMPARE(readAll(path), QByteArray("new old\n"));
         QCOMPARE(readAll(other), QByteArray("old\n"));
         QCOMPARE(statusOf(path).st_nlink, nlink_t(1));
@@ -673,7 +673,7 @@ private slots:
         QCOMPARE(::chown(QFile::encodeName(path).constData(), 4242, 4343), 0);
         setPermissions(path, 0640);
         insertAt(*control_, 0, QStringLiteral("new "));
-        control_->SaveFile(path, PlainTextFile);
+        control_->saveFile(path, PlainTextFile);
         QCOMPARE(readAll(path), QByteArray("new old\n"));
         QCOMPARE(statusOf(path).st_uid, uid_t(4242));
         QCOMPARE(statusOf(path).st_gid, gid_t(4343));

@@ -5,10 +5,10 @@
 #include "support/files.h"
 #include "support/typing.h"
 #include "support/viewer.h"
-#include "text/form3.h"
 #include "text/pendingtext.h"
 #include "text/textcodec.h"
 #include "text/textcontrol.h"
+#include "text/textviewer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,9 +29,9 @@
 #include <memory>
 
 namespace mb = runtime::mb;
-using app::WindowId;
-using text::Form3;
+using state::WindowId;
 using text::TextControl;
+using text::TextViewer;
 
 namespace {
 
@@ -80,10 +80,10 @@ QByteArray encoded(const QString &text, const char *codec)
 
 // The main window's way of showing a text file: loaded, then shown.
 struct Viewer : testing::ViewerProgram {
-    Form3 *show(const QString &path)
+    TextViewer *show(const QString &path)
     {
-        Form3 *viewer = showFromMainWindow(path);
-        context.registry.showModeless(WindowId::Form3);
+        TextViewer *viewer = showFromMainWindow(path);
+        context.registry.showModeless(WindowId::TextViewer);
         return viewer;
     }
 };
@@ -307,8 +307,8 @@ private slots:
         TextControl control(nullptr);
         control.resize(600, 400);
         control.show();
-        QSignalSpy changes(&control, &TextControl::Change);
-        control.LoadFile(bigPath_, text::PlainTextFile);
+        QSignalSpy changes(&control, &TextControl::contentChanged);
+        control.loadFile(bigPath_, text::PlainTextFile);
         QVERIFY(control.loading());
         QVERIFY(control.blockCount() < expected.count(QLatin1Char('\n')) + 1);
         QTRY_VERIFY_WITH_TIMEOUT(!control.loading(), LoadTimeout);
@@ -316,8 +316,8 @@ private slots:
         QVERIFY(!control.edited());
         QVERIFY(!control.document()->isUndoAvailable());
         QCOMPARE(control.blockCount(), int(expected.count(QLatin1Char('\n'))) + 1);
-        QCOMPARE(control.Text(), expected);
-        control.SaveFile(bigPath_);
+        QCOMPARE(control.text(), expected);
+        control.saveFile(bigPath_);
         QCOMPARE(readAll(bigPath_), bytes);
     }
 
@@ -333,7 +333,7 @@ private slots:
     {
         QFETCH(QByteArray, replacement);
         TextControl control(nullptr);
-        control.LoadFile(bigPath_, text::PlainTextFile);
+        control.loadFile(bigPath_, text::PlainTextFile);
         control.finishLoading();
         QByteArray other = replacement.isEmpty() ? bigBytes_ : replacement;
         if (replacement.isEmpty())
@@ -343,18 +343,18 @@ private slots:
         QVERIFY(writeFile(aside, other));
         QVERIFY(QFile::remove(bigPath_));
         QVERIFY(QFile::rename(aside, bigPath_));
-        control.SaveFile(bigPath_);
+        control.saveFile(bigPath_);
         QCOMPARE(readAll(bigPath_), bigBytes_);
     }
 
     void uneditedSaveAfterATouchEncodesTheSameBytes()
     {
         TextControl control(nullptr);
-        control.LoadFile(bigPath_, text::PlainTextFile);
+        control.loadFile(bigPath_, text::PlainTextFile);
         control.finishLoading();
         const timespec times[2] = {{0, UTIME_NOW}, {1000, 0}};
         QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(bigPath_).constData(), times, 0), 0);
-        control.SaveFile(bigPath_);
+        control.saveFile(bigPath_);
         QCOMPARE(readAll(bigPath_), bigBytes_);
     }
 
@@ -363,14 +363,14 @@ private slots:
         TextControl control(nullptr);
         control.resize(600, 400);
         control.show();
-        QSignalSpy changes(&control, &TextControl::Change);
-        control.LoadFile(bigPath_, text::PlainTextFile);
+        QSignalSpy changes(&control, &TextControl::contentChanged);
+        control.loadFile(bigPath_, text::PlainTextFile);
         QVERIFY(control.loading());
         typeAt(control, 0, QStringLiteral("改"));
         QVERIFY(control.loading());
         QCOMPARE(changes.count(), 2);
         QVERIFY(control.edited());
-        control.SaveFile(bigPath_);
+        control.saveFile(bigPath_);
         QVERIFY(!control.loading());
         QCOMPARE(changes.count(), 2);
         QCOMPARE(readAll(bigPath_), QByteArray("改") + bigBytes_);
@@ -381,7 +381,7 @@ private slots:
         TextControl control(nullptr);
         control.resize(600, 400);
         control.show();
-        control.LoadFile(bigPath_, text::PlainTextFile);
+        control.loadFile(bigPath_, text::PlainTextFile);
         QVERIFY(control.loading());
         const QTextBlock lastShown = control.document()->lastBlock();
         const int lineNumber = lastShown.blockNumber();
@@ -399,7 +399,7 @@ private slots:
         TextControl control(nullptr);
         control.resize(600, 400);
         control.show();
-        control.LoadFile(bigPath_, text::PlainTextFile);
+        control.loadFile(bigPath_, text::PlainTextFile);
         QVERIFY(control.loading());
         QTest::keyClick(&control, Qt::Key_End, Qt::ControlModifier);
         QVERIFY(!control.loading());
@@ -413,7 +413,7 @@ private slots:
         control.resize(600, 400);
         control.show();
         QVERIFY(QTest::qWaitForWindowExposed(&control));
-        control.LoadFile(bigPath_, text::PlainTextFile);
+        control.loadFile(bigPath_, text::PlainTextFile);
         QVERIFY(control.loading());
         QTextCursor selection = control.textCursor();
         selection.setPosition(200);
@@ -432,39 +432,39 @@ private slots:
     void undoAfterOneCharacterRestoresTheFile()
     {
         TextControl control(nullptr);
-        control.LoadFile(bigPath_, text::PlainTextFile);
+        control.loadFile(bigPath_, text::PlainTextFile);
         QTRY_VERIFY_WITH_TIMEOUT(!control.loading(), LoadTimeout);
-        const QString original = control.Text();
+        const QString original = control.text();
         typeAt(control, 5, QStringLiteral("字"));
-        QVERIFY(control.Text() != original);
+        QVERIFY(control.text() != original);
         control.undo();
-        QCOMPARE(control.Text(), original);
+        QCOMPARE(control.text(), original);
         QVERIFY(!control.document()->isUndoAvailable());
     }
 
     void loadingAnotherFileDropsTheRest()
     {
         TextControl control(nullptr);
-        control.LoadFile(bigPath_, text::PlainTextFile);
+        control.loadFile(bigPath_, text::PlainTextFile);
         QVERIFY(control.loading());
-        control.LoadFile(smallPath_, text::PlainTextFile);
+        control.loadFile(smallPath_, text::PlainTextFile);
         QVERIFY(!control.loading());
         for (int turn = 0; turn < 20; ++turn)
             QCoreApplication::processEvents();
-        QCOMPARE(control.Text(), QStringLiteral("另一个文件\n"));
-        control.SaveFile(smallPath_);
+        QCOMPARE(control.text(), QStringLiteral("另一个文件\n"));
+        control.saveFile(smallPath_);
         QCOMPARE(readAll(smallPath_), QByteArray("另一个文件\n"));
     }
 
     void assignedTextDropsTheRest()
     {
         TextControl control(nullptr);
-        control.LoadFile(bigPath_, text::PlainTextFile);
+        control.loadFile(bigPath_, text::PlainTextFile);
         QVERIFY(control.loading());
         control.setText(QStringLiteral("别的"));
         QVERIFY(!control.loading());
         QCoreApplication::processEvents();
-        QCOMPARE(control.Text(), QStringLiteral("别的"));
+        QCOMPARE(control.text(), QStringLiteral("别的"));
     }
 
     // ---- the viewer -----------------------------------------------------
@@ -483,20 +483,20 @@ private slots:
         QFETCH(bool, edited);
         QFETCH(bool, byClosing);
         Viewer viewer;
-        Form3 *form = viewer.show(bigPath_);
-        QVERIFY(form->text1.loading());
+        TextViewer *form = viewer.show(bigPath_);
+        QVERIFY(form->textBox.loading());
         if (edited)
-            typeAt(form->text1, 0, QStringLiteral("新"));
-        QCOMPARE(viewer.context.state.form3.b1, std::int16_t(edited ? 2 : 1));
+            typeAt(form->textBox, 0, QStringLiteral("新"));
+        QCOMPARE(viewer.context.state.textViewer.editCount, edited ? 2 : 1);
         const QByteArray expected = edited ? QByteArray("新") + bigBytes_ : bigBytes_;
         if (byClosing) {
             viewer.boxes.answer(mb::Yes);
-            form->Command2_Click();
+            form->closeFile();
             QCOMPARE(viewer.boxes.prompts(), QStringList{text::SaveQuestion});
         } else {
-            form->Command6_Click();
+            form->saveFile();
             QVERIFY(viewer.boxes.shown.isEmpty());
-            QCOMPARE(viewer.context.state.form3.b1, std::int16_t(1));
+            QCOMPARE(viewer.context.state.textViewer.editCount, 1);
         }
         QCOMPARE(readAll(bigPath_), expected);
     }
@@ -504,10 +504,10 @@ private slots:
     void closingUneditedInTheMiddleAsksNothing()
     {
         Viewer viewer;
-        Form3 *form = viewer.show(bigPath_);
-        QVERIFY(form->text1.loading());
-        QCOMPARE(viewer.context.state.form3.b1, std::int16_t(1));
-        QVERIFY(viewer.context.registry.unload(WindowId::Form3));
+        TextViewer *form = viewer.show(bigPath_);
+        QVERIFY(form->textBox.loading());
+        QCOMPARE(viewer.context.state.textViewer.editCount, 1);
+        QVERIFY(viewer.context.registry.unload(WindowId::TextViewer));
         flushDeletes();
         QVERIFY(!viewer.form());
         QVERIFY(viewer.boxes.shown.isEmpty());
@@ -517,33 +517,33 @@ private slots:
     void theRestIsNoEditOfTheUsers()
     {
         Viewer viewer;
-        Form3 *form = viewer.show(bigPath_);
-        QVERIFY(form->text1.loading());
-        QTRY_VERIFY_WITH_TIMEOUT(!form->text1.loading(), LoadTimeout);
-        QCOMPARE(viewer.context.state.form3.b1, std::int16_t(1));
-        form->Command2_Click();
+        TextViewer *form = viewer.show(bigPath_);
+        QVERIFY(form->textBox.loading());
+        QTRY_VERIFY_WITH_TIMEOUT(!form->textBox.loading(), LoadTimeout);
+        QCOMPARE(viewer.context.state.textViewer.editCount, 1);
+        form->closeFile();
         QVERIFY(viewer.boxes.shown.isEmpty());
     }
 
     void newFileFromTheMainWindowDropsTheRest()
     {
         Viewer viewer;
-        Form3 *form = viewer.show(bigPath_);
-        QVERIFY(form->text1.loading());
+        TextViewer *form = viewer.show(bigPath_);
+        QVERIFY(form->textBox.loading());
         viewer.show(smallPath_);
-        QVERIFY(!form->text1.loading());
+        QVERIFY(!form->textBox.loading());
         QCoreApplication::processEvents();
-        QCOMPARE(form->text1.Text(), QStringLiteral("另一个文件\n"));
+        QCOMPARE(form->textBox.text(), QStringLiteral("另一个文件\n"));
         QCOMPARE(form->windowTitle(), smallPath_);
-        QCOMPARE(viewer.context.state.form3.b1, std::int16_t(1));
+        QCOMPARE(viewer.context.state.textViewer.editCount, 1);
     }
 
     void destroyingTheWindowInTheMiddleIsSafe()
     {
         Viewer viewer;
-        QPointer<Form3> form = viewer.show(bigPath_);
-        QVERIFY(form->text1.loading());
-        form->Command2_Click();
+        QPointer<TextViewer> form = viewer.show(bigPath_);
+        QVERIFY(form->textBox.loading());
+        form->closeFile();
         flushDeletes();
         QVERIFY(form.isNull());
         for (int turn = 0; turn < 20; ++turn)
@@ -554,19 +554,19 @@ private slots:
     void autoReadingMovesDownWhileTheRestComes()
     {
         Viewer viewer;
-        Form3 *form = viewer.show(bigPath_);
-        QVERIFY(form->text1.loading());
-        viewer.context.state.module1.readsec = 2;
-        form->Command5_Click();
-        viewer.context.state.form3.ff = runtime::True;
+        TextViewer *form = viewer.show(bigPath_);
+        QVERIFY(form->textBox.loading());
+        viewer.context.state.settings.readingSeconds = 2;
+        form->toggleAutoReading();
+        viewer.context.state.textViewer.activeWithoutPrompt = true;
         QApplication::setActiveWindow(form);
-        const int lineBefore = form->text1.textCursor().blockNumber();
-        form->Timer1_Timer();
-        QTRY_COMPARE(form->text1.textCursor().blockNumber(), lineBefore + 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!form->text1.loading(), LoadTimeout);
-        QCOMPARE(form->text1.textCursor().blockNumber(), lineBefore + 1);
-        QCOMPARE(viewer.context.state.form3.b1, std::int16_t(1));
-        form->Command5_Click();
+        const int lineBefore = form->textBox.textCursor().blockNumber();
+        form->readOn();
+        QTRY_COMPARE(form->textBox.textCursor().blockNumber(), lineBefore + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->textBox.loading(), LoadTimeout);
+        QCOMPARE(form->textBox.textCursor().blockNumber(), lineBefore + 1);
+        QCOMPARE(viewer.context.state.textViewer.editCount, 1);
+        form->toggleAutoReading();
     }
 };
 

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "picture/picturepane.h"
+#include "runtime/controls.h"
+#include "runtime/filelists.h"
+#include "runtime/timer.h"
+#include "state/context.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QKeyEvent;
+
+namespace picture {
+class Slideshow;
+}
+
+namespace app {
+
+inline const QString MainWindowTitle = QStringLiteral("Ondrelle");
+inline const QString QuitQuestion = QStringLiteral("你确定要退出?");
+inline const QString ClipboardNoAnswer = QStringLiteral("剪贴板没有响应,请稍后再试!");
+// What screen readers say of the pane and the slideshow switch: their keys.
+inline const QString PaneKeysDescription = QStringLiteral("回车或F11: 全屏查看图片; Ctrl+C: 复制图片");
+inline const QString SlideshowKeyDescription = QStringLiteral("F9: 自动看图或停止看图");
+// After the folder's path, when a folder chosen in the lists does not answer.
+inline const QString NotAnsweringSuffix = QStringLiteral("没有响应,请稍后再试!");
+
+// The main window: the picture pane on the left, the column of buttons, the
+// slideshow switch and the drive, directory and file lists on the right.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainWindow(state::Context &context);
+    ~MainWindow() override;
+
+    // Public procedures other windows call.
+    void sizePane();
+    void placePicture() { picturePane_.placePicture(); }
+    void resetScrollBars() { picturePane_.resetScrollBars(); }
+    [[nodiscard]] picture::PicturePane &picturePane() { return picturePane_; }
+
+    // What the controls do.
+    void setUp();
+    void showDrive();
+    void showFolder();
+    void openSelectedFile();
+    void toggleSlideshow();
+    void showNextSlide();
+    void showClipboard();
+    void chooseFilePattern();
+    void setSlideshowInterval();
+    void choosePictureFitting();
+    void onPictureMousePressed(int button);
+
+    // The controls.
+    runtime::PictureBox pane;
+    runtime::ImageControl picture;
+    runtime::ScrollBar horizontalBar;
+    runtime::ScrollBar verticalBar;
+    runtime::Button helpButton;
+    runtime::Button slideshowIntervalButton;
+    runtime::Label slideshowSwitch;
+    runtime::Button pictureFittingButton;
+    runtime::Button clipboardButton;
+    runtime::Button filePatternButton;
+    runtime::DriveList driveList;
+    runtime::DirList folderList;
+    runtime::FileList fileList;
+    runtime::Label statusText;
+    runtime::Timer slideshowTimer;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void designControls();
+    void connectHandlers();
+    void startInCurrentDirectory();
+    void folderNotAnswering(const QString &folder);
+    void sizePaneForTheScreenItOpensOn();
+    void giveMouseActionsKeys();
+    // True when the key was one of the pane's own.
+    bool paneKeyPressed(const QKeyEvent &key);
+    void openAsText(const QString &status);
+    void runProgram(const QString &name);
+    void openInViewerInstead(const QString &name, QString status);
+    void showInTextViewer();
+    state::Context &context_;
+    picture::PicturePane picturePane_;
+    std::unique_ptr<picture::Slideshow> slideshow_;
+    // Until the user first uses the window, the pane follows the window's screen.
+    QMetaObject::Connection paneFollowsScreen_;
+};
+
+} // namespace app

@@ -1,0 +1,11 @@
+#include "app/mainwindow.h"
+
+namespace app {
+
+// The text viewer's intervalTarget is the slideshow here, so the dialog works on the slideshow's interval.
+void MainWindow::setSlideshowInterval()
+{
+    context_.registry.showModal(state::WindowId::IntervalDialog);
+}
+
+} // namespace app

@@ -1,0 +1,132 @@
+#include "app/mainwindow.h"
+
+#include "app/openrules.h"
+#include "runtime/error.h"
+#include "runtime/filenames.h"
+#include "runtime/files.h"
+#include "runtime/picture.h"
+#include "text/textviewer.h"
+
+namespace app {
+
+namespace {
+const QString LargeTitle = QStringLiteral("提示");
+const QString LargeFilePrefix = QStringLiteral("文件很大,");
+const QString ContinueQuestion = QStringLiteral(",是否继续?");
+const QString OpenQuestion = QStringLiteral(",是否打开?");
+const QString ProgramQuestion = QStringLiteral("你确定要执行");
+const QString ProgramWarning = QStringLiteral("这将有可能使系统崩溃");
+const QString CannotRun = QStringLiteral("无法执行");
+const QString CannotHandle = QStringLiteral("无法处理这个文件,只好放弃!");
+const QString PictureTooLarge = QStringLiteral("图片太大,无法显示!");
+const QString PictureDamaged = QStringLiteral("图片已损坏,无法显示!");
+
+// What is said about a picture that was recognised but cannot be shown;
+// nothing for a file that is no picture at all, which the viewer is offered.
+QString pictureRefusal(runtime::PictureFault fault)
+{
+    switch (fault) {
+    case runtime::PictureFault::TooLarge:
+        return PictureTooLarge;
+    case runtime::PictureFault::Damaged:
+        return PictureDamaged;
+    case runtime::PictureFault::NoPicture:
+        break;
+    }
+    return QString();
+}
+} // namespace
+
+// Opens the selected file by its type; whatever fails on the way offers the
+// file to the text viewer instead.
+void MainWindow::openSelectedFile()
+{
+    state::MainWindowState &members = context_.state.mainWindow;
+    const QString name = fileList.selectedName();
+    QString status;
+    try {
+        members.clickedPath = joinListPath(fileList.path(), name);
+        status = fileStatus(runtime::displayFileName(name), runtime::fileLength(members.clickedPath));
+        statusText.setText(status);
+        statusText.repaint();
+        switch (openAs(extensionOf(members.clickedPath))) {
+        case OpenAs::Text:
+            openAsText(status);
+            return;
+        case OpenAs::Help:
+            if (!context_.platform.showHelp(members.clickedPath))
+                throw runtime::Error(QStringLiteral("没有帮助查看程序"));
+            return;
+        case OpenAs::Program:
+            runProgram(name);
+            return;
+        case OpenAs::Picture:
+            try {
+                picturePane_.showPictureFile(members.clickedPath);
+            } catch (const runtime::PictureError &refused) {
+                const QString why = pictureRefusal(refused.fault());
+                if (why.isEmpty())
+                    throw;
+                context_.boxes.show(why, runtime::mb::OkOnly);
+            }
+            return;
+        }
+    } catch (const runtime::Error &) {
+        // Without a length the status still names the file clicked, not the
+        // one before it.
+        if (status.isEmpty()) {
+            statusText.setText(runtime::displayFileName(name));
+            statusText.repaint();
+        }
+    }
+    openInViewerInstead(name, status);
+}
+
+void MainWindow::openAsText(const QString &status)
+{
+    if (isLarge(runtime::fileLength(context_.state.mainWindow.clickedPath)) &&
+        context_.boxes.show(LargeFilePrefix + status + ContinueQuestion, runtime::mb::YesNoCancel, LargeTitle) !=
+            runtime::mb::Yes)
+        return;
+    showInTextViewer();
+}
+
+void MainWindow::runProgram(const QString &name)
+{
+    const QString question = ProgramQuestion + runtime::displayFileName(name) + QChar(10) + QChar(13) + ProgramWarning;
+    const int answer = context_.boxes.show(question, runtime::mb::YesNoCancel);
+    std::int64_t launched = 1;
+    if (answer == runtime::mb::Yes)
+        launched = context_.platform.startProgram(context_.state.mainWindow.clickedPath);
+    if (launched == 0)
+        context_.boxes.show(CannotRun, runtime::mb::OkOnly);
+}
+
+void MainWindow::openInViewerInstead(const QString &name, QString status)
+{
+    std::int64_t length = 0;
+    try {
+        length = runtime::fileLength(context_.state.mainWindow.clickedPath);
+        if (!runtime::isReadableFile(context_.state.mainWindow.clickedPath))
+            throw runtime::Error(CannotHandle);
+    } catch (const runtime::Error &) {
+        // The file went away since the list was filled, became a folder or
+        // cannot be read: say so, and open no empty viewer.
+        context_.boxes.show(CannotHandle, runtime::mb::OkOnly);
+        return;
+    }
+    if (status.isEmpty())
+        status = fileStatus(runtime::displayFileName(name), length);
+    if (isLarge(length) && context_.boxes.show(LargeFilePrefix + status + OpenQuestion, runtime::mb::YesNoCancel,
+                                               LargeTitle) != runtime::mb::Yes)
+        return;
+    showInTextViewer();
+}
+
+void MainWindow::showInTextViewer()
+{
+    context_.registry.ensureAs<text::TextViewer>(state::WindowId::TextViewer)->loadClickedFile();
+    context_.registry.showModeless(state::WindowId::TextViewer);
+}
+
+} // namespace app

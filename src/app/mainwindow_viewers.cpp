@@ -1,0 +1,86 @@
+#include "app/mainwindow.h"
+
+#include "picture/fullscreenviewer.h"
+#include "runtime/busycursor.h"
+#include "runtime/convert.h"
+#include "runtime/error.h"
+
+#include <optional>
+
+namespace app {
+
+namespace {
+
+// The clipboard's picture goes into the pane as it is, laid out for panning
+// whatever fitLargePictures says; Stretch and Visible stay as the last picture left them.
+void showClipboardPicture(MainWindow &form, const QImage &picture)
+{
+    form.picture.setPicture(picture);
+    try {
+        form.resetScrollBars();
+    } catch (const runtime::Error &) {
+        // A picture the bars cannot span stays shown from its top-left
+        // corner, without bars that would pan it wrongly.
+        form.horizontalBar.setVisible(false);
+        form.verticalBar.setVisible(false);
+    }
+}
+
+struct ClipboardContent {
+    QImage picture; // empty when there is none
+    QString text;   // empty when there is none
+};
+
+// The clipboard is asked once what it holds, then only for that: an owner
+// that does not answer keeps the window waiting once, not for every type.
+// Nothing when it does not answer.
+std::optional<ClipboardContent> readClipboard(runtime::Platform &platform)
+{
+    const runtime::BusyCursor busy;
+    const runtime::ClipboardOffer offer = platform.clipboardOffer();
+    if (!offer.answered)
+        return std::nullopt;
+    return ClipboardContent{offer.picture ? platform.clipboardImage() : QImage(),
+                            offer.text ? platform.clipboardText() : QString()};
+}
+
+} // namespace
+
+void MainWindow::showClipboard()
+{
+    const std::optional<ClipboardContent> clipboard = readClipboard(context_.platform);
+    if (!clipboard) {
+        // The pane keeps its picture: nothing is known of the clipboard's.
+        context_.boxes.show(ClipboardNoAnswer, runtime::mb::OkOnly);
+        return;
+    }
+    showClipboardPicture(*this, clipboard->picture);
+    if (picture::clipboardTextOpensViewer(clipboard->text))
+        context_.registry.showModeless(state::WindowId::FullScreenViewer);
+}
+
+void MainWindow::onPictureMousePressed(int button)
+{
+    if (button != 2)
+        return;
+    context_.state.fullScreenViewer.showPicture = true;
+    context_.registry.showModeless(state::WindowId::FullScreenViewer);
+}
+
+// settingsForPictures is false here, so the dialog works on the file list's pattern.
+void MainWindow::chooseFilePattern()
+{
+    context_.registry.showModal(state::WindowId::SettingsDialog);
+}
+
+void MainWindow::choosePictureFitting()
+{
+    context_.state.mainWindow.settingsForPictures = true;
+    context_.registry.showModal(state::WindowId::SettingsDialog);
+    context_.state.mainWindow.settingsForPictures = false;
+    // The picture on show is not fitted again: it is only switched between
+    // stretched and not stretched, until the next picture is loaded.
+    picture.setStretched(context_.state.settings.fitLargePictures);
+}
+
+} // namespace app

@@ -1,0 +1,13 @@
+#include "app/windows.h"
+
+#include "dialogs/intervaldialog.h"
+
+namespace app {
+
+void registerIntervalDialog(state::Context &context)
+{
+    context.registry.setFactory(state::WindowId::IntervalDialog,
+                                [&context] { return new dialogs::IntervalDialog(context); });
+}
+
+} // namespace app

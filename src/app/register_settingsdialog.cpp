@@ -1,0 +1,16 @@
+#include "app/windows.h"
+
+#include "app/mainwindow.h"
+#include "dialogs/settingsdialog.h"
+
+namespace app {
+
+void registerSettingsDialog(state::Context &context)
+{
+    context.registry.setFactory(state::WindowId::SettingsDialog, [&context] {
+        return new dialogs::SettingsDialog(
+            context, context.registry.ensureAs<MainWindow>(state::WindowId::MainWindow)->fileList);
+    });
+}
+
+} // namespace app

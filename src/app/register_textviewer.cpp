@@ -1,0 +1,12 @@
+#include "app/windows.h"
+
+#include "text/textviewer.h"
+
+namespace app {
+
+void registerTextViewer(state::Context &context)
+{
+    context.registry.setFactory(state::WindowId::TextViewer, [&context] { return new text::TextViewer(context); });
+}
+
+} // namespace app

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "runtime/controls.h"
+#include "runtime/twips.h"
+#include "state/context.h"
+
+#include <QDialog>
+#include <QLineEdit>
+
+namespace dialogs {
+
+inline const QString IntervalDialogTitle = QStringLiteral("自动看图设置");
+inline const QString IntervalLabelCaption = QStringLiteral("间隔时间(秒)");
+inline const QString IntervalBoxName = QStringLiteral("间隔时间");
+inline const QString OkCaption = QStringLiteral("确定");
+inline const QString HelpCaption = QStringLiteral("帮助");
+inline const QString ExitCaption = QStringLiteral("退出");
+inline const QString SettingRefused = QStringLiteral("设置不符合条件,请重新设置!");
+inline const QString SlideshowRange = QStringLiteral("大于0,小于65");
+inline const QString ReadingRange = QStringLiteral("不大于2147483");
+
+// Auto-reading counts its interval in 32-bit milliseconds.
+constexpr double MaxReadingSeconds = 2147483;
+
+// The key filter of the interval box, on the code of a typed character: a
+// digit or backspace (8) is handed on, anything else becomes 0 and is dropped.
+[[nodiscard]] int filterIntervalCharacter(int code);
+
+// The character code a key press types, or -1 for a key that types none
+// (arrows, Home, Delete, whatever control character the keyboard gives them
+// as text): those edit the box and are not filtered.
+[[nodiscard]] int typedCharacterCode(int key, const QString &text);
+
+// The interval box: a single-line text box placed in twips that only takes
+// digits and backspace from the keyboard; Enter and Esc stop here.
+class IntervalBox : public runtime::Control<QLineEdit> {
+    Q_OBJECT
+public:
+    explicit IntervalBox(QWidget *parent);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+// The interval dialog: one time in whole seconds, for the slideshow (into
+// slideshowSeconds) or for auto-reading (into readingSeconds), as the text
+// viewer's intervalTarget says when it loads. The target is the one it was
+// opened for until it closes, although its OK resets intervalTarget to the
+// slideshow.
+class IntervalDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit IntervalDialog(state::Context &context);
+
+    void setUp();
+    void storeInterval();
+    void closeDialog();
+
+    IntervalBox intervalBox;
+    runtime::Label intervalLabel;
+    runtime::Button okButton;
+    runtime::Button helpButton;
+    runtime::Button exitButton;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void designWindow();
+    void designControls();
+    [[nodiscard]] bool readingMode() const;
+    [[nodiscard]] bool acceptable(double seconds);
+    state::Context &context_;
+    bool readingMode_ = false;
+};
+
+} // namespace dialogs

@@ -1,0 +1,141 @@
+#include "dialogs/settingsdialog.h"
+
+#include "runtime/dialogkeys.h"
+
+#include "runtime/convert.h"
+#include "runtime/error.h"
+#include "runtime/fonts.h"
+#include "runtime/messagebox.h"
+
+#include <QKeyEvent>
+
+namespace dialogs {
+
+QString patternFromEntry(const QString &entry)
+{
+    qsizetype first = 0;
+    qsizetype end = entry.size();
+    while (first < end && entry[first] == u' ')
+        ++first;
+    while (end > first && entry[end - 1] == u' ')
+        --end;
+    return entry.mid(first, end - first);
+}
+
+RadioButton::RadioButton(const QString &caption, QWidget *parent) : runtime::Control<QRadioButton>(parent)
+{
+    setFont(runtime::uiFont());
+    setText(caption);
+    setAccessibleName(caption);
+}
+
+SettingsDialog::SettingsDialog(state::Context &context, runtime::FileList &fileList)
+    : patternBox(this), patternLabel(PatternLabelCaption, this), okButton(SettingsOkCaption, this),
+      fitOption(FitPicturesCaption, this), keepSizeOption(KeepPictureSizeCaption, this), context_(context),
+      fileList_(fileList)
+{
+    designWindow();
+    designControls();
+    connect(&okButton, &QPushButton::clicked, this, &SettingsDialog::applySettings);
+    setUp();
+}
+
+void SettingsDialog::designWindow()
+{
+    setWindowTitle(SettingsDialogTitle);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFont(runtime::uiFont());
+    setFixedSize(runtime::twipsToPixelsX(5700), runtime::twipsToPixelsY(1032));
+}
+
+void SettingsDialog::designControls()
+{
+    patternBox.setTwips(120, 600, 5292, 372);
+    patternBox.setAccessibleName(PatternBoxName);
+
+    patternLabel.setTwips(120, 120, 1440, 240);
+    patternLabel.setFont(runtime::songti(12));
+    patternLabel.setForeColor(QColor(255, 0, 0));
+    patternLabel.setAutoSize(true);
+
+    okButton.setTwips(3840, 120, 1092, 372);
+    // No button is the default one: Enter presses only the focused button.
+    okButton.setAutoDefault(false);
+
+    // Both options share this window as their container, so they form one
+    // exclusive group.
+    fitOption.setTwips(1680, 360, 2052, 252);
+    keepSizeOption.setTwips(1680, 120, 1932, 252);
+
+    setTabOrder(&patternBox, &okButton);
+    setTabOrder(&okButton, &fitOption);
+    setTabOrder(&fitOption, &keepSizeOption);
+}
+
+void SettingsDialog::setUp()
+{
+    if (pictureMode())
+        loadPictureMode();
+    else
+        loadPatternMode();
+}
+
+void SettingsDialog::loadPictureMode()
+{
+    patternBox.setVisible(false);
+    patternLabel.setVisible(false);
+    setWindowTitle(PictureSettingsCaption);
+    fitOption.setVisible(true);
+    keepSizeOption.setVisible(true);
+    const bool fitLargePictures = context_.state.settings.fitLargePictures;
+    fitOption.setChecked(fitLargePictures);
+    keepSizeOption.setChecked(!fitLargePictures);
+    okButton.setFocus();
+}
+
+void SettingsDialog::loadPatternMode()
+{
+    patternBox.setText(fileList_.pattern());
+    setWindowTitle(FilePatternCaption);
+    patternBox.setVisible(true);
+    okButton.setVisible(true);
+    patternLabel.setVisible(true);
+    fitOption.setVisible(false);
+    keepSizeOption.setVisible(false);
+    patternBox.setFocus();
+}
+
+void SettingsDialog::applySettings()
+{
+    if (pictureMode())
+        context_.state.settings.fitLargePictures = fitOption.isChecked();
+    else
+        takePattern();
+    accept();
+}
+
+void SettingsDialog::takePattern()
+{
+    const QString newPattern = patternFromEntry(patternBox.text());
+    const QString oldPattern = fileList_.pattern();
+    try {
+        fileList_.setPattern(newPattern);
+    } catch (const runtime::Error &) {
+        context_.boxes.show(PatternRefused, runtime::mb::OkOnly);
+        // Putting the old pattern back reads the directory again; should that
+        // fail too, the list keeps what it shows.
+        try {
+            fileList_.setPattern(oldPattern);
+        } catch (const runtime::Error &) {
+        }
+    }
+}
+
+void SettingsDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (!runtime::takeDialogKey(this, event))
+        QDialog::keyPressEvent(event);
+}
+
+} // namespace dialogs

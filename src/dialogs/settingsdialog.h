@@ -1,0 +1,66 @@
+#pragma once
+
+#include "runtime/controls.h"
+#include "runtime/filelists.h"
+#include "runtime/twips.h"
+#include "state/context.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace dialogs {
+
+inline const QString SettingsDialogTitle = QStringLiteral("设置");
+inline const QString PictureSettingsCaption = QStringLiteral("图片设置");
+inline const QString FilePatternCaption = QStringLiteral("文件格式");
+inline const QString PatternBoxName = QStringLiteral("文件格式");
+inline const QString PatternLabelCaption = QStringLiteral("输入文件格式");
+inline const QString SettingsOkCaption = QStringLiteral("确定");
+inline const QString FitPicturesCaption = QStringLiteral("自动调整图片大小");
+inline const QString KeepPictureSizeCaption = QStringLiteral("不自动调整图片大小");
+inline const QString PatternRefused = QStringLiteral("输入的文件格式无效,保持原来的格式!");
+
+// The pattern as typed, without the blanks around it. Only the space
+// character counts as a blank: a tab typed into the box stays part of it.
+[[nodiscard]] QString patternFromEntry(const QString &entry);
+
+// A radio button placed in twips, named for screen readers by its caption.
+class RadioButton : public runtime::Control<QRadioButton> {
+public:
+    RadioButton(const QString &caption, QWidget *parent);
+};
+
+// The settings dialog. With settingsForPictures set it chooses whether pictures are
+// fitted to the pane (fitLargePictures); otherwise it edits the file list's pattern.
+// The mode is read when the dialog loads and again on OK.
+class SettingsDialog : public QDialog {
+    Q_OBJECT
+public:
+    // fileList is the main window's file list, whose pattern the dialog edits.
+    SettingsDialog(state::Context &context, runtime::FileList &fileList);
+
+    void setUp();
+    void applySettings();
+
+    runtime::Control<QLineEdit> patternBox;
+    runtime::Label patternLabel;
+    runtime::Button okButton;
+    RadioButton fitOption;
+    RadioButton keepSizeOption;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void designWindow();
+    void designControls();
+    [[nodiscard]] bool pictureMode() const { return context_.state.mainWindow.settingsForPictures; }
+    void loadPictureMode();
+    void loadPatternMode();
+    void takePattern();
+    state::Context &context_;
+    runtime::FileList &fileList_;
+};
+
+} // namespace dialogs

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "runtime/controls.h"
+#include "runtime/timer.h"
+#include "state/context.h"
+#include "text/textcontrol.h"
+
+#include <QWidget>
+
+#include <cstdint>
+
+namespace text {
+
+inline const QString TextViewerTitle = QStringLiteral("查看文件");
+inline const QString OpenCaption = QStringLiteral("打开文件");
+inline const QString CloseCaption = QStringLiteral("关闭文件");
+inline const QString SaveCaption = QStringLiteral("保存文件");
+inline const QString TimeSettingsCaption = QStringLiteral("时间设置");
+inline const QString StartReadingCaption = QStringLiteral("自动看书");
+inline const QString StopReadingCaption = QStringLiteral("停止看书");
+inline const QString TextAccessibleName = QStringLiteral("文本");
+inline const QString InitialText = QStringLiteral("RichText");
+inline const QString SaveQuestion = QStringLiteral("是否保存");
+inline const QString CannotHandleFile = QStringLiteral("无法处理这个文件,只好放弃!");
+inline const QString ReadOnlySuffix = QStringLiteral("可能是只读文件");
+inline const QString SaveFailedOnClose = QStringLiteral("保存文件出错,磁盘是否写保护");
+inline const QString ChangedOnDiskQuestion = QStringLiteral("文件已被其他程序修改,是否覆盖?");
+inline const QString ReplaceRichTextQuestion =
+    QStringLiteral("这是RTF格式的文件,保存为纯文本会丢失格式和图片,是否保存?");
+
+// Where layOutControls puts the text box and the row of buttons, in twips.
+struct ViewerLayout {
+    struct Place {
+        float left;
+        float top;
+        bool operator==(const Place &) const = default;
+    };
+    Place text;
+    float textWidth;
+    float textHeight;
+    Place command1, command4, command5, command6, command2;
+};
+
+struct ButtonWidths {
+    float w1, w2, w4, w5, w6;
+};
+
+// The text box fills the window above a centred row of buttons; a window too
+// short or too narrow keeps the text box's current height or width.
+[[nodiscard]] ViewerLayout viewerLayout(float outerWidth, float outerHeight, float textWidth, float textHeight,
+                                        const ButtonWidths &widths);
+
+// The timer interval of auto-reading: line mode ticks every readingSeconds seconds,
+// page mode every 2 seconds; an interval that is not set stops the timer.
+[[nodiscard]] std::int32_t readingInterval(std::int32_t readingSeconds);
+
+// The next value of the edit counter: it stops at 32767, since only "at most
+// 1" and "2 or more" are ever read.
+[[nodiscard]] int nextEditCount(int editCount);
+
+// The text viewer: one text box over a row of five buttons. It loads the main
+// window's file (loadClickedFile), opens, saves and closes files without losing unsaved
+// edits, and reads by itself on its timer (auto-reading).
+class TextViewer : public QWidget {
+    Q_OBJECT
+public:
+    explicit TextViewer(state::Context &context);
+    ~TextViewer() override;
+
+    // Loads the main window's clicked file as plain text.
+    void loadClickedFile();
+    // Replaces the text with the file as plain text, as loadClickedFile does, without a
+    // question: the caller has settled unsaved edits.
+    void loadPlainText(const QString &path);
+    // The desktop session is ending: unsaved edits are settled as closing
+    // settles them (question, save, message), but the window stays. False
+    // when the user keeps the text: Cancel, or a save that failed.
+    [[nodiscard]] bool settleEditsBeforeSessionEnds();
+
+    void setUp();
+    void onActivated();
+    void onDeactivated();
+    void layOutControls();
+    // Before every close; false keeps the window open.
+    [[nodiscard]] bool confirmClose();
+    void openFile();
+    void closeFile();
+    void setReadingInterval();
+    void toggleAutoReading();
+    void saveFile();
+    void countEdit();
+    void readOn();
+
+    TextControl textBox;
+    runtime::Button openButton;
+    runtime::Button closeButton;
+    runtime::Button readingIntervalButton;
+    runtime::Button autoReadingButton;
+    runtime::Button saveButton;
+    runtime::Timer readingTimer;
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void designControls();
+    void connectHandlers();
+    void placeAtTopOfScreen();
+    void placeOnceFramed();
+    [[nodiscard]] int askToSave();
+    bool saveText(const QString &failureMessage);
+    [[nodiscard]] bool confirmed(const QString &question);
+    [[nodiscard]] bool settleEditsBeforeNewFile(const QString &saveFailureMessage);
+    void loadChosenFile(const QString &path);
+    // Auto-reading off: the flag, the timer and the switch's caption.
+    void stopReading();
+    void readOneLine();
+    void countTowardsPage();
+    void rearmTimer();
+
+    state::Context &context_;
+    state::TextViewerState &state_;
+    bool shownBefore_ = false;
+    bool placedFramed_ = false;
+};
+
+} // namespace text

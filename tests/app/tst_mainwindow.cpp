@@ -1,0 +1,440 @@
+#include "app/mainwindow.h"
+#include "runtime/accessibility.h"
+#include "runtime/convert.h"
+#include "runtime/filenames.h"
+#include "runtime/twips.h"
+#include "support/designed.h"
+#include "support/fakes.h"
+#include "support/files.h"
+#include "support/mounts.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QScopeGuard>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+app::MainWindow *mainWindow(testing::TestContext &t)
+{
+    return t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+}
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void controlsAsDesigned_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("accessibleName");
+        QTest::addColumn<QRectF>("twips");
+        for (const testing::DesignedControl &designed : testing::designedMainWindowColumn())
+            QTest::newRow(qPrintable(designed.name)) << designed.name << designed.accessibleName << designed.twips;
+    }
+    void controlsAsDesigned()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, accessibleName);
+        QFETCH(QRectF, twips);
+        testing::TestContext t;
+        const testing::PlacedControl placed = testing::placedControl(*mainWindow(t), control);
+        QCOMPARE(placed.widget->accessibleName(), accessibleName);
+        QCOMPARE(placed.twips, twips);
+        QVERIFY(placed.widget->isVisible());
+    }
+
+    void loadPlacesThePaneFromTheMaximisedWindow()
+    {
+        testing::TestContext t;
+        app::MainWindow *f = mainWindow(t);
+        QCOMPARE(f->windowTitle(), QStringLiteral("Ondrelle"));
+        QCOMPARE(f->windowIcon().availableSizes(),
+                 (QList<QSize>{QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
+        // The painted design: the frame is blue where the picture is grey.
+        const QImage icon = f->windowIcon().pixmap(32, 32).toImage();
+        QCOMPARE(icon.pixelColor(3, 16), QColor(0x3b, 0x6e, 0xa8));
+        QCOMPARE(icon.pixelColor(16, 12), QColor(0x80, 0x80, 0x80));
+        QVERIFY(f->windowState() & Qt::WindowMaximized);
+        QCOMPARE(f->pane.leftTwips(), 5.f);
+        QCOMPARE(f->pane.topTwips(), 5.f);
+        // The offscreen screen's 800 x 800 pixels are 12000 x 12000 twips.
+        QCOMPARE(f->pane.widthTwips(), 9800.f);
+        QCOMPARE(f->pane.heightTwips(), 11000.f);
+        // The empty image is smaller than the pane: both bars hidden.
+        QVERIFY(f->horizontalBar.isHidden());
+        QVERIFY(f->verticalBar.isHidden());
+        QCOMPARE(f->slideshowSwitch.text(), QStringLiteral("自动看图"));
+        QCOMPARE(f->statusText.text(), QString());
+        QCOMPARE(f->slideshowTimer.interval(), 100);
+        QVERIFY(f->slideshowSwitch.font().families().contains(QStringLiteral("Noto Sans CJK SC")));
+        QCOMPARE(f->slideshowSwitch.font().families().first(), QStringLiteral("黑体"));
+        // The controls of the column lie above the pane that reaches under them.
+        const QList<QObject *> stacking = f->children();
+        QVERIFY(stacking.indexOf(&f->pane) < stacking.indexOf(&f->fileList));
+    }
+
+    void resizingLeavesThePaneAlone()
+    {
+        testing::TestContext t;
+        app::MainWindow *f = mainWindow(t);
+        const QRectF before(f->pane.leftTwips(), f->pane.topTwips(), f->pane.widthTwips(), f->pane.heightTwips());
+        f->showNormal();
+        f->resize(400, 300);
+        QCoreApplication::processEvents();
+        f->showMaximized();
+        QCoreApplication::processEvents();
+        QCOMPARE(QRectF(f->pane.leftTwips(), f->pane.topTwips(), f->pane.widthTwips(), f->pane.heightTwips()), before);
+    }
+
+    void quittingAsksFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("yes") << runtime::mb::Yes << true;
+        QTest::newRow("no") << runtime::mb::No << false;
+        QTest::newRow("cancel") << runtime::mb::Cancel << false;
+    }
+    void quittingAsksFirst()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        testing::TestContext t;
+        mainWindow(t);
+        t.boxes.answer(answer);
+        QCOMPARE(t.context.registry.unload(state::WindowId::MainWindow), closes);
+        QCOMPARE(t.boxes.shown.size(), 1);
+        QCOMPARE(t.boxes.shown[0].prompt, QStringLiteral("你确定要退出?"));
+        QCOMPARE(t.boxes.shown[0].buttons, runtime::mb::YesNoCancel);
+        QCOMPARE(t.boxes.shown[0].title, QStringLiteral("Veskarin"));
+        QTRY_COMPARE(t.context.registry.existing(state::WindowId::MainWindow) == nullptr, closes);
+    }
+
+    void directoryListDrivesTheFileList()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("pictures");
+        QFile f1(dir.filePath("pictures/one.jpg"));
+        QVERIFY(f1.open(QIODevice::WriteOnly));
+        testing::TestContext t;
+        app::MainWindow *f = mainWindow(t);
+        f->folderList.setPath(dir.filePath("pictures"));
+        QCOMPARE(f->fileList.path(), dir.filePath("pictures"));
+        QCOMPARE(f->fileList.itemText(0), QStringLiteral("one.jpg"));
+    }
+
+    void aDriveThatIsNotReadyChangesOnlyTheDriveList()
+    {
+        testing::TestContext t;
+        app::MainWindow *f = mainWindow(t);
+        const QString dirBefore = f->folderList.path();
+        const QString filesBefore = f->fileList.path();
+        f->driveList.setDrive("/no-such-volume"); // raises showDrive
+        QCOMPARE(f->driveList.drive(), QStringLiteral("/no-such-volume"));
+        QCOMPARE(f->folderList.path(), dirBefore);
+        QCOMPARE(f->fileList.path(), filesBefore);
+        QVERIFY(t.boxes.shown.isEmpty());
+    }
+
+    // A volume that does not answer is listed from the mount table without
+    // being asked at start-up; choosing it says so after a bounded wait and
+    // changes nothing but the drive list.
+    void aDriveThatDoesNotAnswerSaysSoAndChangesOnlyTheDriveList()
+    {
+        QTemporaryDir stuck;
+        testing::MountTableFile table({stuck.path()});
+        testing::StuckFolders folders;
+        folders.stick(stuck.path());
+        testing::TestContext t;
+        app::MainWindow *f = mainWindow(t);
+        QCOMPARE(f->driveList.findData(stuck.path()), 1);
+        QCOMPARE(folders.asked(stuck.path()), 0);
+        const QString dirBefore = f->folderList.path();
+        const QString filesBefore = f->fileList.path();
+
+        f->driveList.setCurrentIndex(1); // raises showDrive
+        QCOMPARE(f->driveList.drive(), stuck.path());
+        QCOMPARE(f->folderList.path(), dirBefore);
+        QCOMPARE(f->fileList.path(), filesBefore);
+        QCOMPARE(t.boxes.prompts(), QStringList{stuck.path() + QStringLiteral("没有响应,请稍后再试!")});
+        QCOMPARE(t.boxes.shown.at(0).buttons, int(runtime::mb::OkOnly));
+        QCOMPARE(t.boxes.shown.at(0).title, QStringLiteral("Veskarin"));
+    }
+
+    // What the mouse does on the picture, the focused pane does on keys:
+    // Enter and F11 the full-screen view, Ctrl+C the copy.
+    void keysOnTheFocusedPane_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("fullScreen");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+        QTest::newRow("Enter of the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+        QTest::newRow("F11") << int(Qt::Key_F11) << int(Qt::NoModifier) << true;
+        QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier) << false;
+    }
+    void keysOnTheFocusedPane()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, fullScreen);
+        QTemporaryDir dir;
+        QImage picture(QSize(40, 30), QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(dir.filePath("shown.png")));
+        testing::TestContext t;
+        app::MainWindow *f = mainWindow(t);
+        f->picturePane().showPictureFile(dir.filePath("shown.png"));
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        f->pane.setFocus();
+        QTest::keyClick(&f->pane, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        auto *viewer = t.context.registry.existing(state::WindowId::FullScreenViewer);
+        if (fullScreen) {
+            QVERIFY(viewer && viewer->isVisible());
+            QCOMPARE(t.context.state.fullScreenViewer.showPicture, true);
+            QVERIFY(t.boxes.shown.isEmpty());
+        } else {
+            QVERIFY(!viewer);
+            QCOMPARE(t.platform.calls, (QStringList{"beep", "setClipboardImage"}));
+            QCOMPARE(t.platform.clipboardPicture.size(), QSize(40, 30));
+            QCOMPARE(t.boxes.prompts(), QStringList{"图片已经复制到剪贴板里面!"});
+        }
+    }
+
+    // A picture left hidden (a file that failed to load) is neither shown
+    // full screen nor copied: the keys only beep.
+    void paneKeysWithThePictureHiddenOnlyBeep_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("F11") << int(Qt::Key_F11) << int(Qt::NoModifier);
+        QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier);
+    }
+    void paneKeysWithThePictureHiddenOnlyBeep()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        testing::TestContext t;
+        app::MainWindow *f = mainWindow(t);
+        f->picture.setPicture(QImage(QSize(20, 10), QImage::Format_RGB32));
+        f->picture.setVisible(false);
+        f->pane.setFocus();
+        QTest::keyClick(&f->pane, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!t.context.registry.existing(state::WindowId::FullScreenViewer));
+        QCOMPARE(t.platform.calls, QStringList{"beep"});
+        QVERIFY(t.boxes.shown.isEmpty());
+    }
+
+    // F9 switches the slideshow wherever the focus is in the window, and the
+    // tab order stays as designed.
+    void slideshowSwitchHasAKey()
+    {
+        testing::TestContext t;
+        app::MainWindow *f = mainWindow(t);
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        f->fileList.setFocus();
+        QTest::keyClick(&f->fileList, Qt::Key_F9);
+        QCOMPARE(t.context.state.mainWindow.slideshowRunning, true);
+        QCOMPARE(f->slideshowSwitch.text(), QStringLiteral("停止看图"));
+        f->pane.setFocus();
+        QTest::keyClick(&f->pane, Qt::Key_F9);
+        QCOMPARE(t.context.state.mainWindow.slideshowRunning, false);
+        QCOMPARE(f->slideshowSwitch.text(), QStringLiteral("自动看图"));
+
+        // Tab from the pane (the scroll bars are hidden with no picture).
+        const QList<QWidget *> designed{&f->driveList,
+                                        &f->folderList,
+                                        &f->fileList,
+                                        &f->clipboardButton,
+                                        &f->helpButton,
+                                        &f->filePatternButton,
+                                        &f->slideshowIntervalButton,
+                                        &f->pictureFittingButton,
+                                        &f->pane};
+        for (QWidget *next : designed) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    }
+
+    void screenReadersAreToldTheKeys()
+    {
+        testing::TestContext t;
+        app::MainWindow *f = mainWindow(t);
+        QCOMPARE(f->pane.accessibleDescription(), QStringLiteral("回车或F11: 全屏查看图片; Ctrl+C: 复制图片"));
+        QCOMPARE(f->slideshowSwitch.accessibleDescription(), QStringLiteral("F9: 自动看图或停止看图"));
+        QCOMPARE(f->slideshowSwitch.toolTip(), QStringLiteral("F9: 自动看图或停止看图"));
+    }
+
+    // Started in a folder on a volume that does not answer, the window still
+    // comes up, with the lists in the home folder and no question.
+    void aStartFolderThatDoesNotAnswerLeavesTheListsAtHome()
+    {
+        testing::MountTableFile table({QDir::currentPath()});
+        testing::StuckFolders folders;
+        folders.stick(QDir::currentPath());
+        testing::TestContext t;
+        app::MainWindow *f = mainWindow(t);
+        QCOMPARE(folders.asked(QDir::currentPath()), 1);
+        QCOMPARE(f->folderList.path(), QDir::homePath());
+        QCOMPARE(f->fileList.path(), QDir::homePath());
+        QVERIFY(t.boxes.shown.isEmpty());
+    }
+
+    void listsStartInTheCurrentDirectory()
+    {
+        testing::TestContext t;
+        app::MainWindow *f = mainWindow(t);
+        QCOMPARE(f->folderList.path(), QDir::currentPath());
+        QCOMPARE(f->fileList.path(), QDir::currentPath());
+    }
+
+    // A folder whose name is not UTF-8 is where the lists start all the
+    // same, on the volume it lies on.
+    void listsStartInACurrentDirectoryNamedInAnotherEncoding()
+    {
+        const testing::ByteNamedTempDir temporary;
+        const QByteArray folder = QFile::encodeName(temporary.dir.path()) + "/\xd0\xc2\xbd\xa8"; // 新建 in GBK
+        QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+        const QString before = QDir::currentPath();
+        QVERIFY(::chdir(folder.constData()) == 0);
+        const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+        testing::TestContext t;
+        app::MainWindow *f = mainWindow(t);
+        QCOMPARE(runtime::encodeFileName(f->folderList.path()), folder);
+        QCOMPARE(runtime::encodeFileName(f->fileList.path()), folder);
+        QCOMPARE(f->driveList.drive(), QStorageInfo(temporary.dir.path()).rootPath());
+    }
+
+    // A current folder that is gone has no name to start in: the lists
+    // start at the root, without a message. (One that can be entered but
+    // not listed is the reliability tests' affair: only an ordinary user
+    // meets it.)
+    void listsStartAtTheRootWhenTheCurrentFolderIsGone()
+    {
+        QTemporaryDir parent;
+        const QString gone = parent.filePath(QStringLiteral("gone"));
+        QVERIFY(QDir().mkdir(gone));
+        const QString before = QDir::currentPath();
+        QVERIFY(::chdir(QFile::encodeName(gone).constData()) == 0);
+        const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+        QVERIFY(::rmdir(QFile::encodeName(gone).constData()) == 0);
+        testing::TestContext t;
+        app::MainWindow *f = mainWindow(t);
+        QCOMPARE(f->folderList.path(), QStringLiteral("/"));
+        QCOMPARE(f->fileList.path(), QStringLiteral("/"));
+        QCOMPARE(f->driveList.drive(), QStringLiteral("/"));
+        QVERIFY(t.boxes.shown.isEmpty());
+    }
+
+    // The designed tab order, from the pane through the lists and the bars
+    // to the buttons; the labels take no focus. Tab walks it as the window
+    // shows it, Shift+Tab back, passing by what is hidden.
+    void tabOrderAsDesigned()
+    {
+        testing::TestContext t;
+        app::MainWindow *f = mainWindow(t);
+        const QList<QWidget *> designed{&f->pane,
+                                        &f->driveList,
+                                        &f->folderList,
+                                        &f->fileList,
+                                        &f->horizontalBar,
+                                        &f->verticalBar,
+                                        &f->clipboardButton,
+                                        &f->helpButton,
+                                        &f->filePatternButton,
+                                        &f->slideshowIntervalButton,
+                                        &f->pictureFittingButton};
+        QList<QWidget *> chain;
+        for (QWidget *w = f->pane.nextInFocusChain(); w != &f->pane && chain.size() < designed.size() - 1;
+             w = w->nextInFocusChain()) {
+            if (designed.contains(w))
+                chain.append(w);
+        }
+        QCOMPARE(chain, designed.mid(1));
+        QCOMPARE(f->slideshowSwitch.focusPolicy(), Qt::NoFocus);
+        QCOMPARE(f->statusText.focusPolicy(), Qt::NoFocus);
+
+        // Where Tab goes from each control, all of them shown: a picture
+        // larger than the pane shows both bars.
+        QImage large(2000, 2000, QImage::Format_RGB32);
+        large.fill(Qt::darkGray);
+        f->picture.setPicture(large);
+        f->resetScrollBars();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        const auto walk = [&](Qt::Key key) {
+            QList<QWidget *> walked;
+            for (QWidget *from : designed) {
+                from->setFocus();
+                QTest::keyClick(QApplication::focusWidget(), key,
+                                key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+                walked.append(QApplication::focusWidget());
+            }
+            return walked;
+        };
+        QList<QWidget *> forwards = designed.mid(1);
+        forwards.append(designed.first());
+        QList<QWidget *> backwards = designed.mid(0, designed.size() - 1);
+        backwards.prepend(designed.last());
+        QCOMPARE(walk(Qt::Key_Tab), forwards);
+        QCOMPARE(walk(Qt::Key_Backtab), backwards);
+        // Without a picture the bars are hidden, and Tab passes them by.
+        f->picture.setPicture(QImage());
+        f->resetScrollBars();
+        QVERIFY(!f->horizontalBar.isVisible() && !f->verticalBar.isVisible());
+        const QList<QWidget *> focusable{&f->pane,
+                                         &f->driveList,
+                                         &f->folderList,
+                                         &f->fileList,
+                                         &f->clipboardButton,
+                                         &f->helpButton,
+                                         &f->filePatternButton,
+                                         &f->slideshowIntervalButton,
+                                         &f->pictureFittingButton};
+        QList<QWidget *> tabbed{&f->pane};
+        f->pane.setFocus();
+        for (int i = 1; i < focusable.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            tabbed.append(QApplication::focusWidget());
+        }
+        QCOMPARE(tabbed, focusable);
+    }
+
+    // A screen reader hears the drive list by its name and the drive it
+    // shows as its value (Qt's own combo box gives the drive as its name).
+    void driveListIsNamedAndGivesItsDriveAsItsValue()
+    {
+        runtime::installAccessibleFactories();
+        testing::TestContext t;
+        app::MainWindow *f = mainWindow(t);
+        QAccessibleInterface *drives = QAccessible::queryAccessibleInterface(&f->driveList);
+        QVERIFY(drives);
+        QCOMPARE(drives->role(), QAccessible::ComboBox);
+        for (const QString &drive : {QStringLiteral("/"), QStringLiteral("/no-such-volume"), QStringLiteral("/")}) {
+            f->driveList.setDrive(drive);
+            QCOMPARE(drives->text(QAccessible::Name), QStringLiteral("驱动器"));
+            QCOMPARE(drives->text(QAccessible::Value), drive);
+        }
+    }
+
+    void helpButtonDoesNothing()
+    {
+        testing::TestContext t;
+        app::MainWindow *f = mainWindow(t);
+        f->helpButton.click();
+        QCoreApplication::processEvents();
+        QVERIFY(t.boxes.shown.isEmpty());
+        QVERIFY(t.platform.calls.isEmpty());
+        QVERIFY(f->isVisible());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"

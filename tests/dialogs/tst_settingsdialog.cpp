@@ -1,0 +1,349 @@
+#include "app/mainwindow.h"
+#include "dialogs/settingsdialog.h"
+#include "runtime/convert.h"
+#include "runtime/twips.h"
+#include "support/fakes.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+const QString Refused = QStringLiteral("输入的文件格式无效,保持原来的格式!");
+
+// The main window with its file list in a directory of known files.
+struct Program {
+    testing::TestContext t;
+    state::ProgramState &state = t.context.state;
+    app::MainWindow *mainWindow = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+    QTemporaryDir dir;
+
+    Program()
+    {
+        for (const char *name : {"a.txt", "B.TXT", "notes.txt.bak", "photo.png", "README"}) {
+            QFile file(dir.filePath(QString::fromLatin1(name)));
+            file.open(QIODevice::WriteOnly);
+            file.write("x");
+        }
+        mainWindow->fileList.setPath(dir.path());
+    }
+
+    [[nodiscard]] QStringList listed() const
+    {
+        QStringList names;
+        for (int i = 0; i < mainWindow->fileList.count(); ++i)
+            names.append(mainWindow->fileList.itemText(i));
+        return names;
+    }
+
+    [[nodiscard]] dialogs::SettingsDialog *dialog() const
+    {
+        return qobject_cast<dialogs::SettingsDialog *>(t.context.registry.existing(state::WindowId::SettingsDialog));
+    }
+
+    // Presses a main-window button that shows the dialog modally and runs
+    // `inside` once the dialog is up; returns when the dialog has closed.
+    void whileOpen(void (app::MainWindow::*button)(), const std::function<void(dialogs::SettingsDialog &)> &inside)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            const QPointer<dialogs::SettingsDialog> shown = dialog();
+            QVERIFY(shown);
+            ran = true;
+            QVERIFY(shown->isVisible());
+            inside(*shown);
+            // A check that failed inside must not leave the dialog waiting.
+            if (shown && shown->isVisible())
+                shown->reject();
+        });
+        (mainWindow->*button)();
+        QVERIFY(ran);
+        QTRY_VERIFY(!dialog());
+    }
+    void pictureSettings(const std::function<void(dialogs::SettingsDialog &)> &inside)
+    {
+        whileOpen(&app::MainWindow::choosePictureFitting, inside);
+    }
+    void patternSettings(const std::function<void(dialogs::SettingsDialog &)> &inside)
+    {
+        whileOpen(&app::MainWindow::chooseFilePattern, inside);
+    }
+};
+
+template <class C> QRectF twipsOf(const C &c)
+{
+    return {c.leftTwips(), c.topTwips(), c.widthTwips(), c.heightTwips()};
+}
+
+} // namespace
+
+class SettingsDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void patternFromEntryDropsOnlySpaces_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("as typed") << QStringLiteral("*.txt") << QStringLiteral("*.txt");
+        QTest::newRow("spaces around") << QStringLiteral("   *.txt  ") << QStringLiteral("*.txt");
+        QTest::newRow("spaces inside kept") << QStringLiteral(" a b.* ") << QStringLiteral("a b.*");
+        QTest::newRow("spaces only") << QStringLiteral("    ") << QStringLiteral("");
+        QTest::newRow("empty") << QStringLiteral("") << QStringLiteral("");
+        QTest::newRow("tab is no space") << QStringLiteral("\t*.txt ") << QStringLiteral("\t*.txt");
+        QTest::newRow("full-width space is no space") << QStringLiteral("\u3000*.txt") << QStringLiteral("\u3000*.txt");
+    }
+    void patternFromEntryDropsOnlySpaces()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, pattern);
+        QCOMPARE(dialogs::patternFromEntry(entry), pattern);
+    }
+
+    void windowAsDesigned()
+    {
+        Program p;
+        auto *f = p.t.context.registry.ensureAs<dialogs::SettingsDialog>(state::WindowId::SettingsDialog);
+        // 5700 x 1032 twips at the offscreen screen's 15 twips a pixel.
+        QCOMPARE(f->minimumSize(), QSize(380, 69));
+        QCOMPARE(f->maximumSize(), f->minimumSize());
+        const Qt::WindowFlags flags = f->windowFlags();
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+
+        QCOMPARE(twipsOf(f->patternBox), QRectF(120, 600, 5292, 372));
+        QCOMPARE(f->patternBox.accessibleName(), QStringLiteral("文件格式"));
+        QCOMPARE(f->patternLabel.text(), QStringLiteral("输入文件格式"));
+        QCOMPARE(f->patternLabel.leftTwips(), 120.f);
+        QCOMPARE(f->patternLabel.topTwips(), 120.f);
+        QCOMPARE(f->patternLabel.palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(f->patternLabel.font().families().first(), QStringLiteral("宋体"));
+        QCOMPARE(f->patternLabel.font().pointSizeF(), 12.0);
+        // Sized to its caption, not to the designed 1440 x 240.
+        const QFontMetrics metrics(f->patternLabel.font());
+        QVERIFY(runtime::twipsToPixelsX(f->patternLabel.widthTwips()) >=
+                metrics.horizontalAdvance(f->patternLabel.text()));
+
+        QCOMPARE(twipsOf(f->okButton), QRectF(3840, 120, 1092, 372));
+        QCOMPARE(f->okButton.text(), QStringLiteral("确定"));
+        QCOMPARE(f->okButton.accessibleName(), QStringLiteral("确定"));
+        QCOMPARE(twipsOf(f->fitOption), QRectF(1680, 360, 2052, 252));
+        QCOMPARE(f->fitOption.text(), QStringLiteral("自动调整图片大小"));
+        QCOMPARE(f->fitOption.accessibleName(), QStringLiteral("自动调整图片大小"));
+        QCOMPARE(twipsOf(f->keepSizeOption), QRectF(1680, 120, 1932, 252));
+        QCOMPARE(f->keepSizeOption.text(), QStringLiteral("不自动调整图片大小"));
+        QCOMPARE(f->keepSizeOption.accessibleName(), QStringLiteral("不自动调整图片大小"));
+
+        // The two options are one group: choosing one clears the other.
+        f->fitOption.setChecked(true);
+        f->keepSizeOption.setChecked(true);
+        QVERIFY(!f->fitOption.isChecked());
+    }
+
+    void firstPictureSettingsSelectNoFittingAndTheNextWhatWasChosen()
+    {
+        Program p;
+        p.pictureSettings([&](dialogs::SettingsDialog &d) {
+            QCOMPARE(p.state.mainWindow.settingsForPictures, true);
+            QCOMPARE(d.windowTitle(), QStringLiteral("图片设置"));
+            QVERIFY(d.keepSizeOption.isChecked());
+            QVERIFY(!d.fitOption.isChecked());
+            QTest::mouseClick(&d.fitOption, Qt::LeftButton);
+            QVERIFY(!d.keepSizeOption.isChecked());
+            QTest::mouseClick(&d.okButton, Qt::LeftButton);
+        });
+        QCOMPARE(p.state.settings.fitLargePictures, true);
+        QCOMPARE(p.state.mainWindow.settingsForPictures, false);
+
+        p.pictureSettings([&](dialogs::SettingsDialog &d) {
+            QVERIFY(d.fitOption.isChecked());
+            QVERIFY(!d.keepSizeOption.isChecked());
+            QTest::mouseClick(&d.keepSizeOption, Qt::LeftButton);
+            QTest::mouseClick(&d.okButton, Qt::LeftButton);
+        });
+        QCOMPARE(p.state.settings.fitLargePictures, false);
+
+        p.pictureSettings([&](dialogs::SettingsDialog &d) {
+            QVERIFY(d.keepSizeOption.isChecked());
+            d.okButton.click();
+        });
+        QCOMPARE(p.state.settings.fitLargePictures, false);
+    }
+
+    void pictureModeHidesTheEntryButKeepsOkUsable()
+    {
+        Program p;
+        p.pictureSettings([&](dialogs::SettingsDialog &d) {
+            QVERIFY(!d.patternBox.isVisible());
+            QVERIFY(!d.patternLabel.isVisible());
+            QVERIFY(d.fitOption.isVisible());
+            QVERIFY(d.keepSizeOption.isVisible());
+            QVERIFY(d.okButton.isVisible());
+            QVERIFY(d.okButton.isEnabled());
+            QTest::mouseClick(&d.okButton, Qt::LeftButton);
+        });
+        // The pattern is not touched in picture mode.
+        QCOMPARE(p.mainWindow->fileList.pattern(), QStringLiteral("*.*"));
+    }
+
+    void pictureSettingsOnlySwitchStretching_data()
+    {
+        QTest::addColumn<bool>("fitBefore");
+        QTest::addColumn<bool>("chooseFitting");
+        QTest::newRow("fitting switched on") << false << true;
+        QTest::newRow("fitting switched off") << true << false;
+        QTest::newRow("left off") << false << false;
+    }
+    void pictureSettingsOnlySwitchStretching()
+    {
+        QFETCH(bool, fitBefore);
+        QFETCH(bool, chooseFitting);
+        Program p;
+        app::MainWindow &f = *p.mainWindow;
+        f.pane.setWidthTwips(6000);
+        f.pane.setHeightTwips(4500);
+        QImage image(600, 400, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        const QString path = p.dir.filePath(QStringLiteral("large.png"));
+        QVERIFY(image.save(path));
+        p.state.settings.fitLargePictures = fitBefore;
+        f.picturePane().showPictureFile(path);
+        f.horizontalBar.setValue(0);
+        const QRectF pictureBefore = twipsOf(f.picture);
+        const bool hVisible = !f.horizontalBar.isHidden();
+        const bool vVisible = !f.verticalBar.isHidden();
+        const int hMax = f.horizontalBar.maximumTwips();
+
+        p.pictureSettings([&](dialogs::SettingsDialog &d) {
+            (chooseFitting ? d.fitOption : d.keepSizeOption).click();
+            d.okButton.click();
+        });
+
+        QCOMPARE(p.state.settings.fitLargePictures, (chooseFitting));
+        QCOMPARE(f.picture.isStretched(), chooseFitting);
+        QCOMPARE(twipsOf(f.picture), pictureBefore);
+        QCOMPARE(f.picture.picture(), image);
+        QVERIFY(!f.picture.isHidden());
+        QCOMPARE(!f.horizontalBar.isHidden(), hVisible);
+        QCOMPARE(!f.verticalBar.isHidden(), vVisible);
+        QCOMPARE(f.horizontalBar.maximumTwips(), hMax);
+    }
+
+    void patternSettingsShowTheCurrentPattern()
+    {
+        Program p;
+        p.mainWindow->fileList.setPattern(QStringLiteral("*.png;*.bak"));
+        p.patternSettings([&](dialogs::SettingsDialog &d) {
+            QCOMPARE(p.state.mainWindow.settingsForPictures, false);
+            QCOMPARE(d.windowTitle(), QStringLiteral("文件格式"));
+            QCOMPARE(d.patternBox.text(), QStringLiteral("*.png;*.bak"));
+            QVERIFY(d.patternBox.isVisible());
+            QVERIFY(d.patternLabel.isVisible());
+            QVERIFY(d.okButton.isVisible());
+            QVERIFY(!d.fitOption.isVisible());
+            QVERIFY(!d.keepSizeOption.isVisible());
+            d.okButton.click();
+        });
+        QCOMPARE(p.mainWindow->fileList.pattern(), QStringLiteral("*.png;*.bak"));
+        QCOMPARE(p.listed(), QStringList({"notes.txt.bak", "photo.png"}));
+        QVERIFY(p.t.boxes.shown.isEmpty());
+    }
+
+    void patternTaken_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("as typed") << QStringLiteral("*.txt") << QStringLiteral("*.txt")
+                                  << QStringList{"a.txt", "B.TXT"};
+        QTest::newRow("spaces around") << QStringLiteral("  *.txt   ") << QStringLiteral("*.txt")
+                                       << QStringList{"a.txt", "B.TXT"};
+        QTest::newRow("spaces only: every file")
+            << QStringLiteral("   ") << QStringLiteral("")
+            << QStringList{"a.txt", "B.TXT", "notes.txt.bak", "photo.png", "README"};
+        QTest::newRow("no extension") << QStringLiteral(" *. ") << QStringLiteral("*.") << QStringList{"README"};
+        QTest::newRow("nothing matches") << QStringLiteral("*.gif") << QStringLiteral("*.gif") << QStringList{};
+    }
+    void patternTaken()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, pattern);
+        QFETCH(QStringList, listed);
+        Program p;
+        p.patternSettings([&](dialogs::SettingsDialog &d) {
+            d.patternBox.clear();
+            QTest::keyClicks(&d.patternBox, typed);
+            QTest::mouseClick(&d.okButton, Qt::LeftButton);
+        });
+        QCOMPARE(p.mainWindow->fileList.pattern(), pattern);
+        QCOMPARE(p.listed(), listed);
+        QVERIFY(p.t.boxes.shown.isEmpty());
+    }
+
+    void refusedPatternKeepsTheOldOne_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("path separator") << QStringLiteral("a/b");
+        QTest::newRow("directory and wildcard") << QStringLiteral(" ../*.txt ");
+        QTest::newRow("NUL") << QStringLiteral("*.t") + QChar(0) + QStringLiteral("xt");
+    }
+    void refusedPatternKeepsTheOldOne()
+    {
+        QFETCH(QString, typed);
+        Program p;
+        p.mainWindow->fileList.setPattern(QStringLiteral("*.png"));
+        p.patternSettings([&](dialogs::SettingsDialog &d) {
+            d.patternBox.setText(typed);
+            d.okButton.click();
+        });
+        QCOMPARE(p.t.boxes.prompts(), QStringList{Refused});
+        QCOMPARE(p.t.boxes.shown.front().buttons, runtime::mb::OkOnly);
+        QCOMPARE(p.t.boxes.shown.front().title, QStringLiteral("Veskarin"));
+        QCOMPARE(p.mainWindow->fileList.pattern(), QStringLiteral("*.png"));
+        QCOMPARE(p.listed(), QStringList{"photo.png"});
+    }
+
+    void closeBoxChangesNothing()
+    {
+        Program p;
+        p.mainWindow->fileList.setPattern(QStringLiteral("*.txt"));
+        p.patternSettings([&](dialogs::SettingsDialog &d) {
+            d.patternBox.setText(QStringLiteral("*.png"));
+            d.close();
+        });
+        QCOMPARE(p.mainWindow->fileList.pattern(), QStringLiteral("*.txt"));
+        QCOMPARE(p.listed(), QStringList({"a.txt", "B.TXT"}));
+
+        p.mainWindow->picture.setStretched(false);
+        p.pictureSettings([&](dialogs::SettingsDialog &d) {
+            d.fitOption.click();
+            d.close();
+        });
+        QCOMPARE(p.state.settings.fitLargePictures, false);
+        QCOMPARE(p.state.mainWindow.settingsForPictures, false);
+        QVERIFY(!p.mainWindow->picture.isStretched());
+        QVERIFY(p.t.boxes.shown.isEmpty());
+    }
+
+    void escapeClosesNothing()
+    {
+        Program p;
+        p.patternSettings([&](dialogs::SettingsDialog &d) {
+            QTest::keyClick(&d.patternBox, Qt::Key_Escape);
+            QVERIFY(d.isVisible());
+            QTest::keyClick(&d.patternBox, Qt::Key_Return);
+            QVERIFY(d.isVisible());
+            d.okButton.click();
+        });
+    }
+};
+
+QTEST_MAIN(SettingsDialogTest)
+#include "tst_settingsdialog.moc"
