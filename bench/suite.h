@@ -53,6 +53,8 @@ struct TextSize {
 [[nodiscard]] const std::vector<TextSize> &textSizes();
 
 void runPictureBenchmarks(Suite &suite);
+// HEIC, AVIF, JPEG XL and camera RAW previews (bench_newformats.cpp).
+void runNewFormatBenchmarks(Suite &suite);
 void runSlideshowBenchmarks(Suite &suite);
 void runListingBenchmarks(Suite &suite);
 void runTextBenchmarks(Suite &suite);

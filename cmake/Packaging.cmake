@@ -13,7 +13,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "file browser with a simplified-Chinese in
 set(CPACK_PACKAGE_DESCRIPTION
     "Veskarin walks drives, folders and files in three lists and opens a clicked
 file by its type. Pictures (JPEG, PNG, GIF, BMP, TIFF, WebP, ...) show in a
-scrollable pane, shrunk to fit on request; text files open in a viewer that
+scrollable pane, shrunk to fit on request (HEIC and AVIF, JPEG XL, SVG and
+camera RAW previews too); text files open in a viewer that
 edits and saves them in their own encoding (GB18030, UTF-8, UTF-16) and can
 read by itself, line by line or page by page. A slideshow, a clipboard viewer
 and a full-screen picture view are included.")
@@ -27,12 +28,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 # dpkg-shlibdeps (dpkg-dev) names the libraries the executable links; what it
-# loads at run time is listed by hand: the TIFF/WebP/... image plugins, Qt's
+# loads at run time is listed by hand: the TIFF/WebP/... image plugins, Qt
+# SVG (whose package also ships the SVG image plugin, libqsvg.so), Qt's
 # Chinese standard buttons and dialogs, and a font with Chinese glyphs, without
 # which every caption is empty boxes.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-image-formats-plugins, qt6-translations-l10n, fonts-noto-cjk | fonts-wqy-zenhei | fonts-wqy-microhei")
+    "qt6-image-formats-plugins, libqt6svg6, qt6-translations-l10n, fonts-noto-cjk | fonts-wqy-zenhei | fonts-wqy-microhei")
 # Help files go to the desktop's viewer through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 

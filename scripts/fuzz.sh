@@ -22,9 +22,9 @@ jobs=${VESKARIN_JOBS:-$(nproc)}
 build=${VESKARIN_FUZZ_BUILD:-$here/build-fuzz}
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESKARIN_FUZZ=ON \
     -DVESKARIN_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$jobs" --target fuzz_rtf fuzz_textcodec fuzz_jpeg
+cmake --build "$build" -j"$jobs" --target fuzz_rtf fuzz_textcodec fuzz_jpeg fuzz_pictures
 status=0
-for target in rtf textcodec jpeg; do
+for target in rtf textcodec jpeg pictures; do
     work="$build/corpus/$target"
     crashes="$build/crashes/$target"
     mkdir -p "$work" "$crashes"

@@ -1,5 +1,5 @@
 """Makes the pictures in docs/: the main window with a picture in the pane, the
-text viewer with a Chinese text, the two settings dialogs and the clipboard
+same with a HEIC photo (docs/heic-photo.png), the text viewer with a Chinese text, the two settings dialogs and the clipboard
 viewer. The real binary runs under Xvfb in a folder of sample files made here;
 each window is opened the way a user opens it and photographed once it shows
 what it should. Run through scripts/screenshot.sh, which provides the X session.
@@ -45,6 +45,17 @@ def make_samples(folder):
                     os.path.join(folder, "日落.jpg")], check=True)
     subprocess.run(["convert", "-seed", "7", "-size", "320x200", "plasma:fractal",
                     os.path.join(folder, "云.png")], check=True)
+    # A phone's HEIC photo, made by libheif's own encoder.
+    scene = os.path.join(folder, "海边.png")
+    subprocess.run(["convert", "-size", "960x640", "gradient:#7ec8e3-#fdf1d6",
+                    "-fill", "#ffd35c", "-draw", "circle 230,150 280,150",
+                    "-fill", "#2a6f97", "-draw", "rectangle 0,380 960,640",
+                    "-fill", "#e9d8a6", "-draw", "polygon 0,640 0,520 380,470 960,560 960,640",
+                    "-fill", "#1b4332", "-draw", "polygon 640,380 760,240 880,380",
+                    scene], check=True)
+    subprocess.run(["heif-enc", "-q", "85", "-o", os.path.join(folder, "海边.heic"), scene], check=True,
+                   capture_output=True)
+    os.remove(scene)
     with open(os.path.join(folder, "秋天的小城.txt"), "wb") as f:
         f.write("\r\n\r\n".join(STORY).encode("gbk") + b"\r\n")
 
@@ -125,6 +136,13 @@ def main_window(app, docs):
     capture(os.path.join(docs, "screenshot.png"))
 
 
+def heic_photo(app, docs):
+    click(file_row(app, "海边.heic"))
+    wait_for(lambda: shows_picture(app, 960, 640), what="the HEIC photo at its own size in the pane")
+    app.find(name="海边.heic  共有 " + str(os.path.getsize("海边.heic")) + "个字节", role="label")
+    capture(os.path.join(docs, "heic-photo.png"))
+
+
 def picture_settings(app, docs):
     click(app.find(name="看图设置", role="push button"))
     dialog = app.window("图片设置")
@@ -187,6 +205,7 @@ def main():
         try:
             app.window("Ondrelle")
             main_window(app, docs)
+            heic_photo(app, docs)
             picture_settings(app, docs)
             interval_settings(app, docs)
             text_viewer(app, docs, folder)

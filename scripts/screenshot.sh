@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Remakes the pictures in docs/ (screenshot.png, text-viewer.png,
+# Remakes the pictures in docs/ (screenshot.png, heic-photo.png, text-viewer.png,
 # picture-settings.png, interval-settings.png, clipboard-viewer.png) under Xvfb.
 # Usage: scripts/screenshot.sh [veskarin binary] [output folder, default docs/]
 set -euo pipefail

@@ -1,14 +1,24 @@
+#include "app/commandline.h"
 #include "app/program.h"
+#include "runtime/filenames.h"
 
 #include <QApplication>
 
 #include <csignal>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
     // A file-size limit must make a save fail, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    // --help and --version answer without a display.
+    if (const std::optional<int> status = app::answerWithoutWindow(app::decodedArguments(argc, argv)))
+        return *status;
     QApplication application(argc, argv);
-    const app::Program program(application);
+    // Qt has taken its own options (-platform, -session, ...) out of argv.
+    const app::CommandLine commandLine = app::parseCommandLine(app::decodedArguments(argc, argv));
+    if (const std::optional<int> status = app::refuseUnknownOption(commandLine))
+        return *status;
+    const app::Program program(application, app::startPlaceFor(commandLine.path, runtime::currentFolder()));
     return application.exec();
 }

@@ -9,14 +9,19 @@
 
 namespace app {
 
-Program::Program(QApplication &application) : context_(boxes_, platform_), ending_(context_)
+Program::Program(QApplication &application, const StartPlace &start) : context_(boxes_, platform_), ending_(context_)
 {
     prepareApplication(application);
     registerWindows(context_);
     ending_.watchSession(application);
+    const StartPlace place = enterStartFolder(start);
     context_.registry.ensure(state::WindowId::MainWindow);
-    // Asked once the main window is up and the event loop runs.
-    QTimer::singleShot(0, &ending_, [this] { offerRecoveryCopies(context_); });
+    // Asked once the main window is up and the event loop runs: the file the
+    // user asked for first, then the texts kept from an earlier run.
+    QTimer::singleShot(0, &ending_, [this, place] {
+        openStartPlace(context_, place);
+        offerRecoveryCopies(context_);
+    });
 }
 
 } // namespace app

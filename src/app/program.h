@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/commandline.h"
 #include "app/ending.h"
 #include "state/context.h"
 
@@ -9,11 +10,12 @@ namespace app {
 
 // The whole program as it starts: process-wide set-up, the real outside
 // services, the watch on signals and the session that end it, every window
-// registered, the main window loaded and then the texts kept from an earlier
-// run offered. The run itself is the application's event loop.
+// registered, the main window loaded in the folder the command line names,
+// then the file it names opened, then the texts kept from an earlier run
+// offered. The run itself is the application's event loop.
 class Program {
 public:
-    explicit Program(QApplication &application);
+    explicit Program(QApplication &application, const StartPlace &start = {});
 
 private:
     runtime::QtMessageBoxes boxes_;

@@ -2,7 +2,12 @@
 
 #include "runtime/error.h"
 #include "runtime/files.h"
+#include "runtime/heifdecode.h"
 #include "runtime/jpegdecode.h"
+#include "runtime/jxldecode.h"
+#include "runtime/picturelibraries.h"
+#include "runtime/rawpreview.h"
+#include "runtime/svgrender.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -24,7 +29,8 @@ namespace {
 // pays some 24 000 page faults before the decoder has written a pixel.
 constexpr qsizetype HugePageThreshold = 8 * 1024 * 1024;
 constexpr size_t HugePage = 2 * 1024 * 1024;
-// JPEG files up to this size are read whole for libjpeg-turbo; a larger one
+// JPEG files up to this size are read whole for libjpeg-turbo, and files of
+// the formats other libraries decode for those libraries; a larger JPEG
 // is left to Qt's reader, which streams it.
 constexpr qsizetype MaxJpegFileBytes = 256 * 1024 * 1024;
 
@@ -84,10 +90,11 @@ void openFile(QFile &file, const QString &path)
 const QString Invalid = QStringLiteral("无效的图片");
 const QString TooLargeMessage = QStringLiteral("图片太大");
 
-// The first bytes, read by offset so that the descriptor stays at the start.
+// The first bytes, read by offset so that the descriptor stays at the start:
+// enough for an SVG drawing's XML declaration, comments and document type.
 QByteArray headOf(int fd)
 {
-    QByteArray head(12, Qt::Uninitialized);
+    QByteArray head(4096, Qt::Uninitialized);
     const ssize_t got = pread(fd, head.data(), size_t(head.size()), 0);
     head.truncate(got < 0 ? 0 : got);
     return head;
@@ -208,6 +215,26 @@ void refuseEndlessScans(const jpeg::ScanCount &count)
     throw PictureError(PictureFault::Damaged, Invalid);
 }
 
+// A file the libraries decode, or a plain TIFF picture left to Qt's reader.
+FittedPicture loadWithLibrary(QFile &file, LibraryFormat format, const QSize &bounds)
+{
+    const std::optional<QByteArray> bytes = wholeFile(file.handle());
+    if (!bytes) {
+        // A TIFF too large to hold whole is streamed by Qt's reader; any
+        // other file of these formats that large is refused.
+        if (format == LibraryFormat::Raw && !raw::hasOwnSignature(headOf(file.handle())))
+            return readWithQt(file, bounds, true);
+        throw PictureError(file.size() > MaxJpegFileBytes ? PictureFault::TooLarge : PictureFault::Damaged,
+                           file.size() > MaxJpegFileBytes ? TooLargeMessage : Invalid);
+    }
+    if (std::optional<FittedPicture> decoded = decodeWithLibrary(format, *bytes, bounds, pictureBuffer))
+        return std::move(*decoded);
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readWithQt(buffer, bounds, true);
+}
+
 FittedPicture load(const QString &path, const QSize &bounds)
 {
     QFile file;
@@ -215,6 +242,8 @@ FittedPicture load(const QString &path, const QSize &bounds)
     const int fd = file.handle();
     const QByteArray head = headOf(fd);
     const bool withSignature = hasPictureSignature(head);
+    if (const LibraryFormat format = libraryFormatOf(head); format != LibraryFormat::None)
+        return loadWithLibrary(file, format, bounds);
     if (!jpeg::beginsAsJpeg(head))
         return readWithQt(file, bounds, withSignature);
     const std::optional<QByteArray> bytes = wholeFile(fd);
@@ -254,7 +283,8 @@ bool hasPictureSignature(QByteArrayView head)
     };
     return jpeg::hasSignature(head) || startsWith("\x89PNG\r\n\x1a\n") || startsWith("GIF87a") ||
            startsWith("GIF89a") || (startsWith("RIFF") && startsWith("WEBP", 8)) ||
-           startsWith(QByteArrayView("II*\0", 4)) || startsWith(QByteArrayView("MM\0*", 4));
+           startsWith(QByteArrayView("II*\0", 4)) || startsWith(QByteArrayView("MM\0*", 4)) ||
+           heif::hasSignature(head) || jxl::hasSignature(head) || raw::hasOwnSignature(head) || svg::hasSignature(head);
 }
 
 void configurePictureLimits()

@@ -38,7 +38,8 @@ private:
 [[nodiscard]] PictureFault pictureFault(const std::exception &failure);
 
 // Whether a file's first bytes are the signature of a picture format that
-// nothing else begins with (JPEG, PNG, GIF, WebP, TIFF). Formats whose
+// nothing else begins with (JPEG, PNG, GIF, WebP, TIFF, HEIF/AVIF, JPEG XL,
+// the RAW kinds of their own, an XML document whose root is <svg>). Formats whose
 // readers accept a text's first letters ("BM", "P1") are known by their
 // header instead.
 [[nodiscard]] bool hasPictureSignature(QByteArrayView head);
@@ -46,8 +47,11 @@ private:
 // Raises Qt's allocation limit so that pictures up to MaxPicturePixels decode.
 void configurePictureLimits();
 
-// Loads a picture file in any format Qt's image plugins read, with its EXIF
-// orientation applied. Throws PictureError when the file is no picture, is
+// Loads a picture file, with its orientation applied: JPEG through
+// libjpeg-turbo, HEIC/HEIF and AVIF through libheif, JPEG XL through libjxl,
+// SVG through Qt SVG, a camera's RAW file by its embedded preview through
+// LibRaw, any other format Qt's image plugins read through them. What the
+// file holds decides, never its name. Throws PictureError when the file is no picture, is
 // damaged beyond use, or declares a picture larger than the limit.
 [[nodiscard]] QImage loadPicture(const QString &path);
 

@@ -155,7 +155,7 @@ def type_text(text):
 class App:
     """The program started in a folder, found on the accessibility bus."""
 
-    def __init__(self, binary, cwd, extra_env=None):
+    def __init__(self, binary, cwd, extra_env=None, arguments=()):
         needs("xdotool")
         env = dict(os.environ)
         env.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1"})
@@ -167,7 +167,7 @@ class App:
         env["XDG_CONFIG_HOME"] = os.path.join(self._state.name, "settings")
         if extra_env:
             env.update(extra_env)
-        self.process = subprocess.Popen([binary], cwd=cwd, env=env,
+        self.process = subprocess.Popen([binary, *arguments], cwd=cwd, env=env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         self.node = wait_for(self._find_app, timeout=20, what="veskarin on the accessibility bus")
 

@@ -68,6 +68,10 @@ has_clause() { grep -Eq "(^|\| *)($1)( |\(|$)" <<<"$clauses"; }
 has_clause 'libqt6widgets6' || fail "Depends lacks the Qt 6 widgets library (libqt6widgets6): $depends"
 has_clause 'libuchardet[0-9]+' || fail "Depends lacks the encoding detector (libuchardet): $depends"
 has_clause 'qt6-image-formats-plugins' || fail "Depends lacks the image format plugins: $depends"
+has_clause 'libheif1' || fail "Depends lacks the HEIF and AVIF decoder (libheif1): $depends"
+has_clause 'libjxl0\.[0-9]+' || fail "Depends lacks the JPEG XL decoder (libjxl): $depends"
+has_clause 'libraw[0-9]+' || fail "Depends lacks the camera RAW reader (libraw): $depends"
+has_clause 'libqt6svg6' || fail "Depends lacks Qt SVG, which also ships the SVG image plugin (libqt6svg6): $depends"
 has_clause 'qt6-translations-l10n' || fail "Depends lacks Qt's translations (qt6-translations-l10n): $depends"
 has_clause 'fonts-noto-cjk|fonts-wqy-zenhei|fonts-wqy-microhei|fonts-arphic-[a-z]+' ||
     fail "Depends lacks a font with Chinese glyphs: $depends"
@@ -76,6 +80,7 @@ has_clause 'fonts-noto-cjk|fonts-wqy-zenhei|fonts-wqy-microhei|fonts-arphic-[a-z
 files=(
     usr/bin/veskarin
     usr/share/applications/veskarin.desktop
+    usr/share/metainfo/org.veskarin.Veskarin.metainfo.xml
     usr/share/icons/hicolor/16x16/apps/veskarin.png
     usr/share/icons/hicolor/32x32/apps/veskarin.png
     usr/share/icons/hicolor/scalable/apps/veskarin.svg

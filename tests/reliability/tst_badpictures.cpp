@@ -5,6 +5,7 @@
 #include "reliability/fixtures.h"
 #include "reliability/program.h"
 #include "support/listing.h"
+#include "support/pictureformats.h"
 
 #include "app/openrules.h"
 #include "picture/slideshow.h"
@@ -77,6 +78,87 @@ struct BadFile {
     QString refusal; // what a Refused file is told
 };
 
+// For each format its own library decodes: a damaged file, a cut one and
+// one declaring more than the limit, each refused as a damaged or too large
+// JPEG is; a cut camera RAW file shows what its cut preview holds, as a cut
+// JPEG does. A HEIC named as a JPEG shows; a text named as a HEIC is a text.
+QList<BadFile> newFormatFiles()
+{
+    const auto heic = [] { return testing::heicOf(busyPicture(400, 300)); };
+    const auto avif = [] { return testing::avifOf(busyPicture(400, 300)); };
+    const auto jxl = [] { return testing::jxlOf(busyPicture(400, 300)); };
+    const auto svg = [] { return testing::svgDrawing(QStringLiteral("width=\"400\" height=\"300\"")); };
+    const auto dng = [] { return testing::dngFile(encodePicture(busyPicture(400, 300), "JPEG"), QSize(400, 300), 1); };
+    return {
+        {QStringLiteral("scrambled.heic"),
+         [=] { return testing::scrambled(heic(), 24, 200); },
+         Road::Refused,
+         {},
+         Damaged},
+        {QStringLiteral("cut.heic"), [=] { return cutInHalf(heic()); }, Road::Refused, {}, Damaged},
+        {QStringLiteral("declares-20000.heic"),
+         [=] { return testing::heifDeclaring(heic(), QSize(20000, 20000)); },
+         Road::Refused,
+         {},
+         TooLarge},
+        {QStringLiteral("heic-named.jpg"), heic, Road::Picture, {400, 300}, {}},
+        {QStringLiteral("text-named.heic"),
+         [] { return QByteArray("only words, named as a photo\n"); },
+         Road::Viewer,
+         {},
+         {}},
+        {QStringLiteral("scrambled.avif"),
+         [=] { return testing::scrambled(avif(), 24, 200); },
+         Road::Refused,
+         {},
+         Damaged},
+        {QStringLiteral("cut.avif"), [=] { return cutInHalf(avif()); }, Road::Refused, {}, Damaged},
+        {QStringLiteral("declares-20000.avif"),
+         [=] { return testing::heifDeclaring(avif(), QSize(20000, 20000)); },
+         Road::Refused,
+         {},
+         TooLarge},
+        {QStringLiteral("scrambled.jxl"),
+         [=] { return testing::scrambled(jxl(), 8, 1 << 20); },
+         Road::Refused,
+         {},
+         Damaged},
+        {QStringLiteral("cut.jxl"), [=] { return cutInHalf(jxl()); }, Road::Refused, {}, Damaged},
+        {QStringLiteral("declares-20000.jxl"),
+         [] { return testing::jxlHeaderDeclaring(QSize(20000, 20000)); },
+         Road::Refused,
+         {},
+         TooLarge},
+        {QStringLiteral("no-xml.svg"),
+         [] { return QByteArray("<svg width=\"10\" height=\"10\"><rect <<<"); },
+         Road::Refused,
+         {},
+         Damaged},
+        {QStringLiteral("cut.svg"), [=] { return cutInHalf(svg()); }, Road::Refused, {}, Damaged},
+        {QStringLiteral("declares-70000.svg"),
+         [] { return testing::svgDrawing(QStringLiteral("width=\"70000\" height=\"70000\"")); },
+         Road::Refused,
+         {},
+         TooLarge},
+        {QStringLiteral("scrambled.dng"),
+         [=] { return testing::scrambled(dng(), 8, 100); },
+         Road::Refused,
+         {},
+         Damaged},
+        {QStringLiteral("cut.dng"), [=] { return cutInHalf(dng()); }, Road::Picture, {400, 300}, {}},
+        {QStringLiteral("preview-declares-65500.dng"),
+         [] { return testing::dngFile(jpegClaiming(65500, 65500), QSize(65500, 65500), 1); },
+         Road::Refused,
+         {},
+         TooLarge},
+        {QStringLiteral("sensor-declares-65535.dng"),
+         [] { return testing::dngFile({}, {}, 1, QSize(65535, 65535)); },
+         Road::Refused,
+         {},
+         TooLarge},
+    };
+}
+
 const QList<BadFile> &badFiles()
 {
     static const QList<BadFile> files{
@@ -130,7 +212,8 @@ const QList<BadFile> &badFiles()
          {},
          Damaged},
     };
-    return files;
+    static const QList<BadFile> withNewFormats = files + newFormatFiles();
+    return withNewFormats;
 }
 
 const BadFile &badFile(const QString &name)

@@ -6,6 +6,7 @@
 #include "reliability/fixtures.h"
 #include "runtime/error.h"
 #include "runtime/picture.h"
+#include "support/picturefaults.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,21 +16,7 @@
 namespace {
 
 using runtime::PictureFault;
-
-// The fault loading the file ends in, both whole and fitted; nothing when it
-// loads. A throw of any other kind is a failure of its own.
-std::optional<PictureFault> faultLoading(const QString &path, const QSize &bounds)
-{
-    try {
-        if (bounds.isEmpty())
-            (void)runtime::loadPicture(path);
-        else
-            (void)runtime::loadPictureWithin(path, bounds);
-    } catch (const runtime::PictureError &error) {
-        return error.fault();
-    }
-    return std::nullopt;
-}
+using testing::faultLoading;
 
 QByteArray cut(const char *format)
 {

@@ -1,0 +1,80 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The loader's choice of a library by a file's first bytes, and our code
+// around each library (HEIF/AVIF, JPEG XL, SVG, camera RAW): any bytes give a
+// picture of a sane size, nullopt for a plain TIFF, or a PictureError; no
+// other throw, no crash, no read outside the bytes. Pictures the fuzzer
+// makes stay small: a larger one is declined as if memory had run out.
+#include "runtime/picturelibraries.h"
+
+#include <QGuiApplication>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+QImage smallPicture(const QSize &size, QImage::Format format)
+{
+    if (qint64(size.width()) * size.height() > 2048LL * 2048LL)
+        return QImage();
+    QImage image(size, format);
+    if (!image.isNull())
+        image.fill(0);
+    return image;
+}
+
+// Qt SVG draws text with fonts, which need an application.
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "fuzz_pictures";
+    static char *argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static QGuiApplication application(argc, argv);
+    }
+}
+
+void checkDecode(runtime::LibraryFormat format, QByteArrayView bytes, const QSize &bounds)
+{
+    try {
+        const std::optional<runtime::FittedPicture> picture =
+            runtime::decodeWithLibrary(format, bytes, bounds, smallPicture);
+        if (!picture)
+            return;
+        if (picture->image.isNull() || picture->fullSize.isEmpty() || runtime::exceedsPictureLimit(picture->fullSize))
+            __builtin_trap();
+        if (!bounds.isEmpty() && (picture->image.width() > picture->fullSize.width() ||
+                                  picture->image.height() > picture->fullSize.height()))
+            __builtin_trap();
+    } catch (const runtime::PictureError &) {
+        // Damaged, or over the limit: refused before it was decoded.
+    }
+}
+
+} // namespace
+
+// Fontconfig's caches, filled once SVG text needs a font, live as long as the
+// process; dav1d (libheif's AV1 decoder, Debian 12) loses a few bytes on some
+// damaged AVIF streams. Neither is a leak of ours.
+extern "C" const char *__lsan_default_suppressions();
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libdav1d.so\n";
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    ensureApplication();
+    // A view of the input's own buffer, not a copy: a read past its end is
+    // then one that AddressSanitizer sees.
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const runtime::LibraryFormat format = runtime::libraryFormatOf(bytes);
+    if (format == runtime::LibraryFormat::None)
+        return 0;
+    checkDecode(format, bytes, QSize());
+    checkDecode(format, bytes, QSize(48, 48));
+    return 0;
+}

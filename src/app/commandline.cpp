@@ -1,0 +1,137 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/commandline.h"
+
+#include "runtime/filenames.h"
+#include "runtime/files.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace app {
+
+namespace {
+
+// A path the file list can open: a folder that can be listed and entered,
+// or an ordinary file that can be read.
+enum class PathKind { Missing, Unreadable, Folder, File };
+
+PathKind kindOf(const QString &path)
+{
+    const QByteArray bytes = runtime::encodeFileName(path);
+    struct stat status {};
+    if (::stat(bytes.constData(), &status) != 0)
+        return errno == EACCES ? PathKind::Unreadable : PathKind::Missing;
+    if (S_ISDIR(status.st_mode))
+        return ::access(bytes.constData(), R_OK | X_OK) == 0 ? PathKind::Folder : PathKind::Unreadable;
+    if (S_ISREG(status.st_mode) && runtime::isReadableFile(path))
+        return PathKind::File;
+    return PathKind::Unreadable;
+}
+
+QString absolutePath(const QString &path, const QString &currentFolder)
+{
+    if (path.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(path);
+    return QDir::cleanPath(currentFolder + QLatin1Char('/') + path);
+}
+
+StartPlace problemOnly(const QString &format, const QString &path)
+{
+    return {QString(), QString(), format.arg(runtime::displayPath(path))};
+}
+
+} // namespace
+
+QStringList decodedArguments(int argc, const char *const *argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << runtime::decodeFileName(QByteArrayView(argv[i]));
+    return arguments;
+}
+
+CommandLine parseCommandLine(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addPositionalArgument(QStringLiteral("path"), QString());
+    // A word after one dash is one option: Qt's own (-reverse, -stylesheet)
+    // must not read as -v or -h. "--" ends the options, so that a file named
+    // "-v" can still be given.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    (void)parser.parse(arguments);
+    CommandLine line;
+    if (parser.isSet(help))
+        line.action = CommandLine::Action::PrintHelp;
+    else if (parser.isSet(version))
+        line.action = CommandLine::Action::PrintVersion;
+    else if (!parser.unknownOptionNames().isEmpty()) {
+        line.action = CommandLine::Action::RefuseOption;
+        const QString name = parser.unknownOptionNames().constFirst();
+        const QString singleDash = QLatin1Char('-') + name;
+        line.unknownOption = arguments.contains(singleDash) ? singleDash : QLatin1Char('-') + singleDash;
+    }
+    line.path = parser.positionalArguments().value(0);
+    return line;
+}
+
+QString versionText()
+{
+    return QStringLiteral("veskarin %1\n").arg(QStringLiteral(VESKARIN_VERSION));
+}
+
+std::optional<int> answerWithoutWindow(const QStringList &arguments)
+{
+    const CommandLine line = parseCommandLine(arguments);
+    if (line.action != CommandLine::Action::PrintHelp && line.action != CommandLine::Action::PrintVersion)
+        return std::nullopt;
+    const QByteArray text = (line.action == CommandLine::Action::PrintHelp ? HelpText : versionText()).toUtf8();
+    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+std::optional<int> refuseUnknownOption(const CommandLine &commandLine)
+{
+    if (commandLine.action != CommandLine::Action::RefuseOption)
+        return std::nullopt;
+    const QByteArray text = UnknownOptionFormat.arg(commandLine.unknownOption).toUtf8();
+    std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+    return 2;
+}
+
+StartPlace startPlaceFor(const QString &path, const QString &currentFolder)
+{
+    if (path.isEmpty())
+        return {};
+    const QString absolute = absolutePath(path, currentFolder);
+    switch (kindOf(absolute)) {
+    case PathKind::Missing:
+        return problemOnly(PathNotFoundFormat, path);
+    case PathKind::Unreadable:
+        return problemOnly(PathUnreadableFormat, path);
+    case PathKind::Folder:
+        return {absolute, QString(), QString()};
+    case PathKind::File:
+        break;
+    }
+    const qsizetype slash = absolute.lastIndexOf(QLatin1Char('/'));
+    return {slash == 0 ? QStringLiteral("/") : absolute.left(slash), absolute.mid(slash + 1), QString()};
+}
+
+StartPlace enterStartFolder(StartPlace place)
+{
+    if (place.folder.isEmpty() || ::chdir(runtime::encodeFileName(place.folder).constData()) == 0)
+        return place;
+    return problemOnly(PathUnreadableFormat, place.folder);
+}
+
+} // namespace app

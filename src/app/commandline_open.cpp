@@ -1,0 +1,27 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/commandline.h"
+#include "app/mainwindow.h"
+#include "runtime/error.h"
+#include "runtime/filenames.h"
+
+namespace app {
+
+void openStartPlace(state::Context &context, const StartPlace &place)
+{
+    if (!place.problem.isEmpty()) {
+        context.boxes.show(place.problem, runtime::mb::OkOnly);
+        return;
+    }
+    if (place.fileName.isEmpty())
+        return;
+    auto *mainWindow = context.registry.ensureAs<MainWindow>(state::WindowId::MainWindow);
+    try {
+        mainWindow->fileList.selectFile(place.fileName);
+    } catch (const runtime::Error &) {
+        // Gone, or no ordinary file, since it was looked at: the list shows its folder.
+        context.boxes.show(PathNotFoundFormat.arg(runtime::displayFileName(place.fileName)), runtime::mb::OkOnly);
+    }
+}
+
+} // namespace app

@@ -1,0 +1,362 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/pictureformats.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImageWriter>
+#include <QRandomGenerator>
+#include <QtEndian>
+
+#include <jxl/encode.h>
+#include <libheif/heif.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace testing {
+
+namespace {
+
+// ---- HEIF -----------------------------------------------------------------
+
+struct HeifContext {
+    heif_context *context = heif_context_alloc();
+    HeifContext() = default;
+    HeifContext(const HeifContext &) = delete;
+    HeifContext &operator=(const HeifContext &) = delete;
+    ~HeifContext() { heif_context_free(context); }
+};
+
+heif_error appendBytes(heif_context *, const void *data, size_t size, void *userdata)
+{
+    static_cast<QByteArray *>(userdata)->append(static_cast<const char *>(data), qsizetype(size));
+    return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
+}
+
+QByteArray heifOf(const QImage &image, int orientation, heif_compression_format compression)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    HeifContext context;
+    heif_image *pixels = nullptr;
+    if (heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &pixels).code)
+        return {};
+    heif_image_add_plane(pixels, heif_channel_interleaved, rgb.width(), rgb.height(), 8);
+    int stride = 0;
+    uint8_t *plane = heif_image_get_plane(pixels, heif_channel_interleaved, &stride);
+    for (int y = 0; y < rgb.height(); ++y)
+        std::memcpy(plane + qsizetype(y) * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
+    heif_encoder *encoder = nullptr;
+    QByteArray bytes;
+    if (heif_context_get_encoder_for_format(context.context, compression, &encoder).code == heif_error_Ok) {
+        heif_encoder_set_lossy_quality(encoder, 90);
+        // The encoders' faster settings: a 24-megapixel photo in seconds, not minutes.
+        if (compression == heif_compression_AV1)
+            heif_encoder_set_parameter_integer(encoder, "speed", 8);
+        else
+            heif_encoder_set_parameter_string(encoder, "preset", "veryfast");
+        heif_encoding_options *options = heif_encoding_options_alloc();
+        options->image_orientation = heif_orientation(orientation);
+        heif_writer writer{1, appendBytes};
+        if (heif_context_encode_image(context.context, pixels, encoder, options, nullptr).code == heif_error_Ok)
+            heif_context_write(context.context, &writer, &bytes);
+        heif_encoding_options_free(options);
+        heif_encoder_release(encoder);
+    }
+    heif_image_release(pixels);
+    return bytes;
+}
+
+// ---- JPEG XL bit fields, least significant bit first ----------------------
+
+class BitWriter {
+public:
+    void put(quint32 value, int bits)
+    {
+        for (int i = 0; i < bits; ++i) {
+            if (used_ % 8 == 0)
+                bytes_.append('\0');
+            if ((value >> i) & 1)
+                bytes_[bytes_.size() - 1] = char(bytes_.back() | (1 << (used_ % 8)));
+            ++used_;
+        }
+    }
+    [[nodiscard]] QByteArray bytes() const { return bytes_; }
+
+private:
+    QByteArray bytes_;
+    int used_ = 0;
+};
+
+// ---- TIFF made by hand, little-endian -------------------------------------
+
+struct TiffEntry {
+    quint16 tag;
+    quint16 type; // 1 BYTE, 2 ASCII, 3 SHORT, 4 LONG
+    quint32 count;
+    QByteArray value; // its bytes, little-endian
+};
+
+QByteArray le16(quint16 v)
+{
+    QByteArray b(2, Qt::Uninitialized);
+    qToLittleEndian(v, b.data());
+    return b;
+}
+QByteArray le32(quint32 v)
+{
+    QByteArray b(4, Qt::Uninitialized);
+    qToLittleEndian(v, b.data());
+    return b;
+}
+TiffEntry shortEntry(quint16 tag, quint16 value)
+{
+    return {tag, 3, 1, le16(value)};
+}
+TiffEntry longEntry(quint16 tag, quint32 value)
+{
+    return {tag, 4, 1, le32(value)};
+}
+TiffEntry asciiEntry(quint16 tag, const QByteArray &text)
+{
+    return {tag, 2, quint32(text.size() + 1), text + '\0'};
+}
+
+// An IFD placed at `at`: its entries, the offset of the next IFD (none), then
+// the values that do not fit in an entry. Returns the IFD's bytes.
+QByteArray ifdAt(quint32 at, const std::vector<TiffEntry> &entries)
+{
+    const quint32 tableSize = 2 + quint32(entries.size()) * 12 + 4;
+    QByteArray table = le16(quint16(entries.size()));
+    QByteArray extra;
+    for (const TiffEntry &entry : entries) {
+        table += le16(entry.tag) + le16(entry.type) + le32(entry.count);
+        if (entry.value.size() <= 4) {
+            table += entry.value + QByteArray(4 - entry.value.size(), '\0');
+            continue;
+        }
+        table += le32(at + tableSize + quint32(extra.size()));
+        extra += entry.value;
+        if (extra.size() % 2)
+            extra += '\0';
+    }
+    return table + le32(0) + extra;
+}
+
+} // namespace
+
+QImage quarteredPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    const QRgb colours[4] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = colours[(y * 2 / height) * 2 + x * 2 / width];
+    }
+    return image;
+}
+
+QByteArray heicOf(const QImage &image, int orientation)
+{
+    return heifOf(image, orientation, heif_compression_HEVC);
+}
+
+QByteArray avifOf(const QImage &image, int orientation)
+{
+    return heifOf(image, orientation, heif_compression_AV1);
+}
+
+QByteArray jxlOf(const QImage &image, int orientation, int frames, bool sixteenBits)
+{
+    const QImage rgb = image.convertToFormat(sixteenBits ? QImage::Format_RGBX64 : QImage::Format_RGB888);
+    const int channels = 3;
+    std::unique_ptr<JxlEncoder, void (*)(JxlEncoder *)> encoder(JxlEncoderCreate(nullptr), JxlEncoderDestroy);
+    JxlBasicInfo info;
+    JxlEncoderInitBasicInfo(&info);
+    info.xsize = quint32(rgb.width());
+    info.ysize = quint32(rgb.height());
+    info.bits_per_sample = sixteenBits ? 16 : 8;
+    info.orientation = JxlOrientation(orientation);
+    info.have_animation = frames > 1;
+    info.animation.tps_numerator = 10;
+    info.animation.tps_denominator = 1;
+    info.uses_original_profile = JXL_FALSE;
+    if (JxlEncoderSetBasicInfo(encoder.get(), &info) != JXL_ENC_SUCCESS)
+        return {};
+    JxlColorEncoding colour;
+    JxlColorEncodingSetToSRGB(&colour, JXL_FALSE);
+    JxlEncoderSetColorEncoding(encoder.get(), &colour);
+    JxlEncoderFrameSettings *settings = JxlEncoderFrameSettingsCreate(encoder.get(), nullptr);
+    JxlEncoderSetFrameDistance(settings, 1.0f);
+    JxlEncoderFrameSettingsSetOption(settings, JXL_ENC_FRAME_SETTING_EFFORT, 3);
+    const JxlPixelFormat format{channels, sixteenBits ? JXL_TYPE_UINT16 : JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    for (int frame = 0; frame < frames; ++frame) {
+        QImage shaded = rgb;
+        if (frame > 0)
+            shaded = QImage(rgb.size(), rgb.format()), shaded.fill(QColor(frame * 20, frame * 20, frame * 20));
+        QByteArray packed;
+        for (int y = 0; y < shaded.height(); ++y) {
+            if (!sixteenBits) {
+                packed.append(reinterpret_cast<const char *>(shaded.constScanLine(y)), qsizetype(shaded.width()) * 3);
+                continue;
+            }
+            // RGBX64 less its X: three 16-bit samples a pixel.
+            const auto *samples = reinterpret_cast<const quint16 *>(shaded.constScanLine(y));
+            for (int x = 0; x < shaded.width(); ++x)
+                packed.append(reinterpret_cast<const char *>(samples + 4 * x), 6);
+        }
+        if (frames > 1) {
+            JxlFrameHeader header;
+            JxlEncoderInitFrameHeader(&header);
+            header.duration = 1;
+            JxlEncoderSetFrameHeader(settings, &header);
+        }
+        if (JxlEncoderAddImageFrame(settings, &format, packed.constData(), size_t(packed.size())) != JXL_ENC_SUCCESS)
+            return {};
+    }
+    JxlEncoderCloseInput(encoder.get());
+    QByteArray bytes(1 << 16, '\0');
+    size_t filled = 0;
+    while (true) {
+        auto *next = reinterpret_cast<uint8_t *>(bytes.data()) + filled;
+        size_t room = size_t(bytes.size()) - filled;
+        const JxlEncoderStatus status = JxlEncoderProcessOutput(encoder.get(), &next, &room);
+        filled = size_t(next - reinterpret_cast<uint8_t *>(bytes.data()));
+        if (status == JXL_ENC_SUCCESS)
+            break;
+        if (status != JXL_ENC_NEED_MORE_OUTPUT)
+            return {};
+        bytes.resize(bytes.size() * 2);
+    }
+    bytes.truncate(qsizetype(filled));
+    return bytes;
+}
+
+QByteArray heifDeclaring(QByteArray heif, const QSize &declared)
+{
+    // 'ispe': its size and type, version and flags, then width and height.
+    const qsizetype at = heif.indexOf("ispe");
+    if (at < 4 || heif.size() < at + 16)
+        return {};
+    qToBigEndian(quint32(declared.width()), heif.data() + at + 8);
+    qToBigEndian(quint32(declared.height()), heif.data() + at + 12);
+    return heif;
+}
+
+QByteArray jxlHeaderDeclaring(const QSize &declared)
+{
+    BitWriter bits;
+    bits.put(0, 1); // not a small size
+    bits.put(3, 2); // height - 1 in 30 bits
+    bits.put(quint32(declared.height() - 1), 30);
+    bits.put(0, 3); // no ratio: the width follows
+    bits.put(3, 2);
+    bits.put(quint32(declared.width() - 1), 30);
+    bits.put(1, 1); // every other field default
+    bits.put(0, 16);
+    return QByteArray::fromHex("ff0a") + bits.bytes();
+}
+
+QByteArray svgDrawing(const QString &rootAttributes)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<!-- four quarters -->\n"
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" %1>\n"
+                          "<rect x=\"0\" y=\"0\" width=\"50\" height=\"50\" fill=\"#ff0000\"/>\n"
+                          "<rect x=\"50\" y=\"0\" width=\"50\" height=\"50\" fill=\"#00ff00\"/>\n"
+                          "<rect x=\"0\" y=\"50\" width=\"50\" height=\"50\" fill=\"#0000ff\"/>\n"
+                          "<rect x=\"50\" y=\"50\" width=\"50\" height=\"50\" fill=\"#ffffff\"/>\n"
+                          "</svg>\n")
+        .arg(rootAttributes)
+        .toUtf8();
+}
+
+QByteArray dngFile(const QByteArray &preview, const QSize &previewSize, int orientation, const QSize &sensor)
+{
+    const QByteArray header = QByteArray("II*\0", 4) + le32(8);
+    const quint32 sensorBytes = quint32(sensor.width()) * quint32(sensor.height()) * 2;
+    // IFD0 is the sensor's, with the preview in a sub-IFD after it; the
+    // offsets are laid out in a first pass with zeros.
+    const auto sensorIfd = [&](quint32 sensorAt, quint32 previewIfdAt) {
+        std::vector<TiffEntry> entries{
+            longEntry(254, 0),
+            longEntry(256, quint32(sensor.width())),
+            longEntry(257, quint32(sensor.height())),
+            shortEntry(258, 16),
+            shortEntry(259, 1),
+            shortEntry(262, 32803),
+            asciiEntry(271, "Veskarin"),
+            asciiEntry(272, "Fixture"),
+            longEntry(273, sensorAt),
+            shortEntry(274, quint16(orientation)),
+            shortEntry(277, 1),
+            longEntry(278, quint32(sensor.height())),
+            longEntry(279, sensorBytes),
+            shortEntry(284, 1),
+        };
+        if (!preview.isEmpty())
+            entries.push_back(longEntry(330, previewIfdAt));
+        entries.push_back({33421, 3, 2, le16(2) + le16(2)});
+        entries.push_back({33422, 1, 4, QByteArray::fromHex("00010102")});
+        entries.push_back({50706, 1, 4, QByteArray::fromHex("01040000")});
+        entries.push_back(asciiEntry(50708, "Veskarin Fixture"));
+        return ifdAt(8, entries);
+    };
+    const auto previewIfd = [&](quint32 at, quint32 previewAt) {
+        return ifdAt(at, {longEntry(254, 1),
+                          longEntry(256, quint32(previewSize.width())),
+                          longEntry(257, quint32(previewSize.height())),
+                          {258, 3, 3, le16(8) + le16(8) + le16(8)},
+                          shortEntry(259, 7),
+                          shortEntry(262, 6),
+                          longEntry(273, previewAt),
+                          shortEntry(277, 3),
+                          longEntry(278, quint32(previewSize.height())),
+                          longEntry(279, quint32(preview.size()))});
+    };
+    const quint32 previewIfdAt = 8 + quint32(sensorIfd(0, 0).size());
+    const quint32 previewIfdSize = preview.isEmpty() ? 0 : quint32(previewIfd(0, 0).size());
+    const quint32 previewAt = previewIfdAt + previewIfdSize;
+    const quint32 sensorAt = previewAt + quint32(preview.size());
+    // A sensor larger than a megapixel declares its size and holds nothing.
+    const bool withData = qint64(sensor.width()) * sensor.height() <= 1024 * 1024;
+    QByteArray sensorData(withData ? qsizetype(sensorBytes) : 0, Qt::Uninitialized);
+    for (qsizetype i = 0; i + 1 < sensorData.size(); i += 2)
+        qToLittleEndian(quint16(((i / 2) * 37) % 4096), sensorData.data() + i);
+    QByteArray file = header + sensorIfd(sensorAt, previewIfdAt);
+    if (!preview.isEmpty())
+        file += previewIfd(previewIfdAt, previewAt) + preview;
+    return file + sensorData;
+}
+
+QByteArray scrambled(QByteArray bytes, qsizetype from, qsizetype length)
+{
+    QRandomGenerator random(11);
+    for (qsizetype at = from; at < std::min(bytes.size(), from + length); ++at)
+        bytes[at] = char(random.bounded(256));
+    return bytes;
+}
+
+QString quarterColours(const QImage &image)
+{
+    const auto letter = [&](int qx, int qy) {
+        const QColor c = image.pixelColor(image.width() * (2 * qx + 1) / 4, image.height() * (2 * qy + 1) / 4);
+        const auto high = [](int v) { return v > 180; };
+        const auto low = [](int v) { return v < 75; };
+        if (high(c.red()) && low(c.green()) && low(c.blue()))
+            return QLatin1Char('R');
+        if (low(c.red()) && high(c.green()) && low(c.blue()))
+            return QLatin1Char('G');
+        if (low(c.red()) && low(c.green()) && high(c.blue()))
+            return QLatin1Char('B');
+        if (high(c.red()) && high(c.green()) && high(c.blue()))
+            return QLatin1Char('W');
+        return QLatin1Char('?');
+    };
+    return QString(letter(0, 0)) + letter(1, 0) + QLatin1Char('/') + letter(0, 1) + letter(1, 1);
+}
+
+} // namespace testing

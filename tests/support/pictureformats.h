@@ -1,0 +1,52 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Pictures in the formats their own libraries decode, made at test time:
+// HEIC, AVIF and JPEG XL by those formats' own encoding libraries,
+// SVG drawings and DNG files byte by byte.
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+namespace testing {
+
+// A picture in four coloured quarters (red, green / blue, white), so that a
+// turn or a mirror shows in where each colour lands.
+[[nodiscard]] QImage quarteredPicture(int width, int height);
+
+// The picture encoded by the formats' own libraries (libheif with x265 or
+// aom, libjxl), stored with an EXIF-style orientation (1 to 8): `image` is
+// the picture as stored, which the orientation stands upright. Empty when the
+// encoder fails. A JPEG XL of several frames repeats the picture, each
+// frame darker; with `sixteenBits` its samples are 16 bits wide.
+[[nodiscard]] QByteArray heicOf(const QImage &image, int orientation = 1);
+[[nodiscard]] QByteArray avifOf(const QImage &image, int orientation = 1);
+[[nodiscard]] QByteArray jxlOf(const QImage &image, int orientation = 1, int frames = 1, bool sixteenBits = false);
+
+// A HEIF file with its image's declared size (its 'ispe' box) rewritten.
+[[nodiscard]] QByteArray heifDeclaring(QByteArray heif, const QSize &declared);
+// A bare JPEG XL codestream whose header declares `declared` and holds no frame.
+[[nodiscard]] QByteArray jxlHeaderDeclaring(const QSize &declared);
+
+// An SVG drawing of the four quarters with the given attributes on its root.
+[[nodiscard]] QByteArray svgDrawing(const QString &rootAttributes);
+
+// A DNG file: a small raw sensor image, and, when `preview` is not empty,
+// that JPEG as its embedded preview; `orientation` is the TIFF orientation
+// (1 to 8) the camera recorded. A sensor over a megapixel declares its size
+// and holds no data.
+[[nodiscard]] QByteArray dngFile(const QByteArray &preview, const QSize &previewSize, int orientation,
+                                 const QSize &sensor = QSize(64, 48));
+
+// The bytes with noise over `length` of them from `from` on (up to the end).
+[[nodiscard]] QByteArray scrambled(QByteArray bytes, qsizetype from, qsizetype length);
+
+// The colour at the centre of each quarter of a picture, as "RG/BW" letters
+// (R red, G green, B blue, W white, ? anything else): where the corners went.
+[[nodiscard]] QString quarterColours(const QImage &image);
+
+} // namespace testing
