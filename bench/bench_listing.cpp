@@ -7,28 +7,35 @@ namespace {
 
 const QString Benchmark = QStringLiteral("List a directory");
 
+} // namespace
+
+double timeListing(Suite &suite, int files, QString &problem)
+{
+    const QString directory = suite.cache.listingDirectory(files);
+    app::MainWindow &form = suite.program.mainWindow();
+    const PaintCounter paints(*form.fileList.viewport());
+    form.folderList.setPath(suite.cache.emptyDirectory());
+    settle();
+    const int before = paints.count();
+    const double start = now();
+    // showFolder follows from the new path and fills fileList.
+    form.folderList.setPath(directory);
+    form.fileList.viewport()->repaint();
+    const double seconds = now() - start;
+    if (form.fileList.count() != files)
+        problem = QStringLiteral("fileList lists %1 files").arg(form.fileList.count());
+    else if (paints.count() == before)
+        problem = QStringLiteral("the list was not painted");
+    return seconds;
+}
+
+namespace {
+
 void listing(Suite &suite, int files)
 {
     const QString directory = suite.cache.listingDirectory(files);
-    const QString empty = suite.cache.emptyDirectory();
-    app::MainWindow &form = suite.program.mainWindow();
-    PaintCounter *paints = new PaintCounter(*form.fileList.viewport());
     QString problem;
-    const auto ours = [&] {
-        form.folderList.setPath(empty);
-        settle();
-        const int before = paints->count();
-        const double start = now();
-        // showFolder follows from the new path and fills fileList.
-        form.folderList.setPath(directory);
-        form.fileList.viewport()->repaint();
-        const double seconds = now() - start;
-        if (form.fileList.count() != files)
-            problem = QStringLiteral("fileList lists %1 files").arg(form.fileList.count());
-        else if (paints->count() == before)
-            problem = QStringLiteral("the list was not painted");
-        return seconds;
-    };
+    const auto ours = [&] { return timeListing(suite, files, problem); };
     const auto bare = [&] {
         const double start = now();
         const std::vector<std::string> names = reference::listSortedNames(directory);
@@ -38,7 +45,6 @@ void listing(Suite &suite, int files)
         return seconds;
     };
     const Pair pair = measurePair(ours, bare);
-    delete paints;
     suite.report.add({Benchmark, QStringLiteral("%1 files").arg(files), double(files), Unit::Seconds, pair.ours,
                       pair.reference, QStringLiteral("readdir + std::sort"), files == 100000 ? 1.5 : 0.0,
                       problem.isEmpty() ? QStringLiteral("folderList set until fileList painted its first rows")

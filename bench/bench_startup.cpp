@@ -68,31 +68,50 @@ struct StartPlace {
 void runStartupBenchmarks(Suite &suite)
 {
     const QString benchmark = QStringLiteral("Start-up until the main window painted");
-    if (!suite.wants(benchmark))
+    const QString labelled = QStringLiteral("Start-up against a window with a Chinese label");
+    const QString listed = QStringLiteral("Start-up in a folder against start-up + listing");
+    if (!suite.wants(benchmark) && !suite.wants(labelled) && !suite.wants(listed))
         return;
     const QString here = QCoreApplication::applicationDirPath();
     const QString ours = here + QStringLiteral("/veskarin-bench-start");
     const QString minimal = here + QStringLiteral("/veskarin-bench-minimal");
-    std::vector<StartPlace> places{{QStringLiteral("empty folder"), suite.cache.emptyDirectory(), 1}};
+    const QString empty = suite.cache.emptyDirectory();
+    std::vector<StartPlace> places{{QStringLiteral("empty folder"), empty, 1}};
     // The main window lists the folder it starts in, so the folder's size is the work that grows.
     for (const int files : suite.quick ? std::vector<int>{10000} : std::vector<int>{10000, 100000})
         places.push_back(
             {QStringLiteral("folder of %1 files").arg(files), suite.cache.listingDirectory(files), double(files)});
-    for (const StartPlace &place : places) {
-        const Pair pair = measurePair([&] { return timeStart(ours, place.directory); },
-                                      [&] { return timeStart(minimal, place.directory); }, {3.0, 7, 15});
-        suite.report.add({benchmark, place.label, 0, Unit::Seconds, pair.ours, pair.reference,
-                          QStringLiteral("minimal Qt Widgets window"), place.files == 1 ? 1.5 : 0.0,
+    if (suite.wants(benchmark))
+        for (const StartPlace &place : places) {
+            const Pair pair = measurePair([&] { return timeStart(ours, place.directory); },
+                                          [&] { return timeStart(minimal, place.directory); }, {3.0, 7, 15});
+            suite.report.add({benchmark, place.label, 0, Unit::Seconds, pair.ours, pair.reference,
+                              QStringLiteral("minimal Qt Widgets window"), place.files == 1 ? 1.5 : 0.0,
+                              QStringLiteral("exec until the first paint, offscreen")});
+        }
+    // Both windows pay for finding the CJK faces: what is left is the start's own.
+    if (suite.wants(labelled)) {
+        const Pair pair = measurePair([&] { return timeStart(ours, empty); },
+                                      [&] { return timeStart(minimal, empty, "--chinese-label"); }, {3.0, 7, 15});
+        suite.report.add({labelled, places.front().label, 0, Unit::Seconds, pair.ours, pair.reference,
+                          QStringLiteral("minimal window + one Chinese QLabel"), 1.1,
                           QStringLiteral("exec until the first paint, offscreen")});
     }
-    // Where the start's extra time goes: a window that shows Chinese pays for the fonts too.
-    const Pair labelled =
-        measurePair([&] { return timeStart(ours, places.front().directory); },
-                    [&] { return timeStart(minimal, places.front().directory, "--chinese-label"); }, {3.0, 7, 15});
-    suite.report.add({QStringLiteral("Start-up against a window with a Chinese label"), places.front().label, 0,
-                      Unit::Seconds, labelled.ours, labelled.reference,
-                      QStringLiteral("minimal window + one Chinese QLabel"), 0.0,
-                      QStringLiteral("context: the share of the start that finding CJK fonts takes")});
+    // A big folder should cost the start no more than listing it costs the running program.
+    if (suite.wants(listed))
+        for (const StartPlace &place : places) {
+            if (place.files == 1)
+                continue;
+            QString problem;
+            const int files = int(place.files);
+            const Pair pair = measurePair(
+                [&] { return timeStart(ours, place.directory); },
+                [&] { return timeStart(ours, empty) + 1.1 * timeListing(suite, files, problem); }, {4.0, 7, 15});
+            suite.report.add({listed, place.label, place.files, Unit::Seconds, pair.ours, pair.reference,
+                              QStringLiteral("start-up in an empty folder + 1.1 × listing the folder"), 1.0,
+                              problem.isEmpty() ? QStringLiteral("listing: folderList set until fileList painted")
+                                                : QStringLiteral("**") + problem + QStringLiteral("**")});
+        }
 }
 
 } // namespace bench

@@ -88,9 +88,38 @@ void openText(Suite &suite, const TextSize &size, const QString &encoding)
     viewer.close();
     suite.report.add(
         {QStringLiteral("Open a text, ") + encoding, size.label, double(size.bytes), Unit::Seconds, pair.ours,
-         pair.reference, QStringLiteral("read + QStringDecoder"), size.bytes == 100000000 ? 3.0 : 0.0,
+         pair.reference, QStringLiteral("read + QStringDecoder"), size.bytes == 100000000 ? 0.3 : 0.0,
          noteOr(problem, QStringLiteral("loadClickedFile until the first screen is painted; the whole text in %1")
                              .arg(formatStats(summarize(completions), Unit::Seconds)))});
+}
+
+// The first screen of a larger text against that of the 1 MB one: a cost
+// that should not grow with the file.
+void firstScreenAgainstSmallest(Suite &suite, const TextSize &size, const QString &encoding)
+{
+    const TextSize &smallest = textSizes().front();
+    const QString path = suite.cache.textFile(size.bytes, encoding);
+    const QString smallPath = suite.cache.textFile(smallest.bytes, encoding);
+    const Expected expected = expectedFor(path, encoding);
+    const Expected smallExpected = expectedFor(smallPath, encoding);
+    TextViewer viewer(suite.program);
+    QString problem;
+    const auto open = [&](const QString &file, const Expected &shown) {
+        suite.program.boxes().prompts.clear();
+        const double seconds = viewer.openAndShow(file);
+        const QString found = checkFirstScreen(viewer.textViewer(), shown, suite.program.boxes().prompts);
+        (void)viewer.waitUntilLoaded();
+        if (!found.isEmpty())
+            problem = found;
+        return seconds;
+    };
+    const Pair pair =
+        measurePair([&] { return open(path, expected); }, [&] { return open(smallPath, smallExpected); }, {6.0, 3, 9});
+    viewer.close();
+    suite.report.add({QStringLiteral("First screen of a text against the 1 MB text, ") + encoding, size.label,
+                      double(size.bytes), Unit::Seconds, pair.ours, pair.reference,
+                      QStringLiteral("first screen of the 1 MB text"), size.bytes == 100000000 ? 2.0 : 0.0,
+                      noteOr(problem, QStringLiteral("loadClickedFile until the first screen is painted"))});
 }
 
 // A copy of the data file that saving may overwrite.
@@ -143,20 +172,26 @@ void saveText(Suite &suite, const TextSize &size, const QString &encoding)
         return now() - start;
     };
     const Stats synced = measureOne([&] { return write(true); }, {2.0, 3, 7});
+    // The edited save is measured against a write that waits for the disk, as the save does.
     for (const bool edited : {false, true}) {
         QString problem;
         const Pair pair = measurePair([&] { return timedSave(suite.program, textViewer, edited, problem); },
-                                      [&] { return write(false); }, {4.0, 3, 9});
+                                      [&] { return write(edited); }, {4.0, 3, 9});
         if (!edited && problem.isEmpty() && reference::readWhole(copy) != original)
             problem = QStringLiteral("the unedited save changed the file's bytes");
-        const QString against =
-            QStringLiteral("; %1× a write + fdatasync (%2)")
-                .arg(QString::number(pair.ours.median / synced.median, 'f', 2), formatStats(synced, Unit::Seconds));
-        suite.report.add({QStringLiteral("Save a text, ") +
-                              (edited ? QStringLiteral("edited, ") : QStringLiteral("unedited, ")) + encoding,
-                          size.label, double(size.bytes), Unit::Seconds, pair.ours, pair.reference,
-                          QStringLiteral("write of the same bytes"), !edited && size.bytes == 100000000 ? 1.5 : 0.0,
-                          noteOr(problem, QStringLiteral("saveFile")) + against});
+        if (edited && problem.isEmpty() && !reference::readWhole(copy).endsWith(original))
+            problem = QStringLiteral("the edited save lost the file's bytes");
+        const QString against = edited ? QString()
+                                       : QStringLiteral("; %1× a write + fdatasync (%2)")
+                                             .arg(QString::number(pair.ours.median / synced.median, 'f', 2),
+                                                  formatStats(synced, Unit::Seconds));
+        const double target = size.bytes != 100000000 ? 0.0 : edited ? 4.0 : 1.5;
+        suite.report.add(
+            {QStringLiteral("Save a text, ") + (edited ? QStringLiteral("edited, ") : QStringLiteral("unedited, ")) +
+                 encoding,
+             size.label, double(size.bytes), Unit::Seconds, pair.ours, pair.reference,
+             edited ? QStringLiteral("write + fdatasync of the same bytes") : QStringLiteral("write of the same bytes"),
+             target, noteOr(problem, QStringLiteral("saveFile")) + against});
     }
     viewer.close();
     QFile::remove(copy);
@@ -171,6 +206,12 @@ void runTextBenchmarks(Suite &suite)
         if (suite.wants(QStringLiteral("Open a text, ") + encoding))
             for (const TextSize &size : suite.sizes(textSizes()))
                 openText(suite, size, encoding);
+    }
+    for (const QString &encoding : Encodings) {
+        if (suite.wants(QStringLiteral("First screen of a text against the 1 MB text, ") + encoding))
+            for (const TextSize &size : suite.sizes(textSizes()))
+                if (size.bytes != textSizes().front().bytes)
+                    firstScreenAgainstSmallest(suite, size, encoding);
     }
     for (const QString &encoding : Encodings) {
         if (suite.wants(QStringLiteral("Save a text, ")))

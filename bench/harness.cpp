@@ -1,5 +1,6 @@
 #include "harness.h"
 
+#include <QFile>
 #include <QTextStream>
 
 #include <algorithm>
@@ -152,25 +153,91 @@ void Report::printTable() const
                 printLine(tableLine(row));
 }
 
-void Report::printGrowth() const
+namespace {
+
+// The rows of each benchmark measured at several sizes, smallest first, in the order measured.
+std::vector<std::vector<const Row *>> rowsBySize(const std::vector<Row> &rows)
 {
-    // Rows of one benchmark in the order measured: smallest size first.
     std::map<QString, std::vector<const Row *>> byBenchmark;
     QStringList order;
-    for (const Row &row : rows_) {
+    for (const Row &row : rows) {
         if (row.work <= 0)
             continue;
         if (!byBenchmark.count(row.benchmark))
             order.append(row.benchmark);
         byBenchmark[row.benchmark].push_back(&row);
     }
+    std::vector<std::vector<const Row *>> grouped;
+    for (const QString &name : std::as_const(order))
+        if (byBenchmark[name].size() >= 2)
+            grouped.push_back(byBenchmark[name]);
+    return grouped;
+}
+
+QString gnuplotString(QString text)
+{
+    return QLatin1Char('"') +
+           text.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\"")) +
+           QLatin1Char('"');
+}
+
+QString unitLabel(Unit unit)
+{
+    switch (unit) {
+    case Unit::Seconds:
+        return QStringLiteral("seconds");
+    case Unit::PerSecond:
+        return QStringLiteral("per second");
+    case Unit::Megabytes:
+        return QStringLiteral("MiB");
+    }
+    return {};
+}
+
+} // namespace
+
+void Report::writeGrowthChart(const QString &script, const QString &chart) const
+{
+    const auto grouped = rowsBySize(rows_);
+    if (grouped.empty())
+        return;
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    QTextStream out(&file);
+    const int columns = int(std::min<std::size_t>(4, grouped.size()));
+    const int panelRows = int((grouped.size() + columns - 1) / columns);
+    out << "# Drawn by bench/run.sh with gnuplot: each benchmark measured at several sizes.\n";
+    for (std::size_t i = 0; i < grouped.size(); ++i) {
+        out << "$d" << i << " << EOD\n";
+        for (const Row *row : grouped[i])
+            out << QString::number(row->work, 'g', 10) << ' ' << QString::number(row->ours.median, 'g', 6) << ' '
+                << QString::number(row->reference.median, 'g', 6) << ' ' << gnuplotString(row->size) << '\n';
+        out << "EOD\n";
+    }
+    out << "set terminal pngcairo size " << columns * 520 << ',' << panelRows * 400
+        << " noenhanced font 'Noto Sans,10' background '#ffffff'\n";
+    out << "set output " << gnuplotString(chart) << '\n';
+    out << "set multiplot layout " << panelRows << ',' << columns << '\n';
+    out << "set logscale xy\nset grid\nset key below box\nset format y '%g'\nset xtics rotate by -30\n";
+    out << "set offsets graph 0.08, graph 0.08, graph 0.1, graph 0.1\n";
+    for (std::size_t i = 0; i < grouped.size(); ++i) {
+        const Row &first = *grouped[i].front();
+        out << "set title " << gnuplotString(first.benchmark) << '\n';
+        out << "set ylabel " << gnuplotString(unitLabel(first.unit)) << '\n';
+        out << "plot $d" << i << " using 1:2:xtic(4) with linespoints lw 2 pt 7 title 'ours', $d" << i
+            << " using 1:3 with linespoints lw 2 pt 5 dt 2 title " << gnuplotString(first.referenceName) << '\n';
+    }
+    out << "unset multiplot\n";
+}
+
+void Report::printGrowth() const
+{
     printLine(QString());
     printLine(QStringLiteral("Growth with the work (cost per unit at the largest size / at the smallest):"));
     printLine(QString());
-    for (const QString &name : order) {
-        const auto &rows = byBenchmark[name];
-        if (rows.size() < 2)
-            continue;
+    for (const std::vector<const Row *> &rows : rowsBySize(rows_)) {
+        const QString &name = rows.front()->benchmark;
         const Row &small = *rows.front();
         const Row &large = *rows.back();
         const auto perUnit = [](const Row &r, const Stats &s) {

@@ -68,6 +68,9 @@ public:
     // For each benchmark measured at several sizes: where our cost per unit of
     // work grows from the smallest to the largest size.
     void printGrowth() const;
+    // The same growth as a gnuplot script that draws, for each such
+    // benchmark, ours and the reference over the sizes (log-log), into `chart`.
+    void writeGrowthChart(const QString &script, const QString &chart) const;
     [[nodiscard]] const std::vector<Row> &rows() const { return rows_; }
 
 private:

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSysInfo>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <exception>
@@ -102,6 +103,11 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(quietMessages);
     const Options options = parse(argc, argv);
     bench::DataCache cache(options.cache);
+    // The program looks for recovery copies of unsaved texts at its start:
+    // a user's own would ask a question in the middle of a measurement.
+    const QTemporaryDir noRecoveryCopies;
+    if (options.child.isEmpty())
+        qputenv("XDG_STATE_HOME", QFile::encodeName(noRecoveryCopies.path()));
     if (options.child.isEmpty()) {
         // Children inherit the same offscreen screen.
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(cache.offscreenScreenConfig()));
@@ -131,5 +137,7 @@ int main(int argc, char *argv[])
     guarded(QStringLiteral("memory"), [&] { bench::runMemoryBenchmarks(suite); });
     report.printTable();
     report.printGrowth();
+    report.writeGrowthChart(options.cache + QStringLiteral("/growth.gp"),
+                            options.cache + QStringLiteral("/growth.png"));
     return 0;
 }

@@ -9,7 +9,8 @@ build="${VESKARIN_BENCH_BUILD:-$here/build-bench}"
 
 # libjpeg-turbo's own API and libpng are the references the pictures are measured against.
 missing=()
-for p in libturbojpeg0-dev libpng-dev; do
+# gnuplot draws the growth chart.
+for p in libturbojpeg0-dev libpng-dev gnuplot-nox; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -30,6 +31,7 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     XDG_RUNTIME_DIR=$(mktemp -d)
     export XDG_RUNTIME_DIR
 fi
+rm -f "$cache/growth.gp"
 revision=$(git -C "$here" rev-parse --short HEAD 2>/dev/null || echo unknown)
 if [ -n "$(git -C "$here" status --porcelain -- src 2>/dev/null)" ]; then
     revision="$revision, with uncommitted changes in src/"
@@ -39,3 +41,13 @@ fi
     "$build/bench/veskarin-bench" --cache "$cache" "$@"
 } | tee "$cache/last-run.md"
 echo "(this output is kept in $cache/last-run.md)"
+# The growth of each benchmark over its sizes, drawn beside the README after a full run.
+if [ -f "$cache/growth.gp" ]; then
+    gnuplot "$cache/growth.gp"
+    if [ $# -eq 0 ]; then
+        cp "$cache/growth.png" "$here/bench/growth.png"
+        echo "(the growth chart is in bench/growth.png)"
+    else
+        echo "(the growth chart of this partial run is in $cache/growth.png)"
+    fi
+fi

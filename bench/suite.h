@@ -61,6 +61,10 @@ void runTextBenchmarks(Suite &suite);
 void runMemoryBenchmarks(Suite &suite);
 void runStartupBenchmarks(Suite &suite);
 
+// Seconds from setting folderList to the folder of `files` files until fileList has
+// painted them; `problem` says what went wrong, if anything.
+[[nodiscard]] double timeListing(Suite &suite, int files, QString &problem);
+
 // The measurements that need a process of their own; `arguments` follow the
 // sub-command's name. Returns the process's exit code.
 int runChild(const QStringList &arguments);

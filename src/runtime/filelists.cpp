@@ -215,12 +215,25 @@ void appendUnitKey(std::string &key, char16_t unit)
     }
 }
 
+// Kana, CJK punctuation, ideographs and Hangul syllables have no case: they
+// fold to themselves, as ASCII digits and punctuation do.
+bool foldsToItself(char16_t unit)
+{
+    return (unit >= 0x3000 && unit <= 0x30FF) || (unit >= 0x3400 && unit <= 0x4DBF) ||
+           (unit >= 0x4E00 && unit <= 0x9FFF) || (unit >= 0xAC00 && unit <= 0xD7A3);
+}
+
 void appendNameKey(std::string &key, const QString &name)
 {
-    // ASCII folds by itself; any other name goes through the full folding.
+    // ASCII and the scripts without case fold by themselves; any other name
+    // goes through the full folding.
     const size_t start = key.size();
     for (const QChar c : name) {
         const char16_t unit = c.unicode();
+        if (unit >= 0x80 && foldsToItself(unit)) {
+            appendUnitKey(key, unit);
+            continue;
+        }
         if (unit >= 0x80) {
             key.resize(start);
             for (const QChar folded : name.toCaseFolded())

@@ -138,7 +138,7 @@ public:
 
     // Every write is checked: on a full disk a short write would otherwise
     // still be committed, in place of the old file.
-    void writeAll(const QByteArray &bytes)
+    void writeAll(QByteArrayView bytes)
     {
         for (qint64 done = 0; done < bytes.size();) {
             const size_t chunk = size_t(std::min(WriteChunk, qint64(bytes.size()) - done));
@@ -192,6 +192,11 @@ private:
 
 void saveFileSafely(const QString &path, const QByteArray &bytes)
 {
+    saveFileSafely(path, [&](const ByteSink &sink) { sink(bytes); });
+}
+
+void saveFileSafely(const QString &path, const std::function<void(const ByteSink &)> &write)
+{
     if (path.isEmpty())
         throw runtime::Error(NoFileNameMessage);
     const QByteArray target = followLinks(runtime::encodeFileName(QFileInfo(path).absoluteFilePath()));
@@ -204,7 +209,7 @@ void saveFileSafely(const QString &path, const QByteArray &bytes)
     PendingFile file(folder);
     if (old)
         file.takeOverIdentity(*old);
-    file.writeAll(bytes);
+    write([&](QByteArrayView bytes) { file.writeAll(bytes); });
     file.replace(target);
 }
 

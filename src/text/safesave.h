@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+
+#include <functional>
 
 namespace text {
 
@@ -17,5 +20,11 @@ namespace text {
 // - A file with other hard links is replaced under this name only; the other
 //   names keep the old content (writing in place could leave it half written).
 void saveFileSafely(const QString &path, const QByteArray &bytes);
+
+// Takes each part of the new content as it is made.
+using ByteSink = std::function<void(QByteArrayView)>;
+// The same, with the content made part by part by `write`, straight into
+// the temporary file: nothing takes the old file's place if `write` throws.
+void saveFileSafely(const QString &path, const std::function<void(const ByteSink &)> &write);
 
 } // namespace text

@@ -179,9 +179,11 @@ qsizetype gb18030UnitLength(QByteArrayView bytes, qsizetype pos)
 
 using UnitLength = qsizetype (*)(QByteArrayView, qsizetype);
 
+// GBK's units are GB18030's two-byte ones; its four-byte sequences, which a
+// GBK text holds for what GBK lacks, do not decode as GBK and stay escapes.
 UnitLength unitLengthOf(const QByteArray &codec)
 {
-    return codec == Gb18030 ? gb18030UnitLength : utf8UnitLength;
+    return codec == Gb18030 || codec == Gbk ? gb18030UnitLength : utf8UnitLength;
 }
 
 void appendEscapes(QString &out, QByteArrayView bytes)
@@ -200,14 +202,18 @@ void appendRun(QString &out, QByteArrayView run, const QByteArray &codec)
         out.append(*decoded);
         return;
     }
+    // Only the lead byte of such a unit is an escape: the bytes after it may
+    // be ASCII, which an escape cannot stand for, and are read again.
     const UnitLength unitLength = unitLengthOf(codec);
     for (qsizetype pos = 0; pos < run.size();) {
         const QByteArrayView unit = run.sliced(pos, std::max<qsizetype>(1, unitLength(run, pos)));
-        if (const auto decoded = decodeStrictly(unit, codec))
+        if (const auto decoded = decodeStrictly(unit, codec)) {
             out.append(*decoded);
-        else
-            appendEscapes(out, unit);
-        pos += unit.size();
+            pos += unit.size();
+        } else {
+            appendEscapes(out, unit.first(1));
+            ++pos;
+        }
     }
 }
 
@@ -565,8 +571,10 @@ QByteArray encodeWithEscapes(const QString &text, const QByteArray &codec)
     out.reserve(text.size() * 3 / 2);
     qsizetype runStart = 0;
     const auto flushRun = [&](qsizetype end) {
-        if (end > runStart)
-            out.append(encodeStrictly(text.sliced(runStart, end - runStart), codec));
+        if (end <= runStart)
+            return;
+        const QString run = text.sliced(runStart, end - runStart);
+        out.append(codec == Gbk ? encodeGbk(run) : encodeStrictly(run, codec));
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (!isEscape(text, i))
@@ -663,6 +671,57 @@ qsizetype countEscapedBytes(const QByteArray &bytes, const QByteArray &codec)
         pos += std::max<qsizetype>(1, length);
     }
     return count;
+}
+
+// ---- a large file, decoded as it is read ----------------------------------
+
+std::optional<DecodedBeginning> decodeBeginning(const QByteArray &beginning)
+{
+    const qsizetype lines = beginning.lastIndexOf('\n') + 1;
+    // A zero byte may be UTF-16, which only the whole file tells.
+    if (lines == 0 || beginning.contains('\0'))
+        return std::nullopt;
+    const QByteArray marked = codecOfByteOrderMark(beginning);
+    if (!marked.isEmpty() && marked != Utf8)
+        return std::nullopt;
+    const qsizetype mark = byteOrderMark(marked).size();
+    if (lines <= mark)
+        return std::nullopt;
+    const QByteArrayView decided = QByteArrayView(beginning).sliced(mark, lines - mark);
+    if (auto utf8 = decodeStrictly(decided, Utf8))
+        return DecodedBeginning{std::move(*utf8), TextEncoding{Utf8, mark > 0, false}, lines};
+    if (mark > 0 || isUtf8WithFewStrayBytes(decided.toByteArray()))
+        return std::nullopt;
+    for (const QByteArray &codec : {Gbk, Gb18030}) {
+        std::optional<QString> text = decodeStrictly(decided, codec);
+        if (!text)
+            continue;
+        // The detector reads the same beginning of the file as for a small one.
+        if (isOtherEastAsianMultiByte(guessEncoding(beginning)))
+            return std::nullopt;
+        return DecodedBeginning{std::move(*text), TextEncoding{codec, false, false}, lines};
+    }
+    return std::nullopt;
+}
+
+qsizetype lastPieceEnd(QByteArrayView bytes, const QByteArray &codec)
+{
+    const qsizetype feed = bytes.lastIndexOf('\n');
+    if (feed >= 0)
+        return feed + 1;
+    const bool utf8 = codec == Utf8;
+    for (qsizetype end = bytes.size() - 1; end > 0; --end) {
+        const auto before = static_cast<unsigned char>(bytes[end - 1]);
+        const auto after = static_cast<unsigned char>(bytes[end]);
+        if (before != '\r' && (utf8 ? (after & 0xC0) != 0x80 : before < 0x30))
+            return end;
+    }
+    return 0;
+}
+
+std::optional<QString> decodePieceStrictly(QByteArrayView bytes, const QByteArray &codec)
+{
+    return decodeStrictly(bytes, codec);
 }
 
 } // namespace text

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace text {
@@ -65,5 +67,30 @@ struct DecodedPieces {
 [[nodiscard]] QString decodeWithEscapes(const QByteArray &bytes, const QByteArray &codec);
 // How many bytes decodeWithEscapes() would keep as escapes.
 [[nodiscard]] qsizetype countEscapedBytes(const QByteArray &bytes, const QByteArray &codec);
+
+// ---- a large file, decoded as it is read ----------------------------------
+
+// The beginning of a large file, decoded in the encoding it shows, when the
+// rest can be decoded piece by piece in that encoding: strictly valid UTF-8
+// (with or without its byte order mark), GBK or GB18030 that no detector
+// takes for another East Asian encoding, with no zero byte. The beginning
+// is cut after its last line feed; `bytes` says how much of it was decoded.
+// Nothing when only the whole file can decide (UTF-16, stray bytes, other
+// encodings, a beginning without a line feed).
+struct DecodedBeginning {
+    QString text;
+    TextEncoding encoding;
+    qsizetype bytes = 0;
+};
+[[nodiscard]] std::optional<DecodedBeginning> decodeBeginning(const QByteArray &beginning);
+
+// Where the bytes read so far of such a file may be cut so that the piece
+// before holds whole characters: after the last line feed, else (a very
+// long line) between two characters, never between CR and LF; 0 when no
+// such place is found.
+[[nodiscard]] qsizetype lastPieceEnd(QByteArrayView bytes, const QByteArray &codec);
+// A piece decoded strictly, so that it encodes back to these bytes; nothing
+// when the bytes do not fit the encoding.
+[[nodiscard]] std::optional<QString> decodePieceStrictly(QByteArrayView bytes, const QByteArray &codec);
 
 } // namespace text

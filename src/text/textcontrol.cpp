@@ -6,10 +6,12 @@
 #include "runtime/fonts.h"
 #include "text/rtfreader.h"
 #include "text/safesave.h"
+#include "text/textfile.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -17,7 +19,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <future>
 #include <new>
+#include <thread>
 #include <utility>
 
 namespace text {
@@ -26,50 +33,22 @@ namespace {
 
 const QString AccessibleName = QStringLiteral("文本");
 const QString UnknownTypeMessage = QStringLiteral("不支持的文件类型");
-const QString CannotOpenMessage = QStringLiteral("无法打开文件");
-const QString CannotReadMessage = QStringLiteral("读取文件出错");
 const QString OutOfMemoryMessage = QStringLiteral("文件太大,内存不足");
-const QString TooLargeMessage = QStringLiteral("文件太大,无法打开");
 
-// The editor counts characters in int; a gibibyte of any encoding stays well within.
-constexpr qint64 LargestFile = qint64(1) << 30;
+// What an edited save encodes at a time.
+constexpr qsizetype PartCharacters = qsizetype(1) << 20;
+
+// A file larger than this shows once its beginning is decoded: the rest is
+// read and decoded while it comes in. The beginning is what the encoding
+// detector reads of any file.
+constexpr qint64 StreamedFile = qint64(2) << 20;
+constexpr qsizetype BeginningBytes = qsizetype(1) << 20;
 
 // Loads and saves of large files take a while; the busy cursor shows it.
 using runtime::BusyCursor;
 
 using runtime::FileIdentity;
 using runtime::identityOf;
-
-struct FileBytes {
-    QByteArray bytes;
-    // The file as it was opened.
-    FileIdentity openedAs;
-    // Empty when the file changed while it was read.
-    std::optional<FileIdentity> identity;
-};
-
-FileBytes readWholeFile(const QString &path)
-{
-    // Opened by the name's own bytes, which need not be UTF-8.
-    const int fd = runtime::openForReading(path);
-    QFile file;
-    struct stat before {};
-    if (fd < 0 || ::fstat(fd, &before) != 0 || !S_ISREG(before.st_mode) ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
-        throw runtime::Error(CannotOpenMessage);
-    }
-    if (before.st_size > LargestFile)
-        throw runtime::Error(TooLargeMessage);
-    FileBytes read{file.readAll(), identityOf(before), std::nullopt};
-    if (file.error() != QFileDevice::NoError)
-        throw runtime::Error(CannotReadMessage);
-    struct stat after {};
-    if (::fstat(fd, &after) == 0 && identityOf(before) == identityOf(after) && read.bytes.size() == before.st_size)
-        read.identity = identityOf(before);
-    return read;
-}
 
 // A file's bytes as the system's cache holds them, for writing them again
 // without a copy. Nothing here reads them: a file cut short meanwhile makes
@@ -122,6 +101,8 @@ struct LoadedLines {
     bool richText = false;
     FileIdentity openedAs;
     std::optional<FileIdentity> identity;
+    // The part of a large file still to be read; its identity is confirmed at its end.
+    std::unique_ptr<RestOfText> rest;
 };
 
 constexpr qsizetype LongLine = 4000;
@@ -140,29 +121,67 @@ qsizetype longestLine(const QString &joined)
     return longest;
 }
 
-LoadedLines readLines(const QString &path, int fileType)
+void appendLines(LoadedLines &loaded, QString text)
 {
-    FileBytes file = readWholeFile(path);
+    Lines lines = splitLines(std::move(text));
+    loaded.longLines = loaded.longLines || longestLine(lines.joined) > LongLine;
+    loaded.lines.append(std::move(lines));
+}
+
+// A large plain text whose beginning decides its encoding shows from that
+// beginning; the rest follows as it is read.
+bool readBeginning(LoadedLines &loaded, std::unique_ptr<TextFile> &file, const QByteArray &beginning)
+{
+    std::optional<DecodedBeginning> decoded = decodeBeginning(beginning);
+    if (!decoded)
+        return false;
+    loaded.encoding = decoded->encoding;
+    loaded.identity = file->openedAs();
+    appendLines(loaded, std::move(decoded->text));
+    loaded.rest = std::make_unique<RestOfText>(std::move(file), beginning.sliced(decoded->bytes), loaded.encoding);
+    return true;
+}
+
+enum class Reading { Streamed, Whole };
+
+LoadedLines readLines(const QString &path, int fileType, Reading reading = Reading::Streamed)
+{
+    auto file = std::make_unique<TextFile>(path);
     LoadedLines loaded;
-    loaded.openedAs = file.openedAs;
+    loaded.openedAs = file->openedAs();
+    QByteArray bytes = file->read(BeginningBytes);
+    const bool richText = fileType == RichTextFile && isRichText(bytes);
+    if (reading == Reading::Streamed && !richText && file->size() > StreamedFile && readBeginning(loaded, file, bytes))
+        return loaded;
+    file->appendRest(bytes);
+    // Unedited text, plain or rich, is saved as the bytes it was read from.
+    loaded.identity = file->unchangedIdentity();
+    file.reset();
     std::vector<QString> pieces;
-    if (fileType == RichTextFile && isRichText(file.bytes)) {
-        pieces.push_back(rtfToText(file.bytes));
+    if (richText) {
+        pieces.push_back(rtfToText(bytes));
         loaded.richText = true;
     } else {
-        DecodedPieces decoded = decodeTextInPieces(file.bytes);
+        DecodedPieces decoded = decodeTextInPieces(bytes);
         pieces = std::move(decoded.pieces);
         loaded.encoding = decoded.encoding;
     }
-    // Unedited text, plain or rich, is saved as the bytes it was read from.
-    loaded.identity = file.identity;
-    file.bytes = QByteArray();
-    for (QString &piece : pieces) {
-        Lines lines = splitLines(std::exchange(piece, QString()));
-        loaded.longLines = loaded.longLines || longestLine(lines.joined) > LongLine;
-        loaded.lines.append(std::move(lines));
-    }
+    bytes = QByteArray();
+    for (QString &piece : pieces)
+        appendLines(loaded, std::exchange(piece, QString()));
     return loaded;
+}
+
+// The file read and decided as a whole, if it is still the one opened.
+std::optional<LoadedLines> wholeFileAgain(const QString &path, const FileIdentity &openedAs)
+{
+    try {
+        LoadedLines loaded = readLines(path, PlainTextFile, Reading::Whole);
+        if (loaded.openedAs == openedAs)
+            return loaded;
+    } catch (const runtime::Error &) {
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -187,7 +206,9 @@ void TextControl::loadFile(const QString &path, int fileType)
     try {
         LoadedLines loaded = readLines(path, fileType);
         const LineBreak common = commonestBreak(loaded.lines.breaks());
-        startShowing(std::move(loaded.lines), common, loaded.longLines);
+        std::vector<LineBreak> beginningBreaks = loaded.rest ? loaded.lines.breaks() : std::vector<LineBreak>();
+        startShowing(std::move(loaded.lines), common, loaded.longLines, std::move(loaded.rest));
+        readBreaks_ = std::move(beginningBreaks);
         encoding_ = loaded.encoding;
         richText_ = loaded.richText;
         original_ = loaded.identity;
@@ -209,10 +230,10 @@ void TextControl::saveFile(const QString &path, int fileType)
         if (!edited_ && path == fileName_ && saveOriginalBytes(path))
             return;
         finishLoading();
-        const QByteArray bytes = encodeText(joinedText(true), encoding_);
-        saveFileSafely(path, bytes);
+        qsizetype size = 0;
+        saveFileSafely(path, [&](const ByteSink &sink) { size = writeText(sink); });
         if (path == fileName_) {
-            rememberSaved(path, bytes.size());
+            rememberSaved(path, size);
             edited_ = false;
             richText_ = false;
         }
@@ -262,6 +283,80 @@ bool TextControl::savingReplacesRichText() const
         return true;
     const std::optional<FileIdentity> now = runtime::identityOf(fileName_);
     return !now || !(*now == *original_);
+}
+
+// Reads the rest until the characters asked for and some more are waiting,
+// so that the next chunk ends where a line ends or is cut, not where the
+// reading stopped. Stops at a piece that contradicts the encoding.
+void TextControl::readAhead(qsizetype characters)
+{
+    const qsizetype wanted = characters + 2 * LongestShownLine;
+    while (rest_ && pending_.size() < wanted) {
+        std::optional<QString> piece = rest_->next();
+        if (!piece) {
+            if (rest_->atEnd())
+                endReading();
+            return;
+        }
+        Lines lines = splitLines(std::move(*piece));
+        if (longestLine(lines.joined) > LongLine && wordWrapMode() != QTextOption::WrapAnywhere)
+            setWordWrapMode(QTextOption::WrapAnywhere);
+        readBreaks_.insert(readBreaks_.end(), lines.breaks.begin(), lines.breaks.end());
+        pending_.append(std::move(lines));
+    }
+}
+
+// The whole file has been read: unedited, it saves as its own bytes only
+// if it did not change while it was read.
+void TextControl::endReading()
+{
+    if (original_ && *original_ == rest_->file().openedAs() && !rest_->file().unchangedIdentity())
+        original_.reset();
+    rest_.reset();
+    const LineBreak common = commonestBreak(readBreaks_);
+    readBreaks_ = {};
+    if (common != commonBreak_)
+        adoptCommonBreak(common);
+}
+
+void TextControl::settleContradiction()
+{
+    if (!rest_ || !rest_->contradicted() || decideFromWholeFile())
+        return;
+    rest_->keepStrayBytes();
+}
+
+// Shows the file again as its whole decides, when it is still the file
+// being read, nothing has been typed into it and the whole decides another
+// encoding; false when the text goes on in its encoding, keeping what does
+// not decode as escapes unless the whole file says there is none.
+bool TextControl::decideFromWholeFile()
+{
+    std::optional<LoadedLines> whole;
+    if (!edited_) {
+        const BusyCursor busy;
+        whole = wholeFileAgain(fileName_, rest_->file().openedAs());
+    }
+    if (!whole ||
+        (whole->encoding.codec == encoding_.codec && whole->encoding.byteOrderMark == encoding_.byteOrderMark)) {
+        encoding_.escapesBytes = !whole || whole->encoding.escapesBytes;
+        return false;
+    }
+    LoadedLines &loaded = *whole;
+    const QTextCursor cursor = textCursor();
+    const int vertical = verticalScrollBar()->value();
+    const LineBreak common = commonestBreak(loaded.lines.breaks());
+    startShowing(std::move(loaded.lines), common, loaded.longLines);
+    encoding_ = loaded.encoding;
+    original_ = loaded.identity;
+    // As near as what has come allows to where the user was.
+    const int last = document()->characterCount() - 1;
+    QTextCursor kept(document());
+    kept.setPosition(std::min(cursor.anchor(), last));
+    kept.setPosition(std::min(cursor.position(), last), QTextCursor::KeepAnchor);
+    setTextCursor(kept);
+    verticalScrollBar()->setValue(vertical);
+    return true;
 }
 
 QString TextControl::fileName() const
@@ -329,6 +424,75 @@ void TextControl::textChangedByUser()
         return;
     edited_ = true;
     emit contentChanged();
+}
+
+// The text as a save writes it, in parts of about a mebibyte encoded on
+// worker threads a few parts ahead and handed to the sink in order, so that
+// neither the encoding of a large text nor its bytes are ever whole in
+// memory. Without uncommon breaks the parts come from the document's text
+// taken at once, each paragraph separator standing for the common break;
+// else each paragraph is looked up with its own break.
+qsizetype TextControl::writeText(const ByteSink &sink) const
+{
+    if (hasMarkedBreaks_)
+        return writeEncoded(sink,
+                            [block = document()->begin(), first = true, this]() mutable -> std::optional<QString> {
+                                if (!block.isValid())
+                                    return std::nullopt;
+                                QString part;
+                                do {
+                                    if (!std::exchange(first, false))
+                                        part.append(breakCharacters(breakBefore(block)));
+                                    part.append(block.text());
+                                    block = block.next();
+                                } while (block.isValid() && part.size() < PartCharacters);
+                                return part;
+                            });
+    const QString raw = document()->toRawText();
+    const QStringView common = breakCharacters(commonBreak_);
+    qsizetype start = 0;
+    bool first = true;
+    return writeEncoded(sink, [&]() -> std::optional<QString> {
+        if (start >= raw.size() && !std::exchange(first, false))
+            return std::nullopt;
+        first = false;
+        qsizetype end = std::min(raw.size(), start + PartCharacters);
+        if (end < raw.size() && raw[end - 1].isHighSurrogate())
+            ++end;
+        QString part = raw.sliced(start, end - start);
+        start = end;
+        if (common != QStringView(u"\u2029"))
+            part.replace(QChar(0x2029), common.toString());
+        return part;
+    });
+}
+
+// Encodes each part the function gives on a worker thread, a few ahead of
+// the one written, and writes their bytes in order; any failure to encode
+// stops the save there.
+qsizetype TextControl::writeEncoded(const ByteSink &sink, const std::function<std::optional<QString>()> &nextPart) const
+{
+    const std::size_t ahead = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    TextEncoding encoding = encoding_;
+    std::deque<std::future<QByteArray>> encoded;
+    qsizetype written = 0;
+    const auto writeFront = [&] {
+        const QByteArray bytes = encoded.front().get();
+        encoded.pop_front();
+        sink(bytes);
+        written += bytes.size();
+    };
+    while (std::optional<QString> part = nextPart()) {
+        encoded.push_back(
+            std::async(std::launch::async, [text = std::move(*part), encoding] { return encodeText(text, encoding); }));
+        // The byte order mark comes once, before the first part.
+        encoding.byteOrderMark = false;
+        if (encoded.size() >= ahead)
+            writeFront();
+    }
+    while (!encoded.empty())
+        writeFront();
+    return written;
 }
 
 QString TextControl::joinedText(bool asInFile) const

@@ -3,7 +3,9 @@
 #include "runtime/files.h"
 #include "runtime/twips.h"
 #include "text/pendingtext.h"
+#include "text/safesave.h"
 #include "text/textcodec.h"
+#include "text/textfile.h"
 #include "text/textlines.h"
 
 #include <QPlainTextEdit>
@@ -13,6 +15,8 @@
 #include <sys/types.h>
 
 #include <ctime>
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QKeyEvent;
@@ -42,6 +46,12 @@ constexpr int PlainTextFile = 1;
 //
 // A large file shows at once: its first lines go into the editor while the
 // load waits, the rest follows in pieces between the window's other events.
+// A file of megabytes is read and decoded as it comes in, in the encoding
+// its first megabyte shows. Where a later piece contradicts that encoding,
+// the whole file decides it as for a small file and is shown again from the
+// start, unless the user has already typed into it: then the text stays in
+// its encoding, the bytes it cannot decode kept as escapes, so that every
+// save still writes them back as they were.
 // What follows is no edit (no Change, no step to undo) and moves neither the
 // cursor nor the view. Saving, text() and a new load settle the rest first.
 // Edits typed while the rest comes in cannot be undone: the history of
@@ -75,7 +85,7 @@ public:
     [[nodiscard]] QString textAsSaved();
 
     // Lines of the last load are still to come.
-    [[nodiscard]] bool loading() const { return !pending_.isEmpty(); }
+    [[nodiscard]] bool loading() const { return !pending_.isEmpty() || rest_; }
     // Shows the rest of the file now. Throws runtime::Error when the rest
     // could not be shown (no memory), so that no part is saved as the whole.
     void finishLoading();
@@ -107,28 +117,43 @@ protected:
 private:
     void textChangedByUser();
     void typeWithoutCutMark();
-    void startShowing(PendingText pending, LineBreak common, bool longLines);
+    void startShowing(PendingText pending, LineBreak common, bool longLines, std::unique_ptr<RestOfText> rest = {});
+    void readAhead(qsizetype characters);
+    void settleContradiction();
+    [[nodiscard]] bool decideFromWholeFile();
+    void endReading();
+    void stopIncomplete(const QString &message);
     void appendSome();
     void showWhatCanBeShown();
     void appendChunk(qsizetype characters);
     void markUncommonBreaks(QTextBlock block, const std::vector<LineBreak> &breaks);
+    void markBreak(const QTextBlock &block, LineBreak lineBreak);
+    void adoptCommonBreak(LineBreak common);
     void endLoading();
     [[nodiscard]] bool saveOriginalBytes(const QString &path);
     void rememberSaved(const QString &path, qsizetype size);
     [[nodiscard]] LineBreak breakBefore(const QTextBlock &block) const;
     [[nodiscard]] QString joinedText(bool asInFile) const;
+    [[nodiscard]] qsizetype writeText(const ByteSink &sink) const;
+    [[nodiscard]] qsizetype writeEncoded(const ByteSink &sink,
+                                         const std::function<std::optional<QString>()> &nextPart) const;
 
     QString fileName_;
     TextEncoding encoding_;
     LineBreak commonBreak_ = LineBreak::Lf;
     bool hasMarkedBreaks_ = false;
     PendingText pending_;
+    // The part of a large file not read yet.
+    std::unique_ptr<RestOfText> rest_;
+    // Every break of such a file read so far, for its commonest once it is whole.
+    std::vector<LineBreak> readBreaks_;
     QTimer appendTimer_;
     // Set while the control changes its own content: no edit of the user's.
     bool ownChange_ = false;
     bool edited_ = false;
     // The rest of the file could not be shown (no memory): the text shown is no whole file to save.
     bool incomplete_ = false;
+    QString incompleteMessage_;
     // The file of fileName() is the rich text the content was read from.
     bool richText_ = false;
     // The file as loaded or saved, while its bytes are what an unedited save writes.

@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -21,6 +22,7 @@ namespace text {
 namespace {
 
 const QString IncompleteMessage = QStringLiteral("文件太大,内存不足");
+const QString UnreadMessage = QStringLiteral("读取文件出错,文件没有全部显示");
 
 // The break before a paragraph, where it is not the commonest one.
 constexpr int LineBreakProperty = QTextFormat::UserProperty + 0x4C42;
@@ -95,11 +97,13 @@ private:
 } // namespace
 
 // Replaces the content with the first lines; the rest follows from the event loop.
-void TextControl::startShowing(PendingText pending, LineBreak common, bool longLines)
+void TextControl::startShowing(PendingText pending, LineBreak common, bool longLines, std::unique_ptr<RestOfText> rest)
 {
     const OwnChange own(ownChange_);
     appendTimer_.stop();
     pending_ = PendingText();
+    rest_.reset();
+    readBreaks_ = {};
     incomplete_ = false;
     // Emptied first, so that the old text is not laid out again for the new wrapping.
     setPlainText(QString());
@@ -110,55 +114,69 @@ void TextControl::startShowing(PendingText pending, LineBreak common, bool longL
     commonBreak_ = common;
     hasMarkedBreaks_ = false;
     pending_ = std::move(pending);
+    rest_ = std::move(rest);
+    // From what has been decoded: the rest is read from the event loop.
     PendingText::Chunk first = pending_.take(FirstChunk);
     setPlainText(first.text);
     first.text = QString();
     // Appending is no step to undo; the history starts with the whole text.
     document()->setUndoRedoEnabled(false);
     markUncommonBreaks(document()->begin().next(), first.breaks);
-    if (pending_.isEmpty())
-        endLoading();
-    else
+    if (loading())
         appendTimer_.start();
+    else
+        endLoading();
 }
 
 void TextControl::appendSome()
 {
-    if (pending_.isEmpty()) {
+    if (!loading()) {
         endLoading();
         return;
     }
     QElapsedTimer spent;
     spent.start();
     try {
+        // Outside the edit block below: deciding again may show the text anew.
+        settleContradiction();
+        readAhead(TurnChunk);
         const OwnChange own(ownChange_);
         const KeptView kept(*this);
         const std::size_t piecesBefore = pending_.pieceCount();
         QTextCursor whole(document());
         whole.beginEditBlock();
-        do
+        while (!pending_.isEmpty()) {
             appendChunk(TurnChunk);
-        while (!pending_.isEmpty() && !spent.hasExpired(TurnMilliseconds));
+            if (spent.hasExpired(TurnMilliseconds))
+                break;
+            readAhead(TurnChunk);
+        }
         whole.endEditBlock();
         if (pending_.pieceCount() != piecesBefore)
             releaseFreedPieces();
     } catch (const std::bad_alloc &) {
         // What has come stays to be read; what is missing must not be saved over the file.
-        incomplete_ = true;
-        pending_ = PendingText();
+        stopIncomplete(IncompleteMessage);
+    } catch (const runtime::Error &) {
+        stopIncomplete(UnreadMessage);
     }
-    if (pending_.isEmpty())
+    if (!loading())
         endLoading();
 }
 
 void TextControl::finishLoading()
 {
     if (incomplete_)
-        throw runtime::Error(IncompleteMessage);
-    if (pending_.isEmpty())
+        throw runtime::Error(incompleteMessage_);
+    if (!loading())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
+        // Everything is read first, so that a contradiction is settled outside the edit block.
+        while (rest_) {
+            settleContradiction();
+            readAhead(std::numeric_limits<qsizetype>::max() / 2);
+        }
         const OwnChange own(ownChange_);
         const KeptView kept(*this);
         QTextCursor whole(document());
@@ -171,13 +189,14 @@ void TextControl::finishLoading()
         }
         whole.endEditBlock();
     } catch (const std::bad_alloc &) {
-        incomplete_ = true;
-        pending_ = PendingText();
+        stopIncomplete(IncompleteMessage);
+    } catch (const runtime::Error &) {
+        stopIncomplete(UnreadMessage);
     }
     endLoading();
     QApplication::restoreOverrideCursor();
     if (incomplete_)
-        throw runtime::Error(IncompleteMessage);
+        throw runtime::Error(incompleteMessage_);
 }
 
 void TextControl::appendChunk(qsizetype characters)
@@ -194,10 +213,19 @@ void TextControl::appendChunk(qsizetype characters)
     markUncommonBreaks(document()->findBlockByNumber(document()->blockCount() - added), chunk.breaks);
 }
 
+void TextControl::stopIncomplete(const QString &message)
+{
+    incomplete_ = true;
+    incompleteMessage_ = message;
+    pending_ = PendingText();
+    rest_.reset();
+}
+
 void TextControl::endLoading()
 {
     appendTimer_.stop();
     pending_ = PendingText();
+    rest_.reset();
     document()->setUndoRedoEnabled(true);
 }
 
@@ -211,18 +239,40 @@ void TextControl::markUncommonBreaks(QTextBlock block, const std::vector<LineBre
     for (const LineBreak lineBreak : breaks) {
         if (!block.isValid())
             break;
-        if (lineBreak != commonBreak_) {
-            QTextCursor separator(document());
-            separator.setPosition(block.position() - 1);
-            separator.setPosition(block.position(), QTextCursor::KeepAnchor);
-            QTextCharFormat format;
-            format.setProperty(LineBreakProperty, int(lineBreak));
-            separator.mergeCharFormat(format);
-            hasMarkedBreaks_ = true;
-        }
+        if (lineBreak != commonBreak_)
+            markBreak(block, lineBreak);
         block = block.next();
     }
     whole.endEditBlock();
+}
+
+void TextControl::markBreak(const QTextBlock &block, LineBreak lineBreak)
+{
+    QTextCursor separator(document());
+    separator.setPosition(block.position() - 1);
+    separator.setPosition(block.position(), QTextCursor::KeepAnchor);
+    QTextCharFormat format;
+    format.setProperty(LineBreakProperty, int(lineBreak));
+    separator.mergeCharFormat(format);
+    hasMarkedBreaks_ = true;
+}
+
+// A file read as it came in may end most of its lines with another break
+// than its beginning did: that one becomes the commonest, as for a file
+// read whole, and the lines shown so far with the beginning's commonest
+// break keep it as a mark of their own. The lines still to come are marked
+// against the new one as they are shown.
+void TextControl::adoptCommonBreak(LineBreak common)
+{
+    const OwnChange own(ownChange_);
+    const LineBreak before = commonBreak_;
+    QTextCursor whole(document());
+    whole.beginEditBlock();
+    for (QTextBlock block = document()->begin().next(); block.isValid(); block = block.next())
+        if (breakBefore(block) == before)
+            markBreak(block, before);
+    whole.endEditBlock();
+    commonBreak_ = common;
 }
 
 LineBreak TextControl::breakBefore(const QTextBlock &block) const

@@ -1,5 +1,6 @@
 #include "app/windows.h"
 #include "runtime/convert.h"
+#include "runtime/error.h"
 #include "runtime/messagebox.h"
 #include "support/fakes.h"
 #include "support/files.h"
@@ -356,6 +357,131 @@ private slots:
         QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(bigPath_).constData(), times, 0), 0);
         control.saveFile(bigPath_);
         QCOMPARE(readAll(bigPath_), bigBytes_);
+    }
+
+    // A file of megabytes shows from its first megabyte, in the encoding
+    // that decides; bytes further on that contradict it come back as they
+    // were in every save. Unedited, the whole file decides as for a small one.
+    void contradictionFurtherOnSavesAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("typedFirst");
+        QTest::addColumn<QByteArray>("codec");
+        QTest::addColumn<bool>("escapes");
+        const QByteArray utf8 = encoded(bigText(Breaks::Lf, true, 20000), "UTF-8");
+        QString gbkText = bigText(Breaks::CrLf, true, 30000);
+        gbkText.remove(QStringLiteral("😀"));
+        const QByteArray gbk = encoded(gbkText, "GBK");
+        const QByteArray ascii = QByteArray("an ASCII line of a log, the same again and again\n").repeated(40000);
+        QVERIFY(utf8.size() > (1 << 20) && gbk.size() > (1 << 20) && ascii.size() > (1 << 20));
+        const QByteArray strayByte = utf8 + "\xFF\n" + utf8;
+        QTest::newRow("UTF-8, a stray byte further on") << strayByte << false << QByteArray("UTF-8") << true;
+        QTest::newRow("ASCII, then GBK") << ascii + gbk << false << QByteArray("GBK") << false;
+        QTest::newRow("ASCII, then GBK, typed into first") << ascii + gbk << true << QByteArray("UTF-8") << true;
+        const QByteArray fourBytes = gbk + encoded(QStringLiteral("表情😀\r\n"), "GB18030") + gbk;
+        QTest::newRow("GBK, then GB18030") << fourBytes << false << QByteArray("GB18030") << false;
+        QTest::newRow("GBK, then GB18030, typed into first") << fourBytes << true << QByteArray("GBK") << true;
+        const QByteArray zeroByte = utf8 + QByteArray("\0 a zero byte\n", 14) + utf8;
+        QTest::newRow("UTF-8, then a zero byte") << zeroByte << false << QByteArray("UTF-8") << false;
+    }
+
+    void contradictionFurtherOnSavesAsItWas()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, typedFirst);
+        QFETCH(QByteArray, codec);
+        QFETCH(bool, escapes);
+        QVERIFY(writeFile(bigPath_, bytes));
+        TextControl control(nullptr);
+        control.resize(600, 400);
+        control.show();
+        QSignalSpy changes(&control, &TextControl::contentChanged);
+        control.loadFile(bigPath_, text::PlainTextFile);
+        QVERIFY(control.loading());
+        if (typedFirst)
+            typeAt(control, 0, QStringLiteral("改"));
+        QTRY_VERIFY_WITH_TIMEOUT(!control.loading(), LoadTimeout);
+        QCOMPARE(changes.count(), typedFirst ? 2 : 1);
+        QCOMPARE(control.encoding().codec, codec);
+        QCOMPARE(control.encoding().escapesBytes, escapes);
+        if (!typedFirst) {
+            const text::DecodedText whole = text::decodeText(bytes);
+            QCOMPARE(control.encoding(), whole.encoding);
+            QCOMPARE(control.text(), withNewlines(whole.text));
+        }
+        const QByteArray expected = typedFirst ? encoded(QStringLiteral("改"), codec.constData()) + bytes : bytes;
+        control.saveFile(bigPath_);
+        QCOMPARE(readAll(bigPath_), expected);
+        // Touched, the file is no longer the one saved: the text itself is encoded.
+        const timespec times[2] = {{0, UTIME_NOW}, {1000, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(bigPath_).constData(), times, 0), 0);
+        control.saveFile(bigPath_);
+        QCOMPARE(readAll(bigPath_), expected);
+    }
+
+    // The line-ending style is the whole file's, as for a small file, even
+    // where its first megabyte ends its lines otherwise.
+    void commonestBreakIsTheWholeFilesOnceRead()
+    {
+        const QString lf = bigText(Breaks::Lf, true, 20000);
+        const QString crlf = bigText(Breaks::CrLf, true, 50000);
+        const QByteArray bytes = encoded(lf + crlf, "UTF-8");
+        QVERIFY(encoded(lf, "UTF-8").size() > (1 << 20));
+        QVERIFY(writeFile(bigPath_, bytes));
+        TextControl control(nullptr);
+        control.loadFile(bigPath_, text::PlainTextFile);
+        QVERIFY(control.loading());
+        QCOMPARE(control.commonLineBreak(), text::LineBreak::Lf);
+        QTRY_VERIFY_WITH_TIMEOUT(!control.loading(), LoadTimeout);
+        QCOMPARE(control.commonLineBreak(), text::LineBreak::CrLf);
+        QCOMPARE(control.text(), withNewlines(lf + crlf));
+        QVERIFY(!control.edited());
+        typeAt(control, 0, QStringLiteral("改"));
+        control.saveFile(bigPath_);
+        QCOMPARE(readAll(bigPath_), QByteArray("改") + bytes);
+    }
+
+    // An edited save encodes the text a part at a time: one byte order mark,
+    // every part once, and a character the encoding lacks anywhere leaves
+    // the file as it was.
+    void editedSaveOfManyPartsWritesTheWholeText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("typedAtTheEnd");
+        QTest::addColumn<bool>("refused");
+        const QString mixed = bigText(Breaks::Mixed, true, 60000);
+        QTest::newRow("UTF-8 with its mark, mixed breaks")
+            << QByteArray("\xEF\xBB\xBF") + encoded(mixed, "UTF-8") << QString() << false;
+        const QString crlf = bigText(Breaks::CrLf, true, 60000);
+        QTest::newRow("UTF-16LE with its mark, CR LF")
+            << QByteArray("\xFF\xFE") + encoded(crlf, "UTF-16LE") << QString() << false;
+        QTest::newRow("GB18030, CR LF") << encoded(crlf, "GB18030") << QString() << false;
+        const QByteArray latin = QByteArray("caf\xE9 na\xEFve, d\xE9j\xE0 vu\n").repeated(150000);
+        QTest::newRow("a Latin text, Chinese typed at the end") << latin << QStringLiteral("字") << true;
+    }
+
+    void editedSaveOfManyPartsWritesTheWholeText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, typedAtTheEnd);
+        QFETCH(bool, refused);
+        QVERIFY(writeFile(bigPath_, bytes));
+        TextControl control(nullptr);
+        control.loadFile(bigPath_, text::PlainTextFile);
+        control.finishLoading();
+        const text::TextEncoding encoding = control.encoding();
+        typeAt(control, 0, QStringLiteral("改"));
+        if (!typedAtTheEnd.isEmpty())
+            typeAt(control, control.document()->characterCount() - 1, typedAtTheEnd);
+        if (refused) {
+            QVERIFY_THROWS_EXCEPTION(runtime::Error, control.saveFile(bigPath_));
+            QCOMPARE(readAll(bigPath_), bytes);
+            return;
+        }
+        control.saveFile(bigPath_);
+        const QByteArray mark = encoding.byteOrderMark ? bytes.left(encoding.codec == "UTF-8" ? 3 : 2) : QByteArray();
+        QCOMPARE(readAll(bigPath_),
+                 mark + encoded(QStringLiteral("改"), encoding.codec.constData()) + bytes.sliced(mark.size()));
     }
 
     void typingWhileLoadingIsSavedWithEveryRemainingLine()
