@@ -43,6 +43,7 @@ public:
     void placePicture() { picturePane_.placePicture(); }
     void resetScrollBars() { picturePane_.resetScrollBars(); }
     [[nodiscard]] picture::PicturePane &picturePane() { return picturePane_; }
+    [[nodiscard]] const runtime::FolderWatch &folderWatch() const { return folderWatch_; }
 
     // What the controls do.
     void setUp();

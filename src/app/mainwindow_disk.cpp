@@ -23,9 +23,11 @@ void MainWindow::followTheDisk()
 }
 
 // A folder that can no longer be read (removed, or no longer answering)
-// leaves the lists as they were, as choosing it again would.
+// leaves the lists as they were, as choosing it again would; nothing is said
+// of it unasked, F5 says it of a folder that does not answer.
 void MainWindow::showChangesOnDisk()
 {
+    const QSignalBlocker unasked(&folderList);
     try {
         runtime::rereadLists(folderList, fileList);
     } catch (const runtime::Error &) {
