@@ -29,14 +29,7 @@ void listing(Suite &suite, int files)
             problem = QStringLiteral("the list was not painted");
         return seconds;
     };
-    const auto bare = [&] {
-        const double start = now();
-        const std::vector<std::string> names = reference::listSortedNames(directory);
-        const double seconds = now() - start;
-        if (int(names.size()) != files)
-            problem = QStringLiteral("readdir found %1 files").arg(names.size());
-        return seconds;
-    };
+    const auto bare = [&] { return reference::timeSortedListing(directory, files, problem); };
     const Pair pair = measurePair(ours, bare);
     delete paints;
     suite.report.add({Benchmark, QStringLiteral("%1 files").arg(files), double(files), Unit::Seconds, pair.ours,

@@ -122,6 +122,7 @@ int main(int argc, char *argv[])
     guarded(QStringLiteral("pictures"), [&] { bench::runPictureBenchmarks(suite); });
     guarded(QStringLiteral("slideshow"), [&] { bench::runSlideshowBenchmarks(suite); });
     guarded(QStringLiteral("listing"), [&] { bench::runListingBenchmarks(suite); });
+    guarded(QStringLiteral("watched folder"), [&] { bench::runWatchBenchmarks(suite); });
 #ifdef VESKARIN_BENCH_HAVE_TEXT
     guarded(QStringLiteral("text"), [&] { bench::runTextBenchmarks(suite); });
 #else

@@ -55,6 +55,7 @@ struct TextSize {
 void runPictureBenchmarks(Suite &suite);
 void runSlideshowBenchmarks(Suite &suite);
 void runListingBenchmarks(Suite &suite);
+void runWatchBenchmarks(Suite &suite);
 void runTextBenchmarks(Suite &suite);
 void runMemoryBenchmarks(Suite &suite);
 void runStartupBenchmarks(Suite &suite);
