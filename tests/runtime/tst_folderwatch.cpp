@@ -3,6 +3,7 @@
 
 // What the watch on the shown folder reports, and how it coalesces a flood.
 
+#include "runtime/filenames.h"
 #include "runtime/folderwatch.h"
 #include "support/files.h"
 #include "support/watchdog.h"
@@ -244,6 +245,27 @@ private slots:
         folder.watch.setFolder(folder.path);
         QVERIFY(folder.watch.isPending());
         QVERIFY(folder.changedExactly(1));
+    }
+
+    // A folder is watched by its own bytes, which need not be UTF-8.
+    void aFolderNamedInAnotherEncodingIsWatched()
+    {
+        testing::ByteNamedTempDir root;
+        const QByteArray gbkName = "\xb2\xe2\xca\xd4"; // "测试" in GBK
+        const QByteArray bytes = QFile::encodeName(root.dir.path()) + '/' + gbkName;
+        QVERIFY(mkdir(bytes.constData(), 0755) == 0);
+        const QString folder = runtime::decodeFileName(bytes);
+        runtime::FolderWatch watch(nullptr, ShortDelayMs);
+        QSignalSpy changed(&watch, &runtime::FolderWatch::changed);
+        watch.setFolder(folder);
+        QVERIFY(watch.isWatching());
+        QVERIFY(changed.wait(testing::hangLimitMs(5000)));
+        QVERIFY(quietAfterReading(watch));
+        const int fd = open((bytes + "/new.txt").constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        close(fd);
+        QVERIFY(changed.wait(testing::hangLimitMs(5000)));
+        QCOMPARE(changed.count(), 2);
     }
 
     void aFolderThatCannotBeWatchedIsNotFollowed()
