@@ -36,14 +36,7 @@ void listing(Suite &suite, int files)
     const QString directory = suite.cache.listingDirectory(files);
     QString problem;
     const auto ours = [&] { return timeListing(suite, files, problem); };
-    const auto bare = [&] {
-        const double start = now();
-        const std::vector<std::string> names = reference::listSortedNames(directory);
-        const double seconds = now() - start;
-        if (int(names.size()) != files)
-            problem = QStringLiteral("readdir found %1 files").arg(names.size());
-        return seconds;
-    };
+    const auto bare = [&] { return reference::timeSortedListing(directory, files, problem); };
     const Pair pair = measurePair(ours, bare);
     suite.report.add({Benchmark, QStringLiteral("%1 files").arg(files), double(files), Unit::Seconds, pair.ours,
                       pair.reference, QStringLiteral("readdir + std::sort"), files == 100000 ? 1.5 : 0.0,

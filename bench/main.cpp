@@ -129,6 +129,7 @@ int main(int argc, char *argv[])
     guarded(QStringLiteral("new picture formats"), [&] { bench::runNewFormatBenchmarks(suite); });
     guarded(QStringLiteral("slideshow"), [&] { bench::runSlideshowBenchmarks(suite); });
     guarded(QStringLiteral("listing"), [&] { bench::runListingBenchmarks(suite); });
+    guarded(QStringLiteral("watched folder"), [&] { bench::runWatchBenchmarks(suite); });
 #ifdef VESKARIN_BENCH_HAVE_TEXT
     guarded(QStringLiteral("text"), [&] { bench::runTextBenchmarks(suite); });
 #else

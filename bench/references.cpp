@@ -1,5 +1,7 @@
 #include "references.h"
 
+#include "harness.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -118,6 +120,16 @@ std::vector<std::string> listSortedNames(const QString &directory)
     closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+double timeSortedListing(const QString &directory, int files, QString &problem)
+{
+    const double start = now();
+    const std::vector<std::string> names = listSortedNames(directory);
+    const double seconds = now() - start;
+    if (int(names.size()) != files)
+        problem = QStringLiteral("readdir found %1 files").arg(names.size());
+    return seconds;
 }
 
 QString readAndDecode(const QString &path, const QString &encoding)

@@ -29,6 +29,9 @@ std::size_t decodePng(const QString &path, std::vector<unsigned char> &reused);
 
 // opendir/readdir of the ordinary files' names, then a sort of them.
 std::vector<std::string> listSortedNames(const QString &directory);
+// One timed listSortedNames, the listing rows' reference: a folder that does
+// not hold `files` names is told in `problem`.
+[[nodiscard]] double timeSortedListing(const QString &directory, int files, QString &problem);
 
 // The whole file read, then decoded to a QString.
 [[nodiscard]] QString readAndDecode(const QString &path, const QString &encoding);

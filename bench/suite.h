@@ -57,6 +57,7 @@ void runPictureBenchmarks(Suite &suite);
 void runNewFormatBenchmarks(Suite &suite);
 void runSlideshowBenchmarks(Suite &suite);
 void runListingBenchmarks(Suite &suite);
+void runWatchBenchmarks(Suite &suite);
 void runTextBenchmarks(Suite &suite);
 void runMemoryBenchmarks(Suite &suite);
 void runStartupBenchmarks(Suite &suite);

@@ -29,6 +29,7 @@ MainWindow::MainWindow(state::Context &context)
         picture::Slideshow::Controls{slideshowSwitch, statusText, slideshowTimer, folderList, picture, picturePane_});
     connectHandlers();
     startInCurrentDirectory();
+    followTheDisk();
     setUp();
 }
 

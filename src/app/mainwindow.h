@@ -3,6 +3,7 @@
 #include "picture/picturepane.h"
 #include "runtime/controls.h"
 #include "runtime/filelists.h"
+#include "runtime/folderwatch.h"
 #include "runtime/timer.h"
 #include "state/context.h"
 
@@ -24,6 +25,8 @@ inline const QString ClipboardNoAnswer = QStringLiteral("剪贴板没有响应,�
 // What screen readers say of the pane and the slideshow switch: their keys.
 inline const QString PaneKeysDescription = QStringLiteral("回车或F11: 全屏查看图片; Ctrl+C: 复制图片");
 inline const QString SlideshowKeyDescription = QStringLiteral("F9: 自动看图或停止看图");
+// What screen readers say of the three lists: the key that reads them again.
+inline const QString ListsKeyDescription = QStringLiteral("F5: 重新读取驱动器、目录和文件列表");
 // After the folder's path, when a folder chosen in the lists does not answer.
 inline const QString NotAnsweringSuffix = QStringLiteral("没有响应,请稍后再试!");
 
@@ -40,6 +43,7 @@ public:
     void placePicture() { picturePane_.placePicture(); }
     void resetScrollBars() { picturePane_.resetScrollBars(); }
     [[nodiscard]] picture::PicturePane &picturePane() { return picturePane_; }
+    [[nodiscard]] const runtime::FolderWatch &folderWatch() const { return folderWatch_; }
 
     // What the controls do.
     void setUp();
@@ -53,6 +57,10 @@ public:
     void setSlideshowInterval();
     void choosePictureFitting();
     void onPictureMousePressed(int button);
+    // The lists follow the disk: what other programs change in the folder
+    // shows by itself, and F5 reads the drive, directory and file lists again.
+    void showChangesOnDisk();
+    void rereadAllLists();
 
     // The controls.
     runtime::PictureBox pane;
@@ -79,6 +87,7 @@ private:
     void designControls();
     void connectHandlers();
     void startInCurrentDirectory();
+    void followTheDisk();
     void folderNotAnswering(const QString &folder);
     void sizePaneForTheScreenItOpensOn();
     void giveMouseActionsKeys();
@@ -91,6 +100,7 @@ private:
     state::Context &context_;
     picture::PicturePane picturePane_;
     std::unique_ptr<picture::Slideshow> slideshow_;
+    runtime::FolderWatch folderWatch_;
     // Until the user first uses the window, the pane follows the window's screen.
     QMetaObject::Connection paneFollowsScreen_;
 };

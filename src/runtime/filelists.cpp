@@ -13,6 +13,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -381,6 +382,7 @@ public:
         QString name; // its own name, as the list shows it
         int depth;
         bool open;
+        friend bool operator==(const Entry &, const Entry &) = default;
     };
     using QAbstractListModel::QAbstractListModel;
 
@@ -391,6 +393,7 @@ public:
         endResetModel();
     }
     [[nodiscard]] const Entry &entry(int row) const { return entries_[size_t(row)]; }
+    [[nodiscard]] const std::vector<Entry> &entries() const { return entries_; }
     [[nodiscard]] int currentRow() const
     {
         for (size_t i = 0; i < entries_.size(); ++i) {
@@ -449,38 +452,64 @@ DirList::DirList(QWidget *parent) : Control<QListView>(parent), model_(new DirMo
     connect(this, &QAbstractItemView::doubleClicked, this, &DirList::enter);
 }
 
+void DirList::requireAnswer(const QString &folder)
+{
+    const MountTable &mounts = MountTable::program();
+    const QString volume = mounts.volumeOf(folder);
+    if (mounts.mayHang(volume) && !folderAnswers(folder, volume)) {
+        emit notAnswering(folder);
+        throw Error(QStringLiteral("没有响应"));
+    }
+}
+
 void DirList::setPath(const QString &path)
 {
     const QString target = cleanDirectory(path);
-    const MountTable &mounts = MountTable::program();
-    const QString volume = mounts.volumeOf(target);
-    if (mounts.mayHang(volume) && !folderAnswers(target, volume)) {
-        emit notAnswering(target);
-        throw Error(QStringLiteral("没有响应"));
-    }
+    requireAnswer(target);
     const bool changed = target != path_;
     FolderRead read = readFolder(target, changed ? Wanted::FilesAndDirectories : Wanted::Directories);
-    QStringList &directories = read.entries.directories;
-    sortNames(directories);
-    std::vector<DirModel::Entry> rows;
-    QString chain = QStringLiteral("/");
-    rows.push_back({chain, chain, 0, true});
-    int depth = 1;
-    for (const QString &part : target.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        chain = childPath(chain, part);
-        rows.push_back({chain, displayFileName(part), depth++, true});
-    }
-    for (const QString &name : std::as_const(directories))
-        rows.push_back({childPath(target, name), displayFileName(name), depth, false});
-    path_ = target;
-    model_->reset(std::move(rows));
-    setCurrentIndex(model_->index(model_->currentRow()));
+    showFolder(target, std::move(read.entries.directories), false);
     if (!changed)
         return;
     std::optional<OfferedFiles> offered;
     if (read.stamp)
         offered.emplace(target, *read.stamp, std::move(read.entries));
     emit pathChanged();
+}
+
+void DirList::showFolder(const QString &folder, QStringList directories, bool keepCursor)
+{
+    sortNames(directories);
+    std::vector<DirModel::Entry> rows;
+    QString chain = QStringLiteral("/");
+    rows.push_back({chain, chain, 0, true});
+    int depth = 1;
+    for (const QString &part : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        chain = childPath(chain, part);
+        rows.push_back({chain, displayFileName(part), depth++, true});
+    }
+    for (const QString &name : std::as_const(directories))
+        rows.push_back({childPath(folder, name), displayFileName(name), depth, false});
+    if (keepCursor && folder == path_ && rows == model_->entries())
+        return;
+    const QString cursorOn =
+        keepCursor && currentIndex().isValid() ? model_->entry(currentIndex().row()).path : QString();
+    const int scrolled = verticalScrollBar()->value();
+    path_ = folder;
+    model_->reset(std::move(rows));
+    int row = model_->currentRow();
+    if (!cursorOn.isEmpty()) {
+        const std::vector<DirModel::Entry> &shown = model_->entries();
+        const auto kept =
+            std::find_if(shown.begin(), shown.end(), [&](const DirModel::Entry &e) { return e.path == cursorOn; });
+        if (kept != shown.end())
+            row = int(kept - shown.begin());
+    }
+    setCurrentIndex(model_->index(row));
+    if (keepCursor) {
+        doItemsLayout();
+        verticalScrollBar()->setValue(scrolled);
+    }
 }
 
 void DirList::enter(const QModelIndex &index)
@@ -552,6 +581,35 @@ void FileList::load(const QString &path, const FilePattern &pattern)
     model_->reset(std::move(shown));
 }
 
+void FileList::showAgain(const DirectoryEntries &entries)
+{
+    QStringList shown = matchingNames(entries, pattern_);
+    sortNames(shown);
+    if (shown == model_->names())
+        return;
+    const QStringList before = model_->names();
+    const QModelIndex focused = currentIndex();
+    const QString focusedName = focused.isValid() ? before.value(focused.row()) : QString();
+    const bool selected = selectedEntry().isValid();
+    // A press being held keeps what it opened, so that letting go opens nothing more.
+    std::optional<QString> pressedName;
+    if (openedByPress_)
+        pressedName = openedByPress_->isValid() ? before.value(openedByPress_->row()) : QString();
+    const int scrolled = verticalScrollBar()->value();
+    model_->reset(std::move(shown));
+    const auto rowOf = [&](const QString &name) {
+        return name.isEmpty() ? QModelIndex() : model_->index(int(model_->names().indexOf(name)));
+    };
+    const QModelIndex keptFocus = rowOf(focusedName);
+    if (keptFocus.isValid())
+        selectionModel()->setCurrentIndex(keptFocus, selected ? QItemSelectionModel::ClearAndSelect
+                                                              : QItemSelectionModel::NoUpdate);
+    if (pressedName)
+        openedByPress_ = QPersistentModelIndex(rowOf(*pressedName));
+    doItemsLayout();
+    verticalScrollBar()->setValue(scrolled);
+}
+
 void FileList::setPath(const QString &path)
 {
     load(cleanDirectory(path), pattern_);
@@ -565,6 +623,24 @@ void FileList::setPattern(const QString &pattern)
         return;
     }
     load(path_, parsed);
+}
+
+void rereadLists(DirList &folders, FileList &files)
+{
+    const QString folder = folders.path();
+    if (folder.isEmpty())
+        return;
+    folders.requireAnswer(folder);
+    const bool together = files.path() == folder;
+    FolderRead read = readFolder(folder, together ? Wanted::FilesAndDirectories : Wanted::Directories);
+    std::optional<DirectoryEntries> otherFiles;
+    if (!together && !files.path().isEmpty())
+        otherFiles = readDirectory(files.path(), Wanted::Files);
+    folders.showFolder(folder, std::move(read.entries.directories), true);
+    if (together)
+        files.showAgain(read.entries);
+    else if (otherFiles)
+        files.showAgain(*otherFiles);
 }
 
 void FileList::refresh()

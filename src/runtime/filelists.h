@@ -61,6 +61,7 @@ private:
 };
 
 class DirModel;
+class FileList;
 
 // The directory list: the chain of directories from the root down to the
 // current one, then the current directory's subdirectories. A double-click or
@@ -89,7 +90,13 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    friend void rereadLists(DirList &folders, FileList &files);
     void enter(const QModelIndex &index);
+    // Throws Error, after raising NotAnswering, for a folder that does not answer.
+    void requireAnswer(const QString &folder);
+    // Shows `folder`'s chain and subdirectories; the cursor goes to the folder
+    // itself, or stays on the folder it was on when that is still listed.
+    void showFolder(const QString &folder, QStringList directories, bool keepCursor);
     DirModel *model_;
     QString path_;
 };
@@ -135,7 +142,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    friend void rereadLists(DirList &folders, FileList &files);
     void load(const QString &path, const FilePattern &pattern);
+    // Shows the matching names of the list's folder as read again: the
+    // selected and the focused entry stay on their names where these are still
+    // listed, the view stays where it was scrolled, and no Click is raised.
+    void showAgain(const DirectoryEntries &entries);
     [[nodiscard]] QModelIndex selectedEntry() const;
     void clickIfSelectionMoved(const QPersistentModelIndex &before);
     FileModel *model_;
@@ -144,5 +156,13 @@ private:
     QString path_;
     FilePattern pattern_;
 };
+
+// Reads the folder the directory list shows again, as it now is on disk, and
+// the file list's too, in one pass when they are the same folder: what other
+// programs added, removed or renamed shows, no Change or Click is raised, and
+// the entries chosen stay where their names are still listed. Throws Error
+// (after NotAnswering for a folder that does not answer) when the folder can
+// no longer be read; the lists are then as they were.
+void rereadLists(DirList &folders, FileList &files);
 
 } // namespace runtime

@@ -288,6 +288,99 @@ private slots:
         QVERIFY(t.boxes.shown.isEmpty());
     }
 
+    // What another program makes in the shown folder shows by itself, the
+    // entry chosen staying chosen and nothing opened.
+    void filesAndFoldersMadeInTheShownFolderShowByThemselves()
+    {
+        QTemporaryDir dir;
+        QVERIFY(testing::writeFile(dir.filePath("a.txt"), "a\n"));
+        QVERIFY(testing::writeFile(dir.filePath("b.txt"), "b\n"));
+        testing::TestContext t;
+        app::MainWindow *f = mainWindow(t);
+        f->folderList.setPath(dir.path());
+        f->fileList.selectionModel()->setCurrentIndex(f->fileList.model()->index(1, 0),
+                                                      QItemSelectionModel::ClearAndSelect);
+        QCOMPARE(f->fileList.selectedName(), QStringLiteral("b.txt"));
+
+        QVERIFY(testing::writeFile(dir.filePath("0-first.txt"), "new\n"));
+        QVERIFY(QDir(dir.path()).mkdir("made"));
+        QTRY_COMPARE(f->fileList.count(), 3);
+        QCOMPARE(f->fileList.itemText(0), QStringLiteral("0-first.txt"));
+        QTRY_COMPARE(f->folderList.model()->index(f->folderList.model()->rowCount() - 1, 0).data().toString(),
+                     QStringLiteral("made"));
+        QCOMPARE(f->fileList.selectedName(), QStringLiteral("b.txt"));
+        QCOMPARE(f->fileList.currentRow(), 2);
+        QCOMPARE(t.context.state.mainWindow.clickedPath, QString());
+        QVERIFY(t.boxes.shown.isEmpty());
+
+        QVERIFY(QFile::remove(dir.filePath("b.txt")));
+        QTRY_COMPARE(f->fileList.count(), 2);
+        QCOMPARE(f->fileList.selectedName(), QString());
+        QCOMPARE(t.context.state.mainWindow.clickedPath, QString());
+    }
+
+    // F5 reads the lists again, and follows a folder made again under the
+    // name of the one that went.
+    void f5ReadsTheListsAgain()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("shown");
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(testing::writeFile(folder + "/old.txt", "old\n"));
+        testing::TestContext t;
+        app::MainWindow *f = mainWindow(t);
+        f->folderList.setPath(folder);
+        QVERIFY(QDir(folder).removeRecursively());
+        QTRY_VERIFY(!f->folderWatch().isWatching() && !f->folderWatch().isPending());
+        QCOMPARE(f->fileList.count(), 1);
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(testing::writeFile(folder + "/new.txt", "new\n"));
+        QVERIFY(QDir().mkdir(folder + "/inside"));
+
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        f->fileList.setFocus();
+        QTest::keyClick(&f->fileList, Qt::Key_F5);
+        QCOMPARE(f->fileList.itemText(0), QStringLiteral("new.txt"));
+        QCOMPARE(f->fileList.count(), 1);
+        QCOMPARE(f->folderList.model()->index(f->folderList.model()->rowCount() - 1, 0).data().toString(),
+                 QStringLiteral("inside"));
+        QVERIFY(f->folderWatch().isWatching());
+        QVERIFY(testing::writeFile(folder + "/newer.txt", "newer\n"));
+        QTRY_COMPARE(f->fileList.count(), 2);
+        QVERIFY(t.boxes.shown.isEmpty());
+        QCOMPARE(f->fileList.accessibleDescription(), QStringLiteral("F5: 重新读取驱动器、目录和文件列表"));
+    }
+
+    // A change seen in a folder that has since stopped answering costs the
+    // window the bounded wait and says nothing; F5 then says it does not answer.
+    void aWatchedFolderThatStopsAnsweringLeavesTheListsAsTheyWere()
+    {
+        QTemporaryDir volume;
+        const QString folder = volume.filePath("shown");
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(testing::writeFile(folder + "/old.txt", "old\n"));
+        testing::MountTableFile table({volume.path()});
+        testing::StuckFolders folders;
+        testing::TestContext t;
+        app::MainWindow *f = mainWindow(t);
+        f->folderList.setPath(folder);
+        QTRY_VERIFY(!f->folderWatch().isPending());
+        const int askedBefore = folders.asked(folder);
+        folders.stick(volume.path());
+        QVERIFY(testing::writeFile(folder + "/new.txt", "new\n"));
+        QTRY_VERIFY(folders.asked(folder) > askedBefore);
+        QTRY_VERIFY(!f->folderWatch().isPending());
+        QCOMPARE(f->fileList.count(), 1);
+        QCOMPARE(f->folderList.path(), folder);
+        QVERIFY(t.boxes.shown.isEmpty());
+
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        f->fileList.setFocus();
+        QTest::keyClick(&f->fileList, Qt::Key_F5);
+        QCOMPARE(t.boxes.prompts(), QStringList{folder + QStringLiteral("没有响应,请稍后再试!")});
+        QCOMPARE(f->fileList.count(), 1);
+    }
+
     void listsStartInTheCurrentDirectory()
     {
         testing::TestContext t;

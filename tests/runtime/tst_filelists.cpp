@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -497,6 +498,143 @@ private slots:
         QCOMPARE(shown(files), QStringList{"other.txt"});
         files.setPath(folder.path);
         QCOMPARE(shown(files), folder.files);
+    }
+
+    // What other programs do to the shown folder shows when the lists are
+    // read again; the entry the user chose stays chosen where its name is
+    // still listed, and nothing is opened.
+    void rereadingKeepsTheChosenEntryOnItsName_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<QString>("removed");
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("row");
+        const QString docs = QString::fromUtf8("\u6587\u6863.txt");
+        QTest::newRow("rows shift under the selection")
+            << "c.txt" << true << ""
+            << "a0.txt" << QStringList{"a.exe", "a0.txt", "b.txt", "c.txt", docs} << 3;
+        QTest::newRow("rows shift the other way") << "c.txt" << true << "a.exe"
+                                                  << "" << QStringList{"b.txt", "c.txt", docs} << 1;
+        QTest::newRow("selected name removed") << "b.txt" << true << "b.txt"
+                                               << "" << QStringList{"a.exe", "c.txt", docs} << -1;
+        QTest::newRow("selected name renamed") << "b.txt" << true << "b.txt"
+                                               << "d.txt" << QStringList{"a.exe", "c.txt", "d.txt", docs} << -1;
+        QTest::newRow("an entry only focused stays unselected")
+            << "c.txt" << false << ""
+            << "a0.txt" << QStringList{"a.exe", "a0.txt", "b.txt", "c.txt", docs} << -1;
+    }
+    void rereadingKeepsTheChosenEntryOnItsName()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(bool, selected);
+        QFETCH(QString, removed);
+        QFETCH(QString, added);
+        QFETCH(QStringList, names);
+        QFETCH(int, row);
+        ListWindow w;
+        runtime::DirList dirs(nullptr);
+        dirs.setPath(w.dir.path());
+        const QModelIndex chosenIndex = w.files.model()->index(int(shown(w.files).indexOf(chosen)), 0);
+        w.files.selectionModel()->setCurrentIndex(chosenIndex, selected ? QItemSelectionModel::ClearAndSelect
+                                                                        : QItemSelectionModel::NoUpdate);
+        QSignalSpy clicks(&w.files, &runtime::FileList::entrySelected);
+        QSignalSpy changes(&dirs, &runtime::DirList::pathChanged);
+        if (!removed.isEmpty() && !added.isEmpty())
+            QVERIFY(QFile::rename(w.dir.filePath(removed), w.dir.filePath(added)));
+        else if (!removed.isEmpty())
+            QVERIFY(QFile::remove(w.dir.filePath(removed)));
+        else
+            touch(w.dir.filePath(added));
+
+        runtime::rereadLists(dirs, w.files);
+        QCOMPARE(shown(w.files), names);
+        QCOMPARE(w.files.currentRow(), row);
+        QCOMPARE(w.files.selectedName(), row < 0 ? QString() : chosen);
+        if (!selected)
+            QCOMPARE(w.files.currentIndex().data().toString(), chosen);
+        QCOMPARE(clicks.count(), 0);
+        QCOMPARE(changes.count(), 0);
+    }
+
+    void rereadingFollowsSubfoldersAndThePattern()
+    {
+        Folder folder;
+        runtime::DirList dirs(nullptr);
+        runtime::FileList files(nullptr);
+        connect(&dirs, &runtime::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
+        dirs.setPath(folder.path);
+        files.setPattern(QStringLiteral("*.txt"));
+        const int subRow = int(dirs.model()->rowCount()) - 1;
+        dirs.setCurrentIndex(dirs.model()->index(subRow, 0));
+        QCOMPARE(dirs.currentIndex().data().toString(), QStringLiteral("sub"));
+        QSignalSpy changes(&dirs, &runtime::DirList::pathChanged);
+        QSignalSpy clicks(&files, &runtime::FileList::entrySelected);
+
+        QVERIFY(QDir(folder.path).mkdir("aaa"));
+        QVERIFY(QDir(folder.path).mkdir(".hidden-folder"));
+        touch(folder.path + "/new.txt");
+        touch(folder.path + "/new.doc");
+        runtime::rereadLists(dirs, files);
+        QCOMPARE(subdirectories(dirs), (QStringList{"aaa", "linkdir", "sub"}));
+        QCOMPARE(dirs.currentIndex().data().toString(), QStringLiteral("sub"));
+        QCOMPARE(dirs.path(), folder.path);
+        QCOMPARE(shown(files), (QStringList{"a.txt", "B.txt", "link.txt", "new.txt"}));
+
+        // The subfolder under the cursor gone, and the link to it now leading nowhere.
+        dirs.setCurrentIndex(dirs.model()->index(subRow, 0));
+        QVERIFY(QDir(folder.path).rmdir("sub"));
+        runtime::rereadLists(dirs, files);
+        QCOMPARE(subdirectories(dirs), QStringList{"aaa"});
+        QCOMPARE(dirs.currentIndex().data().toString(), QStringLiteral("f"));
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(clicks.count(), 0);
+    }
+
+    void rereadingAFolderThatIsGoneLeavesTheLists()
+    {
+        Folder folder;
+        runtime::DirList dirs(nullptr);
+        runtime::FileList files(nullptr);
+        connect(&dirs, &runtime::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
+        dirs.setPath(folder.path);
+        QVERIFY(QDir(folder.path).removeRecursively());
+        QVERIFY_THROWS_EXCEPTION(runtime::Error, runtime::rereadLists(dirs, files));
+        QCOMPARE(dirs.path(), folder.path);
+        QCOMPARE(subdirectories(dirs), folder.directories);
+        QCOMPARE(shown(files), folder.files);
+    }
+
+    // A list read again stays where the user scrolled it, and one whose names
+    // are all the same is left alone.
+    void rereadingKeepsTheViewWhereItWas()
+    {
+        QTemporaryDir dir;
+        for (int i = 0; i < 400; ++i)
+            touch(dir.filePath(QStringLiteral("file%1.txt").arg(i, 3, 10, QLatin1Char('0'))));
+        runtime::DirList dirs(nullptr);
+        runtime::FileList files(nullptr);
+        dirs.setPath(dir.path());
+        files.setPath(dir.path());
+        files.resize(200, 150);
+        files.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&files));
+        QVERIFY(files.verticalScrollBar()->maximum() > 100);
+        files.verticalScrollBar()->setValue(100);
+        QSignalSpy resets(files.model(), &QAbstractItemModel::modelReset);
+
+        touch(dir.filePath(QStringLiteral("zzz.txt")));
+        runtime::rereadLists(dirs, files);
+        // The view lays itself out again from the event loop.
+        QTest::qWait(50);
+        QCOMPARE(files.count(), 401);
+        QCOMPARE(files.verticalScrollBar()->value(), 100);
+        QCOMPARE(resets.count(), 1);
+
+        QVERIFY(testing::writeFile(dir.filePath(QStringLiteral("zzz.txt")), "written\n"));
+        runtime::rereadLists(dirs, files);
+        QCOMPARE(resets.count(), 1);
     }
 
     void driveListStartsWithTheRoot()
