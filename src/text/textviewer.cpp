@@ -22,6 +22,7 @@ TextViewer::TextViewer(state::Context &context)
 {
     designControls();
     connectHandlers();
+    connectKeys();
     setUp();
 }
 
