@@ -27,8 +27,9 @@ constexpr int ArrivalCheckMilliseconds = 30;
 } // namespace
 
 FindWindow::FindWindow(TextControl &textBox, QWidget *viewer)
-    : QDialog(viewer), matchCaseBox(MatchCaseCaption), backwardsBox(BackwardsCaption), findNextButton(FindNextCaption),
-      closeButton(CloseFindCaption), textBox_(textBox), search_(textBox)
+    : QDialog(viewer), queryField(this), matchCaseBox(MatchCaseCaption, this), backwardsBox(BackwardsCaption, this),
+      findNextButton(FindNextCaption, this), closeButton(CloseFindCaption, this), resultLabel(this), textBox_(textBox),
+      search_(textBox)
 {
     designControls();
     connect(&findNextButton, &QPushButton::clicked, this, &FindWindow::findNext);
