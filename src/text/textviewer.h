@@ -107,8 +107,8 @@ public:
     runtime::Button autoReadingButton;
     runtime::Button saveButton;
     runtime::Timer readingTimer;
-    // The text size for this run (Ctrl + the wheel, Ctrl+=, Ctrl+-, Ctrl+0).
-    TextZoom textZoom{textBox};
+    // The text size for this run (Ctrl + the wheel, Ctrl+=, Ctrl+-, Ctrl+0), kept in the state.
+    TextZoom textZoom;
 
 protected:
     bool event(QEvent *event) override;

@@ -27,6 +27,8 @@ void TextViewer::connectKeys()
         auto *shortcut = new QShortcut(sequence, this);
         connect(shortcut, &QShortcut::activated, this, action);
     }
+    // A viewer opened again shows the text in the size last chosen.
+    textZoom.applyKeptSize();
 }
 
 void TextViewer::showFindWindow()

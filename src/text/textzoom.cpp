@@ -34,9 +34,14 @@ double zoomedTextPoints(double points, int steps)
     return TextSizes[std::size_t(zoomed)];
 }
 
-TextZoom::TextZoom(TextControl &textBox) : textBox_(textBox)
+TextZoom::TextZoom(TextControl &textBox, double &points) : textBox_(textBox), keptPoints_(points)
 {
     textBox_.viewport()->installEventFilter(this);
+}
+
+void TextZoom::applyKeptSize()
+{
+    setPoints(keptPoints_);
 }
 
 void TextZoom::zoom(int steps)
@@ -56,9 +61,9 @@ double TextZoom::points() const
 
 void TextZoom::setPoints(double points)
 {
-    if (points == this->points())
-        return;
-    textBox_.setFont(runtime::songti(points));
+    keptPoints_ = points;
+    if (points != this->points())
+        textBox_.setFont(runtime::songti(points));
 }
 
 bool TextZoom::eventFilter(QObject *watched, QEvent *event)

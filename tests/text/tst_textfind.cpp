@@ -394,6 +394,13 @@ private slots:
         QCOMPARE(viewer->textBox.toPlainText(), Orchard);
         QCOMPARE(program.context.state.textViewer.editCount, 1);
         QVERIFY(!viewer->textBox.edited());
+        // The size stays for this run: a viewer opened again shows it.
+        QVERIFY(viewer->close());
+        QTRY_VERIFY(!program.form());
+        viewer = program.showFromMainWindow(path);
+        QCOMPARE(viewer->textBox.font().pointSizeF(), 14.0);
+        QCOMPARE(viewer->textBox.font().family(), family);
+        QCOMPARE(program.context.state.textViewer.editCount, 1);
     }
 
     // Ctrl+S is the save button and Ctrl+O the open button, questions and all.
