@@ -56,6 +56,7 @@ void runPictureBenchmarks(Suite &suite);
 void runSlideshowBenchmarks(Suite &suite);
 void runListingBenchmarks(Suite &suite);
 void runTextBenchmarks(Suite &suite);
+void runFindBenchmarks(Suite &suite);
 void runMemoryBenchmarks(Suite &suite);
 void runStartupBenchmarks(Suite &suite);
 

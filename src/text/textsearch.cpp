@@ -18,9 +18,9 @@ namespace {
 constexpr QChar ParagraphSeparator(0x2029);
 
 // Text that comes in at the end (a file still loading, typing at the end)
-// is copied again from the paragraph it changes; a change further from the
-// end would make each keystroke copy most of the text.
-constexpr int LongestRecopiedTail = 1 << 20;
+// is copied again from the paragraph it changes; a change with more of the
+// text after it drops the copy, which each keystroke would copy again.
+constexpr int LongestRecopiedTail = 1 << 16;
 
 // The editor keeps every end of a line as a paragraph separator.
 QString asInDocument(QString query)
@@ -104,13 +104,13 @@ void TextSearch::copyFrom(const QTextBlock &first)
     }
 }
 
-void TextSearch::noteChange(int position, int /*removed*/, int /*added*/)
+void TextSearch::noteChange(int position, int /*removed*/, int added)
 {
     if (!copied_)
         return;
     const QTextDocument *document = textBox_.document();
     const QTextBlock changed = document->findBlock(position);
-    if (!changed.isValid() || document->characterCount() - changed.position() > LongestRecopiedTail) {
+    if (!changed.isValid() || document->characterCount() - changed.position() - added > LongestRecopiedTail) {
         forget();
         return;
     }

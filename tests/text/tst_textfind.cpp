@@ -52,6 +52,22 @@ QByteArray numberedLines()
     return text.toUtf8();
 }
 
+// The viewer showing the orchard, active, as the main window opens a text.
+struct OrchardViewer : testing::ViewerProgram {
+    QTemporaryDir folder;
+    QString path = folder.filePath(QStringLiteral("orchard.txt"));
+    TextViewer *viewer = nullptr;
+
+    [[nodiscard]] bool open()
+    {
+        if (!testing::writeFile(path, Orchard.toUtf8()))
+            return false;
+        viewer = showFromMainWindow(path);
+        viewer->show();
+        return QTest::qWaitForWindowActive(viewer);
+    }
+};
+
 QString selected(const TextControl &box)
 {
     return box.textCursor().selectedText();
@@ -62,7 +78,21 @@ QString selected(const TextControl &box)
 class TestTextFind : public QObject {
     Q_OBJECT
 
+    QTemporaryDir folder_;
+    QString linesPath_ = folder_.filePath(QStringLiteral("lines.txt"));
+
+    // The numbered lines opened as the main window opens them, with the find
+    // window up while the rest of the text is still to come.
+    text::FindWindow *findWhileArriving(testing::ViewerProgram &program) const
+    {
+        TextViewer *viewer = program.showFromMainWindow(linesPath_);
+        viewer->showFindWindow();
+        return viewer->findWindow();
+    }
+
 private slots:
+    void initTestCase() { QVERIFY(testing::writeFile(linesPath_, numberedLines())); }
+
     void findsInText_data()
     {
         QTest::addColumn<QString>("query");
@@ -196,13 +226,9 @@ private slots:
 
     void findWindowSelectsMatches()
     {
-        QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("orchard.txt"));
-        QVERIFY(testing::writeFile(path, Orchard.toUtf8()));
-        testing::ViewerProgram program;
-        TextViewer *viewer = program.showFromMainWindow(path);
-        viewer->show();
-        QVERIFY(QTest::qWaitForWindowActive(viewer));
+        OrchardViewer program;
+        QVERIFY(program.open());
+        TextViewer *viewer = program.viewer;
         const int editCount = program.context.state.textViewer.editCount;
         QTest::keyClick(&viewer->textBox, Qt::Key_F, Qt::ControlModifier);
         text::FindWindow *find = viewer->findWindow();
@@ -271,14 +297,10 @@ private slots:
     // A text still coming in is searched as far as it has come, then on as it comes.
     void findsInTextStillArriving()
     {
-        QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("lines.txt"));
-        QVERIFY(testing::writeFile(path, numberedLines()));
         testing::ViewerProgram program;
-        TextViewer *viewer = program.showFromMainWindow(path);
+        text::FindWindow *find = findWhileArriving(program);
+        TextViewer *viewer = program.form();
         QVERIFY(viewer->textBox.loading());
-        viewer->showFindWindow();
-        text::FindWindow *find = viewer->findWindow();
         find->queryField.setText(QStringLiteral("00001 春眠"));
         find->findNext();
         QVERIFY(viewer->textBox.loading());
@@ -304,13 +326,9 @@ private slots:
     // A word that is not in the text is looked for until the whole text has come.
     void reportsNotFoundOnceTextHasArrived()
     {
-        QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("lines.txt"));
-        QVERIFY(testing::writeFile(path, numberedLines()));
         testing::ViewerProgram program;
-        TextViewer *viewer = program.showFromMainWindow(path);
-        viewer->showFindWindow();
-        text::FindWindow *find = viewer->findWindow();
+        text::FindWindow *find = findWhileArriving(program);
+        TextViewer *viewer = program.form();
         find->queryField.setText(QStringLiteral("夜来风雨声"));
         find->findNext();
         QVERIFY(find->waitingForText());
@@ -320,9 +338,8 @@ private slots:
         QCOMPARE(viewer->textBox.textCursor().selectionStart(), 0);
         // Backwards from the start needs the end of a text still coming in.
         testing::ViewerProgram again;
-        viewer = again.showFromMainWindow(path);
-        viewer->showFindWindow();
-        find = viewer->findWindow();
+        find = findWhileArriving(again);
+        viewer = again.form();
         find->queryField.setText(QStringLiteral("终点标记"));
         find->findPrevious();
         QVERIFY(!viewer->textBox.loading());
@@ -358,13 +375,9 @@ private slots:
     // The keys and Ctrl + the wheel change the text size only.
     void zoomsText()
     {
-        QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("orchard.txt"));
-        QVERIFY(testing::writeFile(path, Orchard.toUtf8()));
-        testing::ViewerProgram program;
-        TextViewer *viewer = program.showFromMainWindow(path);
-        viewer->show();
-        QVERIFY(QTest::qWaitForWindowActive(viewer));
+        OrchardViewer program;
+        QVERIFY(program.open());
+        TextViewer *viewer = program.viewer;
         const QRect textPlace = viewer->textBox.geometry();
         const QString family = viewer->textBox.font().family();
         QCOMPARE(viewer->textBox.font().pointSizeF(), 12.0);
@@ -397,7 +410,7 @@ private slots:
         // The size stays for this run: a viewer opened again shows it.
         QVERIFY(viewer->close());
         QTRY_VERIFY(!program.form());
-        viewer = program.showFromMainWindow(path);
+        viewer = program.showFromMainWindow(program.path);
         QCOMPARE(viewer->textBox.font().pointSizeF(), 14.0);
         QCOMPARE(viewer->textBox.font().family(), family);
         QCOMPARE(program.context.state.textViewer.editCount, 1);
@@ -406,15 +419,12 @@ private slots:
     // Ctrl+S is the save button and Ctrl+O the open button, questions and all.
     void saveAndOpenKeys()
     {
-        QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("orchard.txt"));
-        const QString other = folder.filePath(QStringLiteral("other.txt"));
-        QVERIFY(testing::writeFile(path, Orchard.toUtf8()));
+        OrchardViewer program;
+        QVERIFY(program.open());
+        TextViewer *viewer = program.viewer;
+        const QString &path = program.path;
+        const QString other = program.folder.filePath(QStringLiteral("other.txt"));
         QVERIFY(testing::writeFile(other, "other\n"));
-        testing::ViewerProgram program;
-        TextViewer *viewer = program.showFromMainWindow(path);
-        viewer->show();
-        QVERIFY(QTest::qWaitForWindowActive(viewer));
         testing::typeAt(viewer->textBox, 0, QStringLiteral("红"));
         testing::typeAt(viewer->textBox, 1, QStringLiteral("绿"));
         QTest::keyClick(&viewer->textBox, Qt::Key_S, Qt::ControlModifier);
