@@ -124,7 +124,7 @@ void FindWindow::find(bool backwards)
             resultLabel.setText(StillArriving);
             arrivalTimer_.start();
         } else {
-            resultLabel.setText(NotFound.arg(request.query));
+            tell(NotFound.arg(request.query));
         }
     } catch (const std::bad_alloc &) {
         resultLabel.setText(NoMemoryToFind);
@@ -146,7 +146,7 @@ void FindWindow::searchArrivedText()
         if (complete) {
             const QString query = waiting_.query;
             stopWaiting();
-            resultLabel.setText(NotFound.arg(query));
+            tell(NotFound.arg(query));
             return;
         }
         // A match across cut lines spans more positions than characters, never twice as many.
@@ -165,7 +165,18 @@ void FindWindow::showMatch(const TextMatch &match, bool backwards)
     selection.setPosition(match.end, QTextCursor::KeepAnchor);
     textBox_.setTextCursor(selection);
     textBox_.ensureCursorVisible();
-    resultLabel.setText(match.wrapped ? (backwards ? WrappedToEnd : WrappedToStart) : QString());
+    if (match.wrapped)
+        tell(backwards ? WrappedToEnd : WrappedToStart);
+    else
+        resultLabel.clear();
+}
+
+// F3 in the viewer searches with the window closed: it opens to say what happened.
+void FindWindow::tell(const QString &result)
+{
+    resultLabel.setText(result);
+    if (!isVisible())
+        show();
 }
 
 void FindWindow::stopWaiting()

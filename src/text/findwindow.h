@@ -59,6 +59,7 @@ private:
     void find(bool backwards);
     void searchArrivedText();
     void showMatch(const TextMatch &match, bool backwards);
+    void tell(const QString &result);
     void stopWaiting();
 
     TextControl &textBox_;

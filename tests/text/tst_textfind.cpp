@@ -270,6 +270,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(viewer));
         QTest::keyClick(&viewer->textBox, Qt::Key_F3);
         QCOMPARE(viewer->textBox.textCursor().selectionStart(), 24);
+        QVERIFY(!find->isVisible());
+        // Going on from the start is told in the find window, which opens for it.
+        QTest::keyClick(&viewer->textBox, Qt::Key_F3);
+        QCOMPARE(viewer->textBox.textCursor().selectionStart(), 0);
+        QVERIFY(find->isVisible());
+        QCOMPARE(find->resultLabel.text(), QStringLiteral("已到文件末尾,从头继续查找"));
         QCOMPARE(program.context.state.textViewer.editCount, editCount);
         QVERIFY(!viewer->textBox.edited());
         QVERIFY(program.boxes.prompts().isEmpty());
