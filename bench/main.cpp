@@ -132,6 +132,7 @@ int main(int argc, char *argv[])
     guarded(QStringLiteral("watched folder"), [&] { bench::runWatchBenchmarks(suite); });
 #ifdef VESKARIN_BENCH_HAVE_TEXT
     guarded(QStringLiteral("text"), [&] { bench::runTextBenchmarks(suite); });
+    guarded(QStringLiteral("find"), [&] { bench::runFindBenchmarks(suite); });
 #else
     bench::progress(QStringLiteral("text viewer not built yet: the text benchmarks are left out"));
 #endif

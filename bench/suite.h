@@ -59,6 +59,7 @@ void runSlideshowBenchmarks(Suite &suite);
 void runListingBenchmarks(Suite &suite);
 void runWatchBenchmarks(Suite &suite);
 void runTextBenchmarks(Suite &suite);
+void runFindBenchmarks(Suite &suite);
 void runMemoryBenchmarks(Suite &suite);
 void runStartupBenchmarks(Suite &suite);
 

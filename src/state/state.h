@@ -33,6 +33,8 @@ struct TextViewerState {
     std::int32_t pageMillis = 0; // counted towards the next page
     bool autoReading = false;
     IntervalTarget intervalTarget = IntervalTarget::Slideshow;
+    // The size of the text box's text in points, as the zoom keys last left it: kept for this run.
+    double textPoints = 12;
 };
 
 struct FullScreenViewerState {

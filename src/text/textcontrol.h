@@ -105,6 +105,15 @@ public:
     [[nodiscard]] const TextEncoding &encoding() const { return encoding_; }
     [[nodiscard]] LineBreak commonLineBreak() const { return commonBreak_; }
 
+    // The paragraph goes on the line of the one before it: both are parts of
+    // a line longer than LongestShownLine.
+    [[nodiscard]] bool continuesLine(const QTextBlock &block) const
+    {
+        return breakBefore(block) == LineBreak::Continuation;
+    }
+    // False while no paragraph goes on the line before it (see continuesLine).
+    [[nodiscard]] bool mayContinueLines() const { return hasMarkedBreaks_; }
+
 signals:
     // Once per successful load and once per edit.
     void contentChanged();

@@ -18,10 +18,12 @@ namespace mb = runtime::mb;
 TextViewer::TextViewer(state::Context &context)
     : textBox(nullptr), openButton(OpenCaption, nullptr), closeButton(CloseCaption, nullptr),
       readingIntervalButton(TimeSettingsCaption, nullptr), autoReadingButton(StartReadingCaption, nullptr),
-      saveButton(SaveCaption, nullptr), readingTimer(this), context_(context), state_(context.state.textViewer)
+      saveButton(SaveCaption, nullptr), readingTimer(this), textZoom(textBox, context.state.textViewer.textPoints),
+      context_(context), state_(context.state.textViewer)
 {
     designControls();
     connectHandlers();
+    connectKeys();
     setUp();
 }
 

@@ -3,11 +3,14 @@
 #include "runtime/controls.h"
 #include "runtime/timer.h"
 #include "state/context.h"
+#include "text/findwindow.h"
 #include "text/textcontrol.h"
+#include "text/textzoom.h"
 
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 
 namespace text {
 
@@ -90,6 +93,12 @@ public:
     void saveFile();
     void countEdit();
     void readOn();
+    // Opens the find window over the viewer; F3 and Shift+F3 find on with it.
+    void showFindWindow();
+    void findNext();
+    void findPrevious();
+    // Null until the find window is first opened.
+    [[nodiscard]] FindWindow *findWindow() const { return findWindow_.get(); }
 
     TextControl textBox;
     runtime::Button openButton;
@@ -98,6 +107,8 @@ public:
     runtime::Button autoReadingButton;
     runtime::Button saveButton;
     runtime::Timer readingTimer;
+    // The text size for this run (Ctrl + the wheel, Ctrl+=, Ctrl+-, Ctrl+0), kept in the state.
+    TextZoom textZoom;
 
 protected:
     bool event(QEvent *event) override;
@@ -109,6 +120,7 @@ protected:
 private:
     void designControls();
     void connectHandlers();
+    void connectKeys();
     void placeAtTopOfScreen();
     void placeOnceFramed();
     [[nodiscard]] int askToSave();
@@ -126,6 +138,8 @@ private:
     state::TextViewerState &state_;
     bool shownBefore_ = false;
     bool placedFramed_ = false;
+    // Last, so that it goes before the text box it searches.
+    std::unique_ptr<FindWindow> findWindow_;
 };
 
 } // namespace text
