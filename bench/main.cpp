@@ -120,6 +120,7 @@ int main(int argc, char *argv[])
     bench::Suite suite{cache, report, program, options.quick, options.only, QCoreApplication::applicationFilePath()};
     guarded(QStringLiteral("start-up"), [&] { bench::runStartupBenchmarks(suite); });
     guarded(QStringLiteral("pictures"), [&] { bench::runPictureBenchmarks(suite); });
+    guarded(QStringLiteral("zoom"), [&] { bench::runZoomBenchmarks(suite); });
     guarded(QStringLiteral("slideshow"), [&] { bench::runSlideshowBenchmarks(suite); });
     guarded(QStringLiteral("listing"), [&] { bench::runListingBenchmarks(suite); });
 #ifdef VESKARIN_BENCH_HAVE_TEXT

@@ -53,6 +53,7 @@ struct TextSize {
 [[nodiscard]] const std::vector<TextSize> &textSizes();
 
 void runPictureBenchmarks(Suite &suite);
+void runZoomBenchmarks(Suite &suite);
 void runSlideshowBenchmarks(Suite &suite);
 void runListingBenchmarks(Suite &suite);
 void runTextBenchmarks(Suite &suite);

@@ -78,12 +78,21 @@ void ZoomedPicture::paint(QPainter &painter, const QImage &source, int quarterTu
     painter.setClipRect(exposed);
     painter.setTransform(toControl, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Sampled straight from the picture where that loses nothing: a picture
+    // in a format the painter reads as it is, shown at half its pixels or more.
+    const bool direct = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32 ||
+                        source.format() == QImage::Format_ARGB32_Premultiplied;
+    if (direct && density >= 0.5) {
+        painter.drawImage(QRectF(needed), source, QRectF(needed));
+        painter.restore();
+        return;
+    }
     const int rows = int(std::clamp<qint64>(BandPixels / needed.width(), 1, needed.height()));
     for (int top = needed.top(); top <= needed.bottom(); top += rows) {
         const QRect band(needed.left(), top, needed.width(), std::min(rows, needed.bottom() + 1 - top));
         QImage piece = source.copy(band).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        if (density < 1.0) {
-            // Shrunk, a picture is averaged over its pixels rather than sampled.
+        if (density < 0.5) {
+            // Shrunk further, a picture is averaged over its pixels rather than sampled.
             const QSize device(std::max(1, int(std::ceil(band.width() * density))),
                                std::max(1, int(std::ceil(band.height() * density))));
             piece = piece.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
