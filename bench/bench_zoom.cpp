@@ -18,8 +18,8 @@ const QString ZoomBenchmarkOff = QStringLiteral("Zoom a JPEG a step, fitting off
 // One + on the focused pane, timed until the pane has painted the zoomed
 // view. The picture is opened again before each run (not timed), so that
 // every step starts from the designed view; a whole decode the step started
-// in the background is waited for outside the timing, so that it does not run
-// beside the next measurement.
+// in the background (after its paint) is waited for outside the timing, so
+// that it does not run beside the next measurement.
 class ZoomStep {
 public:
     ZoomStep(Program &program, const QString &path) : program_(program), click_(program, path) {}
@@ -39,7 +39,9 @@ public:
         const double took = now() - start;
         if (!(form.picture.widthTwips() > before) || !form.picture.hasViewPainter())
             problem_ = QStringLiteral("the step did not zoom");
+        settle();
         QThreadPool::globalInstance()->waitForDone();
+        settle();
         return took;
     }
     [[nodiscard]] QString note() const

@@ -48,6 +48,8 @@ public:
     void turn(int direction);
     [[nodiscard]] bool isViewChanged() const { return viewChanged_; }
     [[nodiscard]] PictureView view() const;
+    // A worker is making a copy of the picture the zoomed view needs.
+    [[nodiscard]] bool isPreparingView() const { return zoomed_.isWorking(); }
 
     void followHorizontalBar();
     void followVerticalBar();

@@ -110,6 +110,8 @@ public:
     [[nodiscard]] bool hasViewPainter() const { return static_cast<bool>(viewPainter_); }
     // What has been decoded so far, never decoding the whole picture.
     [[nodiscard]] const QImage &decodedPicture() const { return picture_.isNull() ? reduced_ : picture_; }
+    // The reduced copy a picture was decoded as for fitting; null when there is none.
+    [[nodiscard]] const QImage &reducedPicture() const { return reduced_; }
     // Where the whole picture comes from while only a reduced copy is decoded.
     [[nodiscard]] FullPicture pendingFullPicture() const { return pending_; }
     // The whole picture, decoded elsewhere from pendingFullPicture(); a null

@@ -371,6 +371,36 @@ private slots:
         QCOMPARE(image.pixelColor(blue), QColor(Qt::blue));
     }
 
+    // A picture four times the pane's width, zoomed out to fit: drawn at once
+    // from the picture itself, then from its halvings once a worker has made
+    // them; each half of it where it belongs both times.
+    void zoomedOutIsDrawnFromHalvings()
+    {
+        ShownPane p;
+        QVERIFY(QTest::qWaitForWindowExposed(p.form));
+        QImage halves(1600, 800, QImage::Format_RGB32);
+        halves.fill(Qt::blue);
+        for (int y = 0; y < 800; ++y)
+            for (int x = 0; x < 800; ++x)
+                halves.setPixelColor(x, y, Qt::red);
+        p.form->picture.setPicture(halves);
+        p.form->resetScrollBars();
+        p.form->picture.setVisible(true);
+        for (int i = 0; i < 8; ++i)
+            p.press(Qt::Key_Minus);
+        QCOMPARE(p.shown(), QSizeF(6000, 3000));
+        const auto expectHalves = [&] {
+            const QImage image = p.form->picture.grab().toImage();
+            QCOMPARE(image.size(), QSize(400, 200));
+            QCOMPARE(image.pixelColor(100, 100), QColor(Qt::red));
+            QCOMPARE(image.pixelColor(300, 100), QColor(Qt::blue));
+        };
+        expectHalves();
+        QVERIFY(p.form->picturePane().isPreparingView());
+        QTRY_VERIFY(!p.form->picturePane().isPreparingView());
+        expectHalves();
+    }
+
     void keysWithoutAPictureBeep()
     {
         ShownPane p;

@@ -64,6 +64,7 @@ private slots:
         QCOMPARE(form->picture.widthTwips(), ownWidth * 32);
         QCOMPARE(form->picture.heightTwips(), ownHeight * 32);
         QVERIFY(!form->pane.grab().isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!form->picturePane().isPreparingView(), testing::hangLimitMs(60000));
         QTest::keyClick(&form->pane, Qt::Key_R);
         QCOMPARE(form->picture.widthTwips(), ownHeight * 32);
         QVERIFY(!form->pane.grab().isNull());
@@ -77,17 +78,23 @@ private slots:
         QVERIFY(form->picture.widthTwips() <= 6000 && form->picture.heightTwips() <= 4500);
         QVERIFY(form->picture.widthTwips() >= 15 && form->picture.heightTwips() >= 15);
         QVERIFY(!form->pane.grab().isNull());
+        // The halvings a view this small is drawn from, made meanwhile.
+        QTRY_VERIFY_WITH_TIMEOUT(!form->picturePane().isPreparingView(), testing::hangLimitMs(60000));
+        QVERIFY(!form->pane.grab().isNull());
         QTest::keyClick(&form->pane, Qt::Key_1);
         QVERIFY(!form->pane.grab().isNull());
         QTest::keyClick(&form->pane, Qt::Key_0);
         QVERIFY(!form->pane.grab().isNull());
         QVERIFY(form->picture.isVisible());
 
-        // The sanitizers' quarantine keeps what was freed: only a plain build measures.
+        // What the views may take: the halvings of the whole picture (a third of
+        // it at four bytes a pixel) and bands of 16 MB, whatever the zoom. The
+        // sanitizers' quarantine keeps what was freed: only a plain build measures.
+        const qint64 allowedKilobytes = qint64(size.width()) * size.height() * 4 / 2 / 1024 + 64 * 1024;
         if (!testing::UnderAddressSanitizer && peakReset) {
             const qint64 grown = reliability::peakResidentKilobytes() - before;
             qInfo("peak %lld KiB above the designed view", grown);
-            QVERIFY2(grown < 256 * 1024, qPrintable(QStringLiteral("%1 MiB more at the peak").arg(grown / 1024)));
+            QVERIFY2(grown < allowedKilobytes, qPrintable(QStringLiteral("%1 MiB more at the peak").arg(grown / 1024)));
         }
     }
 };
