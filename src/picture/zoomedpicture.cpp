@@ -235,7 +235,6 @@ void ZoomedPicture::workFinished()
     if (!isWorking())
         picture_.unsetCursor();
     picture_.update();
-    emit copyReady();
 }
 
 } // namespace picture

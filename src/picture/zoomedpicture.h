@@ -37,10 +37,6 @@ public:
     static void paint(QPainter &painter, const QImage &source, int quarterTurns, QSizeF shown, const QRect &exposed,
                       qreal ratio, bool quick = false);
 
-signals:
-    // A worker made a copy the view was waiting for.
-    void copyReady();
-
 private:
     void paintExposed(QPainter &painter, const QRect &exposed);
     void decodeWhole();
