@@ -37,11 +37,14 @@ PicturePane::PicturePane(state::Context &context, runtime::PictureBox &box, runt
     connect(&picture_, &runtime::ImageControl::doubleClicked, this, &PicturePane::copyPictureToClipboard);
     box_.installEventFilter(this);
     picture_.installEventFilter(this);
+    // Keys that no focused control takes reach the window: with the pointer
+    // over the pane they are the pane's.
+    box_.window()->installEventFilter(this);
 }
 
 bool PicturePane::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && watched == &box_)
+    if (event->type() == QEvent::KeyPress && (watched == &box_ || (watched == box_.window() && box_.underMouse())))
         return viewKeyPressed(*static_cast<QKeyEvent *>(event)) || QObject::eventFilter(watched, event);
     if (event->type() != QEvent::Wheel)
         return QObject::eventFilter(watched, event);

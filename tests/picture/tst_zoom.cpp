@@ -401,6 +401,29 @@ private slots:
         expectHalves();
     }
 
+    // With the focus on a control that has no use for the key, the pointer
+    // over the pane makes it the pane's; a list keeps the letters it is typed.
+    void keysReachThePaneUnderThePointer()
+    {
+        ShownPane p;
+        QVERIFY(QTest::qWaitForWindowExposed(p.form));
+        p.showPicture(80, 60, false);
+        p.form->clipboardButton.setFocus();
+        // Where the pointer is, as Qt marks it on entering and leaving (the
+        // offscreen platform keeps no pointer of its own).
+        p.form->pane.setAttribute(Qt::WA_UnderMouse, false);
+        QTest::keyClick(&p.form->clipboardButton, Qt::Key_Plus);
+        QCOMPARE(p.shown(), QSizeF(1200, 900));
+        p.form->pane.setAttribute(Qt::WA_UnderMouse, true);
+        QTest::keyClick(&p.form->clipboardButton, Qt::Key_Plus);
+        QCOMPARE(p.shown(), QSizeF(1500, 1125));
+        QTest::keyClick(&p.form->horizontalBar, Qt::Key_R);
+        QCOMPARE(p.shown(), QSizeF(1125, 1500));
+        p.form->fileList.setFocus();
+        QTest::keyClick(&p.form->fileList, Qt::Key_R);
+        QCOMPARE(p.shown(), QSizeF(1125, 1500));
+    }
+
     void keysWithoutAPictureBeep()
     {
         ShownPane p;
