@@ -148,9 +148,10 @@ void ZoomedPicture::paint(QPainter &painter, const QImage &source, int quarterTu
     painter.setClipRect(exposed);
     painter.setTransform(toControl, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, !quick);
-    // Sampled straight from the picture where that loses nothing: a picture
-    // in a format the painter reads as it is, shown at half its pixels or more.
-    if (paintsAsItIs(source) && (density >= 0.5 || quick)) {
+    // Sampled straight from the picture where that loses nothing (a picture
+    // in a format the painter reads as it is, shown at half its pixels or
+    // more), or plainly while a better copy is made.
+    if ((paintsAsItIs(source) && density >= 0.5) || quick) {
         painter.drawImage(QRectF(needed), source, QRectF(needed));
         painter.restore();
         return;
