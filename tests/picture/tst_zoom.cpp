@@ -267,9 +267,7 @@ private slots:
         QCOMPARE(p.shown(), QSizeF(1125, 4500));
         QVERIFY(!p.form->horizontalBar.isVisible());
         QVERIFY(!p.form->verticalBar.isVisible());
-        // Drawn turned: the picture's first column is now its top row.
-        const QImage drawn = p.form->picture.grab().toImage();
-        QCOMPARE(drawn.size(), QSize(75, 300));
+        QCOMPARE(p.form->picture.grab().toImage().size(), QSize(75, 300));
     }
 
     // 1 shows the picture's own size about the centre; 0 the view the settings
@@ -300,6 +298,29 @@ private slots:
         QVERIFY(!p.form->picture.hasViewPainter());
         p.press(Qt::Key_Plus);
         QCOMPARE(p.shown(), QSizeF(1875, 937.5));
+    }
+
+    // A slideshow step shows the next picture at the designed view, also when
+    // it is the same picture again.
+    void aSlideshowStepStartsAtTheDesignedView()
+    {
+        ShownPane p;
+        QImage image(60, 40, QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        QVERIFY(image.save(p.dir.filePath(QStringLiteral("only.bmp")), "BMP"));
+        p.t.context.state.settings.fitLargePictures = false;
+        p.form->folderList.setPath(p.dir.path());
+        p.form->toggleSlideshow();
+        p.form->showNextSlide();
+        QCOMPARE(p.shown(), QSizeF(900, 600));
+        p.form->pane.setFocus();
+        p.press(Qt::Key_R);
+        p.press(Qt::Key_Plus);
+        QCOMPARE(p.shown(), QSizeF(750, 1125));
+        p.form->showNextSlide();
+        QCOMPARE(p.shown(), QSizeF(900, 600));
+        QVERIFY(!p.form->picture.hasViewPainter());
+        p.form->toggleSlideshow();
     }
 
     // The clipboard's picture keeps the size the designed view gave the last
