@@ -127,6 +127,7 @@ int main(int argc, char *argv[])
     guarded(QStringLiteral("start-up"), [&] { bench::runStartupBenchmarks(suite); });
     guarded(QStringLiteral("pictures"), [&] { bench::runPictureBenchmarks(suite); });
     guarded(QStringLiteral("new picture formats"), [&] { bench::runNewFormatBenchmarks(suite); });
+    guarded(QStringLiteral("zoom"), [&] { bench::runZoomBenchmarks(suite); });
     guarded(QStringLiteral("slideshow"), [&] { bench::runSlideshowBenchmarks(suite); });
     guarded(QStringLiteral("listing"), [&] { bench::runListingBenchmarks(suite); });
     guarded(QStringLiteral("watched folder"), [&] { bench::runWatchBenchmarks(suite); });

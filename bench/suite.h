@@ -55,6 +55,8 @@ struct TextSize {
 void runPictureBenchmarks(Suite &suite);
 // HEIC, AVIF, JPEG XL and camera RAW previews (bench_newformats.cpp).
 void runNewFormatBenchmarks(Suite &suite);
+// A zoom step on a large picture until painted (bench_zoom.cpp).
+void runZoomBenchmarks(Suite &suite);
 void runSlideshowBenchmarks(Suite &suite);
 void runListingBenchmarks(Suite &suite);
 void runWatchBenchmarks(Suite &suite);

@@ -23,7 +23,8 @@ inline const QString MainWindowTitle = QStringLiteral("Ondrelle");
 inline const QString QuitQuestion = QStringLiteral("你确定要退出?");
 inline const QString ClipboardNoAnswer = QStringLiteral("剪贴板没有响应,请稍后再试!");
 // What screen readers say of the pane and the slideshow switch: their keys.
-inline const QString PaneKeysDescription = QStringLiteral("回车或F11: 全屏查看图片; Ctrl+C: 复制图片");
+inline const QString PaneKeysDescription = QStringLiteral("回车或F11: 全屏查看图片; Ctrl+C: 复制图片; +/-或Ctrl+滚轮: "
+                                                          "放大/缩小; 1: 原始大小; 0: 按看图设置显示; R/Shift+R: 旋转");
 inline const QString SlideshowKeyDescription = QStringLiteral("F9: 自动看图或停止看图");
 // What screen readers say of the three lists: the key that reads them again.
 inline const QString ListsKeyDescription = QStringLiteral("F5: 重新读取驱动器、目录和文件列表");

@@ -1,40 +1,115 @@
 #include "picture/picturepane.h"
 
 #include "picture/panelayout.h"
+#include "runtime/convert.h"
 #include "runtime/picture.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QWheelEvent>
 
 namespace picture {
 
+namespace {
+
+TwipsSize screenPixel()
+{
+    return {float(runtime::twipsPerPixelX()), float(runtime::twipsPerPixelY())};
+}
+
+} // namespace
+
 PicturePane::PicturePane(state::Context &context, runtime::PictureBox &box, runtime::ImageControl &picture,
                          runtime::ScrollBar &horizontalBar, runtime::ScrollBar &verticalBar)
-    : context_(context), box_(box), picture_(picture), horizontalBar_(horizontalBar), verticalBar_(verticalBar)
+    : context_(context), box_(box), picture_(picture), horizontalBar_(horizontalBar), verticalBar_(verticalBar),
+      zoomed_(picture)
 {
+    connect(&picture_, &runtime::ImageControl::pictureAssigned, this, [this] {
+        zoomed_.forget();
+        viewChanged_ = false;
+        view_ = PictureView{};
+        wheelRemainder_ = 0;
+    });
     connect(&horizontalBar_, &QScrollBar::valueChanged, this, &PicturePane::followHorizontalBar);
     connect(&verticalBar_, &QScrollBar::valueChanged, this, &PicturePane::followVerticalBar);
     connect(&picture_, &runtime::ImageControl::doubleClicked, this, &PicturePane::copyPictureToClipboard);
     box_.installEventFilter(this);
     picture_.installEventFilter(this);
+    // Keys that no focused control takes reach the window: with the pointer
+    // over the pane they are the pane's.
+    box_.window()->installEventFilter(this);
 }
 
 bool PicturePane::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && (watched == &box_ || (watched == box_.window() && box_.underMouse())))
+        return viewKeyPressed(*static_cast<QKeyEvent *>(event)) || QObject::eventFilter(watched, event);
     if (event->type() != QEvent::Wheel)
         return QObject::eventFilter(watched, event);
-    const auto *wheel = static_cast<QWheelEvent *>(event);
+    return wheelTurned(watched, *static_cast<QWheelEvent *>(event));
+}
+
+bool PicturePane::wheelTurned(QObject *watched, const QWheelEvent &wheel)
+{
+    if (wheel.modifiers() & Qt::ControlModifier) {
+        // A notch is 120; finer wheels add up to whole steps.
+        const QPoint delta = wheel.angleDelta();
+        wheelRemainder_ += delta.y() != 0 ? delta.y() : delta.x();
+        const int steps = wheelRemainder_ / 120;
+        wheelRemainder_ %= 120;
+        QPointF at = wheel.position();
+        if (watched == &picture_)
+            at = picture_.mapTo(&box_, at);
+        if (steps != 0)
+            zoomBy(steps, QPointF(at.x() * runtime::twipsPerPixelX(), at.y() * runtime::twipsPerPixelY()));
+        return true;
+    }
     // Across with a sideways wheel or with Shift held, else up and down.
-    const bool across = wheel->angleDelta().x() != 0 || (wheel->modifiers() & Qt::ShiftModifier);
+    const bool across = wheel.angleDelta().x() != 0 || (wheel.modifiers() & Qt::ShiftModifier);
     runtime::ScrollBar &bar = across ? horizontalBar_ : verticalBar_;
     if (bar.isVisible()) {
         // Shift chose the bar; to the bar itself it would mean whole pages.
-        QWheelEvent turned(wheel->position(), wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(),
-                           wheel->buttons(), wheel->modifiers() & ~Qt::ShiftModifier, wheel->phase(),
-                           wheel->inverted());
+        QWheelEvent turned(wheel.position(), wheel.globalPosition(), wheel.pixelDelta(), wheel.angleDelta(),
+                           wheel.buttons(), wheel.modifiers() & ~Qt::ShiftModifier, wheel.phase(), wheel.inverted());
         QCoreApplication::sendEvent(&bar, &turned);
     }
     return true;
+}
+
+// + (or =) and - zoom about the centre, 1 shows the picture's own size, 0 the
+// view the settings give, R and Shift+R turn it.
+bool PicturePane::viewKeyPressed(const QKeyEvent &key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers & ~Qt::ShiftModifier)
+        return false;
+    const bool shift = modifiers == Qt::ShiftModifier;
+    switch (key.key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        zoomAboutCentre(1);
+        return true;
+    case Qt::Key_Minus:
+        zoomAboutCentre(-1);
+        return true;
+    case Qt::Key_1:
+        if (shift)
+            return false;
+        showOwnSize();
+        return true;
+    case Qt::Key_0:
+        if (shift)
+            return false;
+        showAsSettingsPlaceIt();
+        return true;
+    case Qt::Key_R:
+        turn(shift ? -1 : 1);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void PicturePane::resetScrollBars()
@@ -43,6 +118,12 @@ void PicturePane::resetScrollBars()
     verticalBar_.setValue(0);
     picture_.setTopTwips(0);
     picture_.setLeftTwips(0);
+    placeScrollBars();
+    showScrollBars(scrollLayout(picture_.widthTwips(), picture_.heightTwips(), box_.widthTwips(), box_.heightTwips()));
+}
+
+void PicturePane::placeScrollBars()
+{
     const float pw = box_.widthTwips();
     const float ph = box_.heightTwips();
     horizontalBar_.setLeftTwips(0);
@@ -51,7 +132,10 @@ void PicturePane::resetScrollBars()
     verticalBar_.setTopTwips(0);
     verticalBar_.setLeftTwips(pw);
     verticalBar_.setHeightTwips(ph);
-    const ScrollLayout layout = scrollLayout(picture_.widthTwips(), picture_.heightTwips(), pw, ph);
+}
+
+void PicturePane::showScrollBars(const ScrollLayout &layout)
+{
     horizontalBar_.setMaximumTwips(layout.hMax);
     verticalBar_.setMaximumTwips(layout.vMax);
     verticalBar_.setVisible(layout.vVisible);
@@ -118,6 +202,152 @@ void PicturePane::fitAndShow()
         resetScrollBars();
     picture_.setStretched(context_.state.settings.fitLargePictures);
     picture_.setVisible(true);
+}
+
+TwipsSize PicturePane::ownSize() const
+{
+    const QSize own = picture_.pictureSize();
+    return {runtime::pixelsToTwipsX(own.width()), runtime::pixelsToTwipsY(own.height())};
+}
+
+TwipsSize PicturePane::paneSize() const
+{
+    return {box_.widthTwips(), box_.heightTwips()};
+}
+
+// Until the view is changed, the designed view's scale is the size the
+// layout gave the picture.
+PictureView PicturePane::view() const
+{
+    if (viewChanged_)
+        return view_;
+    const TwipsSize own = ownSize();
+    return {own.width > 0 ? double(picture_.widthTwips()) / own.width : 1.0, 0};
+}
+
+void PicturePane::zoomAboutCentre(int steps)
+{
+    zoomBy(steps, QPointF(box_.widthTwips() / 2.0, box_.heightTwips() / 2.0));
+}
+
+void PicturePane::zoomBy(int steps, QPointF anchor)
+{
+    const PictureView current = view();
+    zoomTo(steppedScale(current.scale, steps, zoomBounds(turnedSize(ownSize(), current.quarterTurns), paneSize())),
+           anchor);
+}
+
+void PicturePane::zoomTo(double scale, QPointF anchor)
+{
+    if (!picture_.isVisible() || picture_.pictureSize().isEmpty()) {
+        context_.platform.beep();
+        return;
+    }
+    PictureView next = view();
+    next.scale = scale;
+    const TwipsSize after = shownSize(ownSize(), next, screenPixel());
+    ScrollLayout layout{};
+    try {
+        layout = scrollLayout(after.width, after.height, box_.widthTwips(), box_.heightTwips());
+    } catch (const runtime::Error &) {
+        return;
+    }
+    const ScrollPosition scroll{anchoredScroll(runtime::toInt32(-picture_.leftTwips()), anchor.x(),
+                                               after.width / picture_.widthTwips(), layout.hMax),
+                                anchoredScroll(runtime::toInt32(-picture_.topTwips()), anchor.y(),
+                                               after.height / picture_.heightTwips(), layout.vMax)};
+    applyView(next, scroll);
+}
+
+void PicturePane::showOwnSize()
+{
+    zoomTo(1.0, QPointF(box_.widthTwips() / 2.0, box_.heightTwips() / 2.0));
+}
+
+void PicturePane::showAsSettingsPlaceIt()
+{
+    if (!picture_.isVisible() || picture_.pictureSize().isEmpty()) {
+        context_.platform.beep();
+        return;
+    }
+    const bool fit = context_.state.settings.fitLargePictures;
+    PictureView next = view();
+    if (next.quarterTurns == 0) {
+        returnToDesignedView();
+        return;
+    }
+    next.scale = fit ? zoomBounds(turnedSize(ownSize(), next.quarterTurns), paneSize()).smallest : 1.0;
+    applyView(next, {0, 0});
+}
+
+void PicturePane::returnToDesignedView()
+{
+    picture_.setViewPainter(nullptr);
+    viewChanged_ = false;
+    view_ = PictureView{};
+    const TwipsSize own = ownSize();
+    picture_.setTwips(0, 0, own.width, own.height);
+    if (context_.state.settings.fitLargePictures) {
+        horizontalBar_.setVisible(false);
+        verticalBar_.setVisible(false);
+    }
+    try {
+        fitAndShow();
+    } catch (const runtime::Error &) {
+        // A picture the bars cannot span stays shown from its corner, without bars.
+        horizontalBar_.setVisible(false);
+        verticalBar_.setVisible(false);
+    }
+}
+
+void PicturePane::turn(int direction)
+{
+    if (!picture_.isVisible() || picture_.pictureSize().isEmpty()) {
+        context_.platform.beep();
+        return;
+    }
+    const PictureView current = view();
+    const TwipsSize own = ownSize();
+    const ZoomBounds before = zoomBounds(turnedSize(own, current.quarterTurns), paneSize());
+    PictureView next = current;
+    next.quarterTurns = (current.quarterTurns + direction + 4) % 4;
+    const ZoomBounds after = zoomBounds(turnedSize(own, next.quarterTurns), paneSize());
+    // A fitted picture stays fitted; any other keeps its scale where it may.
+    const bool fitted = current.scale <= before.smallest * (1 + 1e-9);
+    next.scale = fitted ? after.smallest : std::clamp(current.scale, after.smallest, after.largest);
+    const TwipsSize shown = shownSize(own, next, screenPixel());
+    ScrollLayout layout{};
+    try {
+        layout = scrollLayout(shown.width, shown.height, box_.widthTwips(), box_.heightTwips());
+    } catch (const runtime::Error &) {
+        return;
+    }
+    const ScrollPosition scroll =
+        turnedScroll({runtime::toInt32(-picture_.leftTwips()), runtime::toInt32(-picture_.topTwips())},
+                     {picture_.widthTwips(), picture_.heightTwips()}, shown, paneSize(), direction, layout);
+    applyView(next, scroll);
+}
+
+bool PicturePane::applyView(const PictureView &view, ScrollPosition scroll)
+{
+    const TwipsSize shown = shownSize(ownSize(), view, screenPixel());
+    ScrollLayout layout{};
+    try {
+        layout = scrollLayout(shown.width, shown.height, box_.widthTwips(), box_.heightTwips());
+    } catch (const runtime::Error &) {
+        return false;
+    }
+    view_ = view;
+    viewChanged_ = true;
+    zoomed_.show(view.quarterTurns);
+    picture_.setTwips(-float(scroll.horizontal), -float(scroll.vertical), shown.width, shown.height);
+    placeScrollBars();
+    showScrollBars(layout);
+    horizontalBar_.setValue(scroll.horizontal);
+    verticalBar_.setValue(scroll.vertical);
+    picture_.setLeftTwips(-float(scroll.horizontal));
+    picture_.setTopTwips(-float(scroll.vertical));
+    return true;
 }
 
 void PicturePane::followHorizontalBar()

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "picture/zoom.h"
+#include "picture/zoomedpicture.h"
 #include "runtime/controls.h"
 #include "state/context.h"
 
 #include <QImage>
+
+class QKeyEvent;
+class QWheelEvent;
 
 namespace picture {
 
@@ -31,6 +36,21 @@ public:
     // The last steps of the rule, for callers that assign the picture themselves.
     void fitAndShow();
 
+    // The view beyond the designed one (the picture itself never changes):
+    // zoom steps about a point of the pane (twips from its corner), the
+    // picture's own size, the view the settings give, a quarter turn (1
+    // clockwise, -1 the other way). A new picture starts at the designed view.
+    void zoomBy(int steps, QPointF anchor);
+    void zoomTo(double scale, QPointF anchor);
+    void zoomAboutCentre(int steps);
+    void showOwnSize();
+    void showAsSettingsPlaceIt();
+    void turn(int direction);
+    [[nodiscard]] bool isViewChanged() const { return viewChanged_; }
+    [[nodiscard]] PictureView view() const;
+    // A worker is making a copy of the picture the zoomed view needs.
+    [[nodiscard]] bool isPreparingView() const { return zoomed_.isWorking(); }
+
     void followHorizontalBar();
     void followVerticalBar();
     void copyPictureToClipboard();
@@ -40,15 +60,31 @@ public:
     [[nodiscard]] QSize paneInPixels() const;
 
 protected:
-    // The wheel over the pane or its picture turns the bar that pans it.
+    // The wheel over the pane or its picture turns the bar that pans it;
+    // with Ctrl it zooms. The pane's own keys zoom and turn.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool wheelTurned(QObject *watched, const QWheelEvent &wheel);
+    bool viewKeyPressed(const QKeyEvent &key);
+    [[nodiscard]] TwipsSize ownSize() const;
+    [[nodiscard]] TwipsSize paneSize() const;
+    // Shows the view with the given scroll values, or, when the bars could not
+    // span it, leaves the pane as it was and says false.
+    bool applyView(const PictureView &view, ScrollPosition scroll);
+    void placeScrollBars();
+    void showScrollBars(const ScrollLayout &layout);
+    void returnToDesignedView();
     state::Context &context_;
     runtime::PictureBox &box_;
     runtime::ImageControl &picture_;
     runtime::ScrollBar &horizontalBar_;
     runtime::ScrollBar &verticalBar_;
+    ZoomedPicture zoomed_;
+    bool viewChanged_ = false;
+    PictureView view_;
+    // Of a wheel that turns in smaller steps than a notch, what is not yet a step.
+    int wheelRemainder_ = 0;
 };
 
 inline const QString CopiedToClipboard = QStringLiteral("图片已经复制到剪贴板里面!");

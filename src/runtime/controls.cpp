@@ -191,20 +191,44 @@ QSize ImageControl::pictureSize() const
 
 void ImageControl::setPicture(const QImage &picture)
 {
+    setViewPainter(nullptr);
     picture_ = picture;
     pending_ = nullptr;
     reduced_ = QImage();
     size_ = picture.size();
     takeOwnSize();
+    emit pictureAssigned();
 }
 
 void ImageControl::setPicture(const QImage &reduced, const QSize &fullSize, FullPicture full)
 {
+    setViewPainter(nullptr);
     picture_ = QImage();
     pending_ = std::move(full);
     reduced_ = reduced;
     size_ = fullSize;
     takeOwnSize();
+    emit pictureAssigned();
+}
+
+void ImageControl::adoptFullPicture(const QImage &full)
+{
+    if (!pending_)
+        return;
+    pending_ = nullptr;
+    picture_ = full.isNull() ? reduced_ : full;
+    update();
+}
+
+void ImageControl::setViewPainter(ViewPainter painter)
+{
+    if (!viewPainter_ && painter)
+        sizeBeforeView_ = QSizeF(widthTwips(), heightTwips());
+    else if (viewPainter_ && !painter)
+        setTwips(leftTwips(), topTwips(), float(sizeBeforeView_.width()), float(sizeBeforeView_.height()));
+    viewPainter_ = std::move(painter);
+    scaled_ = QImage();
+    update();
 }
 
 void ImageControl::takeOwnSize()
@@ -257,7 +281,9 @@ void ImageControl::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(this);
     const QRect exposed = event->rect();
-    if (stretch_) {
+    if (viewPainter_) {
+        viewPainter_(painter, exposed);
+    } else if (stretch_) {
         const QImage &scaled = scaledForPaint();
         const qreal ratio = scaled.devicePixelRatio();
         painter.drawImage(

@@ -101,9 +101,28 @@ public:
     [[nodiscard]] bool isStretched() const { return stretch_; }
     void setStretched(bool on);
 
+    // A view other than the one above (zoomed, turned): while a painter is
+    // set, it draws the exposed part of the control, whose size the owner of
+    // the view sets. Clearing it, or assigning a picture, gives the control
+    // back the size it had when the view began.
+    using ViewPainter = std::function<void(QPainter &, const QRect &exposed)>;
+    void setViewPainter(ViewPainter painter);
+    [[nodiscard]] bool hasViewPainter() const { return static_cast<bool>(viewPainter_); }
+    // What has been decoded so far, never decoding the whole picture.
+    [[nodiscard]] const QImage &decodedPicture() const { return picture_.isNull() ? reduced_ : picture_; }
+    // The reduced copy a picture was decoded as for fitting; null when there is none.
+    [[nodiscard]] const QImage &reducedPicture() const { return reduced_; }
+    // Where the whole picture comes from while only a reduced copy is decoded.
+    [[nodiscard]] FullPicture pendingFullPicture() const { return pending_; }
+    // The whole picture, decoded elsewhere from pendingFullPicture(); a null
+    // one (the file went meanwhile) leaves the reduced copy as the picture.
+    void adoptFullPicture(const QImage &full);
+
 signals:
     void doubleClicked();
     void mousePressed(int button);
+    // Raised after every assignment of a picture.
+    void pictureAssigned();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -120,6 +139,8 @@ private:
     QSize size_;
     QImage scaled_;
     bool stretch_ = false;
+    ViewPainter viewPainter_;
+    QSizeF sizeBeforeView_;
 };
 
 // A picture box: a plain coloured container that can also show a picture at

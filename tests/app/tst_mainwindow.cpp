@@ -268,7 +268,9 @@ private slots:
     {
         testing::TestContext t;
         app::MainWindow *f = mainWindow(t);
-        QCOMPARE(f->pane.accessibleDescription(), QStringLiteral("回车或F11: 全屏查看图片; Ctrl+C: 复制图片"));
+        QCOMPARE(f->pane.accessibleDescription(),
+                 QStringLiteral("回车或F11: 全屏查看图片; Ctrl+C: 复制图片; +/-或Ctrl+滚轮: 放大/缩小; 1: 原始大小; 0: "
+                                "按看图设置显示; R/Shift+R: 旋转"));
         QCOMPARE(f->slideshowSwitch.accessibleDescription(), QStringLiteral("F9: 自动看图或停止看图"));
         QCOMPARE(f->slideshowSwitch.toolTip(), QStringLiteral("F9: 自动看图或停止看图"));
     }

@@ -27,7 +27,7 @@ def test(binary):
                             predicate=lambda n: role_name(n) in ("list item", "table cell"))
             click(item)
             pane = app.find(name="图片框")
-            if description_of(pane) != "回车或F11: 全屏查看图片; Ctrl+C: 复制图片":
+            if description_of(pane) != "回车或F11: 全屏查看图片; Ctrl+C: 复制图片; +/-或Ctrl+滚轮: 放大/缩小; 1: 原始大小; 0: 按看图设置显示; R/Shift+R: 旋转":
                 raise Failure(f"the pane's description is {description_of(pane)!r}")
             switch = app.find(name="自动看图")
             if description_of(switch) != "F9: 自动看图或停止看图":
