@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The benchmark program: measures the windows' own code paths against the
 // bare work they stand on, in the same run and on the same data.
 //

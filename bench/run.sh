@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Veskarin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmarks (Release, in build-bench or $VESKARIN_BENCH_BUILD) and runs them. Arguments go
 # to the benchmark program: --quick (the two smaller sizes only), --only TEXT
 # (the benchmarks whose name contains TEXT), --cache DIR.

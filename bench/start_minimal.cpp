@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The smallest Qt Widgets program that shows a window, ending at its first
 // paint: what any Qt program pays to start. With --chinese-label the window
 // shows one line of Chinese, so the start pays for finding a CJK font as the

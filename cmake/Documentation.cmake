@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Veskarin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What a Debian system expects beside the program: the copyright file in
 # Debian's machine-readable format, the changelog and the manual pages (in
 # English and in Chinese), each compressed the way Debian's tools compress

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Veskarin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package of the program: `cpack -G DEB` (or the `package` target)
 # in a build folder makes veskarin_<version>_<arch>.deb from the install rules,
 # that is the executable, its desktop entry and its icons.

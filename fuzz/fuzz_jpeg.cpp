@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JPEG path must take any bytes that begin like a JPEG: our EXIF parser
 // and our count of scans read only inside them (the count the same whether
 // the bytes come at once or in pieces), and the decoder either yields a

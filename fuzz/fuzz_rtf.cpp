@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RTF reader must read any bytes as far as they go, never crash or hang.
 #include "text/rtfreader.h"
 

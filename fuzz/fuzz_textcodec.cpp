@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whatever bytes a text file holds, decoding them, cutting the text into the
 // viewer's lines, joining them again and encoding the text gives back exactly
 // those bytes.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs every input of a fuzz target's corpus once, as an ordinary test: each
 // input in a buffer of exactly its size, so that AddressSanitizer sees any
 // read past its end.

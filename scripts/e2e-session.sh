@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Veskarin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command inside one X server (Xvfb), one window manager (openbox), one
 # session bus and one accessibility bus, and stops them all afterwards,
 # whatever the outcome.

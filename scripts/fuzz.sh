@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Veskarin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UBSan) and
 # runs each for a bounded time over a copy of its committed corpus. An input
 # that makes a target fail is copied into fuzz/corpus/<target>/, so that the

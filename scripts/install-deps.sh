@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Veskarin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the program, its tests and its screenshots need.
 # Idempotent: only what is missing is installed; apt-get as root, sudo otherwise.
 set -euo pipefail

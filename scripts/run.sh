@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Veskarin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the program (Release) and starts it in the current directory.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Veskarin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the program and its in-process tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs every in-process test (ctest -L unit).
 # Usage: scripts/sanitize.sh [extra ctest arguments, e.g. -LE long]

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Veskarin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Makes the pictures in docs/: the main window with a picture in the pane, the
 same with a HEIC photo (docs/heic-photo.png), the text viewer with a Chinese text, the two settings dialogs and the clipboard
 viewer. The real binary runs under Xvfb in a folder of sample files made here;

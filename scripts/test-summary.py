@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Veskarin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints what the test command ran: for each stage, how many test cases
 passed, failed and were skipped, and every skip with its reason.
 

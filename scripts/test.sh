@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Veskarin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds with warnings as errors and runs every test: the in-process tests
 # offscreen, then the end-to-end tests of the real binary in one shared
 # X server, window manager and accessibility bus, the fuzzers and the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows keep their designed proportions at every screen density. Each
 // density is a 13 1/3 x 8 1/3 inch screen (1280 x 800 pixels at 96 dpi), so
 // the same twips must cover the same share of it, whether the program works at

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's unsaved text when the program is ended from outside: kept as
 // a recovery copy on a signal, settled as closing settles it when the session
 // ends, and offered again at the next start.

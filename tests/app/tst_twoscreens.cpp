@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on a desktop of two screens of different sizes: a screen
 // 1280 x 1024 pixels (the primary one) beside one of
 // 1024 x 768, both at 96 dpi (15 twips a pixel). The offscreen platform is

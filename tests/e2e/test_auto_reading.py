@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Veskarin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Automatic reading, at one second a line, moves the caret down through a
 long text in the viewer until it is switched off."""
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Veskarin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The clipboard's text opens in the clipboard viewer; a pattern set through
 the settings dialog filters the file list."""
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Veskarin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A clipboard owner that does not answer (a stopped process) costs
 "查看剪贴板" one bounded wait, which ends with a message; the program answers
 again afterwards, and once the owner answers the clipboard shows as usual."""

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Veskarin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Moving the keyboard focus into the file list opens nothing, also when the
 first file is a program or a large file, at start-up and after a folder
 change; the arrow keys then open the file they select. Right and middle

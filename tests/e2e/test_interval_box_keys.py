@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Veskarin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The keys that type nothing edit the interval box as X delivers them: Delete
 and the keypad's Delete remove the digit after the cursor, as Backspace
 removes the one before it; letters still cannot be typed. The value so

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Veskarin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the mouse does on the picture and on the slideshow switch, the keys do:
 on the focused pane Enter or F11 the full-screen view and Ctrl+C the copy, F9
 the slideshow; screen readers are told so."""

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Veskarin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A text of several megabytes opens after the large-file question, shows its
 first lines and then the whole text, and closes without a save question when
 nothing was edited: the text arriving is no edit of the user's. The file is

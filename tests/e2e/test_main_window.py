@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Veskarin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The main window comes up maximised with its controls, lists the folder it
 was started in, and asks before quitting."""
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Veskarin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """File names that look like markup are shown as they stand: in the question
 before a program runs, in the large-file question and in the status text; a
 path with "[*]" in it is the text viewer's caption as it stands."""

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Veskarin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Clicking files in the list opens them by type: a picture appears in the
 pane with its name and size in the status label, a text opens in the viewer,
 which asks before an edited text is closed; the arrow keys open file after file."""

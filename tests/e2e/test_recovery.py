@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Veskarin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A program ended by SIGTERM with unsaved edits in the viewer keeps the text
 in the state folder, not over the file; the next start says where it is and,
 on 是, shows it in the viewer."""

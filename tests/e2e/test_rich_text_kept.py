@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Veskarin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """An RTF document opened with "打开文件" shows its text with its footnote
 after the body; saved unedited it stays byte for byte as it was, and saved
 edited it is replaced by plain text only after the viewer has asked."""

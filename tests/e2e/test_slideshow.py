@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Veskarin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The slideshow, with its interval set to one second through the interval
 dialog, names every picture of the folder in turn, in the order the file
 list shows them, and passes over the text among them: its step fails at once, so

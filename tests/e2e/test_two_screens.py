@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Veskarin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """On a desktop of two screens, a 1280-pixel primary one beside a 1024-pixel
 one, the window manager opens the main window on the smaller screen (where
 the pointer is), and the grey pane is sized from that screen: 1024 pixels

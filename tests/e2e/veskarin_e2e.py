@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Veskarin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drives the real veskarin binary through the accessibility bus, as a screen
 reader or an automation tool would. Controls are found by their accessible
 names; clicks are real X mouse events (xdotool) at the positions the bus

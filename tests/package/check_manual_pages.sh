@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Veskarin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders every manual page under a folder as man does for a terminal of 80
 # columns, in UTF-8, and fails on any warning groff gives.
 # Exits 77 (skipped) when man is missing, a failure under the test command.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Veskarin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Debian package of a build folder in a temporary folder and checks
 # what it declares (name, version, architecture, dependencies) and what it
 # installs (exactly the program's own files, a desktop entry that starts the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The slideshow's next picture, decoded during the interval: what the step
 // shows is still the file the listing gives and as it lies on disk at the
 // tick, and work left in flight is dropped without harm.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Some faults can only be seen from outside the process that suffers them: a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures that are empty, damaged, lying about their size or built to
 // exhaust memory: clicked in the file list and passed over by the slideshow.
 

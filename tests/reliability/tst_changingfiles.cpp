@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files and folders that change under the program, names that no shell or
 // option parser may see as anything but names, and links that loop.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A program with unsaved edits in the viewer ended from outside by a signal
 // (kill, the terminal closing, the session ending): the process really ends,
 // by that signal, and leaves the whole text it showed in a recovery copy.

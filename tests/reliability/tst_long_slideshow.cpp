@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The slideshow driven at full speed for 20 000 steps over a folder of
 // pictures, text and bad files: every step as the listing says, no crash,
 // and nothing piling up.

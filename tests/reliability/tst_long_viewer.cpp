@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text viewer opened and closed 1 000 times at full speed, with edits,
 // saves, the open button and every answer to "是否保存": no crash, every
 // file as the answers left it, and nothing piling up.

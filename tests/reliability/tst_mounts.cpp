@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive list against the system's real mount table: a FUSE file system
 // that never answers, and volumes mounted and unmounted while the program
 // runs. The program mounts them in a mount namespace of its own, made before

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving from the text viewer when the file, its folder, the disk or the
 // process fail: the message shows and the text stays in the viewer, counted
 // as unsaved; a save killed part way leaves the file wholly the old one or

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text files that are not what they seem, opened from the file list into the
 // viewer and saved back: an unedited save gives the same bytes, an edited one
 // changes only the edit, and no character is silently replaced.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG pictures go through libjpeg-turbo directly; what they show must be what
 // Qt's reader shows for the same file: the same pixels within the rounding of
 // the decoders, the same EXIF orientation, the same size, the same failures.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture loader says why a file gave no picture: none in it at all, one
 // declaring more than the limit, or one whose data cannot be decoded. Only
 // the first is offered to the text viewer, so a text must never be taken for

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window timer when the kernel will not keep its count: no timerfd at
 // all, or one that refuses to be armed, disarmed or set to a new interval.
 // The timer then ticks on the event loop's own count, and an interval of 0

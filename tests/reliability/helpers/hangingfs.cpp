@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A FUSE file system that never answers: every request it is sent blocks for
 // good, as a network share whose server has gone does. Run in the foreground
 // and single-threaded ("hangingfs -f -s <mount point>"), it is ended by a kill.
