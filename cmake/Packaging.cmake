@@ -37,6 +37,13 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-image-formats-plugins, libqt6svg6, qt6-translations-l10n, fonts-noto-cjk | fonts-wqy-zenhei | fonts-wqy-microhei")
+# The HEIF and JPEG XL decoders are opened when first needed (src/CMakeLists.txt
+# found the packages that ship them).
+get_property(opened_library_packages GLOBAL PROPERTY VESKARIN_OPENED_LIBRARY_PACKAGES)
+list(REMOVE_DUPLICATES opened_library_packages)
+foreach(package ${opened_library_packages})
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${package}")
+endforeach()
 # Help files go to the desktop's viewer through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 
