@@ -51,12 +51,10 @@ struct HeifLibrary {
 const HeifLibrary *loadedLibrary()
 {
     static const std::optional<HeifLibrary> functions = []() -> std::optional<HeifLibrary> {
-        static SharedLibrary library(VESKARIN_LIBHEIF_SONAME);
+        const SharedLibrary library(VESKARIN_LIBHEIF_SONAME);
         HeifLibrary found;
         bool complete = true;
-#define VESKARIN_HEIF_RESOLVE(name)                                                                                    \
-    found.name = reinterpret_cast<decltype(&::name)>(library.symbol(#name));                                           \
-    complete = complete && found.name != nullptr;
+#define VESKARIN_HEIF_RESOLVE(name) complete = library.resolve(#name, found.name) && complete;
         VESKARIN_HEIF_FUNCTIONS(VESKARIN_HEIF_RESOLVE)
 #undef VESKARIN_HEIF_RESOLVE
         if (!complete)

@@ -48,13 +48,11 @@ struct JxlLibrary {
 const JxlLibrary &library()
 {
     static const std::optional<JxlLibrary> functions = []() -> std::optional<JxlLibrary> {
-        static SharedLibrary decoder(VESKARIN_LIBJXL_SONAME);
-        static SharedLibrary threads(VESKARIN_LIBJXL_THREADS_SONAME);
+        const SharedLibrary decoder(VESKARIN_LIBJXL_SONAME);
+        const SharedLibrary threads(VESKARIN_LIBJXL_THREADS_SONAME);
         JxlLibrary found;
         bool complete = true;
-#define VESKARIN_JXL_RESOLVE(from, name)                                                                               \
-    found.name = reinterpret_cast<decltype(&::name)>(from.symbol(#name));                                              \
-    complete = complete && found.name != nullptr;
+#define VESKARIN_JXL_RESOLVE(from, name) complete = from.resolve(#name, found.name) && complete;
 #define VESKARIN_JXL_FROM_DECODER(name) VESKARIN_JXL_RESOLVE(decoder, name)
 #define VESKARIN_JXL_FROM_THREADS(name) VESKARIN_JXL_RESOLVE(threads, name)
         VESKARIN_JXL_DECODER_FUNCTIONS(VESKARIN_JXL_FROM_DECODER)

@@ -6,16 +6,11 @@
 
 namespace runtime {
 
-bool SharedLibrary::isLoaded()
-{
-    // Kept open for the rest of the run: pictures decoded with it may be shown until the end.
-    std::call_once(opened_, [this] { handle_ = dlopen(soname_, RTLD_NOW | RTLD_LOCAL); });
-    return handle_ != nullptr;
-}
+SharedLibrary::SharedLibrary(const char *soname) : handle_(dlopen(soname, RTLD_NOW | RTLD_LOCAL)) {}
 
-void *SharedLibrary::symbol(const char *name)
+void *SharedLibrary::symbol(const char *name) const
 {
-    return isLoaded() ? dlsym(handle_, name) : nullptr;
+    return handle_ != nullptr ? dlsym(handle_, name) : nullptr;
 }
 
 } // namespace runtime

@@ -7,7 +7,7 @@ import os
 import tempfile
 import time
 
-from veskarin_e2e import App, Failure, click, role_name, run, wait_for
+from veskarin_e2e import App, Failure, click, run, wait_for
 
 
 def caret(node):
@@ -24,8 +24,7 @@ def test(binary):
         try:
             app.window("Ondrelle")
             files = app.find(name="文件")
-            click(app.find(root=files, name="long.txt",
-                           predicate=lambda n: role_name(n) in ("list item", "table cell")))
+            click(app.list_row("long.txt", files))
             viewer = app.window(path)
             text = app.find(root=viewer, name="文本")
 

@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import time
 
-from veskarin_e2e import App, Failure, click, press, role_name, run, showing, text_of, type_text, wait_for, walk
+from veskarin_e2e import App, Failure, click, press, run, showing, text_of, type_text, wait_for, walk
 
 
 def put_on_clipboard(text):

@@ -10,12 +10,12 @@ import os
 import subprocess
 import tempfile
 
-from veskarin_e2e import App, Failure, click, extents, needs, png, role_name, run, showing, wait_for
+from veskarin_e2e import App, Failure, click, extents, needs, png, run, showing, wait_for
 
 
 def file_list_row(app, name):
     files = app.find(name="文件")
-    return app.find(root=files, name=name, predicate=lambda n: role_name(n) in ("list item", "table cell"))
+    return app.list_row(name, files)
 
 
 def heic(folder, name, width, height):

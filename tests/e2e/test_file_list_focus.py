@@ -10,11 +10,11 @@ import tempfile
 
 import pyatspi
 
-from veskarin_e2e import App, Failure, click, click_at, extents, png, press, role_name, run, text_of, walk, wait_for
+from veskarin_e2e import App, Failure, click, click_at, extents, png, press, run, text_of, walk, wait_for
 
 
 def row(app, list_node, name):
-    return app.find(root=list_node, name=name, predicate=lambda n: role_name(n) in ("list item", "table cell"))
+    return app.list_row(name, list_node)
 
 
 def expect_no_message_box(app, after):

@@ -10,7 +10,7 @@ import tempfile
 
 import pyatspi
 
-from veskarin_e2e import App, Failure, click, press, role_name, run, showing, type_text, wait_for
+from veskarin_e2e import App, Failure, click, press, run, showing, type_text, wait_for
 
 LINES = "春眠不觉晓, spring sleep\n处处闻啼鸟, birds everywhere\n夜来风雨声, wind and rain at night, spring\n"
 
@@ -31,8 +31,7 @@ def test(binary):
         try:
             app.window("Ondrelle")
             files = app.find(name="文件")
-            click(app.find(root=files, name="诗.txt",
-                           predicate=lambda n: role_name(n) in ("list item", "table cell")))
+            click(app.list_row("诗.txt", files))
             viewer = app.window(path, timeout=20)
             wait_for(lambda: showing(viewer), what="the viewer")
             text = app.find(root=viewer, name="文本")

@@ -25,8 +25,7 @@ def test(binary):
         try:
             app.window("Ondrelle")
             files = app.find(name="文件")
-            item = app.find(root=files, name="shown.png",
-                            predicate=lambda n: role_name(n) in ("list item", "table cell"))
+            item = app.list_row("shown.png", files)
             click(item)
             pane = app.find(name="图片框")
             if description_of(pane) != "回车或F11: 全屏查看图片; Ctrl+C: 复制图片; +/-或Ctrl+滚轮: 放大/缩小; 1: 原始大小; 0: 按看图设置显示; R/Shift+R: 旋转":

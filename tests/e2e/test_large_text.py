@@ -8,7 +8,7 @@ left as it was. (How soon the first screen shows is measured in bench/.)"""
 import os
 import tempfile
 
-from veskarin_e2e import App, Failure, click, role_name, run, showing, wait_for
+from veskarin_e2e import App, Failure, click, run, showing, wait_for
 
 
 def test(binary):
@@ -23,8 +23,7 @@ def test(binary):
         try:
             app.window("Ondrelle")
             files = app.find(name="文件")
-            click(app.find(root=files, name="长篇.txt",
-                           predicate=lambda n: role_name(n) in ("list item", "table cell")))
+            click(app.list_row("长篇.txt", files))
             question = app.alert_with("文件很大")
             click(app.button_in(question, "是"))
             viewer = app.window(path, timeout=20)

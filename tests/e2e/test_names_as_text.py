@@ -7,11 +7,11 @@ path with "[*]" in it is the text viewer's caption as it stands."""
 import os
 import tempfile
 
-from veskarin_e2e import App, Failure, click, role_name, run, showing, text_of, walk, wait_for
+from veskarin_e2e import App, Failure, click, run, showing, text_of, walk, wait_for
 
 
 def row(app, list_node, name):
-    return app.find(root=list_node, name=name, predicate=lambda n: role_name(n) in ("list item", "table cell"))
+    return app.list_row(name, list_node)
 
 
 def texts_in(box):

@@ -7,12 +7,12 @@ which asks before an edited text is closed; the arrow keys open file after file.
 import os
 import tempfile
 
-from veskarin_e2e import (App, Failure, click, extents, png, press, role_name, run, showing, text_of, type_text,
+from veskarin_e2e import (App, Failure, click, extents, png, press, run, showing, text_of, type_text,
                           wait_for)
 
 
 def file_list_row(app, files, name):
-    return app.find(root=files, name=name, predicate=lambda n: role_name(n) in ("list item", "table cell"))
+    return app.list_row(name, files)
 
 
 def test(binary):

@@ -7,7 +7,7 @@ size again."""
 import os
 import tempfile
 
-from veskarin_e2e import App, Failure, click, click_at, extents, png, press, role_name, run, wait_for
+from veskarin_e2e import App, Failure, click, click_at, extents, png, press, run, wait_for
 
 
 def size_of(node):
@@ -24,8 +24,7 @@ def test(binary):
         try:
             app.window("Ondrelle")
             files = app.find(name="文件")
-            item = app.find(root=files, name="shown.png",
-                            predicate=lambda n: role_name(n) in ("list item", "table cell"))
+            item = app.list_row("shown.png", files)
             click(item)
             picture = app.find(name="图片")
             wait_for(lambda: size_of(picture) == (80, 48), what=f"the picture at its own size ({size_of(picture)})")
@@ -46,8 +45,7 @@ def test(binary):
 
             press("plus")
             wait_for(lambda: size_of(picture) == (60, 100), what=f"the turned picture larger ({size_of(picture)})")
-            click(app.find(root=files, name="next.png",
-                           predicate=lambda n: role_name(n) in ("list item", "table cell")))
+            click(app.list_row("next.png", files))
             wait_for(lambda: size_of(picture) == (40, 30), what=f"the next picture at its size ({size_of(picture)})")
             if not app.running():
                 raise Failure("the program ended")

@@ -9,7 +9,7 @@ import os
 import signal
 import tempfile
 
-from veskarin_e2e import App, Failure, click, press, role_name, run, showing, text_of, type_text, wait_for
+from veskarin_e2e import App, Failure, click, press, run, showing, text_of, type_text, wait_for
 
 
 def test(binary):
@@ -23,8 +23,7 @@ def test(binary):
         app = App(binary, folder, environment)
         try:
             files = app.find(name="文件")
-            click(app.find(root=files, name="notes.txt",
-                           predicate=lambda n: role_name(n) in ("list item", "table cell")))
+            click(app.list_row("notes.txt", files))
             viewer = app.window(path)
             text = app.find(root=viewer, name="文本")
             wait_for(lambda: "first line" in text_of(text), what="the text in the viewer")

@@ -8,7 +8,7 @@ import os
 import tempfile
 import time
 
-from veskarin_e2e import App, Failure, click, press, role_name, run, showing, text_of, type_text, wait_for
+from veskarin_e2e import App, Failure, click, press, run, showing, text_of, type_text, wait_for
 
 Document = (rb"{\rtf1\ansi\ansicpg936{\fonttbl{\f0\fcharset134 \'cb\'ce\'cc\'e5;}}\f0 \'d6\'d0\'ce\'c4 body"
             rb"{\super\chftn}{\footnote \pard\plain {\super\chftn} the note}{\pict\pngblip 89504e47}\par}")
@@ -32,7 +32,7 @@ def test(binary):
         try:
             app.window("Ondrelle")
             files = app.find(name="文件")
-            row = app.find(root=files, name="notes.txt", predicate=lambda n: role_name(n) in ("list item", "table cell"))
+            row = app.list_row("notes.txt", files)
             click(row)
             viewer = app.window(os.path.join(folder, "notes.txt"))
             click(app.find(root=viewer, name="打开文件", role="push button"))

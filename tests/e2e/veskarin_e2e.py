@@ -90,6 +90,11 @@ def role_name(node):
         return ""
 
 
+def is_row(node):
+    """A list's entry, as Qt's list views give it to screen readers."""
+    return role_name(node) in ("list item", "table cell")
+
+
 def name_of(node):
     try:
         return node.name or ""
@@ -206,6 +211,12 @@ class App:
 
         return wait_for(search, timeout=timeout, what=f"{role or 'control'} named {name!r}")
 
+    def list_row(self, name, list_node=None):
+        """The row that shows `name` in a list: the file list unless another is given."""
+        if list_node is None:
+            list_node = self.find(name="文件")
+        return self.find(root=list_node, name=name, predicate=is_row)
+
     def find_all(self, role=None, root=None):
         return [n for n in walk(root or self.node) if role is None or role_name(n) == role]
 
@@ -236,7 +247,7 @@ class App:
                          predicate=lambda n: name_of(n).replace("&", "").startswith(caption_prefix))
 
     def list_items(self, list_node):
-        return [name_of(n) for n in walk(list_node) if role_name(n) in ("list item", "table cell")]
+        return [name_of(n) for n in walk(list_node) if is_row(n)]
 
     def activate(self, title):
         """Brings the window to the front, as a click on its title bar would."""
