@@ -5,7 +5,7 @@
 # Idempotent: only what is missing is installed; apt-get as root, sudo otherwise.
 set -euo pipefail
 packages=(
-    build-essential cmake pkg-config dpkg-dev binutils util-linux lintian man-db groff-base gzip
+    build-essential cmake pkg-config dpkg-dev debhelper binutils util-linux lintian man-db groff-base gzip
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-translations-l10n libgl-dev
     libuchardet-dev libxcb1-dev fonts-noto-cjk
     xvfb x11-utils x11-xserver-utils openbox xdotool xclip dbus dbus-x11 at-spi2-core python3 python3-pyatspi python3-gi

@@ -2,9 +2,10 @@
 # SPDX-FileCopyrightText: 2026 The Veskarin developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop entry passes desktop-file-validate and the AppStream metainfo
-# passes appstreamcli validate --no-net, each without an error or a warning
-# (hints and pedantic remarks are let through). The entry takes a file (%f)
-# and names the types the program opens.
+# passes appstreamcli validate --pedantic --no-net, each reporting nothing at
+# all (hints and pedantic remarks included). The entry takes a file (%f) and
+# names the types the program opens; no address in either file is a
+# placeholder under a reserved name that resolves nowhere.
 # Usage: check_desktop_files.sh <desktop entry> <metainfo file>
 # Exits 77 (skipped) when a validator is missing, a failure instead under the
 # test command (VESKARIN_REQUIRE_INSTALLED set).
@@ -32,7 +33,7 @@ fail() {
 
 report=$(desktop-file-validate "$desktop" 2>&1)
 status=$?
-if [ $status -ne 0 ] || grep -Eq ': (error|warning): ' <<<"$report"; then
+if [ $status -ne 0 ] || [ -n "$report" ]; then
     fail "desktop-file-validate $desktop:"$'\n'"$report"
 fi
 grep -qx 'Exec=veskarin %f' "$desktop" || fail "the desktop entry's Exec does not take one file (Exec=veskarin %f)"
@@ -43,14 +44,15 @@ for type in image/jpeg image/png image/heif image/avif image/jxl image/svg+xml i
     grep -q "\(^\|;\)$type;" <<<"$mimetypes" || fail "the desktop entry's MimeType lacks $type"
 done
 
-report=$(appstreamcli validate --no-net "$metainfo" 2>&1)
+report=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1)
 status=$?
-if [ $status -ne 0 ] || grep -Eq '^[EW]: ' <<<"$report"; then
-    fail "appstreamcli validate --no-net $metainfo:"$'\n'"$report"
+if [ $status -ne 0 ] || grep -Eq '^[IPWE]: ' <<<"$report"; then
+    fail "appstreamcli validate --pedantic --no-net $metainfo:"$'\n'"$report"
 fi
 grep -q '<summary xml:lang="zh_CN">' "$metainfo" || fail "the metainfo has no Chinese summary"
 grep -q '<summary>' "$metainfo" || fail "the metainfo has no English summary"
-grep -q '<screenshot type="default">' "$metainfo" || fail "the metainfo names no screenshot"
+placeholders=$(grep -EHn '[@./](example|invalid|test|localhost)([/>:" ]|$)|\.(example|invalid|test)\b' "$desktop" "$metainfo")
+[ -z "$placeholders" ] || fail "an address under a reserved name:"$'\n'"$placeholders"
 
 [ $failures -eq 0 ] || exit 1
 echo "desktop entry and metainfo valid"

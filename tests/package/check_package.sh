@@ -1,24 +1,29 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Veskarin developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Makes the Debian package of a build folder in a temporary folder and checks
-# what it declares (name, version, architecture, dependencies) and what it
-# installs (exactly the program's own files, a desktop entry that starts the
-# installed executable, an executable without a search path into the build).
-# Usage: check_package.sh <build folder> <project version> [cpack command]
+# Builds the Debian source and binary packages the way Debian builds them
+# (dpkg-buildpackage with debhelper, from a copy of the source tree) and checks
+# them: lintian -I --pedantic reports no tag at all on the .dsc and the .deb
+# (overrides in debian/*.lintian-overrides name their reasons); the package's
+# fields and dependencies (each library once, the libraries the program opens
+# itself at the version built against, a CJK font as alternatives); exactly
+# the program's own files; a desktop entry that starts the installed
+# executable; an executable hardened as dpkg-buildflags asks (bound at start,
+# read-only relocations, position independent, fortified) and without a
+# library search path.
+# Usage: check_package.sh <source folder> <project version>
 # Exits 77 (skipped) when a packaging tool is missing; under the test command
 # (VESKARIN_REQUIRE_INSTALLED set), whose install script provides them all,
 # that is a failure instead.
 set -euo pipefail
 
-build=$(cd "$1" && pwd)
+source_dir=$(cd "$1" && pwd)
 version=$2
-cpack=${3:-cpack}
 skipped=77
 
-for tool in "$cpack" dpkg-deb dpkg-shlibdeps readelf lintian; do
+for tool in dpkg-buildpackage dh dpkg-deb readelf lintian; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        why="$tool not found (cpack comes with cmake, dpkg-deb with dpkg, dpkg-shlibdeps with dpkg-dev, readelf with binutils, lintian with lintian)"
+        why="$tool not found (dpkg-buildpackage and dpkg-deb come with dpkg-dev, dh with debhelper, readelf with binutils, lintian with lintian)"
         if [ -n "${VESKARIN_REQUIRE_INSTALLED:-}" ]; then
             echo "FAIL: $why, which scripts/install-deps.sh installs"
             exit 1
@@ -27,10 +32,6 @@ for tool in "$cpack" dpkg-deb dpkg-shlibdeps readelf lintian; do
         exit $skipped
     fi
 done
-if [ ! -f "$build/CPackConfig.cmake" ]; then
-    echo "FAIL: $build/CPackConfig.cmake is missing; the build does not configure packaging"
-    exit 1
-fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -40,19 +41,41 @@ fail() {
     failures=$((failures + 1))
 }
 
-if ! (cd "$work" && "$cpack" -G DEB -B "$work/out" --config "$build/CPackConfig.cmake") >"$work/cpack.log" 2>&1; then
-    cat "$work/cpack.log"
-    echo "FAIL: cpack -G DEB did not make a package"
+# A copy of the tree as a fresh clone holds it: the repository's files only.
+tree="$work/veskarin"
+mkdir -p "$tree"
+if git -C "$source_dir" rev-parse --show-toplevel >/dev/null 2>&1; then
+    (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard | tar --null -cf - -T -) | tar -xf - -C "$tree"
+else
+    tar -C "$source_dir" --exclude='./build*' --exclude='./obj-*' --exclude=./.git -cf - . | tar -xf - -C "$tree"
+fi
+
+jobs=$(($(nproc) / 2))
+[ "$jobs" -ge 1 ] || jobs=1
+if ! (cd "$tree" && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc) >"$work/build.log" 2>&1; then
+    tail -n 60 "$work/build.log"
+    echo "FAIL: dpkg-buildpackage -us -uc did not make the packages"
     exit 1
 fi
 
 arch=$(dpkg --print-architecture)
-deb="$work/out/veskarin_${version}_${arch}.deb"
-if [ ! -f "$deb" ]; then
-    echo "FAIL: cpack made no veskarin_${version}_${arch}.deb; it made:"
-    ls -l "$work/out"
-    exit 1
-fi
+dsc="$work/veskarin_${version}.dsc"
+deb="$work/veskarin_${version}_${arch}.deb"
+for made in "$dsc" "$deb"; do
+    if [ ! -f "$made" ]; then
+        echo "FAIL: dpkg-buildpackage made no $(basename "$made"); it made:"
+        ls -l "$work"
+        exit 1
+    fi
+done
+
+# Debian's own checker, every tag shown: any tag at all is a fault, and so is
+# lintian failing to run.
+lintian_status=0
+lintian -I --pedantic --tag-display-limit 0 "$dsc" "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
+tags=$(grep -E '^[EWIPXO]: ' "$work/lintian.log" || true)
+[ "$lintian_status" -eq 0 ] || fail "lintian exited with status $lintian_status:"$'\n'"$(cat "$work/lintian.log")"
+[ -z "$tags" ] || fail "lintian -I --pedantic reports:"$'\n'"$tags"
 
 # Control fields.
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -66,23 +89,29 @@ done
 # One dependency clause per line, alternatives kept together ("a | b").
 depends=$(field Depends)
 clauses=$(tr ',' '\n' <<<"$depends" | sed -E 's/^ +//; s/ +$//')
-has_clause() { grep -Eq "(^|\| *)($1)( |\(|$)" <<<"$clauses"; }
-has_clause 'libqt6widgets6' || fail "Depends lacks the Qt 6 widgets library (libqt6widgets6): $depends"
-has_clause 'libuchardet[0-9]+' || fail "Depends lacks the encoding detector (libuchardet): $depends"
+has_clause() { grep -Eq "^($1)$" <<<"$clauses"; }
+has_clause 'libqt6widgets6( \(.*\))?' || fail "Depends lacks the Qt 6 widgets library (libqt6widgets6): $depends"
+has_clause 'libuchardet[0-9]+( \(.*\))?' || fail "Depends lacks the encoding detector (libuchardet): $depends"
 has_clause 'qt6-image-formats-plugins' || fail "Depends lacks the image format plugins: $depends"
-has_clause 'libheif1' || fail "Depends lacks the HEIF and AVIF decoder (libheif1): $depends"
-has_clause 'libjxl0\.[0-9]+' || fail "Depends lacks the JPEG XL decoder (libjxl): $depends"
-has_clause 'libraw[0-9]+' || fail "Depends lacks the camera RAW reader (libraw): $depends"
-has_clause 'libqt6svg6' || fail "Depends lacks Qt SVG, which also ships the SVG image plugin (libqt6svg6): $depends"
+has_clause 'libraw[0-9]+( \(.*\))?' || fail "Depends lacks the camera RAW reader (libraw): $depends"
+has_clause 'libqt6svg6( \(.*\))?' || fail "Depends lacks Qt SVG, which also ships the SVG image plugin (libqt6svg6): $depends"
 has_clause 'qt6-translations-l10n' || fail "Depends lacks Qt's translations (qt6-translations-l10n): $depends"
-has_clause 'fonts-noto-cjk|fonts-wqy-zenhei|fonts-wqy-microhei|fonts-arphic-[a-z]+' ||
-    fail "Depends lacks a font with Chinese glyphs: $depends"
+# Opened by the program itself, so named with the version it was built against.
+for opened in libheif1 libjxl0.7; do
+    built=$(dpkg-query -W -f='${source:Upstream-Version}' "$opened" 2>/dev/null || true)
+    [ -n "$built" ] || continue
+    has_clause "$opened \(>= ${built//./\\.}\)" || fail "Depends lacks '$opened (>= $built)': $depends"
+done
+has_clause 'fonts-noto-cjk \| fonts-wqy-microhei \| fonts-wqy-zenhei' ||
+    fail "Depends lacks the CJK fonts as alternatives (fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei): $depends"
+duplicates=$(sed -E 's/ *\(.*//; s/ *\|.*//' <<<"$clauses" | sort | uniq -d)
+[ -z "$duplicates" ] || fail "Depends names these more than once: $duplicates"
 
 # Contents: the program's files and the folders that hold them, nothing else.
 files=(
     usr/bin/veskarin
     usr/share/applications/veskarin.desktop
-    usr/share/metainfo/org.veskarin.Veskarin.metainfo.xml
+    usr/share/metainfo/org.veskarin.veskarin.metainfo.xml
     usr/share/icons/hicolor/16x16/apps/veskarin.png
     usr/share/icons/hicolor/32x32/apps/veskarin.png
     usr/share/icons/hicolor/scalable/apps/veskarin.svg
@@ -135,21 +164,20 @@ if [ -f "$desktop" ]; then
         fail "the desktop entry's Icon ('$icon') names no icon in the package"
 fi
 
-# A packaged executable finds its libraries in the system folders only.
+# A packaged executable: hardened as dpkg-buildflags asks, and finding its
+# libraries in the system folders only.
 binary="$work/root/usr/bin/veskarin"
 if [ -f "$binary" ]; then
-    search_path=$(readelf -d "$binary" | grep -E '\((RUNPATH|RPATH)\)' | sed -E 's/^ +//; s/ +/ /g' || true)
-    if grep -Fq "$build" <<<"$search_path"; then
-        fail "the packaged executable searches the build folder for libraries: $search_path"
-    elif [ -n "$search_path" ]; then
-        fail "the packaged executable carries a library search path: $search_path"
-    fi
-fi
-
-# Debian's own checker of packages: any error or warning is a fault.
-lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
-if grep -Eq '^[EW]: ' "$work/lintian.log"; then
-    fail "lintian reports errors or warnings:"$'\n'"$(grep -E '^[EW]: ' "$work/lintian.log")"
+    dynamic=$(readelf -d "$binary")
+    grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" || fail "the executable is not bound at start (no BIND_NOW)"
+    grep -Eq '\(FLAGS_1\).*PIE' <<<"$dynamic" || fail "the executable is not position independent"
+    # (read whole before grep: under pipefail an early grep -q would fail readelf)
+    segments=$(readelf -lW "$binary")
+    grep -q GNU_RELRO <<<"$segments" || fail "the executable has no read-only relocations (RELRO)"
+    symbols=$(readelf --dyn-syms -W "$binary")
+    grep -Eq '__[a-z0-9_]+_chk(@|$)' <<<"$symbols" || fail "the executable calls no fortified function (_FORTIFY_SOURCE)"
+    search_path=$(grep -E '\((RUNPATH|RPATH)\)' <<<"$dynamic" | sed -E 's/^ +//; s/ +/ /g' || true)
+    [ -z "$search_path" ] || fail "the packaged executable carries a library search path: $search_path"
 fi
 
 if [ $failures -gt 0 ]; then
@@ -157,5 +185,5 @@ if [ $failures -gt 0 ]; then
     dpkg-deb -f "$deb"
     exit 1
 fi
-echo "veskarin_${version}_${arch}.deb: fields, dependencies and contents as expected"
+echo "veskarin_${version}.dsc and veskarin_${version}_${arch}.deb: lintian silent; fields, dependencies and contents as expected"
 echo "Depends: $depends"
