@@ -46,6 +46,46 @@ StartPlace problemOnly(const QString &format, const QString &path)
     return {QString(), QString(), format.arg(runtime::displayPath(path))};
 }
 
+// The options QApplication takes out of the command line itself (those of
+// QGuiApplication and QApplication, and the X11 platform's), by name without
+// their dashes. Anything else is refused before Qt starts, so that an unknown
+// option is said even where no display can be opened.
+bool isToolkitOption(const QString &name)
+{
+    static const QStringList names{
+        QStringLiteral("platform"),
+        QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),
+        QStringLiteral("qmljsdebugger"),
+        QStringLiteral("qwindowgeometry"),
+        QStringLiteral("qwindowicon"),
+        QStringLiteral("qwindowtitle"),
+        QStringLiteral("reverse"),
+        QStringLiteral("session"),
+        QStringLiteral("style"),
+        QStringLiteral("stylesheet"),
+        QStringLiteral("widgetcount"),
+        QStringLiteral("display"),
+        QStringLiteral("geometry"),
+        QStringLiteral("title"),
+        QStringLiteral("icon"),
+        QStringLiteral("name"),
+        QStringLiteral("nograb"),
+        QStringLiteral("dograb"),
+        QStringLiteral("sync"),
+        QStringLiteral("visual"),
+        QStringLiteral("ncols"),
+        QStringLiteral("cmap"),
+        QStringLiteral("fontengine"),
+        QStringLiteral("testability"),
+        QStringLiteral("dialogs"),
+        QStringLiteral("nocrashhandler"),
+        QStringLiteral("qdevicepixelratio"),
+    };
+    return names.contains(name);
+}
+
 } // namespace
 
 QStringList decodedArguments(int argc, const char *const *argv)
@@ -80,6 +120,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
         const QString singleDash = QLatin1Char('-') + name;
         line.unknownOption = arguments.contains(singleDash) ? singleDash : QLatin1Char('-') + singleDash;
     }
+    for (const QString &name : parser.unknownOptionNames())
+        line.onlyToolkitOptionsUnknown = line.onlyToolkitOptionsUnknown && isToolkitOption(name);
     line.path = parser.positionalArguments().value(0);
     return line;
 }
@@ -92,6 +134,8 @@ QString versionText()
 std::optional<int> answerWithoutWindow(const QStringList &arguments)
 {
     const CommandLine line = parseCommandLine(arguments);
+    if (line.action == CommandLine::Action::RefuseOption && !line.onlyToolkitOptionsUnknown)
+        return refuseUnknownOption(line);
     if (line.action != CommandLine::Action::PrintHelp && line.action != CommandLine::Action::PrintVersion)
         return std::nullopt;
     const QByteArray text = (line.action == CommandLine::Action::PrintHelp ? HelpText : versionText()).toUtf8();

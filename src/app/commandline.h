@@ -42,6 +42,9 @@ struct CommandLine {
     QString path;
     // For RefuseOption: the first option not known, as given.
     QString unknownOption;
+    // Whether every option not known is one that Qt takes itself (-style,
+    // -platform, ...), which only Qt can judge once it has started.
+    bool onlyToolkitOptionsUnknown = true;
 };
 
 [[nodiscard]] QStringList decodedArguments(int argc, const char *const *argv);
@@ -51,8 +54,9 @@ struct CommandLine {
 [[nodiscard]] QString versionText();
 
 // For --help and --version: prints the text and gives the exit status (0);
-// nothing for a command line that starts the program. Unknown options are
-// left for after Qt's own options have been taken out.
+// for an option that is neither the program's nor Qt's: says so and gives 2;
+// nothing for a command line that starts the program. Options that only Qt
+// knows are left for after Qt has taken its own out.
 [[nodiscard]] std::optional<int> answerWithoutWindow(const QStringList &arguments);
 // For an option neither Qt nor the program knows: says so on the error
 // output and gives the exit status (2).

@@ -98,6 +98,33 @@ private slots:
         QCOMPARE(line.unknownOption, unknownOption);
     }
 
+    // What is answered before Qt starts (so without a display): help and
+    // version, and an option neither the program nor Qt knows; Qt's own
+    // options are left for Qt to take.
+    void answeredBeforeTheWindow_data()
+    {
+        QTest::addColumn<QStringList>("given");
+        QTest::addColumn<int>("status");
+        const int starts = -1;
+        QTest::newRow("nothing") << QStringList{} << starts;
+        QTest::newRow("a path") << QStringList{"photo.jpg"} << starts;
+        QTest::newRow("--help") << QStringList{"--help"} << 0;
+        QTest::newRow("-v") << QStringList{"-v"} << 0;
+        QTest::newRow("--bogus") << QStringList{"--bogus"} << 2;
+        QTest::newRow("-x before a path") << QStringList{"-x", "photo.jpg"} << 2;
+        QTest::newRow("Qt's -style with its value") << QStringList{"-style", "fusion"} << starts;
+        QTest::newRow("Qt's --platform with its value") << QStringList{"--platform", "offscreen"} << starts;
+        QTest::newRow("Qt's -reverse, then --bogus") << QStringList{"-reverse", "--bogus"} << 2;
+        QTest::newRow("--bogus, then --help") << QStringList{"--bogus", "--help"} << 0;
+    }
+    void answeredBeforeTheWindow()
+    {
+        QFETCH(QStringList, given);
+        QFETCH(int, status);
+        const std::optional<int> answered = app::answerWithoutWindow(arguments(given));
+        QCOMPARE(answered.value_or(-1), status);
+    }
+
     // A name that is no UTF-8 keeps its bytes from argv to the path opened.
     void argumentsKeepTheirBytes()
     {

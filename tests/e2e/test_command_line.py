@@ -41,6 +41,10 @@ def help_without_display(binary):
     done = subprocess.run([binary, "--help"], env=env, capture_output=True, timeout=20)
     if done.returncode != 0 or "用法: veskarin [目录|文件]" not in done.stdout.decode("utf-8", "replace"):
         raise Failure(f"--help without a display ended with {done.returncode}: {done.stdout!r} {done.stderr!r}")
+    # An unknown option is said before any display is needed, as the manual says.
+    done = subprocess.run([binary, "--bogus"], env=env, capture_output=True, timeout=20)
+    if done.returncode != 2 or "veskarin: 未知的选项: --bogus" not in done.stderr.decode("utf-8", "replace"):
+        raise Failure(f"--bogus without a display ended with {done.returncode}: {done.stdout!r} {done.stderr!r}")
 
 
 def test(binary):
