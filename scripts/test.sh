@@ -9,9 +9,9 @@
 #
 # This is the command CI runs, so a run in which nothing ran, or in which
 # something the install script provides was missing, is no pass: ctest fails
-# when it finds no test, and VESKARIN_REQUIRE_INSTALLED turns every skip for a
-# missing tool or package (clang for the fuzzers, the packaging tools, ...)
-# into a failure. Skips for what the machine is (no superuser, a kernel that
+# when it finds no test, the summary fails a program that ran no row, and
+# VESKARIN_REQUIRE_INSTALLED turns every skip for a missing tool or package
+# (clang for the fuzzers, the packaging tools, libfuse3, ...) into a failure. Skips for what the machine is (no superuser, a kernel that
 # refuses a mount) stay skips and are listed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -50,5 +50,5 @@ VESKARIN_ASAN_BUILD=${VESKARIN_ASAN_BUILD:-$here/build-test-asan} "$here/scripts
     status=1
 
 python3 "$here/scripts/test-summary.py" --fuzz-log "$results/fuzz.log" "in-process tests=$results/unit.xml" \
-    "end-to-end tests=$results/e2e.xml" "in-process tests under the sanitizers=$results/asan.xml"
+    "end-to-end tests=$results/e2e.xml" "in-process tests under the sanitizers=$results/asan.xml" || status=1
 exit $status
