@@ -146,10 +146,17 @@ if [ -f "$binary" ]; then
     fi
 fi
 
-# Debian's own checker of packages: any error or warning is a fault.
-lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
-if grep -Eq '^[EW]: ' "$work/lintian.log"; then
-    fail "lintian reports errors or warnings:"$'\n'"$(grep -E '^[EW]: ' "$work/lintian.log")"
+# Debian's own checker of packages: any error or warning is a fault, and so
+# is a run of lintian that fails by itself (its exit status 2), which would
+# otherwise report nothing.
+lintian_status=0
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
+if [ $lintian_status -ne 0 ] || grep -Eq '^[EW]: ' "$work/lintian.log"; then
+    if grep -Eq '^[EW]: ' "$work/lintian.log"; then
+        fail "lintian reports errors or warnings:"$'\n'"$(grep -E '^[EW]: ' "$work/lintian.log")"
+    else
+        fail "lintian ended with status $lintian_status without checking the package:"$'\n'"$(tail -20 "$work/lintian.log")"
+    fi
 fi
 
 if [ $failures -gt 0 ]; then
