@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-translations-l10n libgl-dev
     libuchardet-dev libxcb1-dev fonts-noto-cjk
     xvfb x11-utils x11-xserver-utils openbox xdotool xclip dbus dbus-x11 at-spi2-core python3 python3-pyatspi python3-gi
+    python3-xlib
     imagemagick
     libturbojpeg0-dev libpng-dev
     libheif-dev libjxl-dev libraw-dev qt6-svg-dev libheif-examples
