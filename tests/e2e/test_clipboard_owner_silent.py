@@ -5,13 +5,14 @@
 once what it offers, and nothing more. The program answers again afterwards,
 and once the owner answers the clipboard shows as usual."""
 
+import importlib.util
 import os
 import signal
 import subprocess
 import sys
 import tempfile
 
-from veskarin_e2e import App, Failure, click, name_of, press, role_name, run, showing, text_of, wait_for, xdotool
+from veskarin_e2e import App, Failure, Skip, click, name_of, press, role_name, run, showing, text_of, wait_for, xdotool
 
 OwnersText = "不会回答的剪贴板 owner's words"
 Owner = os.path.join(os.path.dirname(os.path.abspath(__file__)), "clipboard_owner.py")
@@ -35,6 +36,8 @@ def asked_so_far(owner):
 
 
 def test(binary):
+    if importlib.util.find_spec("Xlib") is None:
+        raise Skip("the X library for Python (python3-xlib) not found", installed=True)
     with tempfile.TemporaryDirectory() as folder:
         app = App(binary, folder)
         owner = subprocess.Popen([sys.executable, Owner, OwnersText], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
