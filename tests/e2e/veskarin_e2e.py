@@ -146,6 +146,13 @@ def showing(node):
         return False
 
 
+def focused(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_FOCUSED)
+    except Exception:
+        return False
+
+
 def xdotool(*args):
     subprocess.run(["xdotool", *args], check=True)
 
