@@ -83,17 +83,25 @@ private slots:
         QVERIFY(stacking.indexOf(&f->pane) < stacking.indexOf(&f->fileList));
     }
 
+    // The pane keeps the place and size it was given at load, in a window
+    // made small as in one maximised again.
     void resizingLeavesThePaneAlone()
     {
         testing::TestContext t;
         app::MainWindow *f = mainWindow(t);
-        const QRectF before(f->pane.leftTwips(), f->pane.topTwips(), f->pane.widthTwips(), f->pane.heightTwips());
+        const auto pane = [f] {
+            return QRectF(f->pane.leftTwips(), f->pane.topTwips(), f->pane.widthTwips(), f->pane.heightTwips());
+        };
+        const QRectF loaded(5, 5, 9800, 11000);
+        QCOMPARE(pane(), loaded);
         f->showNormal();
         f->resize(400, 300);
-        QCoreApplication::processEvents();
+        QTRY_COMPARE(f->size(), QSize(400, 300));
+        QVERIFY(!(f->windowState() & Qt::WindowMaximized));
+        QCOMPARE(pane(), loaded);
         f->showMaximized();
-        QCoreApplication::processEvents();
-        QCOMPARE(QRectF(f->pane.leftTwips(), f->pane.topTwips(), f->pane.widthTwips(), f->pane.heightTwips()), before);
+        QTRY_VERIFY(f->windowState() & Qt::WindowMaximized);
+        QCOMPARE(pane(), loaded);
     }
 
     void quittingAsksFirst_data()
