@@ -6,20 +6,29 @@
 # that makes a target fail is copied into fuzz/corpus/<target>/, so that the
 # corpus replay test keeps failing on it until the fault is mended.
 # Usage: scripts/fuzz.sh [seconds per target, default 30]
-# Without clang the fuzzing is skipped, and said so; under the test command
-# (VESKARIN_REQUIRE_INSTALLED set), whose install script provides clang, that
-# is a failure.
+# Without clang or its libFuzzer runtime the fuzzing is skipped, and said so;
+# under the test command (VESKARIN_REQUIRE_INSTALLED set), whose install
+# script provides both, that is a failure.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
-if ! command -v clang++ >/dev/null 2>&1; then
+# Nothing fuzzed for want of what the install script provides: a failure
+# under the test command, a skip said so elsewhere.
+cannot_fuzz() {
     if [ -n "${VESKARIN_REQUIRE_INSTALLED:-}" ]; then
-        echo "FAIL: no clang (clang++ not found), which scripts/install-deps.sh installs: nothing was fuzzed"
+        echo "FAIL: $1, which scripts/install-deps.sh installs: nothing was fuzzed"
         exit 1
     fi
-    echo "fuzzing skipped: no clang (clang++ not found)"
+    echo "fuzzing skipped: $1"
     exit 0
-fi
+}
+command -v clang++ >/dev/null 2>&1 || cannot_fuzz "no clang (clang++ not found)"
+# The runtime is packaged apart from clang, for each of its versions.
+probe=$(mktemp -d)
+trap 'rm -rf "$probe"' EXIT
+echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }' >"$probe/probe.cpp"
+clang++ -fsanitize=fuzzer "$probe/probe.cpp" -o "$probe/probe" >"$probe/log" 2>&1 ||
+    cannot_fuzz "clang $(clang++ -dumpversion) links no libFuzzer (libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev): $(head -3 "$probe/log")"
 jobs=${VESKARIN_JOBS:-$(nproc)}
 build=${VESKARIN_FUZZ_BUILD:-$here/build-fuzz}
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESKARIN_FUZZ=ON \

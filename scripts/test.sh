@@ -9,17 +9,20 @@
 #
 # This is the command CI runs, so a run in which nothing ran, or in which
 # something the install script provides was missing, is no pass: ctest fails
-# when it finds no test, and VESKARIN_REQUIRE_INSTALLED turns every skip for a
-# missing tool or package (clang for the fuzzers, the packaging tools, ...)
-# into a failure. Skips for what the machine is (no superuser, a kernel that
-# refuses a mount) stay skips and are listed.
+# when it finds no test, the summary fails a program that ran no row, and
+# VESKARIN_REQUIRE_INSTALLED turns every skip for a missing tool or package
+# (clang for the fuzzers, the packaging tools, libfuse3, ...) into a failure.
+# Skips for what the machine is (no superuser, a kernel that refuses a mount)
+# stay skips and are listed. The benchmarks are built, so that a change
+# cannot break them unseen, but not run: speed is measured apart.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${VESKARIN_TEST_BUILD:-$here/build-test}
 "$here/scripts/install-deps.sh"
 export VESKARIN_REQUIRE_INSTALLED=1
 jobs=${VESKARIN_JOBS:-$(nproc)}
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESKARIN_WERROR=ON -DVESKARIN_TESTS=ON >/dev/null
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESKARIN_WERROR=ON -DVESKARIN_TESTS=ON \
+    -DVESKARIN_BENCH=ON >/dev/null
 cmake --build "$build" -j"$jobs"
 
 results="$build/test-results"
@@ -50,5 +53,5 @@ VESKARIN_ASAN_BUILD=${VESKARIN_ASAN_BUILD:-$here/build-test-asan} "$here/scripts
     status=1
 
 python3 "$here/scripts/test-summary.py" --fuzz-log "$results/fuzz.log" "in-process tests=$results/unit.xml" \
-    "end-to-end tests=$results/e2e.xml" "in-process tests under the sanitizers=$results/asan.xml"
+    "end-to-end tests=$results/e2e.xml" "in-process tests under the sanitizers=$results/asan.xml" || status=1
 exit $status

@@ -19,6 +19,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -713,10 +714,24 @@ void FileList::clickIfSelectionMoved(const QPersistentModelIndex &before)
         emit entrySelected();
 }
 
+// A plain move that ends on the entry Qt only focused (Home or Page Up while
+// the first entry has the focus) selects it, as a move to any other entry does.
+void FileList::selectFocusedEntryAfterMove(const QKeyEvent &event)
+{
+    static constexpr std::array<int, 6> MoveKeys{Qt::Key_Up,  Qt::Key_Down,   Qt::Key_Home,
+                                                 Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown};
+    const bool plainMove = std::find(MoveKeys.begin(), MoveKeys.end(), event.key()) != MoveKeys.end() &&
+                           (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const QModelIndex current = currentIndex();
+    if (plainMove && current.isValid() && !selectionModel()->isSelected(current))
+        selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+}
+
 void FileList::keyPressEvent(QKeyEvent *event)
 {
     const QPersistentModelIndex before = selectedEntry();
     QListView::keyPressEvent(event);
+    selectFocusedEntryAfterMove(*event);
     clickIfSelectionMoved(before);
 }
 

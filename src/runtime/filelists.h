@@ -151,6 +151,7 @@ private:
     // listed, the view stays where it was scrolled, and no Click is raised.
     void showAgain(const DirectoryEntries &entries);
     [[nodiscard]] QModelIndex selectedEntry() const;
+    void selectFocusedEntryAfterMove(const QKeyEvent &event);
     void clickIfSelectionMoved(const QPersistentModelIndex &before);
     FileModel *model_;
     // What the left press being held opened; unset between presses.

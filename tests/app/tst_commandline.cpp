@@ -10,6 +10,7 @@
 #include "runtime/filenames.h"
 #include "support/fakes.h"
 #include "support/files.h"
+#include "support/mounts.h"
 #include "support/pictureformats.h"
 #include "text/textviewer.h"
 
@@ -183,19 +184,20 @@ private slots:
     }
 
     // The lists start in the folder named, by its own bytes, the drive list
-    // on its volume.
+    // on its volume: the test's folder, mounted as a volume of its own.
     void folderNamedIsWhereTheListsStart()
     {
         const QString odd = runtime::decodeFileName(QByteArrayView("\xb2\xe2\xca\xd4-\xff"));
         const QString path = folder_.dir.path() + QLatin1Char('/') + odd;
         QCOMPARE(::mkdir(runtime::encodeFileName(path).constData(), 0700), 0);
+        const testing::MountTableFile table({folder_.dir.path()});
         const app::StartPlace place = app::enterStartFolder(app::startPlaceFor(path, started_));
         QCOMPARE(place.problem, QString());
         testing::TestContext t;
         auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
         QCOMPARE(form->folderList.path(), path);
         QCOMPARE(form->fileList.path(), path);
-        QCOMPARE(form->driveList.drive(), form->driveList.driveHolding(path));
+        QCOMPARE(form->driveList.drive(), folder_.dir.path());
         app::openStartPlace(t.context, place);
         QVERIFY(t.boxes.prompts().isEmpty());
         QCOMPARE(form->fileList.selectedName(), QString());

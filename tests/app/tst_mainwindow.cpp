@@ -83,17 +83,25 @@ private slots:
         QVERIFY(stacking.indexOf(&f->pane) < stacking.indexOf(&f->fileList));
     }
 
+    // The pane keeps the place and size it was given at load, in a window
+    // made small as in one maximised again.
     void resizingLeavesThePaneAlone()
     {
         testing::TestContext t;
         app::MainWindow *f = mainWindow(t);
-        const QRectF before(f->pane.leftTwips(), f->pane.topTwips(), f->pane.widthTwips(), f->pane.heightTwips());
+        const auto pane = [f] {
+            return QRectF(f->pane.leftTwips(), f->pane.topTwips(), f->pane.widthTwips(), f->pane.heightTwips());
+        };
+        const QRectF loaded(5, 5, 9800, 11000);
+        QCOMPARE(pane(), loaded);
         f->showNormal();
         f->resize(400, 300);
-        QCoreApplication::processEvents();
+        QTRY_COMPARE(f->size(), QSize(400, 300));
+        QVERIFY(!(f->windowState() & Qt::WindowMaximized));
+        QCOMPARE(pane(), loaded);
         f->showMaximized();
-        QCoreApplication::processEvents();
-        QCOMPARE(QRectF(f->pane.leftTwips(), f->pane.topTwips(), f->pane.widthTwips(), f->pane.heightTwips()), before);
+        QTRY_VERIFY(f->windowState() & Qt::WindowMaximized);
+        QCOMPARE(pane(), loaded);
     }
 
     void quittingAsksFirst_data()
@@ -266,15 +274,38 @@ private slots:
         }
     }
 
+    // What a screen reader hears as each control's description: its keys.
+    void screenReadersAreToldTheKeys_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("the picture pane")
+            << "pane"
+            << QStringLiteral("回车或F11: 全屏查看图片; Ctrl+C: 复制图片; +/-或Ctrl+滚轮: "
+                              "放大/缩小; 1: 原始大小; 0: 按看图设置显示; R/Shift+R: 旋转");
+        QTest::newRow("the slideshow switch") << "slideshowSwitch" << QStringLiteral("F9: 自动看图或停止看图");
+        const std::pair<const char *, const char *> lists[]{
+            {"the drive list", "driveList"}, {"the folder list", "folderList"}, {"the file list", "fileList"}};
+        for (const auto &[row, list] : lists)
+            QTest::newRow(row) << list << QStringLiteral("F5: 重新读取驱动器、目录和文件列表");
+    }
     void screenReadersAreToldTheKeys()
     {
+        QFETCH(QString, control);
+        QFETCH(QString, description);
         testing::TestContext t;
         app::MainWindow *f = mainWindow(t);
-        QCOMPARE(f->pane.accessibleDescription(),
-                 QStringLiteral("回车或F11: 全屏查看图片; Ctrl+C: 复制图片; +/-或Ctrl+滚轮: 放大/缩小; 1: 原始大小; 0: "
-                                "按看图设置显示; R/Shift+R: 旋转"));
-        QCOMPARE(f->slideshowSwitch.accessibleDescription(), QStringLiteral("F9: 自动看图或停止看图"));
-        QCOMPARE(f->slideshowSwitch.toolTip(), QStringLiteral("F9: 自动看图或停止看图"));
+        QWidget *widget = control == QLatin1String("slideshowSwitch") ? &f->slideshowSwitch
+                                                                      : testing::placedControl(*f, control).widget;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Description), description);
+    }
+
+    void slideshowSwitchShowsItsKey()
+    {
+        testing::TestContext t;
+        QCOMPARE(mainWindow(t)->slideshowSwitch.toolTip(), QStringLiteral("F9: 自动看图或停止看图"));
     }
 
     // Started in a folder on a volume that does not answer, the window still

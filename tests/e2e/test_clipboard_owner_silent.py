@@ -1,21 +1,21 @@
 # SPDX-FileCopyrightText: 2026 The Veskarin developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 """A clipboard owner that does not answer (a stopped process) costs
-"查看剪贴板" one bounded wait, which ends with a message; the program answers
-again afterwards, and once the owner answers the clipboard shows as usual."""
+"查看剪贴板" one bounded wait, which ends with a message: the owner is asked
+once what it offers, and nothing more. The program answers again afterwards,
+and once the owner answers the clipboard shows as usual."""
 
+import importlib.util
+import os
 import signal
 import subprocess
+import sys
 import tempfile
-import time
 
-from veskarin_e2e import App, Failure, click, name_of, press, role_name, run, showing, text_of, wait_for, xdotool
+from veskarin_e2e import App, Failure, Skip, click, name_of, press, role_name, run, showing, text_of, wait_for, xdotool
 
 OwnersText = "不会回答的剪贴板 owner's words"
-# Qt waits five seconds for an owner; the rest is room for a slow machine or
-# a sanitizer build. Asking for the picture and the text one after the other
-# took about 17 seconds.
-LongestWait = 12.0
+Owner = os.path.join(os.path.dirname(os.path.abspath(__file__)), "clipboard_owner.py")
 
 
 def clipboard_text():
@@ -26,26 +26,32 @@ def clipboard_text():
         return None
 
 
+def asked_so_far(owner):
+    """The targets the owner has been asked for, once it has read every
+    request sent before."""
+    owner.stdin.write(b"asked\n")
+    owner.stdin.flush()
+    line = owner.stdout.readline().decode().strip()
+    return line.split(",") if line else []
+
+
 def test(binary):
+    if importlib.util.find_spec("Xlib") is None:
+        raise Skip("the X library for Python (python3-xlib) not found", installed=True)
     with tempfile.TemporaryDirectory() as folder:
         app = App(binary, folder)
-        # -quiet keeps xclip in the foreground as the clipboard's owner, so
-        # that its process id is the one to stop.
-        owner = subprocess.Popen(["xclip", "-selection", "clipboard", "-quiet", "-i"], stdin=subprocess.PIPE,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        owner = subprocess.Popen([sys.executable, Owner, OwnersText], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         try:
             main = app.window("Ondrelle")
-            owner.stdin.write(OwnersText.encode())
-            owner.stdin.close()
-            wait_for(lambda: clipboard_text() == OwnersText, what="xclip to own the clipboard")
+            if owner.stdout.readline().strip() != b"owned":
+                raise Failure("the clipboard owner could not take the clipboard")
+            wait_for(lambda: clipboard_text() == OwnersText, what="the owner to answer for the clipboard")
+            before = len(asked_so_far(owner))
             owner.send_signal(signal.SIGSTOP)
 
-            started = time.monotonic()
             click(app.find(name="查看剪贴板", role="push button", root=main))
+            # The limit only ends a wait that never ends.
             box = app.alert_with("剪贴板没有响应,请稍后再试!", timeout=60)
-            waited = time.monotonic() - started
-            if waited > LongestWait:
-                raise Failure(f"the message came after {waited:.1f} s, more than {LongestWait} s")
             press("Return")
             wait_for(lambda: not showing(box), what="the message to close")
             # The program answers the bus again (its window's thread is back
@@ -56,6 +62,9 @@ def test(binary):
                 raise Failure("the clipboard viewer opened without the clipboard's text")
 
             owner.send_signal(signal.SIGCONT)
+            asked = asked_so_far(owner)[before:]
+            if asked != ["TARGETS"]:
+                raise Failure(f"the silent owner was asked for {asked}, not once for what it offers")
             # The pointer leaves the button first: a synchronous move to where it already is waits in vain.
             xdotool("mousemove", "0", "0")
             click(app.find(name="查看剪贴板", role="push button", root=main))

@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The Veskarin developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The program reached as the desktop reaches it: --help answers without a
-display; started with a folder it lists that folder, where a HEIC photo
+"""The program reached as the desktop reaches it: --help and --version
+answer without a display; started with a folder it lists that folder, where a HEIC photo
 clicked in the list shows in the pane; started with a file it opens it as a
 click would; a path that does not exist is said, then the current folder is
 listed."""
@@ -36,11 +36,19 @@ def picture_shown(app, width, height):
              what=f"a {width} x {height} picture in the pane")
 
 
-def help_without_display(binary):
+def answers_without_display(binary):
+    """--help and --version print their text and end, and an unknown option is
+    refused, where no display is."""
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-    done = subprocess.run([binary, "--help"], env=env, capture_output=True, timeout=20)
-    if done.returncode != 0 or "用法: veskarin [目录|文件]" not in done.stdout.decode("utf-8", "replace"):
-        raise Failure(f"--help without a display ended with {done.returncode}: {done.stdout!r} {done.stderr!r}")
+    version = os.environ.get("VESKARIN_VERSION")
+    if not version:
+        raise Failure("VESKARIN_VERSION, the project's version, is not set for the test")
+    for option, expected in (("--help", "用法: veskarin [目录|文件]"), ("--version", f"veskarin {version}\n")):
+        done = subprocess.run([binary, option], env=env, capture_output=True, timeout=20)
+        shown = done.stdout.decode("utf-8", "replace")
+        answered = expected in shown if option == "--help" else shown == expected
+        if done.returncode != 0 or not answered:
+            raise Failure(f"{option} without a display ended with {done.returncode}: {done.stdout!r} {done.stderr!r}")
     # An unknown option is said before any display is needed, as the manual says.
     done = subprocess.run([binary, "--bogus"], env=env, capture_output=True, timeout=20)
     if done.returncode != 2 or "veskarin: 未知的选项: --bogus" not in done.stderr.decode("utf-8", "replace"):
@@ -49,7 +57,7 @@ def help_without_display(binary):
 
 def test(binary):
     needs("heif-enc")
-    help_without_display(binary)
+    answers_without_display(binary)
     with tempfile.TemporaryDirectory() as started, tempfile.TemporaryDirectory() as photos:
         photo = heic(photos, "phone-photo.heic", 120, 80)
         # Named as a JPEG, the HEIC still shows: its content decides.

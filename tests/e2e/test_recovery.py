@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """A program ended by SIGTERM with unsaved edits in the viewer keeps the text
 in the state folder, not over the file; the next start says where it is and,
-on 是, shows it in the viewer."""
+on 是, shows it in the viewer. A start with a file on the command line opens
+that file first, and only then offers the kept text."""
 
 import glob
 import os
@@ -48,6 +49,22 @@ def test(binary):
         with open(path, "rb") as f:
             if f.read() != original:
                 raise Failure("the file itself changed")
+
+        other = os.path.join(folder, "other.txt")
+        with open(other, "w", encoding="utf-8") as f:
+            f.write("opened from the command line\n")
+        app = App(binary, folder, environment, arguments=[other])
+        try:
+            offer = app.alert_with("上次未保存的文字已保存在")
+            # While the offer is up, the file named is open already.
+            viewer = app.window(other)
+            text = app.find(root=viewer, name="文本")
+            wait_for(lambda: "opened from the command line" in text_of(text), what="the file named, in the viewer")
+            # 取消: asked again at the next start.
+            click(app.button_in(offer, "取消"))
+            wait_for(lambda: not showing(offer), what="the offer to close")
+        finally:
+            app.stop()
 
         app = App(binary, folder, environment)
         try:

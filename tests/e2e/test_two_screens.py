@@ -15,18 +15,11 @@ import sys
 import tempfile
 import time
 
-from veskarin_e2e import Failure, run
+from veskarin_e2e import Failure, Skip, run, start_x_server
 
 LARGE = (1280, 1024)
 SMALL = (1024, 768)
 GREY = (0x80, 0x80, 0x80)
-
-
-def free_display():
-    number = 600
-    while os.path.exists(f"/tmp/.X11-unix/X{number}"):
-        number += 1
-    return f":{number}"
 
 
 def wait_until(predicate, timeout, what):
@@ -54,6 +47,12 @@ def window_geometry(env):
     return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
 
+def window_manager_running(env):
+    """Whether a window manager has announced itself on the root window."""
+    shown = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True, text=True)
+    return shown.returncode == 0 and "window id" in shown.stdout
+
+
 def row_of_pixels(env, x, y, width):
     """One row of the screen, as RGB triples (ImageMagick's PPM output)."""
     data = subprocess.run(["import", "-window", "root", "-crop", f"{width}x1+{x}+{y}", "-depth", "8", "ppm:-"], env=env,
@@ -72,8 +71,10 @@ def row_of_pixels(env, x, y, width):
 
 
 def test(binary):
-    display = free_display()
-    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+    openbox_config = "/etc/xdg/openbox/rc.xml"
+    if not os.path.exists(openbox_config):
+        raise Skip(f"no openbox configuration to start from ({openbox_config})", installed=True)
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb")
     for variable in ("QT_ACCESSIBILITY", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON"):
         env.pop(variable, None)
     processes = []
@@ -81,24 +82,23 @@ def test(binary):
         try:
             width = LARGE[0] + SMALL[0]
             # Kept from resetting when its last client goes, which would drop the monitors.
-            processes.append(subprocess.Popen(
-                ["Xvfb", display, "-screen", "0", f"{width}x{LARGE[1]}x24", "-nolisten", "tcp", "-dpi", "96",
-                 "-noreset"],
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-            wait_until(lambda: quiet(["xdpyinfo"], env), 10, "the X server")
+            server, display = start_x_server("-screen", "0", f"{width}x{LARGE[1]}x24", "-nolisten", "tcp", "-dpi",
+                                             "96", "-noreset")
+            processes.append(server)
+            env["DISPLAY"] = display
             # The small screen takes the server's one output; the large one is the primary.
             if not quiet(["xrandr", "--setmonitor", "small", f"{SMALL[0]}/271x{SMALL[1]}/203+{LARGE[0]}+0", "screen"],
                          env) or not quiet(["xrandr", "--setmonitor", "*large",
                                             f"{LARGE[0]}/338x{LARGE[1]}/271+0+0", "none"], env):
                 raise Failure("the two screens could not be made")
-            with open("/etc/xdg/openbox/rc.xml") as f:
+            with open(openbox_config) as f:
                 config = f.read().replace("<monitor>Primary</monitor>", "<monitor>Mouse</monitor>")
             rc = os.path.join(folder, "rc.xml")
             with open(rc, "w") as f:
                 f.write(config)
             processes.append(subprocess.Popen(["openbox", "--config-file", rc], env=env,
                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-            time.sleep(1)
+            wait_until(lambda: window_manager_running(env), 20, "openbox to manage the screen")
             subprocess.run(["xdotool", "mousemove", str(LARGE[0] + 300), "300"], env=env, check=True)
             # No text kept from another run is offered at the start.
             program = subprocess.Popen([binary], cwd=folder, env=dict(env, XDG_STATE_HOME=folder),
@@ -114,16 +114,23 @@ def test(binary):
             except Failure:
                 raise Failure(f"the main window is at {window_geometry(env)}")
             x, y, window_width, height = window_geometry(env)
-            time.sleep(1)
             # Below the column of controls the pane's grey runs from the
-            # window's left edge to the pane's right edge.
-            row = row_of_pixels(env, x, y + height - 120, window_width)
-            grey = 0
-            while grey < len(row) and row[grey] == GREY:
-                grey += 1
+            # window's left edge to the pane's right edge, once it is drawn.
             expected = 877  # 1024 less 2200 twips (147 pixels)
-            if abs(grey - expected) > 8:
-                raise Failure(f"the pane is {grey} pixels wide on the {SMALL[0]}-pixel screen, not {expected}")
+            grey = []
+
+            def pane_drawn():
+                row = row_of_pixels(env, x, y + height - 120, window_width)
+                pixels = 0
+                while pixels < len(row) and row[pixels] == GREY:
+                    pixels += 1
+                grey.append(pixels)
+                return abs(pixels - expected) <= 8
+
+            try:
+                wait_until(pane_drawn, 20, "the grey pane")
+            except Failure:
+                raise Failure(f"the pane is {grey[-1]} pixels wide on the {SMALL[0]}-pixel screen, not {expected}")
         finally:
             for process in reversed(processes):
                 process.kill()
@@ -131,7 +138,4 @@ def test(binary):
 
 
 if __name__ == "__main__":
-    if not os.path.exists("/etc/xdg/openbox/rc.xml"):
-        print("SKIP: no openbox configuration to start from")
-        sys.exit(0)
     run(test)

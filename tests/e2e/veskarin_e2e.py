@@ -6,6 +6,7 @@ names; clicks are real X mouse events (xdotool) at the positions the bus
 reports. Expects the session of scripts/e2e-session.sh (DISPLAY, buses)."""
 
 import os
+import select
 import shutil
 import struct
 import subprocess
@@ -51,6 +52,28 @@ def needs(*tools):
     missing = [tool for tool in tools if shutil.which(tool) is None]
     if missing:
         raise Skip(f"{', '.join(missing)} not found", installed=True)
+
+
+def start_x_server(*arguments, env=None):
+    """An Xvfb of its own on a display number it chose itself (-displayfd), so
+    that two runs on one machine never meet on one server. Returns the process
+    and the display (":N") once the server accepts clients."""
+    readable, writable = os.pipe()
+    try:
+        server = subprocess.Popen(["Xvfb", "-displayfd", str(writable), *arguments], pass_fds=(writable,), env=env,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    finally:
+        os.close(writable)
+    # The server writes its number once it is ready; a server that dies first
+    # closes the pipe. The limit only ends a start that hangs.
+    with os.fdopen(readable, "rb") as announced:
+        ready, _, _ = select.select([announced], [], [], 60)
+        number = announced.readline().decode().strip() if ready else ""
+    if not number.isdigit():
+        server.kill()
+        server.wait(timeout=10)
+        raise Failure(f"Xvfb did not start (it ended with {server.returncode})")
+    return server, f":{number}"
 
 
 def wait_for(predicate, timeout=10.0, interval=0.1, what="condition"):
@@ -119,6 +142,13 @@ def extents(node):
 def showing(node):
     try:
         return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return False
+
+
+def focused(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_FOCUSED)
     except Exception:
         return False
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
 #include "picture/slideshow.h"
+#include "reliability/child.h"
 #include "runtime/convert.h"
 #include "runtime/dirlisting.h"
 #include "runtime/error.h"
@@ -19,7 +20,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <limits>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,6 +80,72 @@ constexpr int Unset = 4000;
 // The offscreen screen: 800 x 800 pixels at 96 dots per inch, 15 twips a
 // pixel. The main window maximised on it has a pane of 9800 x 11000 twips.
 constexpr float TwipsPerPixel = 15;
+
+// What the pane and the status line show after a step, and the interval
+// armed: "<status> <width>x<height> <ms>", "hidden" for no picture.
+QString whatIsShown(MainWindow &w)
+{
+    const QSize size = w.form.picture.picture().size();
+    const QString shown = w.form.picture.isHidden() ? QStringLiteral("hidden")
+                                                    : QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    const QString status = w.form.statusText.text();
+    return (status.isEmpty() ? QString() : status + QLatin1Char(' ')) + shown + QLatin1Char(' ') +
+           QString::number(w.form.slideshowTimer.interval());
+}
+
+// The child, whose root is the fixture folder: the slideshow started at "/"
+// and four of its steps, reported.
+int slideshowAtRootInChild(const QStringList &)
+{
+    MainWindow w;
+    w.openFolder(QStringLiteral("/"));
+    w.form.toggleSlideshow();
+    reliability::report(QStringLiteral("folder"), w.state.mainWindow.slideshowFolder);
+    reliability::report(QStringLiteral("start"), whatIsShown(w));
+    QStringList steps;
+    for (int tick = 0; tick < 4; ++tick) {
+        w.form.showNextSlide();
+        steps.append(whatIsShown(w));
+    }
+    reliability::report(QStringLiteral("steps"), steps.join(QLatin1Char('|')));
+    reliability::report(QStringLiteral("running"), w.state.mainWindow.slideshowRunning);
+    reliability::report(QStringLiteral("messages"), w.t.boxes.prompts().join(QLatin1Char('|')));
+    return 0;
+}
+
+// Makes a copy of the files of `folder` this process's root, in a mount
+// namespace of its own, with the system's folders the program needs to run
+// bound into it; nullptr, or what failed. The new root is a file system made
+// in that namespace alone, so that nothing of it is seen outside the child.
+// Before any thread starts: a process of several threads cannot leave its
+// mount namespace.
+const char *enterRootOfItsOwn(const std::filesystem::path &folder)
+{
+    if (::unshare(CLONE_NEWNS) != 0)
+        return "unshare(CLONE_NEWNS)";
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return "making the mounts private";
+    const std::filesystem::path root = folder / "root";
+    std::error_code error;
+    std::filesystem::create_directory(root, error);
+    if (error || ::mount("veskarin-test", root.c_str(), "tmpfs", 0, "size=4m") != 0)
+        return "mounting the new root";
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.is_regular_file() && !std::filesystem::copy_file(entry.path(), root / entry.path().filename(), error))
+            return "copying the files";
+    }
+    for (const char *system : {"usr", "lib", "lib64", "etc", "proc", "dev"}) {
+        const std::filesystem::path from = std::filesystem::path("/") / system;
+        if (!std::filesystem::exists(from))
+            continue;
+        if (!std::filesystem::create_directory(root / system, error) ||
+            ::mount(from.c_str(), (root / system).c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
+            return "binding a system folder";
+    }
+    if (::chdir(root.c_str()) != 0 || ::chroot(".") != 0 || ::chdir("/") != 0)
+        return "chroot";
+    return nullptr;
+}
 
 } // namespace
 
@@ -304,20 +378,26 @@ private slots:
         QVERIFY(w.t.boxes.shown.isEmpty());
     }
 
+    // The root directory, "/", is a folder like any other but for its single
+    // separator. The slideshow runs in a child whose root holds a copy of a
+    // folder of the test's own, two pictures and a text, beside the system's
+    // folders.
     void rootDirectoryHasASingleSeparator()
     {
-        MainWindow w;
-        w.openFolder(QStringLiteral("/"));
-        w.form.toggleSlideshow();
-        QCOMPARE(w.state.mainWindow.slideshowFolder, QStringLiteral("/"));
-        // Whatever "/" holds, the steps go on without a message.
-        for (int tick = 0; tick < 3; ++tick) {
-            w.form.showNextSlide();
-            QVERIFY(!w.form.statusText.text().contains(QLatin1Char('/')));
-            QVERIFY(w.form.slideshowTimer.interval() == Skip || w.form.slideshowTimer.interval() == Unset);
-        }
-        QCOMPARE(w.state.mainWindow.slideshowRunning, true);
-        QVERIFY(w.t.boxes.shown.isEmpty());
+        if (::geteuid() != 0)
+            QSKIP("a root of the test's own needs the superuser");
+        Folder folder;
+        folder.picture(QStringLiteral("a.bmp"), QSize(30, 20));
+        folder.picture(QStringLiteral("b.bmp"), QSize(40, 20));
+        folder.text(QStringLiteral("notes.txt"));
+        const reliability::ChildRun run = reliability::runChild(QStringLiteral("slideshow-at-root"), {folder.path()});
+        QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
+        QCOMPARE(run.fact(QStringLiteral("folder")), QStringLiteral("/"));
+        QCOMPARE(run.fact(QStringLiteral("start")), QStringLiteral("30x20 4000"));
+        QCOMPARE(run.fact(QStringLiteral("steps")),
+                 QStringLiteral("b.bmp 40x20 4000|notes.txt hidden 1|a.bmp 30x20 4000|b.bmp 40x20 4000"));
+        QCOMPARE(run.fact(QStringLiteral("running")), QStringLiteral("yes"));
+        QCOMPARE(run.fact(QStringLiteral("messages")), QString());
     }
 
     // Stopped, the slideshow leaves the timer at rest, also when it was
@@ -539,5 +619,17 @@ private slots:
     }
 };
 
-QTEST_MAIN(SlideshowTest)
+int main(int argc, char **argv)
+{
+    if (argc >= 4 && std::strcmp(argv[1], "--child") == 0 && std::strcmp(argv[2], "slideshow-at-root") == 0) {
+        if (const char *failed = enterRootOfItsOwn(argv[3])) {
+            std::fprintf(stderr, "a root of its own: %s failed: %s\n", failed, std::strerror(errno));
+            return 5;
+        }
+    }
+    SlideshowTest tests;
+    return reliability::runTestsOrChild(argc, argv, tests,
+                                        {{QStringLiteral("slideshow-at-root"), slideshowAtRootInChild}});
+}
+
 #include "tst_slideshow.moc"

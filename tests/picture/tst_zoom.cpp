@@ -5,10 +5,17 @@
 #include "support/fakes.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <sys/stat.h>
+
+#include <utility>
 
 // The picture pane's zoom and turn: the arithmetic alone, then the pane's
 // keys and wheel (a pane of 400 x 300 pixels, 15 twips to the pixel).
@@ -351,6 +358,55 @@ private slots:
         p.form->picture.repaint();
         QTRY_COMPARE(p.form->picture.decodedPicture().size(), QSize(3200, 2400));
         QCOMPARE(p.form->picture.picture().size(), QSize(3200, 2400));
+    }
+
+    // Zooming and turning change the view only: the file keeps its bytes,
+    // its time and its inode, and nothing is written beside it, also when
+    // the whole picture is decoded again for a zoom past the fitted copy.
+    void zoomingAndTurningNeverChangeTheFile_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("fit");
+        QTest::newRow("a PNG at its own size") << "PNG" << false;
+        QTest::newRow("a JPEG decoded small to fit") << "JPEG" << true;
+    }
+    void zoomingAndTurningNeverChangeTheFile()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, fit);
+        ShownPane p;
+        QVERIFY(QTest::qWaitForWindowExposed(p.form));
+        p.showPicture(3200, 2400, fit, qPrintable(format));
+        const QString path = p.dir.filePath(QStringLiteral("p3200x2400.%1").arg(format));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+
+        for (const auto &[key, modifiers] : {std::pair{Qt::Key_Plus, Qt::NoModifier},
+                                             {Qt::Key_R, Qt::NoModifier},
+                                             {Qt::Key_Plus, Qt::NoModifier},
+                                             {Qt::Key_R, Qt::ShiftModifier},
+                                             {Qt::Key_Minus, Qt::NoModifier},
+                                             {Qt::Key_R, Qt::NoModifier},
+                                             {Qt::Key_0, Qt::NoModifier}})
+            p.press(key, modifiers);
+        // At its own size the picture is shown from all its pixels.
+        p.press(Qt::Key_1);
+        p.form->picture.repaint();
+        QTRY_COMPARE(p.form->picture.decodedPicture().size(), QSize(3200, 2400));
+
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == bytes);
+        QCOMPARE(QDir(p.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QFileInfo(path).fileName()});
     }
 
     // A picture red on its left half and blue on its right, drawn zoomed and

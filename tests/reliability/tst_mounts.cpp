@@ -4,7 +4,9 @@
 // that never answers, and volumes mounted and unmounted while the program
 // runs. The program mounts them in a mount namespace of its own, made before
 // the application starts, so that no other process ever sees them; where it
-// may not (no superuser, no /dev/fuse, no libfuse3), the tests are skipped.
+// may not (no superuser, no /dev/fuse), the tests are skipped. A build without
+// libfuse3 skips them too, except under the test command, whose install
+// script provides it: there that is a failure.
 
 #include "child.h"
 #include "program.h"
@@ -13,6 +15,7 @@
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -137,18 +140,33 @@ private:
     pid_t daemon_ = -1;
 };
 
+// Why the mount that never answers cannot be made on this machine; empty
+// when it can.
 QString hangingMountUnavailable()
 {
     if (!ownMountsUnavailable.isEmpty())
         return ownMountsUnavailable;
-#ifndef VESKARIN_HANGINGFS
-    return QStringLiteral("built without libfuse3");
-#else
     if (::access("/dev/fuse", R_OK | W_OK) != 0)
         return QStringLiteral("no /dev/fuse");
     return {};
-#endif
 }
+
+#ifdef VESKARIN_HANGINGFS
+constexpr bool HangingFsBuilt = true;
+#else
+constexpr bool HangingFsBuilt = false;
+#endif
+
+// A test of the mount that never answers cannot run without its file system,
+// which is built wherever libfuse3 is installed.
+#define SKIP_WITHOUT_HANGING_MOUNT()                                                                                   \
+    do {                                                                                                               \
+        if (!HangingFsBuilt)                                                                                           \
+            SKIP_UNLESS_INSTALLED_IS_REQUIRED(QStringLiteral("built without libfuse3 (libfuse3-dev)"));                \
+        const QString missing = hangingMountUnavailable();                                                             \
+        if (!missing.isEmpty())                                                                                        \
+            QSKIP(qPrintable(missing));                                                                                \
+    } while (false)
 
 constexpr auto StartLimit = std::chrono::seconds(60);
 
@@ -176,9 +194,7 @@ private slots:
     // does not answer after a bounded wait, and the lists stay usable.
     void aMountThatNeverAnswersIsListedAndNotEntered()
     {
-        const QString missing = hangingMountUnavailable();
-        if (!missing.isEmpty())
-            QSKIP(qPrintable(missing));
+        SKIP_WITHOUT_HANGING_MOUNT();
         const HangingMount mount;
         const QString &root = mount.root();
         QTRY_VERIFY(mounted(root));
@@ -212,9 +228,7 @@ private slots:
     // made it, even against a kill: the program that asked must still end.
     void theProgramEndsWhileTheMountStillHangs()
     {
-        const QString missing = hangingMountUnavailable();
-        if (!missing.isEmpty())
-            QSKIP(qPrintable(missing));
+        SKIP_WITHOUT_HANGING_MOUNT();
         const HangingMount mount;
         const QString &root = mount.root();
         QTRY_VERIFY(mounted(root));
@@ -225,16 +239,22 @@ private slots:
 
     // The kernel's report of a change is followed while the program runs:
     // a volume mounted appears, one unmounted goes, the choice that stays
-    // raises nothing.
+    // raises nothing. The stick is mounted inside a volume of the test's own,
+    // which is then the drive that holds where the stick was.
     void drivesFollowTheSystemsMounts()
     {
         if (!ownMountsUnavailable.isEmpty())
             QSKIP(qPrintable(ownMountsUnavailable));
         QTemporaryDir dir;
-        const QString stick = dir.filePath(QStringLiteral("stick"));
+        const QString disk = dir.filePath(QStringLiteral("disk"));
+        QVERIFY(QDir().mkdir(disk));
+        QVERIFY(::mount("veskarin-test", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=1m") == 0);
+        const auto unmountDisk = qScopeGuard([&] { ::umount2(QFile::encodeName(disk).constData(), MNT_DETACH); });
+        const QString stick = disk + QStringLiteral("/stick");
         QVERIFY(QDir().mkdir(stick));
         reliability::Program program;
         app::MainWindow &form = program.form;
+        QTRY_VERIFY(form.driveList.findData(disk) > 0);
         form.driveList.setDrive(QStringLiteral("/"));
         QSignalSpy changes(&form.driveList, &runtime::DriveList::driveChanged);
         const QString folderBefore = form.folderList.path();
@@ -246,12 +266,13 @@ private slots:
 
         form.driveList.setCurrentIndex(form.driveList.findData(stick));
         QCOMPARE(changes.count(), 1);
+        QCOMPARE(form.driveList.drive(), stick);
         QCOMPARE(form.folderList.path(), stick);
         QVERIFY(program.openFolder(folderBefore));
 
         QVERIFY(::umount2(QFile::encodeName(stick).constData(), MNT_DETACH) == 0);
         QTRY_COMPARE(form.driveList.findData(stick), -1);
-        QCOMPARE(form.driveList.drive(), runtime::volumeHolding(stick, runtime::MountTable::program().driveRoots()));
+        QCOMPARE(form.driveList.drive(), disk);
         QCOMPARE(changes.count(), 1);
         QCOMPARE(form.folderList.path(), folderBefore);
         QVERIFY(program.t.boxes.shown.isEmpty());

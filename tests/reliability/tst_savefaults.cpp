@@ -16,14 +16,13 @@
 #include "text/safesave.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
-#include <limits>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace reliability;
@@ -98,23 +97,29 @@ QByteArray bigText(char letter)
     return line.repeated(BigSize / line.size());
 }
 
-// How many bytes a process has written so far: the save's temporary file
-// has no name on this platform, so its progress shows only here.
-qint64 bytesWrittenBy(qint64 pid)
+// Ends this process with SIGKILL at the write that would take a file past
+// `bytes`: the kernel refuses that write with SIGXFSZ, whose handler kills
+// at once, so that the save stops at exactly that point, whatever the speed
+// of the machine. Only the save writes a file in the child.
+void killAtFileSize(qint64 bytes)
 {
-    QFile io(QStringLiteral("/proc/%1/io").arg(pid));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : io.readAll().split('\n')) {
-        if (line.startsWith("wchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    }
-    return -1;
+    struct sigaction kill {};
+    kill.sa_handler = [](int) { ::raise(SIGKILL); };
+    ::sigaction(SIGXFSZ, &kill, nullptr);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(bytes);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
+// The child: saves the big text over the file, killed when the new file
+// would pass the bytes given (-1: never).
 int saveBigInChild(const QStringList &arguments)
 {
     const QByteArray replacement = bigText('n');
+    const qint64 killAfterBytes = arguments.value(1).toLongLong();
+    if (killAfterBytes >= 0)
+        killAtFileSize(killAfterBytes);
     report(QStringLiteral("ready"), true);
     text::saveFileSafely(arguments.value(0), replacement);
     report(QStringLiteral("saved"), true);
@@ -246,12 +251,12 @@ private slots:
     void killedDuringABigSave_data()
     {
         QTest::addColumn<qint64>("killAfterBytes");
-        QTest::addColumn<QString>("onDisk"); // "old", "new", or "either" when the kill races the rename
-        QTest::newRow("before the first byte") << qint64(-1) << "old";
+        QTest::addColumn<QString>("onDisk");
+        QTest::newRow("before the first byte") << qint64(0) << "old";
         QTest::newRow("with 1 MB written") << qint64(1024 * 1024) << "old";
         QTest::newRow("with half written") << qint64(BigSize / 2) << "old";
-        QTest::newRow("with all written") << qint64(BigSize) << "either";
-        QTest::newRow("not killed") << std::numeric_limits<qint64>::max() << "new";
+        QTest::newRow("with all but the last byte written") << qint64(BigSize - 1) << "old";
+        QTest::newRow("not killed") << qint64(-1) << "new";
     }
     void killedDuringABigSave()
     {
@@ -263,41 +268,19 @@ private slots:
         const QByteArray old = bigText('o');
         QVERIFY(writeFile(path, old));
 
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), childArguments(QStringLiteral("save-big"), {path}));
-        QVERIFY(child.waitForStarted());
-        while (!child.canReadLine() && child.waitForReadyRead(ChildWatchdogMs)) {
-        }
-        QCOMPARE(child.readLine().trimmed(), QByteArray("ready=yes"));
-        const qint64 pid = child.processId();
-        const qint64 before = bytesWrittenBy(pid);
-        qint64 written = 0;
-        if (killAfterBytes < 0)
-            ::kill(pid_t(pid), SIGKILL);
-        QElapsedTimer clock;
-        clock.start();
-        while (child.state() != QProcess::NotRunning && written < killAfterBytes && clock.elapsed() < ChildWatchdogMs) {
-            written = std::max(written, bytesWrittenBy(pid) - before);
-            if (written >= killAfterBytes)
-                ::kill(pid_t(pid), SIGKILL);
-            else
-                child.waitForFinished(0);
-        }
-        if (child.state() != QProcess::NotRunning)
-            QVERIFY(child.waitForFinished(ChildWatchdogMs));
-        qInfo("%lld bytes written when the child was %s", written,
-              child.exitStatus() == QProcess::CrashExit ? "killed" : "let finish");
-
+        const ChildRun run = runChild(QStringLiteral("save-big"), {path, QString::number(killAfterBytes)});
+        QVERIFY(run.finished);
+        QCOMPARE(run.fact(QStringLiteral("ready")), QStringLiteral("yes"));
         const QByteArray after = readFile(path);
-        const bool wholeOld = after == old;
-        const bool wholeNew = after == bigText('n');
-        QVERIFY2(wholeOld || wholeNew, qPrintable(QStringLiteral("%1 bytes, a mixture").arg(after.size())));
         if (onDisk == QLatin1String("old")) {
-            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-            QVERIFY(wholeOld);
-        }
-        if (onDisk == QLatin1String("new")) {
-            QVERIFY(wholeNew);
+            QCOMPARE(run.exitStatus, QProcess::CrashExit);
+            QCOMPARE(run.exitCode, SIGKILL);
+            QCOMPARE(run.fact(QStringLiteral("saved")), QString());
+            QVERIFY2(after == old, qPrintable(QStringLiteral("%1 bytes, not the old text").arg(after.size())));
+        } else {
+            QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
+            QCOMPARE(run.fact(QStringLiteral("saved")), QStringLiteral("yes"));
+            QVERIFY2(after == bigText('n'), qPrintable(QStringLiteral("%1 bytes, not the new text").arg(after.size())));
             QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
         }
     }

@@ -16,7 +16,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <atomic>
 #include <fcntl.h>
@@ -31,7 +30,10 @@ namespace {
 const QString CannotHandle = QStringLiteral("无法处理这个文件,只好放弃!");
 
 // Another program changing the folder as fast as it can: each round makes a
-// file, renames it and removes it, and keeps every hundredth.
+// file, renames it and removes it, and keeps every hundredth. Every few
+// rounds, while it goes on, it posts a question to the window's event queue
+// and counts the answers: each one is the window handling its events during
+// the flood.
 class FolderFlood {
 public:
     explicit FolderFlood(const QString &folder) : folder_(QFile::encodeName(folder).toStdString())
@@ -48,6 +50,8 @@ public:
             thread_.join();
     }
     [[nodiscard]] long changes() const { return changes_; }
+    [[nodiscard]] long rounds() const { return rounds_; }
+    [[nodiscard]] int answers() const { return answers_; }
 
 private:
     void run()
@@ -65,13 +69,47 @@ private:
                 ::unlink(renamed.c_str());
                 ++changes_;
             }
+            rounds_ = round + 1;
+            if (round % 20 == 0 && !asking_.exchange(true))
+                ask();
         }
     }
+    // Answered on the window's thread, whenever it next handles its events.
+    void ask()
+    {
+        QMetaObject::invokeMethod(
+            &window_,
+            [this] {
+                ++answers_;
+                asking_ = false;
+            },
+            Qt::QueuedConnection);
+    }
+
     std::string folder_;
+    // Lives on the window's thread; a question still queued goes with it.
+    QObject window_;
     std::thread thread_;
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> asking_{false};
     std::atomic<long> changes_{0};
+    std::atomic<long> rounds_{0};
+    std::atomic<int> answers_{0};
 };
+
+// Runs the window's event loop until `done`; false when it never came, which
+// only a hang makes so.
+template <typename Condition> bool runEventsUntil(Condition done)
+{
+    QElapsedTimer watchdog;
+    watchdog.start();
+    while (!done()) {
+        if (watchdog.elapsed() > testing::hangLimitMs(120000))
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
 
 QStringList namesInFolder(const QString &folder)
 {
@@ -94,11 +132,11 @@ class WatchedFoldersTest : public QObject {
 private slots:
     void initTestCase() { runtime::configurePictureLimits(); }
 
-    // A folder of 20 000 files changed thousands of times a second for two
-    // seconds: the window goes on handling its events all the while, reads
-    // the folder at most once a delay, shows the flood as it goes, opens
-    // nothing, and ends showing what the folder holds.
-    void aFolderChangedThousandsOfTimesASecondKeepsTheWindowResponsive()
+    // A folder of 20 000 files changed by another program as fast as it can,
+    // over thousands of rounds: the window goes on handling its events all
+    // the while, shows the flood as it goes, reads the folder far fewer times
+    // than it changes, opens nothing, and ends showing what the folder holds.
+    void aFolderChangedAsFastAsPossibleKeepsTheWindowResponsive()
     {
         QTemporaryDir dir;
         for (int i = 0; i < 20000; ++i)
@@ -111,36 +149,30 @@ private slots:
         const QString selected = program.form.fileList.selectedName();
         QSignalSpy reads(program.form.fileList.model(), &QAbstractItemModel::modelReset);
 
-        // The window's own clock: the longest it went without a tick.
-        QElapsedTimer sinceTick;
-        qint64 longestStall = 0;
-        QTimer tick;
-        tick.setInterval(10);
-        connect(&tick, &QTimer::timeout, this, [&] { longestStall = std::max(longestStall, sinceTick.restart()); });
         bool shownDuringTheFlood = false;
-        QElapsedTimer flooding;
+        long changes = 0;
         {
             FolderFlood flood(dir.path());
-            flooding.start();
-            sinceTick.start();
-            tick.start();
-            while (flooding.elapsed() < 2000) {
-                QTest::qWait(20);
+            // The flood lasts until the window has shown it and answered
+            // twenty questions asked during it.
+            const bool answered = runEventsUntil([&] {
                 shownDuringTheFlood = shownDuringTheFlood || program.form.fileList.count() > 20000;
-            }
+                return shownDuringTheFlood && flood.answers() >= 20 && flood.rounds() >= 3000;
+            });
             flood.stop();
-            QVERIFY2(flood.changes() > 4000, qPrintable(QString::number(flood.changes())));
+            changes = flood.changes();
+            QVERIFY2(answered, qPrintable(QStringLiteral("%1 answers in %2 rounds, the flood %3")
+                                              .arg(flood.answers())
+                                              .arg(flood.rounds())
+                                              .arg(shownDuringTheFlood ? "shown" : "never shown")));
         }
-        const qint64 floodMs = flooding.elapsed();
-        tick.stop();
 
-        QVERIFY(shownDuringTheFlood);
-        QVERIFY2(longestStall < testing::hangLimitMs(1000), qPrintable(QString::number(longestStall)));
-        QVERIFY2(reads.count() <= floodMs / runtime::FolderWatch::DelayMs + 2,
-                 qPrintable(QString::number(reads.count())));
+        QVERIFY2(reads.count() * 50 <= changes,
+                 qPrintable(QStringLiteral("%1 reads of %2 changes").arg(reads.count()).arg(changes)));
         const QStringList onDisk = namesInFolder(dir.path());
-        QTRY_COMPARE_WITH_TIMEOUT(shownNames(program.form).size(), onDisk.size(), testing::hangLimitMs(5000));
-        QCOMPARE(shownNames(program.form), onDisk);
+        // A list of the same length read during the flood is no end: the
+        // names themselves are waited for.
+        QTRY_COMPARE_WITH_TIMEOUT(shownNames(program.form), onDisk, testing::hangLimitMs(5000));
         QCOMPARE(program.form.fileList.selectedName(), selected);
         QCOMPARE(program.state.mainWindow.clickedPath, QString());
         QVERIFY(program.t.boxes.shown.isEmpty());

@@ -199,6 +199,10 @@ private slots:
         QTest::newRow("window activated, then page down")
             << int(Qt::ActiveWindowFocusReason) << int(Qt::Key_PageDown) << ""
             << "\u6587\u6863.txt";
+        QTest::newRow("shift+tab, then home") << int(Qt::BacktabFocusReason) << int(Qt::Key_Home) << ""
+                                              << "a.exe";
+        QTest::newRow("window activated, then page up") << int(Qt::ActiveWindowFocusReason) << int(Qt::Key_PageUp) << ""
+                                                        << "a.exe";
         QTest::newRow("focus given, then a first letter typed") << int(Qt::OtherFocusReason) << 0 << "c"
                                                                 << "c.txt";
         QTest::newRow("tab, then space on the focused entry") << int(Qt::TabFocusReason) << int(Qt::Key_Space) << ""

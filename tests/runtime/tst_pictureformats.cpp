@@ -43,6 +43,17 @@ QByteArray dngWithPreview(int width, int height, int orientation)
     return testing::dngFile(jpegOf(quarteredPicture(width, height)), QSize(width, height), orientation);
 }
 
+QByteArray cr2WithPreview(int width, int height, int orientation)
+{
+    return testing::cr2File(jpegOf(quarteredPicture(width, height)), QSize(width, height), orientation);
+}
+
+// An ISO media file's major brand (its 'ftyp' box's first four letters) replaced.
+QByteArray withMajorBrand(QByteArray file, const char *brand)
+{
+    return file.replace(8, 4, brand);
+}
+
 QByteArray cutInHalf(const QByteArray &bytes)
 {
     return bytes.left(bytes.size() / 2);
@@ -80,6 +91,11 @@ private slots:
                                        << "GR/WB";
         QTest::newRow("HEIC fitted") << testing::heicOf(quarteredPicture(800, 600)) << QSize(200, 200)
                                      << QSize(800, 600) << QSize(200, 150) << "RG/BW";
+        // A larger picture after the first, mirrored: neither it nor its size shows.
+        QTest::newRow("HEIC sequence: its first picture")
+            << testing::heicOf(
+                   QList<QImage>{stored, quarteredPicture(120, 90).mirrored(true, false), quarteredPicture(160, 120)})
+            << whole << QSize(80, 60) << QSize(80, 60) << "RG/BW";
         QTest::newRow("AVIF") << testing::avifOf(stored) << whole << QSize(80, 60) << QSize(80, 60) << "RG/BW";
         QTest::newRow("AVIF turned half round")
             << testing::avifOf(stored, 3) << whole << QSize(80, 60) << QSize(80, 60) << "WB/GR";
@@ -113,6 +129,10 @@ private slots:
             << dngWithPreview(1600, 1200, 1) << QSize(400, 300) << QSize(1600, 1200) << QSize(400, 300) << "RG/BW";
         QTest::newRow("DNG preview fitted, held a quarter clockwise")
             << dngWithPreview(1600, 1200, 6) << QSize(300, 400) << QSize(1200, 1600) << QSize(300, 400) << "BR/WG";
+        QTest::newRow("CR2 preview") << cr2WithPreview(160, 120, 1) << whole << QSize(160, 120) << QSize(160, 120)
+                                     << "RG/BW";
+        QTest::newRow("CR2 preview, camera held a quarter clockwise")
+            << cr2WithPreview(160, 120, 6) << whole << QSize(120, 160) << QSize(120, 160) << "BR/WG";
     }
     void shownTurnedAndFitted()
     {
@@ -249,6 +269,9 @@ private slots:
             << testing::dngFile({}, {}, 1, QSize(65535, 65535)) << tooLarge;
         QTest::newRow("DNG with a preview declaring 65500 x 65500")
             << testing::dngFile(reliability::jpegClaiming(65500, 65500), QSize(65500, 65500), 1) << tooLarge;
+        // HEIF boxes that libheif would decode, under the brand of Canon's CR3:
+        // the camera's file goes to LibRaw, which finds no raw file in it.
+        QTest::newRow("a CR3 is not taken for HEIF") << withMajorBrand(heic, "crx ") << damaged;
         QTest::newRow("ORF's letters, then nothing of one") << QByteArray("IIRO and some words") << damaged;
         QTest::newRow("a text that speaks of <svg>") << QByteArray("<p>an <svg> is a drawing</p>\n") << noPicture;
         QTest::newRow("HTML with a drawing inside")

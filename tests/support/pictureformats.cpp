@@ -36,36 +36,47 @@ heif_error appendBytes(heif_context *, const void *data, size_t size, void *user
     return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
 }
 
-QByteArray heifOf(const QImage &image, int orientation, heif_compression_format compression)
+// Adds the picture to the file being made; false when the encoder fails.
+bool addHeifImage(heif_context *context, heif_encoder *encoder, const QImage &image, int orientation)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    HeifContext context;
     heif_image *pixels = nullptr;
     if (heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &pixels).code)
-        return {};
+        return false;
     heif_image_add_plane(pixels, heif_channel_interleaved, rgb.width(), rgb.height(), 8);
     int stride = 0;
     uint8_t *plane = heif_image_get_plane(pixels, heif_channel_interleaved, &stride);
     for (int y = 0; y < rgb.height(); ++y)
         std::memcpy(plane + qsizetype(y) * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
-    heif_encoder *encoder = nullptr;
-    QByteArray bytes;
-    if (heif_context_get_encoder_for_format(context.context, compression, &encoder).code == heif_error_Ok) {
-        heif_encoder_set_lossy_quality(encoder, 90);
-        // The encoders' faster settings: a 24-megapixel photo in seconds, not minutes.
-        if (compression == heif_compression_AV1)
-            heif_encoder_set_parameter_integer(encoder, "speed", 8);
-        else
-            heif_encoder_set_parameter_string(encoder, "preset", "veryfast");
-        heif_encoding_options *options = heif_encoding_options_alloc();
-        options->image_orientation = heif_orientation(orientation);
-        heif_writer writer{1, appendBytes};
-        if (heif_context_encode_image(context.context, pixels, encoder, options, nullptr).code == heif_error_Ok)
-            heif_context_write(context.context, &writer, &bytes);
-        heif_encoding_options_free(options);
-        heif_encoder_release(encoder);
-    }
+    heif_encoding_options *options = heif_encoding_options_alloc();
+    options->image_orientation = heif_orientation(orientation);
+    const bool added = heif_context_encode_image(context, pixels, encoder, options, nullptr).code == heif_error_Ok;
+    heif_encoding_options_free(options);
     heif_image_release(pixels);
+    return added;
+}
+
+// The pictures in one file, in order; the first is its primary picture.
+QByteArray heifOf(const QList<QImage> &images, int orientation, heif_compression_format compression)
+{
+    HeifContext context;
+    heif_encoder *encoder = nullptr;
+    if (heif_context_get_encoder_for_format(context.context, compression, &encoder).code != heif_error_Ok)
+        return {};
+    heif_encoder_set_lossy_quality(encoder, 90);
+    // The encoders' faster settings: a 24-megapixel photo in seconds, not minutes.
+    if (compression == heif_compression_AV1)
+        heif_encoder_set_parameter_integer(encoder, "speed", 8);
+    else
+        heif_encoder_set_parameter_string(encoder, "preset", "veryfast");
+    bool encoded = true;
+    for (const QImage &image : images)
+        encoded = encoded && addHeifImage(context.context, encoder, image, orientation);
+    heif_encoder_release(encoder);
+    QByteArray bytes;
+    heif_writer writer{1, appendBytes};
+    if (encoded)
+        heif_context_write(context.context, &writer, &bytes);
     return bytes;
 }
 
@@ -161,12 +172,17 @@ QImage quarteredPicture(int width, int height)
 
 QByteArray heicOf(const QImage &image, int orientation)
 {
-    return heifOf(image, orientation, heif_compression_HEVC);
+    return heifOf({image}, orientation, heif_compression_HEVC);
+}
+
+QByteArray heicOf(const QList<QImage> &images)
+{
+    return heifOf(images, 1, heif_compression_HEVC);
 }
 
 QByteArray avifOf(const QImage &image, int orientation)
 {
-    return heifOf(image, orientation, heif_compression_AV1);
+    return heifOf({image}, orientation, heif_compression_AV1);
 }
 
 QByteArray jxlOf(const QImage &image, int orientation, int frames, bool sixteenBits)
@@ -330,6 +346,66 @@ QByteArray dngFile(const QByteArray &preview, const QSize &previewSize, int orie
     if (!preview.isEmpty())
         file += previewIfd(previewIfdAt, previewAt) + preview;
     return file + sensorData;
+}
+
+namespace {
+
+// The start of a lossless JPEG as the sensor data of a camera's raw file:
+// one Huffman table, a frame of `components` interleaved columns of 14 bits,
+// and the start of its scan; what LibRaw reads to learn the sensor's size.
+QByteArray losslessJpegHeader(const QSize &frame, int components)
+{
+    QByteArray huffman = QByteArray::fromHex("00") + QByteArray(16, '\0') + QByteArray(1, '\0');
+    huffman[1] = 1; // one code of one bit, for the difference 0
+    const auto be16 = [](int v) { return QByteArray(1, char(v >> 8)) + char(v & 0xff); };
+    QByteArray sof =
+        be16(8 + 3 * components) + char(14) + be16(frame.height()) + be16(frame.width()) + char(components);
+    for (int c = 1; c <= components; ++c)
+        sof += QByteArray(1, char(c)) + char(0x11) + char(0);
+    QByteArray sos = be16(6 + 2 * components) + char(components);
+    for (int c = 1; c <= components; ++c)
+        sos += QByteArray(1, char(c)) + char(0);
+    sos += QByteArray::fromHex("010000");
+    return QByteArray::fromHex("ffd8ffc4") + be16(2 + huffman.size()) + huffman + QByteArray::fromHex("ffc3") + sof +
+           QByteArray::fromHex("ffda") + sos;
+}
+
+} // namespace
+
+QByteArray cr2File(const QByteArray &preview, const QSize &previewSize, int orientation)
+{
+    // The header: TIFF's, then "CR", the format's version 2.0 and where the
+    // raw data's directory is.
+    const QByteArray sensor = losslessJpegHeader(QSize(32, 48), 2) + QByteArray(64, '\0');
+    const auto previewIfd = [&](quint32 previewAt, quint32 rawIfdAt) {
+        QByteArray ifd = ifdAt(16, {longEntry(256, quint32(previewSize.width())),
+                                    longEntry(257, quint32(previewSize.height())),
+                                    {258, 3, 3, le16(8) + le16(8) + le16(8)},
+                                    shortEntry(259, 6),
+                                    asciiEntry(271, "Canon"),
+                                    asciiEntry(272, "Canon EOS 5D Mark II"),
+                                    longEntry(273, previewAt),
+                                    shortEntry(274, quint16(orientation)),
+                                    longEntry(279, quint32(preview.size()))});
+        // The next directory is the raw data's, as in the camera's files.
+        const qsizetype next = 2 + 9 * 12;
+        qToLittleEndian(rawIfdAt, ifd.data() + next);
+        return ifd;
+    };
+    const auto rawIfd = [&](quint32 at, quint32 sensorAt) {
+        return ifdAt(at, {shortEntry(259, 6),
+                          longEntry(273, sensorAt),
+                          longEntry(279, quint32(sensor.size())),
+                          {50752, 3, 3, le16(1) + le16(32) + le16(32)}});
+    };
+    const quint32 previewAt = 16 + quint32(previewIfd(0, 0).size());
+    const quint32 rawIfdAt = previewAt + quint32(preview.size()) + (preview.size() % 2 ? 1 : 0);
+    const quint32 sensorAt = rawIfdAt + quint32(rawIfd(0, 0).size());
+    QByteArray file = QByteArray("II*\0", 4) + le32(16) + QByteArray("CR\x02\0", 4) + le32(rawIfdAt);
+    file += previewIfd(previewAt, rawIfdAt) + preview;
+    if (preview.size() % 2)
+        file += '\0';
+    return file + rawIfd(rawIfdAt, sensorAt) + sensor;
 }
 
 QByteArray scrambled(QByteArray bytes, qsizetype from, qsizetype length)

@@ -4,10 +4,11 @@
 
 // Pictures in the formats their own libraries decode, made at test time:
 // HEIC, AVIF and JPEG XL by those formats' own encoding libraries,
-// SVG drawings and DNG files byte by byte.
+// SVG drawings and camera RAW files (DNG, CR2) byte by byte.
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,9 @@ namespace testing {
 // encoder fails. A JPEG XL of several frames repeats the picture, each
 // frame darker; with `sixteenBits` its samples are 16 bits wide.
 [[nodiscard]] QByteArray heicOf(const QImage &image, int orientation = 1);
+// Several pictures in one HEIC file, as a camera's burst or sequence keeps
+// them, in order: the first is the file's primary picture.
+[[nodiscard]] QByteArray heicOf(const QList<QImage> &images);
 [[nodiscard]] QByteArray avifOf(const QImage &image, int orientation = 1);
 [[nodiscard]] QByteArray jxlOf(const QImage &image, int orientation = 1, int frames = 1, bool sixteenBits = false);
 
@@ -41,6 +45,11 @@ namespace testing {
 // and holds no data.
 [[nodiscard]] QByteArray dngFile(const QByteArray &preview, const QSize &previewSize, int orientation,
                                  const QSize &sensor = QSize(64, 48));
+
+// A Canon CR2 file of a camera LibRaw knows (an EOS 5D Mark II): that JPEG
+// as its preview, `orientation` (1 to 8) as the camera recorded it, and the
+// start of a small lossless-JPEG sensor image that holds no data.
+[[nodiscard]] QByteArray cr2File(const QByteArray &preview, const QSize &previewSize, int orientation);
 
 // The bytes with noise over `length` of them from `from` on (up to the end).
 [[nodiscard]] QByteArray scrambled(QByteArray bytes, qsizetype from, qsizetype length);
