@@ -98,12 +98,16 @@ private:
     bool paneKeyPressed(const QKeyEvent &key);
     void openAsText(const QString &status);
     void runProgram(const QString &name);
+    void showHelpFile(const QString &name, const QString &status);
     void openInViewerInstead(const QString &name, QString status);
     void showInTextViewer();
     state::Context &context_;
     picture::PicturePane picturePane_;
     std::unique_ptr<picture::Slideshow> slideshow_;
     runtime::FolderWatch folderWatch_;
+    // The help file handed to the desktop, until it says whether it took it;
+    // a later click drops it.
+    runtime::PendingQuestion helpQuestion_;
     // Until the user first uses the window, the pane follows the window's screen.
     QMetaObject::Connection paneFollowsScreen_;
 };
