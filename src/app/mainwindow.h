@@ -64,6 +64,8 @@ public:
     // shows by itself, and F5 reads the drive, directory and file lists again.
     void showChangesOnDisk();
     void rereadAllLists();
+    // Asks "你确定要退出?" as the window does before it closes: true on Yes alone.
+    [[nodiscard]] bool agreesToQuit();
 
     // The controls.
     runtime::PictureBox pane;
