@@ -29,7 +29,7 @@ public:
     QImage clipboardImage() override { return {}; }
     QString clipboardText() override { return {}; }
     std::int64_t startProgram(const QString &) override { return 0; }
-    bool showHelp(const QString &) override { return false; }
+    runtime::PendingQuestion showHelp(const QString &, std::function<void(bool)>) override { return {}; }
     std::optional<QString> chooseFileToOpen(QWidget *, const QString &) override { return std::nullopt; }
 };
 

@@ -17,7 +17,8 @@ void openStartPlace(state::Context &context, const StartPlace &place)
         return;
     auto *mainWindow = context.registry.ensureAs<MainWindow>(state::WindowId::MainWindow);
     try {
-        mainWindow->fileList.selectFile(place.fileName);
+        // By its name alone: "*" and "?" in it are no pattern.
+        mainWindow->fileList.selectFileNamed(place.fileName);
     } catch (const runtime::Error &) {
         // Gone, or no ordinary file, since it was looked at: the list shows its folder.
         context.boxes.show(PathNotFoundFormat.arg(runtime::displayFileName(place.fileName)), runtime::mb::OkOnly);

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ending.h"
 
+#include "app/mainwindow.h"
 #include "app/recovery.h"
 #include "runtime/error.h"
 #include "text/textviewer.h"
@@ -57,17 +58,23 @@ void ProgramEnding::endBySignal(int signalNumber)
 bool ProgramEnding::commitSessionData(const std::function<bool()> &mayAsk)
 {
     sessionEndAgreed_ = false;
+    // The main window about to close asks first, as it asks whenever it closes.
+    auto *mainWindow = context_.registry.existingAs<MainWindow>(state::WindowId::MainWindow);
+    const bool quitToAsk = mainWindow && mainWindow->isVisible();
     auto *viewer = context_.registry.existingAs<text::TextViewer>(state::WindowId::TextViewer);
-    if (viewer && context_.state.textViewer.editCount > 1) {
-        if (!mayAsk()) {
-            // No question may be asked: the text is kept instead.
-            if (keepUnsavedText(SessionEnd))
-                markTextSettled();
-        } else if (viewer->settleEditsBeforeSessionEnds()) {
+    const bool unsaved = viewer && context_.state.textViewer.editCount > 1;
+    if ((quitToAsk || unsaved) && !mayAsk()) {
+        // No question may be asked: the text is kept instead.
+        if (unsaved && keepUnsavedText(SessionEnd))
+            markTextSettled();
+    } else {
+        if (quitToAsk && !mainWindow->agreesToQuit())
+            return false;
+        if (unsaved) {
+            if (!viewer->settleEditsBeforeSessionEnds())
+                return false;
             // Saved or declined: the end that follows loses nothing.
             markTextSettled();
-        } else {
-            return false;
         }
     }
     sessionEndAgreed_ = true;

@@ -19,10 +19,11 @@ namespace app {
 // - SIGTERM, SIGHUP, SIGINT: the text is kept as a recovery copy (never over
 //   the document itself), then the process ends as the signal would end it;
 // - the desktop session ending: the session manager's request is answered as
-//   closing the viewer answers (the save question, the same save; Cancel or a
-//   failed save keeps the session), or, where the manager lets no question
-//   be asked, the text is kept as a recovery copy; the end that follows
-//   then asks nothing more (neither the quit question nor the save question).
+//   closing the windows answers: the main window's quit question (anything
+//   but Yes keeps the session), then the viewer's save question (the same
+//   save; Cancel or a failed save keeps the session); where the manager lets
+//   no question be asked, the text is kept as a recovery copy instead. The
+//   end that follows asks nothing more.
 // A text the user saved, declined to save or that was kept is not kept again,
 // unless it is edited after that.
 class ProgramEnding : public QObject {

@@ -240,9 +240,14 @@ void MainWindow::showNextSlide()
     slideshow_->showNextSlide();
 }
 
+bool MainWindow::agreesToQuit()
+{
+    return context_.boxes.show(QuitQuestion, runtime::mb::YesNoCancel, runtime::ApplicationTitle) == runtime::mb::Yes;
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (context_.boxes.show(QuitQuestion, runtime::mb::YesNoCancel, runtime::ApplicationTitle) != runtime::mb::Yes) {
+    if (!agreesToQuit()) {
         event->ignore();
         return;
     }

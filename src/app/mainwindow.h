@@ -64,6 +64,8 @@ public:
     // shows by itself, and F5 reads the drive, directory and file lists again.
     void showChangesOnDisk();
     void rereadAllLists();
+    // Asks "你确定要退出?" as the window does before it closes: true on Yes alone.
+    [[nodiscard]] bool agreesToQuit();
 
     // The controls.
     runtime::PictureBox pane;
@@ -98,12 +100,16 @@ private:
     bool paneKeyPressed(const QKeyEvent &key);
     void openAsText(const QString &status);
     void runProgram(const QString &name);
+    void showHelpFile(const QString &name, const QString &status);
     void openInViewerInstead(const QString &name, QString status);
     void showInTextViewer();
     state::Context &context_;
     picture::PicturePane picturePane_;
     std::unique_ptr<picture::Slideshow> slideshow_;
     runtime::FolderWatch folderWatch_;
+    // The help file handed to the desktop, until it says whether it took it;
+    // a later click drops it.
+    runtime::PendingQuestion helpQuestion_;
     // Until the user first uses the window, the pane follows the window's screen.
     QMetaObject::Connection paneFollowsScreen_;
 };

@@ -45,6 +45,7 @@ void MainWindow::openSelectedFile()
 {
     state::MainWindowState &members = context_.state.mainWindow;
     const QString name = fileList.selectedName();
+    helpQuestion_.reset();
     QString status;
     try {
         members.clickedPath = joinListPath(fileList.path(), name);
@@ -56,8 +57,7 @@ void MainWindow::openSelectedFile()
             openAsText(status);
             return;
         case OpenAs::Help:
-            if (!context_.platform.showHelp(members.clickedPath))
-                throw runtime::Error(QStringLiteral("没有帮助查看程序"));
+            showHelpFile(name, status);
             return;
         case OpenAs::Program:
             runProgram(name);
@@ -98,10 +98,24 @@ void MainWindow::runProgram(const QString &name)
     const QString question = ProgramQuestion + runtime::displayFileName(name) + QChar(10) + QChar(13) + ProgramWarning;
     const int answer = context_.boxes.show(question, runtime::mb::YesNoCancel);
     std::int64_t launched = 1;
+    // A file that cannot be run throws, and is offered to the viewer instead.
     if (answer == runtime::mb::Yes)
         launched = context_.platform.startProgram(context_.state.mainWindow.clickedPath);
     if (launched == 0)
         context_.boxes.show(CannotRun, runtime::mb::OkOnly);
+}
+
+// The desktop's answer comes later; the window goes on meanwhile.
+void MainWindow::showHelpFile(const QString &name, const QString &status)
+{
+    helpQuestion_ =
+        context_.platform.showHelp(context_.state.mainWindow.clickedPath, [this, name, status](bool handedOver) {
+            // Answered from its own signal: it goes once that is over.
+            if (helpQuestion_)
+                helpQuestion_.release()->deleteLater();
+            if (!handedOver)
+                openInViewerInstead(name, status);
+        });
 }
 
 void MainWindow::openInViewerInstead(const QString &name, QString status)

@@ -669,7 +669,12 @@ void FileList::selectFile(const QString &name)
         setPattern(name);
         return;
     }
-    const QFileInfo info(full);
+    selectFileNamed(name);
+}
+
+void FileList::selectFileNamed(const QString &name)
+{
+    const QFileInfo info(QDir(path_.isEmpty() ? currentFolder() : path_).absoluteFilePath(name));
     if (info.absolutePath() != path_)
         setPath(info.absolutePath());
     const int row = int(model_->names().indexOf(info.fileName()));

@@ -128,6 +128,10 @@ public:
     // A directory given as the file name changes the list's directory (keeping
     // its pattern); a name with wildcards becomes the pattern; a file name is selected.
     void selectFile(const QString &name);
+    // Selects the file of exactly this name, "*" and "?" being part of it, in
+    // the list's folder or, for a path, in the folder the path names (which
+    // the list then shows). Throws Error when the list does not show it.
+    void selectFileNamed(const QString &name);
     [[nodiscard]] int count() const;
     [[nodiscard]] int currentRow() const;
     void setCurrentRow(int index);

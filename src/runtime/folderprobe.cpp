@@ -3,6 +3,7 @@
 #include "runtime/folderprobe.h"
 
 #include "runtime/filenames.h"
+#include "runtime/spawner.h"
 
 #include <QApplication>
 
@@ -17,7 +18,6 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -89,11 +89,13 @@ public:
             ::close(ends[0]);
             return nullptr;
         }
-        return std::unique_ptr<ChildQuestion>(new ChildQuestion(child, ends[0]));
+        // One still held by its file system is reaped whenever it is let go,
+        // asked about again or not.
+        reapWhenEnded(child);
+        return std::unique_ptr<ChildQuestion>(new ChildQuestion(ends[0]));
     }
     ~ChildQuestion() override
     {
-        // One still held by its file system is left to end when it is let go.
         if (readEnd_ >= 0)
             ::close(readEnd_);
     }
@@ -113,13 +115,11 @@ public:
             return false;
         ::close(readEnd_);
         readEnd_ = -1;
-        ::waitpid(child_, nullptr, 0);
         return true;
     }
 
 private:
-    ChildQuestion(pid_t child, int readEnd) : child_(child), readEnd_(readEnd) {}
-    pid_t child_;
+    explicit ChildQuestion(int readEnd) : readEnd_(readEnd) {}
     int readEnd_;
 };
 

@@ -22,6 +22,9 @@ namespace {
 constexpr std::uint32_t WatchedEvents =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
 
+// In the folder's parent while the folder is gone: its name made again.
+constexpr std::uint32_t ParentEvents = IN_CREATE | IN_MOVED_TO | IN_ONLYDIR | IN_EXCL_UNLINK;
+
 // Time stamps move in ticks (of two seconds on some file systems): a folder
 // whose last change is this close to now may have changed after it was read.
 constexpr time_t RecentSeconds = 3;
@@ -61,27 +64,74 @@ FolderWatch::~FolderWatch()
 
 void FolderWatch::setFolder(const QString &folder)
 {
-    unwatch();
+    unwatchFolder();
+    unwatchParent();
     folder_ = folder;
     if (folder.isEmpty() || fd_ < 0)
         return;
-    watch_ = inotify_add_watch(fd_, encodeFileName(folder).constData(), WatchedEvents);
+    watchFolder();
     if (watch_ >= 0 && changedRecently(folder))
         noteChange();
 }
 
-void FolderWatch::unwatch()
+void FolderWatch::watchFolder()
+{
+    const QByteArray path = encodeFileName(folder_);
+    watch_ = inotify_add_watch(fd_, path.constData(), WatchedEvents);
+    struct stat st {};
+    if (watch_ >= 0 && stat(path.constData(), &st) == 0) {
+        device_ = st.st_dev;
+        inode_ = st.st_ino;
+    }
+}
+
+void FolderWatch::watchParent()
+{
+    const QByteArray path = encodeFileName(folder_);
+    const qsizetype slash = path.lastIndexOf('/');
+    if (parentWatch_ >= 0 || slash < 0 || slash == path.size() - 1)
+        return;
+    const QByteArray parent = slash == 0 ? QByteArray("/") : path.left(slash);
+    parentWatch_ = inotify_add_watch(fd_, parent.constData(), ParentEvents);
+}
+
+// A folder made where the watched one was is followed instead; so is one
+// that replaced it by a way the watch could not see (its parent moved).
+void FolderWatch::followWhatBearsTheName()
+{
+    struct stat st {};
+    if (folder_.isEmpty() || fd_ < 0 || stat(encodeFileName(folder_).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return;
+    if (watch_ >= 0 && st.st_dev == device_ && st.st_ino == inode_)
+        return;
+    unwatchFolder();
+    watchFolder();
+    if (watch_ >= 0)
+        unwatchParent();
+}
+
+void FolderWatch::unwatchFolder()
 {
     if (watch_ >= 0)
         inotify_rm_watch(fd_, watch_);
     watch_ = -1;
 }
 
+void FolderWatch::unwatchParent()
+{
+    if (parentWatch_ >= 0)
+        inotify_rm_watch(fd_, parentWatch_);
+    parentWatch_ = -1;
+}
+
 void FolderWatch::readEvents()
 {
-    // Events of a watch removed before are still queued; only the current one's count.
+    // Events of a watch removed before are still queued; only the current ones count.
     alignas(inotify_event) char buffer[64 * 1024];
+    const QByteArray path = encodeFileName(folder_);
+    const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
     bool relevant = false;
+    bool gone = false;
     for (int round = 0; round < ReadsPerWake; ++round) {
         const ssize_t got = read(fd_, buffer, sizeof buffer);
         if (got <= 0)
@@ -91,19 +141,25 @@ void FolderWatch::readEvents()
             at += sizeof(inotify_event) + event->len;
             if (event->mask & IN_Q_OVERFLOW) {
                 relevant = true;
-                continue;
+            } else if (watch_ >= 0 && event->wd == watch_) {
+                relevant = true;
+                // The folder has gone from its place: what its name holds
+                // now is read by the lists, and followed once it is there.
+                if (event->mask & IN_IGNORED)
+                    watch_ = -1;
+                else if (event->mask & IN_MOVE_SELF)
+                    unwatchFolder();
+                gone = gone || watch_ < 0;
+            } else if (parentWatch_ >= 0 && event->wd == parentWatch_) {
+                if (event->mask & IN_IGNORED)
+                    parentWatch_ = -1;
+                else if (event->len > 0 && name == event->name)
+                    relevant = true;
             }
-            if (watch_ < 0 || event->wd != watch_)
-                continue;
-            relevant = true;
-            // The folder has gone from its place: what its name holds now is
-            // read by the lists, not followed here.
-            if (event->mask & IN_IGNORED)
-                watch_ = -1;
-            else if (event->mask & IN_MOVE_SELF)
-                unwatch();
         }
     }
+    if (gone)
+        watchParent();
     if (relevant)
         noteChange();
 }
@@ -118,6 +174,7 @@ void FolderWatch::noteChange()
 
 void FolderWatch::raiseChanged()
 {
+    followWhatBearsTheName();
     raising_ = true;
     changedAgain_ = false;
     QElapsedTimer took;

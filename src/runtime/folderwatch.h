@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <sys/types.h>
+
 class QSocketNotifier;
 
 namespace runtime {
@@ -35,7 +37,9 @@ public:
 
     // Follows `folder` from now on, instead of the one before ("" follows
     // none); called again with the same folder, it follows what now bears its
-    // name. A folder changed shortly before (during the read of the lists,
+    // name. A folder removed or moved away is a change, and so is one made in
+    // its place later: the new one is followed from the Changed it raises
+    // (what happens to the one moved away is not). A folder changed shortly before (during the read of the lists,
     // perhaps, before it was watched) raises Changed once after the delay. A
     // folder the system will not watch (no permission, its limit of watches
     // reached, a file system without notifications) is not followed, without
@@ -54,11 +58,20 @@ private:
     void readEvents();
     void noteChange();
     void raiseChanged();
-    void unwatch();
+    void watchFolder();
+    // While the folder is gone, its parent is watched for its name to come back.
+    void watchParent();
+    void followWhatBearsTheName();
+    void unwatchFolder();
+    void unwatchParent();
 
     int fd_ = -1;
     int watch_ = -1;
+    int parentWatch_ = -1;
     QString folder_;
+    // The folder watched, as the system tells folders apart.
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
     QSocketNotifier *notifier_ = nullptr;
     QTimer delay_;
     int baseDelayMs_;

@@ -84,10 +84,19 @@ constexpr std::array KernelTypes{
     "sysfs",  "tracefs",     "fuse.portal", "fuse.gvfsd-fuse",
 };
 
-// File systems the kernel keeps in memory: they answer at once.
-constexpr std::array InMemoryTypes{"tmpfs",   "ramfs",    "devtmpfs", "proc",        "sysfs",      "devpts",   "cgroup",
-                                   "cgroup2", "mqueue",   "debugfs",  "tracefs",     "securityfs", "configfs", "pstore",
-                                   "bpf",     "efivarfs", "nsfs",     "binfmt_misc", "hugetlbfs",  "fusectl"};
+// File systems whose answers come from elsewhere (over the network, from a
+// cluster, from the host of a virtual machine): they stop answering when
+// that does.
+constexpr std::array RemoteTypes{"9p",    "afs",   "autofs",    "beegfs", "ceph",   "cifs",  "coda",
+                                 "davfs", "gfs2",  "glusterfs", "gpfs",   "lustre", "ncpfs", "nfs",
+                                 "nfs4",  "ocfs2", "orangefs",  "pvfs2",  "smb3",   "smbfs", "virtiofs"};
+
+// A FUSE file system answers through a program of its own, which may hang
+// (the control file system of FUSE itself is the kernel's).
+bool isFuse(const QByteArray &type)
+{
+    return type == "fuse" || type == "fuseblk" || type.startsWith("fuse.");
+}
 
 bool isUnder(const QString &folder, const QString &path)
 {
@@ -153,8 +162,8 @@ bool mayHang(const MountEntry &entry)
 {
     if (entry.root == QLatin1String("/"))
         return false;
-    return std::none_of(InMemoryTypes.begin(), InMemoryTypes.end(),
-                        [&](const char *type) { return entry.type == type; });
+    return isFuse(entry.type) ||
+           std::any_of(RemoteTypes.begin(), RemoteTypes.end(), [&](const char *type) { return entry.type == type; });
 }
 
 QStringList driveRoots(const std::vector<MountEntry> &entries)

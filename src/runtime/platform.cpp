@@ -5,6 +5,7 @@
 #include "runtime/desktophandler.h"
 #include "runtime/filenames.h"
 #include "runtime/files.h"
+#include "runtime/spawner.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,12 +19,8 @@
 #include <xcb/xcb.h>
 #endif
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <memory>
 
@@ -109,85 +106,38 @@ QString absolute(const QString &path)
     return QFileInfo(path).absoluteFilePath();
 }
 
-// Starts a program of its own, not a child of ours: an intermediate child
-// starts it and ends at once. The program's name goes to the system as its
-// own bytes and no shell reads it. Only calls safe after fork() are made in
-// the children. Returns the program's process id, or 0 when it did not start.
-pid_t startDetached(const QByteArray &program, const QByteArray &folder)
-{
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0)
-        return 0;
-    const pid_t middle = ::fork();
-    if (middle < 0) {
-        ::close(report[0]);
-        ::close(report[1]);
-        return 0;
-    }
-    if (middle == 0) {
-        ::setsid();
-        const pid_t started = ::fork();
-        if (started < 0)
-            ::_exit(1);
-        if (started == 0) {
-            if (::chdir(folder.constData()) != 0) {
-                const pid_t failed = 0;
-                [[maybe_unused]] const ssize_t ignored = ::write(report[1], &failed, sizeof failed);
-                ::_exit(127);
-            }
-            char *const argv[] = {const_cast<char *>(program.constData()), nullptr};
-            ::execv(program.constData(), argv);
-            const pid_t failed = 0;
-            [[maybe_unused]] const ssize_t ignored = ::write(report[1], &failed, sizeof failed);
-            ::_exit(127);
-        }
-        // The program's id first; a 0 from it follows if it could not start.
-        [[maybe_unused]] const ssize_t ignored = ::write(report[1], &started, sizeof started);
-        ::_exit(0);
-    }
-    ::close(report[1]);
-    int status = 0;
-    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_t started = 0;
-    pid_t failed = -1;
-    bool known = false;
-    while (true) {
-        const ssize_t got = ::read(report[0], known ? &failed : &started, sizeof(pid_t));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got != ssize_t(sizeof(pid_t)))
-            break;
-        if (known)
-            break;
-        known = true;
-    }
-    ::close(report[0]);
-    if (!known || failed == 0)
-        return 0;
-    return started;
-}
-
 } // namespace
 
 std::int64_t QtPlatform::startProgram(const QString &path)
 {
     // The path is the program itself: a name that starts with "-" or holds
     // blanks or quotes is never read as an option or a command line.
-    const QByteArray program = encodeFileName(absolute(path));
+    SpawnRequest request;
+    request.program = encodeFileName(absolute(path));
+    request.folder = nativeFolderOf(request.program);
     // Only an ordinary file runs: older systems open a pipe put in its place
     // as a program, and wait on it.
     struct stat status {};
-    if (::stat(program.constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return 0;
-    return startDetached(program, nativeFolderOf(program));
+    if (::stat(request.program.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        throw Error(QStringLiteral("无法启动%1: 不是程序").arg(displayFileName(path)));
+    try {
+        // It runs on by itself; the spawner reaps it when it ends.
+        const std::unique_ptr<ChildProcess> started(ChildProcess::start(request));
+        return started->pid();
+    } catch (const SpawnError &failed) {
+        if (failed.madeNoProcess())
+            return 0;
+        throw;
+    }
 }
 
-bool QtPlatform::showHelp(const QString &path)
+PendingQuestion QtPlatform::showHelp(const QString &path, std::function<void(bool handedOver)> answered)
 {
     // Qt's own opener reports success as soon as the desktop's opener starts,
     // even when that then finds nothing for the file; the desktop is asked first.
-    return openWithDesktopHandler(absolute(path));
+    auto handOver = std::make_unique<DesktopHandOver>(absolute(path));
+    QObject::connect(handOver.get(), &DesktopHandOver::finished, handOver.get(), std::move(answered));
+    return handOver;
 }
 
 namespace {

@@ -6,8 +6,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
+class QObject;
 class QWidget;
 
 namespace runtime {
@@ -18,6 +21,10 @@ struct ClipboardOffer {
     bool picture = false;
     bool text = false;
 };
+
+// A question on its way to the desktop: deleting it drops the question, and
+// its answer never comes.
+using PendingQuestion = std::unique_ptr<QObject>;
 
 // The services outside the program's own windows: the system sound, the
 // clipboard, starting programs, the help viewer and the open-file dialog.
@@ -34,10 +41,15 @@ public:
     // Each read waits for the owner again: ask only for what clipboardOffer() lists.
     [[nodiscard]] virtual QImage clipboardImage() = 0;
     [[nodiscard]] virtual QString clipboardText() = 0;
-    // Starts the file as a program, no shell and no arguments: its process id, 0 if none started.
+    // Starts the file as a program, no shell and no arguments: its process
+    // id, 0 when the system had no process to spare. Throws Error when the
+    // file cannot be run (missing, no ordinary file, not executable, refused).
     virtual std::int64_t startProgram(const QString &path) = 0;
-    // Hands a help file to the desktop's handler: false when none takes it.
-    virtual bool showHelp(const QString &path) = 0;
+    // Hands a help file to the desktop's handler without waiting for it:
+    // `answered` comes later, on the window's thread, false when none takes
+    // the file, unless what this returns is deleted before then.
+    [[nodiscard]] virtual PendingQuestion showHelp(const QString &path,
+                                                   std::function<void(bool handedOver)> answered) = 0;
     // The system's open-file dialog, opened in the folder `startIn`: the
     // chosen path, or nothing when cancelled.
     virtual std::optional<QString> chooseFileToOpen(QWidget *parent, const QString &startIn) = 0;
@@ -51,7 +63,7 @@ public:
     QImage clipboardImage() override;
     QString clipboardText() override;
     std::int64_t startProgram(const QString &path) override;
-    bool showHelp(const QString &path) override;
+    PendingQuestion showHelp(const QString &path, std::function<void(bool handedOver)> answered) override;
     std::optional<QString> chooseFileToOpen(QWidget *parent, const QString &startIn) override;
 };
 

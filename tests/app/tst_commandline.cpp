@@ -250,6 +250,48 @@ private slots:
         QCOMPARE(shown && shown->isVisible(), viewer);
     }
 
+    // A file whose name holds "*" or "?" (any byte but "/" may be in a name)
+    // is that file: it is selected and opened, the pattern stays as it was
+    // and the list shows every file.
+    void aNameWithWildcardCharactersIsTheFileItself_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("what?.jpg, a picture") << "what?.jpg" << true;
+        QTest::newRow("*.txt, a text") << "*.txt" << false;
+    }
+    void aNameWithWildcardCharactersIsTheFileItself()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, picture);
+        QTemporaryDir dir;
+        QVERIFY(reliability::writeFile(dir.filePath(QStringLiteral("what?.jpg")),
+                                       reliability::encodePicture(testing::quarteredPicture(40, 30), "JPEG")));
+        QVERIFY(reliability::writeFile(dir.filePath(QStringLiteral("whatX.jpg")),
+                                       reliability::encodePicture(testing::quarteredPicture(20, 10), "JPEG")));
+        QVERIFY(reliability::writeFile(dir.filePath(QStringLiteral("*.txt")), "the starred text\n"));
+        QVERIFY(reliability::writeFile(dir.filePath(QStringLiteral("notes.txt")), "other text\n"));
+        const app::StartPlace place = app::enterStartFolder(app::startPlaceFor(dir.filePath(name), started_));
+        QCOMPARE(place.fileName, name);
+        testing::TestContext t;
+        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        app::openStartPlace(t.context, place);
+        QCOMPARE(form->fileList.pattern(), QStringLiteral("*.*"));
+        QCOMPARE(form->fileList.count(), 4);
+        QCOMPARE(form->fileList.selectedName(), name);
+        QCOMPARE(t.context.state.mainWindow.clickedPath, dir.filePath(name));
+        QVERIFY(t.boxes.prompts().isEmpty());
+        auto *viewer = t.context.registry.existingAs<text::TextViewer>(state::WindowId::TextViewer);
+        if (picture) {
+            QTRY_VERIFY(!form->picture.isHidden());
+            QCOMPARE(form->picture.picture().size(), QSize(40, 30));
+            QVERIFY(!viewer);
+        } else {
+            QVERIFY(viewer && viewer->isVisible());
+            QCOMPARE(viewer->textBox.text(), QStringLiteral("the starred text\n"));
+        }
+    }
+
     // A path that is not there is said, and the lists stay where the program started.
     void missingPathIsSaidAndTheCurrentFolderKept()
     {

@@ -159,7 +159,7 @@ private slots:
     void aDriveThatDoesNotAnswerSaysSoAndChangesOnlyTheDriveList()
     {
         QTemporaryDir stuck;
-        testing::MountTableFile table({stuck.path()});
+        testing::MountTableFile table({stuck.path()}, testing::MayHangType);
         testing::StuckFolders folders;
         folders.stick(stuck.path());
         testing::TestContext t;
@@ -312,7 +312,7 @@ private slots:
     // comes up, with the lists in the home folder and no question.
     void aStartFolderThatDoesNotAnswerLeavesTheListsAtHome()
     {
-        testing::MountTableFile table({QDir::currentPath()});
+        testing::MountTableFile table({QDir::currentPath()}, testing::MayHangType);
         testing::StuckFolders folders;
         folders.stick(QDir::currentPath());
         testing::TestContext t;
@@ -394,7 +394,7 @@ private slots:
         const QString folder = volume.filePath("shown");
         QVERIFY(QDir().mkdir(folder));
         QVERIFY(testing::writeFile(folder + "/old.txt", "old\n"));
-        testing::MountTableFile table({volume.path()});
+        testing::MountTableFile table({volume.path()}, testing::MayHangType);
         testing::StuckFolders folders;
         testing::TestContext t;
         app::MainWindow *f = mainWindow(t);

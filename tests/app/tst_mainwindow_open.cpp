@@ -352,15 +352,65 @@ private slots:
     {
         Opening o;
         const QString path = o.write("guide.hlp", "help text\n");
+        o.t.platform.holdHelpAnswers = true;
         o.click("guide.hlp");
         QCOMPARE(o.t.platform.helpFiles, QStringList{path});
+        QVERIFY(o.t.platform.answerHelp());
         QVERIFY(!o.viewer());
 
         o.t.platform.helpHandled = false;
         o.form->fileList.setCurrentRow(-1);
         o.click("guide.hlp");
+        // Nothing is opened before the desktop has answered.
+        QVERIFY(!o.viewer());
+        QVERIFY(o.t.platform.answerHelp());
         QVERIFY(o.viewer());
         QVERIFY(o.viewer()->textBox.text().contains("help text"));
+        QVERIFY(o.t.boxes.shown.isEmpty());
+    }
+
+    // A large help file that no application takes asks before the viewer opens it.
+    void aLargeHelpFileNobodyTakesAsksFirst()
+    {
+        Opening o;
+        o.writeSized("big.hlp", 2000001);
+        o.t.platform.helpHandled = false;
+        o.t.boxes.answer(runtime::mb::No);
+        o.click("big.hlp");
+        QTRY_COMPARE(o.t.boxes.prompts(),
+                     QStringList{QStringLiteral("文件很大,big.hlp  共有 2000001个字节,是否打开?")});
+        QVERIFY(!o.viewer());
+    }
+
+    // A click on another file before the desktop has answered drops the
+    // answer: the help file is not offered to the viewer afterwards.
+    void aLaterClickDropsTheDesktopsAnswer()
+    {
+        Opening o;
+        o.write("guide.hlp", "help text\n");
+        o.writePicture("photo.png", 30, 20);
+        o.t.platform.holdHelpAnswers = true;
+        o.t.platform.helpHandled = false;
+        o.click("guide.hlp");
+        o.click("photo.png");
+        QVERIFY(!o.t.platform.answerHelp());
+        QVERIFY(!o.viewer());
+        QCOMPARE(o.t.context.state.mainWindow.clickedPath, o.dir.filePath("photo.png"));
+    }
+
+    // A program that cannot be run is offered to the viewer, as every other
+    // failure on the way is; "无法执行" is for a start that made no process.
+    void aProgramThatCannotRunIsOfferedToTheViewer()
+    {
+        Opening o;
+        const QString path = o.write("setup.EXE", "echo not really a program\n");
+        o.t.platform.programsRun = false;
+        o.t.boxes.answer(runtime::mb::Yes);
+        o.click("setup.EXE");
+        QCOMPARE(o.t.platform.startedPrograms, QStringList{path});
+        QCOMPARE(o.t.boxes.prompts().size(), 1);
+        QVERIFY(o.viewer());
+        QVERIFY(o.viewer()->textBox.text().contains("not really a program"));
     }
 
     void aFileThatVanishedIsToldAndOpensNoViewer()

@@ -476,8 +476,9 @@ private slots:
         QTest::addColumn<int>("copies");
         const QByteArray old("一行\n");
         const QByteArray edited = old + Typed.toUtf8();
-        const QStringList question{text::SaveQuestion};
-        const QStringList failed{text::SaveQuestion, text::SaveFailedOnClose};
+        // The main window asks first; Yes lets the viewer ask.
+        const QStringList question{app::QuitQuestion, text::SaveQuestion};
+        const QStringList failed{app::QuitQuestion, text::SaveQuestion, text::SaveFailedOnClose};
         QTest::newRow("yes saves") << true << mb::Yes << false << question << true << edited << 0;
         QTest::newRow("no lets it go") << true << mb::No << false << question << true << old << 0;
         QTest::newRow("cancel keeps the session") << true << mb::Cancel << false << question << false << old << 0;
@@ -502,6 +503,8 @@ private slots:
             QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
         const auto writable =
             qScopeGuard([&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        if (mayAsk)
+            boxes.answer(mb::Yes);
         boxes.answer(answer);
 
         int permissionsSought = 0;
@@ -539,6 +542,7 @@ private slots:
     {
         QFETCH(QString, end);
         EditedDocument document;
+        document.session.t.boxes.answer(mb::Yes);
         document.session.t.boxes.answer(mb::No);
         QVERIFY(document.ending.commitSessionData([] { return true; }));
         typeAt(document.viewer.textBox, 0, QStringLiteral("又"));
@@ -557,6 +561,7 @@ private slots:
     void declinedTextIsNotKeptBySignal()
     {
         EditedDocument document;
+        document.session.t.boxes.answer(mb::Yes);
         document.session.t.boxes.answer(mb::No);
         QVERIFY(document.ending.commitSessionData([] { return true; }));
         document.ending.endBySignal(SIGTERM);
@@ -565,15 +570,15 @@ private slots:
     }
 
     // Qt's quit closes every window, and the main window asks before it
-    // closes; once the session's request was answered (here with nothing
-    // unsaved, so with no permission to ask sought), nothing is asked.
+    // closes; once the session's request was answered (with Yes to the
+    // quit question it asked then), nothing is asked again.
     void quitAsksOnlyOutsideTheSessionsEnd_data()
     {
         QTest::addColumn<bool>("sessionAnswered");
         QTest::addColumn<QStringList>("prompts");
         QTest::addColumn<int>("quits");
         QTest::newRow("an ordinary quit") << false << QStringList{app::QuitQuestion} << 0;
-        QTest::newRow("the session's end") << true << QStringList() << 1;
+        QTest::newRow("the session's end") << true << QStringList{app::QuitQuestion} << 1;
     }
     void quitAsksOnlyOutsideTheSessionsEnd()
     {
@@ -586,13 +591,71 @@ private slots:
         Ended ended;
         app::ProgramEnding ending(session.context, ended.ways());
         ending.watchSession(*qApp);
-        int permissionsSought = 0;
-        if (sessionAnswered)
-            QVERIFY(ending.commitSessionData([&] { return ++permissionsSought > 0; }));
+        if (sessionAnswered) {
+            session.t.boxes.answer(mb::Yes);
+            QVERIFY(ending.commitSessionData([] { return true; }));
+        }
         session.t.boxes.answer(mb::No);
         sendQuit();
-        QCOMPARE(permissionsSought, 0);
         QCOMPARE(ended.quits, quits);
+        QCOMPARE(session.t.boxes.prompts(), prompts);
+    }
+
+    // The session's end closes the main window, which asks "你确定要退出?"
+    // as it does whenever it closes: anything but Yes keeps the program and
+    // the session, and the viewer is asked about its text only after a Yes.
+    // Where no question may be asked, none is.
+    void sessionEndAsksTheQuitQuestion_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<bool>("mayAsk");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::addColumn<bool>("goOn");
+        QTest::addColumn<int>("copies");
+        const QStringList quit{app::QuitQuestion};
+        QTest::newRow("yes") << false << true << QList<int>{mb::Yes} << quit << true << 0;
+        QTest::newRow("no keeps the program") << false << true << QList<int>{mb::No} << quit << false << 0;
+        QTest::newRow("cancel keeps the program") << false << true << QList<int>{mb::Cancel} << quit << false << 0;
+        QTest::newRow("no question allowed") << false << false << QList<int>{} << QStringList{} << true << 0;
+        QTest::newRow("edited: no asks nothing more") << true << true << QList<int>{mb::No} << quit << false << 0;
+    }
+    void sessionEndAsksTheQuitQuestion()
+    {
+        QFETCH(bool, edited);
+        QFETCH(bool, mayAsk);
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, prompts);
+        QFETCH(bool, goOn);
+        QFETCH(int, copies);
+        Document document;
+        Session &session = document.session;
+        session.form.show();
+        if (edited)
+            session.showEdited(document.path);
+        Ended ended;
+        app::ProgramEnding ending(session.context, ended.ways());
+        ending.watchSession(*qApp);
+        for (const int answer : answers)
+            session.t.boxes.answer(answer);
+        int permissionsSought = 0;
+        QCOMPARE(ending.commitSessionData([&] {
+            ++permissionsSought;
+            return mayAsk;
+        }),
+                 goOn);
+        QCOMPARE(permissionsSought, 1);
+        QCOMPARE(session.t.boxes.prompts(), prompts);
+        QCOMPARE(document.state.texts().size(), copies);
+        QVERIFY(session.form.isVisible());
+        QCOMPARE(ended.quits, 0);
+        if (edited)
+            QVERIFY(session.viewer()->textBox.text().endsWith(Typed));
+        if (!goOn)
+            return;
+        // The session's end of the program then asks nothing.
+        sendQuit();
+        QCOMPARE(ended.quits, 1);
         QCOMPARE(session.t.boxes.prompts(), prompts);
     }
 };

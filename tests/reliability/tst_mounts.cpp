@@ -15,6 +15,7 @@
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
@@ -170,6 +172,29 @@ constexpr bool HangingFsBuilt = false;
 
 constexpr auto StartLimit = std::chrono::seconds(60);
 
+// This program's children by their state letter ('Z' for one ended and not
+// reaped), read from the kernel's table of processes.
+QMap<pid_t, char> childrenOfThisProgram()
+{
+    QMap<pid_t, char> children;
+    const QString self = QString::number(::getpid());
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isProcess = false;
+        const pid_t pid = entry.toInt(&isProcess);
+        if (!isProcess)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state parent ...": the name may hold anything but ends at the last ")".
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1) == self.toLatin1())
+            children.insert(pid, fields.at(0).isEmpty() ? '?' : fields.at(0).at(0));
+    }
+    return children;
+}
+
 // In a child: the program started with the mount that never answers, its
 // drive chosen, and the program ended.
 int chooseHangingDriveInChild(const QStringList &arguments)
@@ -235,6 +260,32 @@ private slots:
         const reliability::ChildRun run = reliability::runChild(QStringLiteral("choose-hanging-drive"), {root}, 30000);
         QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
         QCOMPARE(run.fact(QStringLiteral("prompts")), root + QStringLiteral("没有响应,请稍后再试!"));
+    }
+
+    // The child that asked the mount is held by it; once the mount lets it
+    // go, it is reaped by itself: no zombie stays, though the program never
+    // asks that volume again.
+    void aProbeHeldByTheMountIsReapedWhenLetGo()
+    {
+        SKIP_WITHOUT_HANGING_MOUNT();
+        std::optional<HangingMount> mount(std::in_place);
+        const QString root = mount->root();
+        QTRY_VERIFY(mounted(root));
+        const Watchdog watchdog("the program with a mount that never answers", StartLimit);
+        reliability::Program program;
+        const QMap<pid_t, char> before = childrenOfThisProgram();
+        program.form.driveList.setCurrentIndex(program.form.driveList.findData(root));
+        QCOMPARE(program.t.boxes.prompts(), QStringList{root + QStringLiteral("没有响应,请稍后再试!")});
+        QList<pid_t> probes;
+        const QList<pid_t> children = childrenOfThisProgram().keys();
+        for (const pid_t pid : children) {
+            if (!before.contains(pid))
+                probes.append(pid);
+        }
+        QCOMPARE(probes.size(), 1);
+
+        mount.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!childrenOfThisProgram().contains(probes.at(0)), testing::hangLimitMs(20000));
     }
 
     // The kernel's report of a change is followed while the program runs:

@@ -218,6 +218,43 @@ private slots:
         QVERIFY(program.form.folderWatch().isWatching());
         QVERIFY(program.t.boxes.shown.isEmpty());
     }
+
+    // The shown folder moved away and made again under its name, by another
+    // program, at once or after a pause: the lists follow the new folder,
+    // its files as they come, without F5.
+    void aShownFolderMadeAnewIsFollowed_data()
+    {
+        QTest::addColumn<bool>("pause");
+        QTest::newRow("made again at once") << false;
+        QTest::newRow("made again after a pause") << true;
+    }
+    void aShownFolderMadeAnewIsFollowed()
+    {
+        QFETCH(bool, pause);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("D"));
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(writeFile(folder + QStringLiteral("/old.txt"), "old\n"));
+        Program program;
+        QVERIFY(program.openFolder(folder));
+        QTRY_VERIFY(!program.form.folderWatch().isPending());
+
+        QVERIFY(QDir().rename(folder, dir.filePath(QStringLiteral("D.old"))));
+        if (pause)
+            QTRY_VERIFY(!program.form.folderWatch().isWatching() && !program.form.folderWatch().isPending());
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(writeFile(folder + QStringLiteral("/first.txt"), "1\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(shownNames(program.form), QStringList{QStringLiteral("first.txt")},
+                                  testing::hangLimitMs(5000));
+        QTRY_VERIFY(!program.form.folderWatch().isPending());
+        QVERIFY(writeFile(folder + QStringLiteral("/later.txt"), "2\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(shownNames(program.form),
+                                  (QStringList{QStringLiteral("first.txt"), QStringLiteral("later.txt")}),
+                                  testing::hangLimitMs(5000));
+        QCOMPARE(program.form.folderList.path(), folder);
+        QVERIFY(program.t.boxes.shown.isEmpty());
+        QVERIFY(!program.viewer());
+    }
 };
 
 QTEST_MAIN(WatchedFoldersTest)

@@ -245,13 +245,6 @@ private slots:
         runtime::QtPlatform platform;
         QVERIFY(platform.startProgram(runtime::decodeFileName(program)) > 0);
         QVERIFY(waitForFile(marker));
-
-        QVERIFY(writeNative(native(dir, "plain"), "not a program\n", 0644));
-        QCOMPARE(platform.startProgram(dir.path() + QStringLiteral("/plain")), std::int64_t(0));
-        QCOMPARE(platform.startProgram(dir.path() + QStringLiteral("/missing")), std::int64_t(0));
-        // A pipe in a program's place is no program, and nothing waits on it.
-        QVERIFY(::mkfifo(native(dir, "pipe").constData(), 0755) == 0);
-        QCOMPARE(platform.startProgram(dir.path() + QStringLiteral("/pipe")), std::int64_t(0));
     }
 };
 

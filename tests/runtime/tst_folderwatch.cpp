@@ -191,31 +191,57 @@ private slots:
         QCOMPARE(deepest, 1);
     }
 
-    void theFolderGoingIsAChangeAndEndsTheWatch_data()
+    // The folder going is a change, and ends the watch on it; a folder made
+    // under its name, at once or later, is a change too, and is followed.
+    void theFolderGoingIsAChangeAndOneMadeInItsPlaceIsFollowed_data()
     {
         QTest::addColumn<bool>("moved");
-        QTest::newRow("removed") << false;
-        QTest::newRow("moved away") << true;
+        QTest::addColumn<bool>("remadeAtOnce");
+        QTest::newRow("removed") << false << false;
+        QTest::newRow("moved away") << true << false;
+        QTest::newRow("moved away and made again at once") << true << true;
     }
-    void theFolderGoingIsAChangeAndEndsTheWatch()
+    void theFolderGoingIsAChangeAndOneMadeInItsPlaceIsFollowed()
     {
         QFETCH(bool, moved);
+        QFETCH(bool, remadeAtOnce);
         WatchedFolder folder;
         QVERIFY(folder.watched());
         const QString elsewhere = folder.root.filePath(QStringLiteral("elsewhere"));
         QVERIFY(moved ? QDir().rename(folder.path, elsewhere) : QDir(folder.path).removeRecursively());
+        int changes = 1;
+        if (remadeAtOnce) {
+            QVERIFY(QDir().mkdir(folder.path));
+        } else {
+            QVERIFY(folder.changedExactly(changes));
+            QVERIFY(!folder.watch.isWatching());
+            QVERIFY(QDir().mkdir(folder.path));
+            ++changes;
+        }
+        QVERIFY(folder.changedExactly(changes));
+        QVERIFY(folder.watch.isWatching());
+        // What happens where it went is no longer followed...
+        if (moved) {
+            QVERIFY(testing::writeFile(elsewhere + QStringLiteral("/later.txt"), "x"));
+            QVERIFY(folder.changedExactly(changes));
+        }
+        // ...what happens in the new one is.
+        QVERIFY(testing::writeFile(folder.file("new.txt"), "x"));
+        QVERIFY(folder.changedExactly(changes + 1));
+    }
+
+    // Another folder of the same name as the gone one, elsewhere in its
+    // parent's place, raises nothing: only the name itself is awaited.
+    void onlyTheGoneFoldersOwnNameIsAwaited()
+    {
+        WatchedFolder folder;
+        QVERIFY(folder.watched());
+        QVERIFY(QDir(folder.path).removeRecursively());
+        QVERIFY(folder.changedExactly(1));
+        QVERIFY(QDir().mkdir(folder.path + QStringLiteral("-other")));
+        QVERIFY(testing::writeFile(folder.root.filePath(QStringLiteral("watched.txt")), "x"));
         QVERIFY(folder.changedExactly(1));
         QVERIFY(!folder.watch.isWatching());
-        // What happens where it went, or in a new folder under its name, is no longer followed...
-        QVERIFY(QDir().mkdir(folder.path));
-        if (moved)
-            QVERIFY(testing::writeFile(elsewhere + QStringLiteral("/later.txt"), "x"));
-        QVERIFY(folder.changedExactly(1));
-        // ...until the folder is watched again.
-        settle(folder.path);
-        QVERIFY(folder.watched());
-        QVERIFY(testing::writeFile(folder.file("new.txt"), "x"));
-        QVERIFY(folder.changedExactly(2));
     }
 
     void anotherFolderEndsTheWatchOnTheFirst()

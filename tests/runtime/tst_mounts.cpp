@@ -194,12 +194,23 @@ private slots:
         QTest::addColumn<bool>("mayHang");
         QTest::newRow("the root file system") << "/" << QByteArray("ext4") << false;
         QTest::newRow("a network root") << "/" << QByteArray("nfs4") << false;
-        QTest::newRow("another disk") << "/home" << QByteArray("ext4") << true;
-        QTest::newRow("a stick") << "/media/u/stick" << QByteArray("vfat") << true;
-        QTest::newRow("a network share") << "/mnt/nas" << QByteArray("nfs4") << true;
-        QTest::newRow("a FUSE file system") << "/home/u/nas" << QByteArray("fuse.sshfs") << true;
+        QTest::newRow("another disk") << "/home" << QByteArray("ext4") << false;
+        QTest::newRow("another disk, btrfs") << "/data" << QByteArray("btrfs") << false;
+        QTest::newRow("a stick") << "/media/u/stick" << QByteArray("vfat") << false;
         QTest::newRow("memory") << "/tmp" << QByteArray("tmpfs") << false;
         QTest::newRow("the kernel's processes") << "/proc" << QByteArray("proc") << false;
+        QTest::newRow("FUSE's own control") << "/sys/fs/fuse/connections" << QByteArray("fusectl") << false;
+        QTest::newRow("a network share") << "/mnt/nas" << QByteArray("nfs4") << true;
+        QTest::newRow("an older network share") << "/mnt/old" << QByteArray("nfs") << true;
+        QTest::newRow("a Windows share") << "/mnt/win" << QByteArray("cifs") << true;
+        QTest::newRow("an SMB3 share") << "/mnt/smb" << QByteArray("smb3") << true;
+        QTest::newRow("a FUSE file system") << "/home/u/nas" << QByteArray("fuse.sshfs") << true;
+        QTest::newRow("a disk through FUSE") << "/media/u/win" << QByteArray("fuseblk") << true;
+        QTest::newRow("plain FUSE") << "/mnt/f" << QByteArray("fuse") << true;
+        QTest::newRow("a virtual machine's share") << "/mnt/host" << QByteArray("9p") << true;
+        QTest::newRow("a cluster") << "/mnt/ceph" << QByteArray("ceph") << true;
+        QTest::newRow("WebDAV") << "/mnt/dav" << QByteArray("davfs") << true;
+        QTest::newRow("an automounted folder") << "/net" << QByteArray("autofs") << true;
     }
     void whichVolumesMayHang()
     {
@@ -209,24 +220,43 @@ private slots:
         QCOMPARE(runtime::mayHang({root, type}), mayHang);
     }
 
-    // Folders of the root file system and of memory are read without a question.
-    void foldersThatCannotHangAreNotAsked()
+    // A folder is asked before it is read only where its file system can
+    // stop answering: one on a disk of its own, in memory or on "/" is read
+    // at once, with no child process made to ask it.
+    void onlyFoldersThatCanHangAreAsked_data()
     {
-        QTemporaryDir inMemory;
-        QTemporaryDir onRoot;
+        QTest::addColumn<QByteArray>("type"); // empty: the folder is on "/"
+        QTest::addColumn<int>("asked");
+        QTest::newRow("on the root file system") << QByteArray() << 0;
+        QTest::newRow("a home on a disk of its own") << QByteArray("ext4") << 0;
+        QTest::newRow("a stick") << QByteArray("vfat") << 0;
+        QTest::newRow("in memory") << QByteArray("tmpfs") << 0;
+        QTest::newRow("a FUSE file system") << QByteArray("fuse.sshfs") << 1;
+        QTest::newRow("a network share") << QByteArray("nfs4") << 1;
+    }
+    void onlyFoldersThatCanHangAreAsked()
+    {
+        QFETCH(QByteArray, type);
+        QFETCH(int, asked);
+        QTemporaryDir volume;
+        QVERIFY(QDir(volume.path()).mkdir(QStringLiteral("inside")));
+        const QString inside = volume.filePath(QStringLiteral("inside"));
         MountTableFile table({});
-        table.write(MountTableFile::line("/") +
-                    MountTableFile::line(runtime::encodeFileName(inMemory.path()), "tmpfs"));
+        QByteArray lines = MountTableFile::line("/");
+        if (!type.isEmpty())
+            lines += MountTableFile::line(runtime::encodeFileName(volume.path()), type);
+        table.write(lines);
+        // Were it asked, the question would not be answered.
         testing::StuckFolders folders;
-        folders.stick(inMemory.path());
-        folders.stick(onRoot.path());
+        folders.stick(volume.path());
         runtime::DirList dirs(nullptr);
-        dirs.setPath(inMemory.path());
-        QCOMPARE(dirs.path(), inMemory.path());
-        dirs.setPath(onRoot.path());
-        QCOMPARE(dirs.path(), onRoot.path());
-        QCOMPARE(folders.asked(inMemory.path()), 0);
-        QCOMPARE(folders.asked(onRoot.path()), 0);
+        if (asked == 0) {
+            dirs.setPath(inside);
+            QCOMPARE(dirs.path(), inside);
+        } else {
+            QVERIFY_THROWS_EXCEPTION(runtime::Error, dirs.setPath(inside));
+        }
+        QCOMPARE(folders.asked(inside), asked);
     }
 
     // The directory list asks a folder before it reads it: one that does not
@@ -237,7 +267,7 @@ private slots:
         QTemporaryDir stuck;
         QVERIFY(QDir(stuck.path()).mkdir(QStringLiteral("inside")));
         QTemporaryDir other;
-        MountTableFile table({stuck.path()});
+        MountTableFile table({stuck.path()}, testing::MayHangType);
         testing::StuckFolders folders;
         folders.stick(stuck.path());
         runtime::DirList dirs(nullptr);

@@ -5,6 +5,7 @@
 #include "runtime/messagebox.h"
 #include "runtime/platform.h"
 #include "runtime/timer.h"
+#include "support/desktoptools.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/ticks.h"
@@ -27,50 +28,16 @@
 #include <cstdio>
 
 namespace {
-// Stand-ins for the desktop's tools in a folder that is the whole PATH while
-// a test runs: each notes how it was called, then does what the case says.
-struct DesktopTools {
-    QTemporaryDir dir;
-    QString bin = dir.filePath(QStringLiteral("bin"));
-    QByteArray savedPath = qgetenv("PATH");
-
-    DesktopTools()
-    {
-        QDir().mkdir(bin);
-        qputenv("PATH", QFile::encodeName(bin));
-    }
-    ~DesktopTools() { qputenv("PATH", savedPath); }
-    DesktopTools(const DesktopTools &) = delete;
-    DesktopTools &operator=(const DesktopTools &) = delete;
-
-    // The query tool names `entry` for `type` alone; `behaviour` replaces that answer.
-    void query(const QString &type, const QString &behaviour = QString())
-    {
-        install(QStringLiteral("xdg-mime"),
-                behaviour.isEmpty() ? QStringLiteral("[ \"$3\" = '%1' ] && echo viewer.desktop\nexit 0\n").arg(type)
-                                    : behaviour);
-    }
-    void opener(const QString &behaviour) { install(QStringLiteral("xdg-open"), behaviour); }
-    [[nodiscard]] QStringList calls(const QString &tool) const
-    {
-        QFile log(dir.filePath(tool + QStringLiteral(".log")));
-        if (!log.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
-private:
-    void install(const QString &tool, const QString &behaviour)
-    {
-        QFile script(bin + QLatin1Char('/') + tool);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1.log'\n%2")
-                         .arg(dir.filePath(tool), behaviour)
-                         .toUtf8());
-        script.close();
-        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    }
-};
+// The desktop's answer to a help file, waited for; nothing when none came.
+std::optional<bool> answerTo(runtime::Platform &platform, const QString &path)
+{
+    std::optional<bool> answer;
+    const runtime::PendingQuestion asked = platform.showHelp(path, [&](bool handedOver) { answer = handedOver; });
+    const QDeadlineTimer deadline(testing::hangLimitMs(30000));
+    while (!answer && !deadline.hasExpired())
+        QTest::qWait(10);
+    return answer;
+}
 
 // Presses a standard button of the message box that is up, once it is.
 void pressWhenShown(QMessageBox::StandardButton which, std::function<void(QMessageBox *)> inspect = {})
@@ -314,7 +281,7 @@ private slots:
         QFETCH(QStringList, queries);
         QFETCH(bool, openerCalled);
         QFETCH(bool, handedOver);
-        DesktopTools tools;
+        testing::DesktopTools tools;
         const QString path = tools.dir.filePath(name);
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("int main(void) { return 0; }\n") > 0);
@@ -325,7 +292,7 @@ private slots:
             tools.opener(opener);
 
         runtime::QtPlatform platform;
-        QCOMPARE(platform.showHelp(path), handedOver);
+        QCOMPARE(answerTo(platform, path), std::optional<bool>(handedOver));
         QCOMPARE(tools.calls(QStringLiteral("xdg-mime")), queries);
         const QStringList opened = tools.calls(QStringLiteral("xdg-open"));
         QCOMPARE(opened.size(), openerCalled ? 1 : 0);
@@ -362,7 +329,7 @@ private slots:
         QFETCH(QByteArray, folder);
         QFETCH(QByteArray, name);
         QFETCH(QString, url);
-        DesktopTools tools;
+        testing::DesktopTools tools;
         tools.query(QStringLiteral("application/winhlp"));
         tools.opener(QStringLiteral("exit 0\n"));
         const testing::ByteNamedTempDir files;
@@ -377,7 +344,7 @@ private slots:
         QVERIFY(std::fputs("help text\n", file) >= 0);
         QVERIFY(std::fclose(file) == 0);
         runtime::QtPlatform platform;
-        QVERIFY(platform.showHelp(runtime::decodeFileName(path)));
+        QCOMPARE(answerTo(platform, runtime::decodeFileName(path)), std::optional<bool>(true));
         QCOMPARE(tools.calls(QStringLiteral("xdg-open")),
                  QStringList{QStringLiteral("file://") + files.dir.path() + QLatin1Char('/') + url});
     }
@@ -385,15 +352,73 @@ private slots:
     // A help file that is no ordinary file is never read, asked about or handed over.
     void helpThatIsNoOrdinaryFileIsNotHandedOver()
     {
-        DesktopTools tools;
+        testing::DesktopTools tools;
         tools.query(QStringLiteral("application/winhlp"));
         tools.opener(QStringLiteral("exit 0\n"));
         const QString pipe = tools.dir.filePath(QStringLiteral("guide.hlp"));
         QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0644) == 0);
         runtime::QtPlatform platform;
-        QVERIFY(!platform.showHelp(pipe));
-        QVERIFY(!platform.showHelp(tools.dir.path()));
+        QCOMPARE(answerTo(platform, pipe), std::optional<bool>(false));
+        QCOMPARE(answerTo(platform, tools.dir.path()), std::optional<bool>(false));
         QCOMPARE(tools.calls(QStringLiteral("xdg-mime")), QStringList{});
+        QCOMPARE(tools.calls(QStringLiteral("xdg-open")), QStringList{});
+    }
+
+    // Tools that take their time cost the window nothing: the question
+    // returns at once, the window's timers tick and the busy cursor shows
+    // until the answer, which is the same as a quick tool's.
+    void slowToolsLeaveTheWindowAnswering()
+    {
+        testing::DesktopTools tools;
+        tools.query(QStringLiteral("application/winhlp"), QStringLiteral("/bin/sleep 1\necho viewer.desktop\n"));
+        tools.opener(QStringLiteral("/bin/sleep 0.5\nexit 3\n"));
+        const QString path = tools.dir.filePath(QStringLiteral("guide.hlp"));
+        QVERIFY(testing::writeFile(path, "help text\n"));
+        QTimer ticking;
+        int ticks = 0;
+        connect(&ticking, &QTimer::timeout, this, [&] { ++ticks; });
+        ticking.start(10);
+
+        runtime::QtPlatform platform;
+        std::optional<bool> answer;
+        std::optional<Qt::CursorShape> cursorAtAnswer;
+        const runtime::PendingQuestion asked = platform.showHelp(path, [&](bool handedOver) {
+            answer = handedOver;
+            cursorAtAnswer = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+        });
+        QVERIFY(!answer);
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), testing::hangLimitMs(30000));
+        QCOMPARE(*answer, false);
+        QCOMPARE(tools.calls(QStringLiteral("xdg-open")).size(), 1);
+        // Both tools ran while the window went on.
+        QVERIFY(ticks >= 10);
+        QCOMPARE(cursorAtAnswer, std::optional<Qt::CursorShape>(Qt::ArrowCursor));
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // A question dropped before its answer ends the tool it is waiting for
+    // and opens nothing.
+    void aDroppedQuestionEndsItsQueryAndOpensNothing()
+    {
+        testing::DesktopTools tools;
+        const QString pidFile = tools.dir.filePath(QStringLiteral("query.pid"));
+        tools.query(QStringLiteral("application/winhlp"),
+                    QStringLiteral("echo $$ > '%1'\nexec /bin/sleep 60\n").arg(pidFile));
+        tools.opener(QStringLiteral("exit 0\n"));
+        const QString path = tools.dir.filePath(QStringLiteral("guide.hlp"));
+        QVERIFY(testing::writeFile(path, "help text\n"));
+        runtime::QtPlatform platform;
+        bool answered = false;
+        runtime::PendingQuestion asked = platform.showHelp(path, [&](bool) { answered = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(testing::readAll(pidFile).endsWith('\n'), testing::hangLimitMs(10000));
+        const QByteArray query = "/proc/" + testing::readAll(pidFile).trimmed();
+        asked.reset();
+        QVERIFY(!QApplication::overrideCursor());
+        // Ended, and reaped: no zombie stays behind.
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QString::fromLatin1(query)), testing::hangLimitMs(10000));
+        QVERIFY(!answered);
         QCOMPARE(tools.calls(QStringLiteral("xdg-open")), QStringList{});
     }
 };

@@ -3,10 +3,14 @@
 #include "support/fakes.h"
 
 #include "app/windows.h"
+#include "runtime/error.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QTimer>
 #include <QWidget>
+
+#include <utility>
 
 namespace testing {
 
@@ -73,14 +77,33 @@ std::int64_t FakePlatform::startProgram(const QString &path)
 {
     calls.append(QStringLiteral("startProgram"));
     startedPrograms.append(path);
+    if (!programsRun)
+        throw runtime::Error(QStringLiteral("无法启动"));
     return nextProgramId;
 }
 
-bool FakePlatform::showHelp(const QString &path)
+runtime::PendingQuestion FakePlatform::showHelp(const QString &path, std::function<void(bool)> answered)
 {
     calls.append(QStringLiteral("showHelp"));
     helpFiles.append(path);
-    return helpHandled;
+    auto question = std::make_unique<QObject>();
+    helpQuestions_.append({question.get(), std::move(answered)});
+    if (!holdHelpAnswers)
+        QTimer::singleShot(0, question.get(), [this] { answerHelp(); });
+    return question;
+}
+
+bool FakePlatform::answerHelp()
+{
+    bool answered = false;
+    const QList<HelpQuestion> pending = std::exchange(helpQuestions_, {});
+    for (const HelpQuestion &asked : pending) {
+        if (asked.question) {
+            asked.answered(helpHandled);
+            answered = true;
+        }
+    }
+    return answered;
 }
 
 std::optional<QString> FakePlatform::chooseFileToOpen(QWidget *, const QString &startIn)

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -49,8 +50,13 @@ public:
     runtime::ClipboardOffer clipboardOffer() override;
     QImage clipboardImage() override;
     QString clipboardText() override;
+    // Throws as a file that cannot be run does unless `programsRun`.
     std::int64_t startProgram(const QString &path) override;
-    bool showHelp(const QString &path) override;
+    // Answers `helpHandled` once the event loop runs, or, while
+    // `holdHelpAnswers`, when answerHelp() is called.
+    runtime::PendingQuestion showHelp(const QString &path, std::function<void(bool)> answered) override;
+    // Answers every help question still pending (and not dropped); false when there was none.
+    bool answerHelp();
     std::optional<QString> chooseFileToOpen(QWidget *parent, const QString &startIn) override;
 
     QStringList calls;
@@ -61,11 +67,20 @@ public:
     // The override cursor while the clipboard was last asked what it offers.
     std::optional<Qt::CursorShape> cursorWhileOffered;
     std::int64_t nextProgramId = 4242;
+    bool programsRun = true;
     QStringList startedPrograms;
     bool helpHandled = true;
+    bool holdHelpAnswers = false;
     QStringList helpFiles;
     std::deque<std::optional<QString>> filesToChoose;
     QStringList dialogFolders; // the folder each open-file dialog started in
+
+private:
+    struct HelpQuestion {
+        QPointer<QObject> question;
+        std::function<void(bool)> answered;
+    };
+    QList<HelpQuestion> helpQuestions_;
 };
 
 // A whole program state with scripted outside services and every window registered.

@@ -10,10 +10,12 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 namespace testing {
 
-MountTableFile::MountTableFile(const QStringList &roots) : path_(dir_.filePath(QStringLiteral("mountinfo")))
+MountTableFile::MountTableFile(const QStringList &roots, QByteArray type)
+    : path_(dir_.filePath(QStringLiteral("mountinfo"))), type_(std::move(type))
 {
     mount(roots);
     runtime::MountTable::program().setSource(path_);
@@ -49,7 +51,7 @@ void MountTableFile::mount(const QStringList &roots)
 {
     QByteArray text = line("/");
     for (const QString &root : roots)
-        text += line(runtime::encodeFileName(root));
+        text += line(runtime::encodeFileName(root), type_);
     write(text);
 }
 

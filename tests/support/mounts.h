@@ -20,8 +20,10 @@ namespace testing {
 // lives; the kernel's table again afterwards.
 class MountTableFile {
 public:
-    // `roots` are mounted as ext4, each a line of the kernel's format.
-    explicit MountTableFile(const QStringList &roots);
+    // `roots` are mounted as file systems of `type`, each a line of the
+    // kernel's format; one that may hang (a FUSE or network type) is asked
+    // before its folders are read.
+    explicit MountTableFile(const QStringList &roots, QByteArray type = "ext4");
     ~MountTableFile();
     MountTableFile(const MountTableFile &) = delete;
     MountTableFile &operator=(const MountTableFile &) = delete;
@@ -35,7 +37,11 @@ public:
 private:
     QTemporaryDir dir_;
     QString path_;
+    QByteArray type_;
 };
+
+// A FUSE file system, which the program asks before it reads its folders.
+inline const QByteArray MayHangType = "fuse.sshfs";
 
 // Folders whose file system does not answer: the question the directory list
 // asks before it reads a folder blocks, for a folder named here or one below
