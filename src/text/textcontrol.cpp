@@ -36,6 +36,7 @@ namespace {
 const QString AccessibleName = QStringLiteral("文本");
 const QString UnknownTypeMessage = QStringLiteral("不支持的文件类型");
 const QString OutOfMemoryMessage = QStringLiteral("文件太大,内存不足");
+const QString LeadsElsewhereMessage = QStringLiteral("文件已被换成指向别处的链接,没有保存");
 
 // What an edited save encodes at a time.
 constexpr qsizetype PartCharacters = qsizetype(1) << 20;
@@ -186,6 +187,17 @@ std::optional<LoadedLines> wholeFileAgain(const QString &path, const FileIdentit
     return std::nullopt;
 }
 
+// Where a save of the path goes; "" where no save could go (a chain of
+// links that does not end), which no later answer matches either.
+QString whereSaved(const QString &path)
+{
+    try {
+        return fileSavedTo(path);
+    } catch (const runtime::Error &) {
+        return {};
+    }
+}
+
 } // namespace
 
 TextControl::TextControl(QWidget *parent) : runtime::Control<QPlainTextEdit>(parent)
@@ -219,6 +231,8 @@ void TextControl::loadFile(const QString &path, int fileType)
         throw runtime::Error(OutOfMemoryMessage);
     }
     fileName_ = path;
+    savedTo_ = whereSaved(path);
+    acceptedTarget_.clear();
     edited_ = false;
     emit contentChanged();
 }
@@ -229,13 +243,15 @@ void TextControl::saveFile(const QString &path, int fileType)
         throw runtime::Error(UnknownTypeMessage);
     const BusyCursor busy;
     try {
-        if (!edited_ && path == fileName_ && saveOriginalBytes(path))
+        const QString target = targetAllowed(path);
+        if (!edited_ && path == fileName_ && saveOriginalBytes(target))
             return;
         finishLoading();
         qsizetype size = 0;
-        saveFileSafely(path, [&](const ByteSink &sink) { size = writeText(sink); });
+        saveFileSafely(
+            target, [&](const ByteSink &sink) { size = writeText(sink); }, Links::Refuse);
         if (path == fileName_) {
-            rememberSaved(path, size);
+            rememberSaved(target, size);
             edited_ = false;
             richText_ = false;
         }
@@ -244,29 +260,55 @@ void TextControl::saveFile(const QString &path, int fileType)
     }
 }
 
+// The file a save of the path writes, links followed, which a save of the
+// loaded file's path may write only where it led when the text was loaded
+// or saved, or where the user agreed to. Throws runtime::Error otherwise.
+QString TextControl::targetAllowed(const QString &path) const
+{
+    const QString target = fileSavedTo(path);
+    if (path == fileName_ && target != savedTo_ && target != acceptedTarget_)
+        throw runtime::Error(LeadsElsewhereMessage);
+    return target;
+}
+
 // Writes the loaded file's bytes back, as they are on disk, if the file is
 // still the one the text came from; false when it is not (or is unreadable).
-bool TextControl::saveOriginalBytes(const QString &path)
+bool TextControl::saveOriginalBytes(const QString &target)
 {
     if (!original_)
         return false;
-    const MappedFile file(path);
+    const MappedFile file(target);
     if (!file.identity() || !(*file.identity() == *original_))
         return false;
     const QByteArray bytes = file.bytes();
-    saveFileSafely(path, bytes);
-    rememberSaved(path, bytes.size());
+    saveFileSafely(target, bytes, Links::Refuse);
+    rememberSaved(target, bytes.size());
     return true;
 }
 
 // The file now holds what an unedited save would write again, unless someone
 // changed it the moment it was written.
-void TextControl::rememberSaved(const QString &path, qsizetype size)
+void TextControl::rememberSaved(const QString &target, qsizetype size)
 {
-    known_ = runtime::identityOf(path);
+    known_ = runtime::identityOf(target);
     original_ = known_;
     if (original_ && original_->size != size)
         original_.reset();
+    savedTo_ = target;
+    acceptedTarget_.clear();
+}
+
+std::optional<QString> TextControl::fileNowSavedTo() const
+{
+    const QString now = whereSaved(fileName_);
+    if (now == savedTo_ || now == acceptedTarget_)
+        return std::nullopt;
+    return now;
+}
+
+void TextControl::acceptSavingTo(const QString &file)
+{
+    acceptedTarget_ = file;
 }
 
 bool TextControl::changedOnDisk() const

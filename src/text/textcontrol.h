@@ -96,6 +96,14 @@ public:
     // Another program has changed or replaced the file of fileName() since
     // this control loaded or saved it; false when the file is gone.
     [[nodiscard]] bool changedOnDisk() const;
+    // The file a save to fileName() would write now, when it is not the one
+    // it led to when the text was loaded or last saved: a symbolic link was
+    // put in the file's place, or on the way to it, since then. Nothing when
+    // the path leads where it did, or to a file acceptSavingTo() allowed.
+    [[nodiscard]] std::optional<QString> fileNowSavedTo() const;
+    // The user has agreed that the next save to fileName() writes the file
+    // fileNowSavedTo() named; a save that would write any other is refused.
+    void acceptSavingTo(const QString &file);
     // A save to fileName() now would put plain text in the place of the
     // rich-text file the text was read from, rather than leave its bytes.
     [[nodiscard]] bool savingReplacesRichText() const;
@@ -142,6 +150,7 @@ private:
     void adoptCommonBreak(LineBreak common);
     void endLoading();
     [[nodiscard]] bool saveOriginalBytes(const QString &path);
+    [[nodiscard]] QString targetAllowed(const QString &path) const;
     void rememberSaved(const QString &path, qsizetype size);
     [[nodiscard]] LineBreak breakBefore(const QTextBlock &block) const;
     [[nodiscard]] QString joinedText(bool asInFile) const;
@@ -171,6 +180,9 @@ private:
     std::optional<runtime::FileIdentity> original_;
     // The file as loaded or last saved, whatever its bytes.
     std::optional<runtime::FileIdentity> known_;
+    // Where fileName() led then (fileSavedTo), and where the user agreed it may lead now.
+    QString savedTo_;
+    QString acceptedTarget_;
 };
 
 } // namespace text

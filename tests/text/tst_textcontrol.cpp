@@ -3,10 +3,12 @@
 #include "runtime/error.h"
 #include "runtime/fonts.h"
 #include "text/pendingtext.h"
+#include "text/safesave.h"
 #include "text/textcontrol.h"
 
 #include "support/encodings.h"
 #include "support/files.h"
+#include "support/keptcopyfolders.h"
 #include "support/savefaults.h"
 
 #include <QApplication>
@@ -651,20 +653,66 @@ private slots:
         QCOMPARE(namesIn(pathOf(QStringLiteral("sub"))), QStringList{QStringLiteral("real.txt")});
     }
 
-    // Writing a hard-linked file in place could leave it half written; it is
-    // replaced under the name it was saved by, and its other names keep the
-    // old content.
-    void hardLinkIsReplacedUnderItsOwnNameOnly()
+    // A file with two names stays one file: both show the saved text, and
+    // the copy of its old bytes kept while they were written over is gone.
+    void hardLinkStaysOneFile_data()
     {
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("edited") << true;
+        QTest::newRow("unedited") << false;
+    }
+    void hardLinkStaysOneFile()
+    {
+        QFETCH(bool, edited);
+        const testing::KeptCopyFolders kept;
         const QString path = loaded(QStringLiteral("one.txt"), "old\n");
         const QString other = pathOf(QStringLiteral("other.txt"));
         QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
-        insertAt(*control_, 0, QStringLiteral("new "));
+        if (edited)
+            insertAt(*control_, 0, QStringLiteral("new "));
         control_->saveFile(path, PlainTextFile);
-        QCOMPARE(readAll(path), QByteArray("new old\n"));
-        QCOMPARE(readAll(other), QByteArray("old\n"));
-        QCOMPARE(statusOf(path).st_nlink, nlink_t(1));
-        QCOMPARE(statusOf(other).st_nlink, nlink_t(1));
+        const QByteArray expected = edited ? "new old\n" : "old\n";
+        QCOMPARE(readAll(path), expected);
+        QCOMPARE(readAll(other), expected);
+        QCOMPARE(statusOf(path).st_ino, statusOf(other).st_ino);
+        QCOMPARE(statusOf(path).st_nlink, nlink_t(2));
+        QCOMPARE(kept.files(), QStringList());
+        QVERIFY(!control_->changedOnDisk());
+    }
+
+    // A save into a file with two names that fails part way puts its old
+    // bytes back; with nowhere to keep them first, it does not begin.
+    void failedSaveIntoALinkedFileLeavesItsOldBytes_data()
+    {
+        QTest::addColumn<bool>("placeForTheOldBytes");
+        QTest::newRow("stopped part way") << true;
+        QTest::newRow("nowhere to keep the old bytes") << false;
+    }
+    void failedSaveIntoALinkedFileLeavesItsOldBytes()
+    {
+        QFETCH(bool, placeForTheOldBytes);
+        testing::KeptCopyFolders kept;
+        if (!placeForTheOldBytes) {
+            QVERIFY(testing::KeptCopyFolders::block(kept.stateHome));
+            QVERIFY(testing::KeptCopyFolders::block(kept.cacheHome));
+            QVERIFY(testing::KeptCopyFolders::block(kept.runtimeHome));
+        }
+        const QByteArray old = QByteArray("旧的一行\n").repeated(300000);
+        const QString path = fixture(QStringLiteral("one.txt"), old);
+        const QString other = pathOf(QStringLiteral("other.txt"));
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+        bool begun = false;
+        const auto halfThenFail = [&](const text::ByteSink &sink) {
+            begun = true;
+            sink(QByteArray(int(old.size() / 2), 'n'));
+            sink(QByteArray(int(old.size()), 'n'));
+            throw runtime::Error(QStringLiteral("stopped"));
+        };
+        QVERIFY_THROWS_EXCEPTION(runtime::Error, text::saveFileSafely(path, halfThenFail));
+        QCOMPARE(begun, placeForTheOldBytes);
+        QVERIFY(readAll(path) == old);
+        QCOMPARE(statusOf(path).st_ino, statusOf(other).st_ino);
+        QCOMPARE(kept.files(), QStringList());
     }
 
     void fileOfAnotherOwnerKeepsItsOwner()
