@@ -16,6 +16,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QThread>
+#include <QThreadPool>
 
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -25,8 +27,8 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
 #include <new>
-#include <thread>
 #include <utility>
 
 namespace text {
@@ -40,6 +42,19 @@ const QString LeadsElsewhereMessage = QStringLiteral("文件已被换成指向�
 
 // What an edited save encodes at a time.
 constexpr qsizetype PartCharacters = qsizetype(1) << 20;
+
+// The workers that encode an edited save, a few parts at a time: as many as
+// the machine has cores, up to 8, however large the text. They are never
+// waited for at exit (a save waits for its own parts before it returns).
+QThreadPool &encodingWorkers()
+{
+    static QThreadPool *const workers = [] {
+        auto *pool = new QThreadPool;
+        pool->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 8));
+        return pool;
+    }();
+    return *workers;
+}
 
 // A file larger than this shows once its beginning is decoded: the rest is
 // read and decoded while it comes in. The beginning is what the encoding
@@ -511,12 +526,13 @@ qsizetype TextControl::writeText(const ByteSink &sink) const
     });
 }
 
-// Encodes each part the function gives on a worker thread, a few ahead of
-// the one written, and writes their bytes in order; any failure to encode
+// Encodes each part the function gives on the encoding workers, a few ahead
+// of the one written, and writes their bytes in order; any failure to encode
 // stops the save there.
 qsizetype TextControl::writeEncoded(const ByteSink &sink, const std::function<std::optional<QString>()> &nextPart) const
 {
-    const std::size_t ahead = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    QThreadPool &workers = encodingWorkers();
+    const std::size_t ahead = std::size_t(workers.maxThreadCount());
     TextEncoding encoding = encoding_;
     std::deque<std::future<QByteArray>> encoded;
     qsizetype written = 0;
@@ -526,9 +542,13 @@ qsizetype TextControl::writeEncoded(const ByteSink &sink, const std::function<st
         sink(bytes);
         written += bytes.size();
     };
+    // A failure leaves the parts still being encoded to finish on their own:
+    // each holds its own copy of its text.
     while (std::optional<QString> part = nextPart()) {
-        encoded.push_back(
-            std::async(std::launch::async, [text = std::move(*part), encoding] { return encodeText(text, encoding); }));
+        auto task = std::make_shared<std::packaged_task<QByteArray()>>(
+            [text = std::move(*part), encoding] { return encodeText(text, encoding); });
+        encoded.push_back(task->get_future());
+        workers.start([task] { (*task)(); });
         // The byte order mark comes once, before the first part.
         encoding.byteOrderMark = false;
         if (encoded.size() >= ahead)

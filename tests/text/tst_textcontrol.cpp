@@ -16,6 +16,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -30,8 +31,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 using text::PlainTextFile;
 using text::RichTextFile;
@@ -99,6 +102,13 @@ int saveInChild(TextControl &control, const QString &path)
     } catch (const runtime::Error &error) {
         return error.message().contains(QStringLiteral("其他用户")) ? SaveRefusedForOwner : SaveFailed;
     }
+}
+
+// The ids of the threads alive in this process now.
+QSet<QString> threadsOfThisProcess()
+{
+    const QStringList ids = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return QSet<QString>(ids.begin(), ids.end());
 }
 
 void insertAt(TextControl &control, int position, const QString &text)
@@ -551,6 +561,29 @@ private slots:
         const mode_t mask = ::umask(0);
         ::umask(mask);
         QCOMPARE(int(permissionsOf(path)), int(0666 & ~mask));
+    }
+
+    // An edited save of a large text is encoded on a few workers, the same
+    // ones part after part, not on a new thread for every part.
+    void editedSaveEncodesOnAFewWorkers()
+    {
+        const QString path = loaded(QStringLiteral("big.txt"), "old\n");
+        const QString line = QString(99, u'字') + QLatin1Char('\n');
+        control_->setText(line.repeated(24 * 1024 * 1024 / line.size()));
+        const QSet<QString> before = threadsOfThisProcess();
+        QSet<QString> seen;
+        std::atomic<bool> saving = true;
+        std::thread watcher([&] {
+            while (saving)
+                seen.unite(threadsOfThisProcess());
+        });
+        control_->saveFile(path, PlainTextFile);
+        saving = false;
+        watcher.join();
+        seen.subtract(before);
+        // The watcher is one of them; the encoders are at most one a core, and 8.
+        QVERIFY2(seen.size() <= 1 + 8, qPrintable(QStringLiteral("%1 new threads").arg(seen.size())));
+        QCOMPARE(QFileInfo(path).size(), qint64(line.repeated(24 * 1024 * 1024 / line.size()).toUtf8().size()));
     }
 
     void permissionsAreKept_data()
