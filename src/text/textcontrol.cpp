@@ -19,6 +19,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,13 +47,24 @@ constexpr qsizetype PartCharacters = qsizetype(1) << 20;
 // The workers that encode an edited save, a few parts at a time: as many as
 // the machine has cores, up to 8, however large the text. They are never
 // waited for at exit (a save waits for its own parts before it returns).
+// Used from the user-interface thread only.
+QThreadPool *&workersOfThisProcess()
+{
+    static QThreadPool *workers = nullptr;
+    return workers;
+}
+
 QThreadPool &encodingWorkers()
 {
-    static QThreadPool *const workers = [] {
-        auto *pool = new QThreadPool;
-        pool->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 8));
-        return pool;
-    }();
+    // A child forked from this process has none of its threads: its saves
+    // make workers of their own.
+    [[maybe_unused]] static const int watched =
+        ::pthread_atfork(nullptr, nullptr, [] { workersOfThisProcess() = nullptr; });
+    QThreadPool *&workers = workersOfThisProcess();
+    if (!workers) {
+        workers = new QThreadPool;
+        workers->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 8));
+    }
     return *workers;
 }
 
@@ -123,21 +135,11 @@ struct LoadedLines {
     std::unique_ptr<RestOfText> rest;
 };
 
+// Wrapping at word boundaries searches a very long line without blanks (a
+// binary file, a minified script) for break opportunities over and over,
+// freezing the window for many seconds; a text with a line longer than this
+// wraps anywhere.
 constexpr qsizetype LongLine = 4000;
-
-qsizetype longestLine(const QString &joined)
-{
-    qsizetype longest = 0;
-    qsizetype start = 0;
-    while (start <= joined.size()) {
-        qsizetype end = joined.indexOf(QChar(0x2029), start);
-        if (end < 0)
-            end = joined.size();
-        longest = std::max(longest, end - start);
-        start = end + 1;
-    }
-    return longest;
-}
 
 void appendLines(LoadedLines &loaded, QString text)
 {
@@ -223,6 +225,8 @@ TextControl::TextControl(QWidget *parent) : runtime::Control<QPlainTextEdit>(par
     connect(&appendTimer_, &QTimer::timeout, this, &TextControl::appendSome);
     connect(this, &QPlainTextEdit::textChanged, this, &TextControl::textChangedByUser);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TextControl::typeWithoutCutMark);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TextControl::stopFollowingTheEnd);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TextControl::stopFollowingTheEnd);
 }
 
 TextControl::~TextControl() = default;
@@ -358,8 +362,7 @@ void TextControl::readAhead(qsizetype characters)
             return;
         }
         Lines lines = splitLines(std::move(*piece));
-        if (longestLine(lines.joined) > LongLine && wordWrapMode() != QTextOption::WrapAnywhere)
-            setWordWrapMode(QTextOption::WrapAnywhere);
+        wrapAnywhereFor(lines.joined);
         readBreaks_.insert(readBreaks_.end(), lines.breaks.begin(), lines.breaks.end());
         pending_.append(std::move(lines));
     }
@@ -461,11 +464,23 @@ void TextControl::setText(const QString &text)
     emit contentChanged();
 }
 
+// A text that gets a line too long to wrap at word boundaries wraps
+// anywhere from then on.
+void TextControl::wrapAnywhereFor(const QString &joinedLines)
+{
+    if (wordWrapMode() != QTextOption::WrapAnywhere && longestLine(joinedLines) > LongLine)
+        setWordWrapMode(QTextOption::WrapAnywhere);
+}
+
 void TextControl::keyPressEvent(QKeyEvent *event)
 {
-    // The end of the document is the end of the file, not of what has come in so far.
-    if (event->matches(QKeySequence::MoveToEndOfDocument) || event->matches(QKeySequence::SelectEndOfDocument))
-        showWhatCanBeShown();
+    // The end of the document is the end of the file, not of what has come
+    // in so far: the cursor stays at the end while the rest comes in.
+    if (event->matches(QKeySequence::MoveToEndOfDocument) || event->matches(QKeySequence::SelectEndOfDocument)) {
+        QPlainTextEdit::keyPressEvent(event);
+        followingEnd_ = loading();
+        return;
+    }
     const bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (!newLine || !(event->modifiers() & Qt::ShiftModifier)) {
         QPlainTextEdit::keyPressEvent(event);

@@ -22,7 +22,9 @@
 #include <optional>
 
 class QKeyEvent;
+class QMimeData;
 class QTextBlock;
+class QTextCursor;
 class QTextDocument;
 
 namespace text {
@@ -123,6 +125,16 @@ public:
     }
     // False while no paragraph goes on the line before it (see continuesLine).
     [[nodiscard]] bool mayContinueLines() const { return hasMarkedBreaks_; }
+    // The selected text as the file holds it: "\n" where a line ends, nothing
+    // where a long line is cut into parts. What copy, cut and drag carry.
+    [[nodiscard]] QString selectionAsInFile() const;
+    // Puts the text in place of the selection as the user's edit (a paste, a
+    // drop), its lines cut into parts as a loaded file's are; its line breaks
+    // become the file's commonest one.
+    void insertLines(const QString &text);
+    // Ctrl+End was pressed while the file still comes in: the cursor stays
+    // at the end of the text as it grows, until the user moves it or the view.
+    [[nodiscard]] bool followsTheEnd() const { return followingEnd_; }
 
 signals:
     // Once per successful load and once per edit.
@@ -130,12 +142,19 @@ signals:
 
 protected:
     // Shift+Enter starts a new line as Enter does, not a line separator that
-    // a plain-text file would keep as a character.
+    // a plain-text file would keep as a character. Ctrl+End (and
+    // Ctrl+Shift+End) while the file still comes in goes to the end as it
+    // arrives, rather than waiting for all of it.
     void keyPressEvent(QKeyEvent *event) override;
+    [[nodiscard]] QMimeData *createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 private:
     void textChangedByUser();
     void typeWithoutCutMark();
+    void stopFollowingTheEnd();
+    void putIntoCutParagraph(QTextCursor &cursor, const QString &joinedLines);
+    void wrapAnywhereFor(const QString &joinedLines);
     void startShowing(PendingText pending, LineBreak common, bool longLines, std::unique_ptr<RestOfText> rest = {});
     void readAhead(qsizetype characters);
     void settleContradiction();
@@ -158,6 +177,10 @@ private:
     [[nodiscard]] qsizetype writeEncoded(const ByteSink &sink,
                                          const std::function<std::optional<QString>()> &nextPart) const;
 
+    // The break before a paragraph, where it is not the commonest one: a
+    // property of the paragraph separator's character format.
+    static constexpr int LineBreakProperty = QTextFormat::UserProperty + 0x4C42;
+
     QString fileName_;
     TextEncoding encoding_;
     LineBreak commonBreak_ = LineBreak::Lf;
@@ -171,6 +194,7 @@ private:
     // Set while the control changes its own content: no edit of the user's.
     bool ownChange_ = false;
     bool edited_ = false;
+    bool followingEnd_ = false;
     // The rest of the file could not be shown (no memory): the text shown is no whole file to save.
     bool incomplete_ = false;
     QString incompleteMessage_;

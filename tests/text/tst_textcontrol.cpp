@@ -12,6 +12,7 @@
 #include "support/savefaults.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -116,6 +117,23 @@ void insertAt(TextControl &control, int position, const QString &text)
     QTextCursor cursor(control.document());
     cursor.setPosition(position);
     cursor.insertText(text);
+}
+
+// The document position of the character at `index` of the text as the
+// file has it: each cut between two parts of a line is a position more.
+int positionAfter(const TextControl &control, int index)
+{
+    int position = 0;
+    for (QTextBlock block = control.document()->begin(); block.isValid(); block = block.next()) {
+        const int length = block.length() - 1;
+        if (block != control.document()->begin() && !control.continuesLine(block))
+            --index;
+        if (index <= length)
+            return block.position() + std::max(0, index);
+        index -= length;
+        position = block.position() + length;
+    }
+    return position;
 }
 
 void placeCursor(TextControl &control, int position)
@@ -540,6 +558,88 @@ private slots:
         QTest::keyClicks(control_.get(), QStringLiteral("x"));
         control_->saveFile(path, PlainTextFile);
         QCOMPARE(readAll(path), QByteArray(16384, 'a') + "y\nx" + QByteArray(40000 - 2 * 16384, 'a'));
+    }
+
+    // ---- the clipboard ------------------------------------------------------
+
+    // Copy and cut carry the text as the file has it, a long line whole,
+    // and pasting it back saves the file as it was.
+    void clipboardCarriesALongLineWhole_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("no blank to cut after") << QByteArray("head\n" + QByteArray(40000, 'a') + "\ntail");
+        QByteArray words;
+        while (words.size() < 40000)
+            words += "word ";
+        QTest::newRow("cut after blanks") << QByteArray("head\r\n" + words + "\r\ntail\r\n");
+    }
+    void clipboardCarriesALongLineWhole()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString path = loaded(QStringLiteral("long.txt"), bytes);
+        QVERIFY(control_->blockCount() > 3);
+        QString asText = QString::fromLatin1(bytes);
+        asText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        control_->selectAll();
+        control_->copy();
+        QCOMPARE(QApplication::clipboard()->text(), asText);
+        control_->cut();
+        QCOMPARE(QApplication::clipboard()->text(), asText);
+        QCOMPARE(control_->toPlainText(), QString());
+        control_->paste();
+        control_->saveFile(path, PlainTextFile);
+        QCOMPARE(readAll(path), bytes);
+    }
+
+    // A selection across the cut between two parts of a line is one piece of that line.
+    void selectionAcrossACutHasNoBreak()
+    {
+        loaded(QStringLiteral("long.txt"), QByteArray(16380, 'a') + "bcdefghij" + QByteArray(20000, 'k'));
+        const int cut = control_->document()->begin().next().position() - 1;
+        QCOMPARE(cut, 16384);
+        QTextCursor selection(control_->document());
+        selection.setPosition(16379);
+        selection.setPosition(16390, QTextCursor::KeepAnchor);
+        control_->setTextCursor(selection);
+        QCOMPARE(control_->selectionAsInFile(), QStringLiteral("abcdefghij"));
+    }
+
+    // A pasted line is cut into parts as a loaded one is, also where it
+    // lengthens a line already there, and it is one line in the file.
+    void pastedLongLineIsCutIntoParts_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("pasted");
+        const QString line(200000, u'字');
+        QTest::newRow("one long line without blanks") << QStringLiteral("上\n下") << 1 << line;
+        QTest::newRow("into the middle of a long line")
+            << QString(10000, u'x') + QStringLiteral("\n") << 5000 << QString(10000, u'y');
+        QTest::newRow("lines, the last one long")
+            << QStringLiteral("ab") << 1 << QStringLiteral("one\r\ntwo\n") + QString(50000, u'z');
+    }
+    void pastedLongLineIsCutIntoParts()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, at);
+        QFETCH(QString, pasted);
+        const QString path = loaded(QStringLiteral("short.txt"), before.toUtf8());
+        placeCursor(*control_, at);
+        QApplication::clipboard()->setText(pasted);
+        control_->paste();
+        for (QTextBlock block = control_->document()->begin(); block.isValid(); block = block.next())
+            QVERIFY2(block.length() - 1 <= text::LongestShownLine, qPrintable(QString::number(block.length())));
+        QCOMPARE(control_->wordWrapMode(), QTextOption::WrapAnywhere);
+        QString expected = before;
+        QString asPasted = pasted;
+        asPasted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        expected.insert(at, asPasted);
+        QCOMPARE(control_->text(), expected);
+        QCOMPARE(control_->textCursor().position(), positionAfter(*control_, at + int(asPasted.size())));
+        control_->saveFile(path, PlainTextFile);
+        QCOMPARE(readAll(path), expected.toUtf8());
+        control_->undo();
+        QCOMPARE(control_->text(), before);
     }
 
     // ---- saving safely ---------------------------------------------------
