@@ -29,7 +29,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
-# dpkg-shlibdeps (dpkg-dev) names the libraries the executable links; what it
+# dpkg-shlibdeps (dpkg-dev) names the libraries the executable links (libacl1,
+# with which a save keeps a file's access control list, among them); what it
 # loads at run time is listed by hand: the TIFF/WebP/... image plugins, Qt
 # SVG (whose package also ships the SVG image plugin, libqsvg.so), Qt's
 # Chinese standard buttons and dialogs, and a font with Chinese glyphs, without

@@ -73,6 +73,7 @@ has_clause 'qt6-image-formats-plugins' || fail "Depends lacks the image format p
 has_clause 'libheif1' || fail "Depends lacks the HEIF and AVIF decoder (libheif1): $depends"
 has_clause 'libjxl0\.[0-9]+' || fail "Depends lacks the JPEG XL decoder (libjxl): $depends"
 has_clause 'libraw[0-9]+' || fail "Depends lacks the camera RAW reader (libraw): $depends"
+has_clause 'libacl1' || fail "Depends lacks the access control list library a save keeps lists with (libacl1): $depends"
 has_clause 'libqt6svg6' || fail "Depends lacks Qt SVG, which also ships the SVG image plugin (libqt6svg6): $depends"
 has_clause 'qt6-translations-l10n' || fail "Depends lacks Qt's translations (qt6-translations-l10n): $depends"
 has_clause 'fonts-noto-cjk|fonts-wqy-zenhei|fonts-wqy-microhei|fonts-arphic-[a-z]+' ||
