@@ -46,7 +46,9 @@ constexpr int PlainTextFile = 1;
 // the paragraph separator, so that it moves, goes and comes back (undo) with
 // that separator. A break typed on an empty line copies the one before that
 // line, as the editor copies its format, unless that is a cut, which no
-// typed break copies; other new breaks are the commonest one.
+// typed break copies; other new breaks are the commonest one. The clipboard
+// and drag and drop see the text as the file has it, without the cuts; text
+// pasted or dropped is cut into parts as a loaded file is.
 //
 // A large file shows at once: its first lines go into the editor while the
 // load waits, the rest follows in pieces between the window's other events.
@@ -57,7 +59,8 @@ constexpr int PlainTextFile = 1;
 // its encoding, the bytes it cannot decode kept as escapes, so that every
 // save still writes them back as they were.
 // What follows is no edit (no Change, no step to undo) and moves neither the
-// cursor nor the view. Saving, text() and a new load settle the rest first.
+// cursor nor the view, unless Ctrl+End asked to follow the end. Saving,
+// text() and a new load settle the rest first.
 // Edits typed while the rest comes in cannot be undone: the history of
 // edits starts when the whole file is shown.
 //
@@ -67,7 +70,9 @@ constexpr int PlainTextFile = 1;
 // text is encoded as it is shown. The bytes are not kept meanwhile: they
 // would add the file's size to the memory a large text takes. So a rich-text
 // file, loaded as its text, stays as it is unless the text is edited; then a
-// save writes the text, as plain text, in its place.
+// save writes the text, as plain text, in its place. A save of the loaded
+// file writes only where its path led when it was loaded or last saved, or
+// where acceptSavingTo() allowed: never through a link put there since.
 class TextControl : public runtime::Control<QPlainTextEdit> {
     Q_OBJECT
 public:
