@@ -4,13 +4,12 @@
 
 #include "runtime/error.h"
 #include "runtime/filenames.h"
+#include "runtime/files.h"
 #include "runtime/messagebox.h"
 #include "text/safesave.h"
 #include "text/textviewer.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QStringDecoder>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -24,70 +23,20 @@ namespace app {
 
 namespace {
 
-const QString CannotMakeFolderMessage = QStringLiteral("无法建立保存未保存文字的文件夹");
 const QString CannotNameCopyMessage = QStringLiteral("无法建立保存未保存文字的文件");
 
-const QByteArray CopyPrefix = "unsaved-";
 const QByteArray TextSuffix = ".txt";
-const QByteArray InfoSuffix = ".info";
 const QByteArray InfoHeading = "# 程序结束时未保存的文字,在同名的 .txt 文件里\n";
-constexpr mode_t PrivateFolderMode = 0700;
 constexpr mode_t PrivateFileMode = 0600;
 // A description is a few lines; anything larger is none of ours.
 constexpr off_t LargestInfo = 64 * 1024;
-constexpr int MostCopiesPerSecond = 1000;
-
-QByteArray nativeRecoveryFolder()
-{
-    return runtime::encodeFileName(recoveryFolder());
-}
-
-// Each missing folder on the way is made private (0700), as the XDG base
-// directories are to be made.
-void makeFolders(const QByteArray &folder)
-{
-    for (qsizetype slash = folder.indexOf('/', 1);; slash = folder.indexOf('/', slash + 1)) {
-        const QByteArray step = slash < 0 ? folder : folder.left(slash);
-        if (::mkdir(step.constData(), PrivateFolderMode) != 0 && errno != EEXIST)
-            throw runtime::Error(CannotMakeFolderMessage);
-        if (slash < 0)
-            break;
-    }
-    struct stat status {};
-    if (::stat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
-        throw runtime::Error(CannotMakeFolderMessage);
-}
-
-// An empty private file under a name no earlier copy has: the safe save
-// then replaces it, keeping its permissions.
-QByteArray reserveTextFile(const QByteArray &folder)
-{
-    const QByteArray stem = folder + '/' + CopyPrefix +
-                            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toLatin1() + '-' +
-                            QByteArray::number(qint64(::getpid()));
-    for (int attempt = 1; attempt <= MostCopiesPerSecond; ++attempt) {
-        const QByteArray path = (attempt == 1 ? stem : stem + '-' + QByteArray::number(attempt)) + TextSuffix;
-        const int fd = ::open(path.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, PrivateFileMode);
-        if (fd >= 0) {
-            ::close(fd);
-            return path;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    throw runtime::Error(CannotNameCopyMessage);
-}
-
-QByteArray infoPathOf(const QByteArray &textPath)
-{
-    return textPath.left(textPath.size() - TextSuffix.size()) + InfoSuffix;
-}
 
 // Writes the bytes over the file through the safe save, which keeps the
 // permissions of the file it replaces: that file is made private first.
+// Only an ordinary file is written, and nothing is waited on.
 void savePrivately(const QByteArray &path, const QByteArray &bytes)
 {
-    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, PrivateFileMode);
+    const int fd = runtime::openOrdinaryFile(path, O_CREAT | O_WRONLY, PrivateFileMode);
     if (fd < 0)
         throw runtime::Error(CannotNameCopyMessage);
     const bool madePrivate = ::fchmod(fd, PrivateFileMode) == 0;
@@ -95,28 +44,6 @@ void savePrivately(const QByteArray &path, const QByteArray &bytes)
     if (!madePrivate)
         throw runtime::Error(CannotNameCopyMessage);
     text::saveFileSafely(runtime::decodeFileName(path), bytes);
-}
-
-bool isUtf8(const QByteArray &bytes)
-{
-    QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    [[maybe_unused]] const QString decoded = strict.decode(bytes);
-    return !strict.hasError();
-}
-
-// A path's bytes on one line, readable where they are UTF-8.
-QByteArray escapedPath(const QByteArray &path)
-{
-    const bool readable = isUtf8(path);
-    QByteArray escaped;
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || byte == '%' || (byte >= 0x80 && !readable))
-            escaped += '%' + QByteArray::number(byte, 16).rightJustified(2, '0').toUpper();
-        else
-            escaped += c;
-    }
-    return escaped;
 }
 
 // The text's own bytes where it holds bytes of no encoding; anything else
@@ -133,7 +60,7 @@ QByteArray utf8Bytes(const QString &text)
 QByteArray describe(const QString &originalPath, const text::TextEncoding &encoding, const QString &endedBy)
 {
     QByteArray info = InfoHeading;
-    info += "file=" + escapedPath(runtime::encodeFileName(originalPath)) + '\n';
+    info += "file=" + state::escapedPath(runtime::encodeFileName(originalPath)) + '\n';
     info += "encoding=" + encoding.codec + '\n';
     info += QByteArray("byte-order-mark=") + (encoding.byteOrderMark ? "yes" : "no") + '\n';
     info += "ended-by=" + endedBy.toUtf8() + '\n';
@@ -141,26 +68,12 @@ QByteArray describe(const QString &originalPath, const text::TextEncoding &encod
     return info;
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    [[nodiscard]] int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
+using runtime::Descriptor;
 
 // The whole of a small regular file, or nothing; never waits on a pipe.
 std::optional<QByteArray> readSmallFile(const QByteArray &path)
 {
-    const Descriptor file(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    const Descriptor file(runtime::openOrdinaryFile(path, O_RDONLY));
     struct stat status {};
     if (file.fd() < 0 || ::fstat(file.fd(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > LargestInfo)
         return std::nullopt;
@@ -192,17 +105,18 @@ struct FoundCopy {
     qint64 writtenNs; // when its text was written, for the order of the offers
 };
 
-std::optional<FoundCopy> copyAt(const QByteArray &textPath)
+std::optional<FoundCopy> copyAt(const QByteArray &textPath, CopyKind kind)
 {
     struct stat status {};
     if (::lstat(textPath.constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
-    const std::optional<QByteArray> info = readSmallFile(infoPathOf(textPath));
-    if (!info && status.st_size == 0)
+    const std::optional<QByteArray> info = readSmallFile(state::infoPathOf(textPath));
+    if (!info && (status.st_size == 0 || kind == CopyKind::BeforeSave))
         return std::nullopt;
     FoundCopy found{RecoveryCopy{}, qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
     RecoveryCopy &copy = found.copy;
     copy.textPath = runtime::decodeFileName(textPath);
+    copy.kind = kind;
     if (info) {
         copy.originalPath = runtime::decodeFileName(QByteArray::fromPercentEncoding(valueIn(*info, "file")));
         copy.encoding = valueIn(*info, "encoding");
@@ -212,19 +126,35 @@ std::optional<FoundCopy> copyAt(const QByteArray &textPath)
     return found;
 }
 
-QStringList copyNames(const QByteArray &folder)
+std::optional<CopyKind> kindOf(const QByteArray &name)
 {
-    QStringList names;
-    DIR *listing = ::opendir(folder.constData());
+    if (!name.endsWith(TextSuffix))
+        return std::nullopt;
+    if (name.startsWith(state::UnsavedTextKind))
+        return CopyKind::Unsaved;
+    if (name.startsWith(state::BeforeSaveKind))
+        return CopyKind::BeforeSave;
+    return std::nullopt;
+}
+
+void findCopiesIn(const QString &folder, std::vector<FoundCopy> &found)
+{
+    const QByteArray native = runtime::encodeFileName(folder);
+    DIR *listing = ::opendir(native.constData());
     if (!listing)
-        return names;
+        return;
     while (const dirent *entry = ::readdir(listing)) {
         const QByteArray name(entry->d_name);
-        if (name.startsWith(CopyPrefix) && name.endsWith(TextSuffix))
-            names.append(QString::fromLatin1(name));
+        const std::optional<CopyKind> kind = kindOf(name);
+        if (!kind)
+            continue;
+        std::optional<FoundCopy> copy = copyAt(native + '/' + name, *kind);
+        if (!copy || copy->copy.settled)
+            continue;
+        copy->copy.inRecoveryFolder = folder == recoveryFolder();
+        found.push_back(std::move(*copy));
     }
     ::closedir(listing);
-    return names;
 }
 
 bool openInViewer(state::Context &context, const QString &path)
@@ -237,52 +167,48 @@ bool openInViewer(state::Context &context, const QString &path)
     return true;
 }
 
+// Names as the lists show them: a GBK name reads as its Chinese, not as stand-ins.
 QString questionAbout(const RecoveryCopy &copy)
 {
-    const QString original = copy.originalPath.isEmpty() ? QString() : RecoveredOriginalFormat.arg(copy.originalPath);
-    return RecoveredQuestionFormat.arg(copy.textPath, original);
+    const QString kept = runtime::displayPath(copy.textPath);
+    const QString original = runtime::displayPath(copy.originalPath);
+    const QString elsewhere =
+        copy.inRecoveryFolder ? QString() : KeptElsewhereFormat.arg(runtime::displayPath(recoveryFolder()));
+    if (copy.kind == CopyKind::BeforeSave)
+        return InterruptedSaveQuestionFormat.arg(original, kept, elsewhere);
+    const QString originalLine = copy.originalPath.isEmpty() ? QString() : RecoveredOriginalFormat.arg(original);
+    return RecoveredQuestionFormat.arg(kept, originalLine + elsewhere);
+}
+
+void settleOrSay(state::Context &context, const RecoveryCopy &copy, Settlement settlement)
+{
+    if (settleRecoveryCopy(copy, settlement))
+        return;
+    const QByteArray infoPath = state::infoPathOf(runtime::encodeFileName(copy.textPath));
+    context.boxes.show(AnswerNotRecordedFormat.arg(runtime::displayPath(runtime::decodeFileName(infoPath))),
+                       runtime::mb::OkOnly);
 }
 
 } // namespace
 
-QString recoveryFolder()
-{
-    const QByteArray state = qgetenv("XDG_STATE_HOME");
-    QString base;
-    if (state.startsWith('/')) {
-        base = runtime::decodeFileName(state);
-    } else {
-        const QByteArray home = qgetenv("HOME");
-        base =
-            (home.startsWith('/') ? runtime::decodeFileName(home) : QDir::homePath()) + QStringLiteral("/.local/state");
-    }
-    while (base.size() > 1 && base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    return base + QStringLiteral("/veskarin");
-}
-
 QString writeRecoveryCopy(const QString &text, const QString &originalPath, const text::TextEncoding &encoding,
                           const QString &endedBy)
 {
-    const QByteArray folder = nativeRecoveryFolder();
-    makeFolders(folder);
-    const QByteArray textPath = reserveTextFile(folder);
-    // The text first: whatever cuts the writing short after it leaves the
-    // text, which is offered even without its description.
-    text::saveFileSafely(runtime::decodeFileName(textPath), utf8Bytes(text));
-    savePrivately(infoPathOf(textPath), describe(originalPath, encoding, endedBy));
+    // The text through the safe save: what cuts the writing short leaves the
+    // reserved file empty, which is no copy, or the whole text.
+    const QByteArray bytes = utf8Bytes(text);
+    const QByteArray textPath = state::writeKeptCopy(
+        state::UnsavedTextKind,
+        [&](const QByteArray &path) { text::saveFileSafely(runtime::decodeFileName(path), bytes); },
+        describe(originalPath, encoding, endedBy));
     return runtime::decodeFileName(textPath);
 }
 
 std::vector<RecoveryCopy> unsettledRecoveryCopies()
 {
-    const QByteArray folder = nativeRecoveryFolder();
     std::vector<FoundCopy> found;
-    for (const QString &name : copyNames(folder)) {
-        std::optional<FoundCopy> copy = copyAt(folder + '/' + name.toLatin1());
-        if (copy && !copy->copy.settled)
-            found.push_back(std::move(*copy));
-    }
+    for (const QString &folder : state::keptCopyFolders())
+        findCopiesIn(folder, found);
     std::sort(found.begin(), found.end(), [](const FoundCopy &a, const FoundCopy &b) {
         return a.writtenNs != b.writtenNs ? a.writtenNs > b.writtenNs : a.copy.textPath > b.copy.textPath;
     });
@@ -294,7 +220,7 @@ std::vector<RecoveryCopy> unsettledRecoveryCopies()
 
 bool settleRecoveryCopy(const RecoveryCopy &copy, Settlement settlement)
 {
-    const QByteArray infoPath = infoPathOf(runtime::encodeFileName(copy.textPath));
+    const QByteArray infoPath = state::infoPathOf(runtime::encodeFileName(copy.textPath));
     QByteArray info = readSmallFile(infoPath).value_or(InfoHeading);
     if (!info.isEmpty() && !info.endsWith('\n'))
         info += '\n';
@@ -330,11 +256,11 @@ void offerRecoveryCopies(state::Context &context)
         if (answer == runtime::mb::Cancel)
             continue;
         if (answer != runtime::mb::Yes) {
-            settleRecoveryCopy(copy, Settlement::Declined);
+            settleOrSay(context, copy, Settlement::Declined);
             continue;
         }
         if (openInViewer(context, copy.textPath)) {
-            settleRecoveryCopy(copy, Settlement::Opened);
+            settleOrSay(context, copy, Settlement::Opened);
             return;
         }
     }

@@ -69,6 +69,30 @@ int refuseNode(const struct stat &status)
     errno = S_ISDIR(status.st_mode) ? EISDIR : ENXIO;
     return -1;
 }
+
+// The descriptor, opened without waiting, if it is an ordinary file; else
+// it is closed. Reads and writes of an ordinary file never wait anyway: the
+// descriptor is made ordinary again for the readers and writers that take it.
+int ordinaryOrClosed(int fd)
+{
+    if (fd < 0)
+        return -1;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    if (!S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return refuseNode(opened);
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
 } // namespace
 
 int openForReading(const QString &path)
@@ -87,25 +111,28 @@ int openForReading(const QString &path)
     if (!S_ISREG(status.st_mode))
         return refuseNode(status);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return -1;
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return -1;
+    return ordinaryOrClosed(fd);
+}
+
+int openOrdinaryFile(const QByteArray &native, int flags, mode_t createMode)
+{
+    // What is there already is looked at before it is opened: a device is never opened.
+    struct stat status {};
+    if (::lstat(native.constData(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        if (S_ISLNK(status.st_mode)) {
+            errno = ELOOP;
+            return -1;
+        }
+        return refuseNode(status);
     }
-    if (!S_ISREG(opened.st_mode)) {
-        ::close(fd);
-        return refuseNode(opened);
-    }
-    // Reads of an ordinary file never wait anyway; the descriptor is made
-    // ordinary again for the readers that take it over.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    return fd;
+    const int fd = ::open(native.constData(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW, createMode);
+    return ordinaryOrClosed(fd);
+}
+
+Descriptor::~Descriptor()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 } // namespace runtime

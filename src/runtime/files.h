@@ -41,4 +41,25 @@ struct FileIdentity {
 // usual) or -1 with errno set (EISDIR for a folder, ENXIO for any other node).
 [[nodiscard]] int openForReading(const QString &path);
 
+// Opens an ordinary file by the system's bytes of its path, for reading or
+// writing as `flags` say (O_RDONLY, O_WRONLY or O_RDWR, with O_CREAT, O_EXCL,
+// O_TRUNC as wanted), never through a symbolic link in the last place (ELOOP)
+// and never waiting: a pipe, device, socket or folder in its place is refused
+// as openForReading refuses it, a pipe with a reader too. The descriptor is
+// close-on-exec; its reads and writes block as usual.
+[[nodiscard]] int openOrdinaryFile(const QByteArray &native, int flags, mode_t createMode = 0600);
+
+// A descriptor closed when it goes (-1 for none).
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor();
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    [[nodiscard]] int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
 } // namespace runtime

@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/findwindow.h"
 
-#include "runtime/error.h"
 #include "runtime/fonts.h"
 #include "text/textcontrol.h"
 
@@ -77,8 +76,8 @@ void FindWindow::designControls()
 
 void FindWindow::showOverViewer()
 {
-    const QString selected = textBox_.textCursor().selectedText();
-    if (!selected.isEmpty() && selected.size() <= LongestSelectionToFind && !selected.contains(QChar(0x2029)))
+    const QString selected = textBox_.selectionAsInFile();
+    if (!selected.isEmpty() && selected.size() <= LongestSelectionToFind && !selected.contains(QLatin1Char('\n')))
         queryField.setText(selected);
     show();
     raise();
@@ -106,23 +105,14 @@ void FindWindow::find(bool backwards)
     const QTextCursor cursor = textBox_.textCursor();
     const int from = backwards ? cursor.selectionStart() : cursor.selectionEnd();
     try {
-        // Going on backwards from the start needs the end of the text; forwards, the rest is waited for.
-        std::optional<TextMatch> match = search_.find(request, from, !textBox_.loading());
-        if (!match && backwards && textBox_.loading()) {
-            try {
-                textBox_.finishLoading();
-            } catch (const runtime::Error &) {
-                // The text that could be shown is searched.
-            }
-            match = search_.find(request, from, true);
-        }
+        // Going on from the other end of a text still coming in waits for
+        // that end: forwards for the start of what comes, backwards for the
+        // last match in it, while the window goes on answering.
+        const std::optional<TextMatch> match = search_.find(request, from, !textBox_.loading());
         if (match) {
             showMatch(*match, backwards);
         } else if (textBox_.loading()) {
-            waiting_ = request;
-            waitingFrom_ = from;
-            resultLabel.setText(StillArriving);
-            arrivalTimer_.start();
+            waitForText(request, from);
         } else {
             tell(NotFound.arg(request.query));
         }
@@ -131,22 +121,34 @@ void FindWindow::find(bool backwards)
     }
 }
 
+void FindWindow::waitForText(const SearchRequest &request, int from)
+{
+    waiting_ = request;
+    waitingFrom_ = from;
+    lastFound_.reset();
+    resultLabel.setText(StillArriving);
+    arrivalTimer_.start();
+}
+
 // Each time, the text that came in since the last look: the search goes on
-// from just before the end it reached, in case a match began there.
+// from just before the end it reached, in case a match began there. Forwards
+// the first match ends the wait; backwards the last match found waits for
+// the end of the text.
 void FindWindow::searchArrivedText()
 {
     const bool complete = !textBox_.loading();
     try {
-        const std::optional<TextMatch> match = search_.find(waiting_, waitingFrom_, complete);
-        if (match) {
+        const std::optional<TextMatch> match = waiting_.backwards ? search_.findLastFrom(waiting_, waitingFrom_)
+                                                                  : search_.find(waiting_, waitingFrom_, complete);
+        if (match && waiting_.backwards)
+            lastFound_ = match;
+        if (match && !waiting_.backwards) {
             stopWaiting();
             showMatch(*match, false);
             return;
         }
         if (complete) {
-            const QString query = waiting_.query;
-            stopWaiting();
-            tell(NotFound.arg(query));
+            endWaiting();
             return;
         }
         // A match across cut lines spans more positions than characters, never twice as many.
@@ -156,6 +158,18 @@ void FindWindow::searchArrivedText()
         stopWaiting();
         resultLabel.setText(NoMemoryToFind);
     }
+}
+
+// The whole text has come: the last match backwards, or none.
+void FindWindow::endWaiting()
+{
+    const QString query = waiting_.query;
+    const std::optional<TextMatch> found = lastFound_;
+    stopWaiting();
+    if (found)
+        showMatch(*found, true);
+    else
+        tell(NotFound.arg(query));
 }
 
 void FindWindow::showMatch(const TextMatch &match, bool backwards)
@@ -185,6 +199,7 @@ void FindWindow::stopWaiting()
         return;
     arrivalTimer_.stop();
     waiting_ = SearchRequest();
+    lastFound_.reset();
     resultLabel.clear();
 }
 

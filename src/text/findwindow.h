@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <optional>
+
 namespace text {
 
 class TextControl;
@@ -57,7 +59,9 @@ public:
 private:
     void designControls();
     void find(bool backwards);
+    void waitForText(const SearchRequest &request, int from);
     void searchArrivedText();
+    void endWaiting();
     void showMatch(const TextMatch &match, bool backwards);
     void tell(const QString &result);
     void stopWaiting();
@@ -67,6 +71,8 @@ private:
     // The search that waits for the rest of the text, and where it goes on.
     SearchRequest waiting_;
     int waitingFrom_ = 0;
+    // Backwards, the last match in the text that has come since the search began.
+    std::optional<TextMatch> lastFound_;
     QTimer arrivalTimer_;
 };
 

@@ -4,6 +4,8 @@
 
 #include "runtime/error.h"
 #include "runtime/filenames.h"
+#include "text/fileattributes.h"
+#include "text/saveinplace.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -31,6 +33,7 @@ const QString ReadOnlyFolderMessage = QStringLiteral("文件夹不能写入,无�
 const QString ForeignOwnerMessage = QStringLiteral("文件属于其他用户,无法保存");
 const QString CannotSaveMessage = QStringLiteral("无法保存文件");
 const QString WriteFailedMessage = QStringLiteral("写入文件出错,磁盘可能已满,原文件没有改变");
+const QString LinkRefusedMessage = QStringLiteral("文件已被换成链接,没有保存");
 
 constexpr int MaxLinkHops = 40;
 constexpr qint64 WriteChunk = qint64(1) << 20;
@@ -125,8 +128,8 @@ public:
 
     // The new file takes the old one's place, so it takes its owner, group
     // and permissions as well (the owner first: a change of owner clears
-    // set-id bits).
-    void takeOverIdentity(const struct stat &old)
+    // set-id bits), then its access control list and attributes.
+    void takeOverIdentity(const struct stat &old, const FileAttributes &attributes)
     {
         struct stat created {};
         if (::fstat(fd_, &created) != 0)
@@ -136,6 +139,7 @@ public:
             throw runtime::Error(ForeignOwnerMessage);
         if (::fchmod(fd_, old.st_mode & PermissionBits) != 0)
             throw runtime::Error(CannotSaveMessage);
+        attributes.giveTo(fd_, old.st_mode & PermissionBits);
     }
 
     // Every write is checked: on a full disk a short write would otherwise
@@ -190,29 +194,58 @@ private:
     int fd_ = -1;
 };
 
-} // namespace
-
-void saveFileSafely(const QString &path, const QByteArray &bytes)
+bool isSymbolicLink(const QByteArray &path)
 {
-    saveFileSafely(path, [&](const ByteSink &sink) { sink(bytes); });
+    struct stat status {};
+    return ::lstat(path.constData(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
-void saveFileSafely(const QString &path, const std::function<void(const ByteSink &)> &write)
+} // namespace
+
+void saveFileSafely(const QString &path, const QByteArray &bytes, Links links)
+{
+    saveFileSafely(
+        path, [&](const ByteSink &sink) { sink(bytes); }, links);
+}
+
+void saveFileSafely(const QString &path, const std::function<void(const ByteSink &)> &write, Links links)
 {
     if (path.isEmpty())
         throw runtime::Error(NoFileNameMessage);
-    const QByteArray target = followLinks(runtime::encodeFileName(QFileInfo(path).absoluteFilePath()));
+    const QByteArray given = runtime::encodeFileName(QFileInfo(path).absoluteFilePath());
+    if (links == Links::Refuse && isSymbolicLink(given))
+        throw runtime::Error(LinkRefusedMessage);
+    const QByteArray target = followLinks(given);
     const std::optional<struct stat> old = statusOf(target);
     if (old)
         checkReplaceable(target, *old);
+    // Another name of the file would keep the old bytes if a new file took this name.
+    if (old && old->st_nlink > 1) {
+        saveIntoTheFile(target, *old, write);
+        return;
+    }
     const QByteArray folder = nativeFolderOf(target);
     checkFolder(folder);
 
     PendingFile file(folder);
     if (old)
-        file.takeOverIdentity(*old);
+        file.takeOverIdentity(*old, FileAttributes(target, *old));
     write([&](QByteArrayView bytes) { file.writeAll(bytes); });
     file.replace(target);
+}
+
+QString fileSavedTo(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    const QByteArray target = followLinks(runtime::encodeFileName(QFileInfo(path).absoluteFilePath()));
+    const QByteArray folder = nativeFolderOf(target);
+    const QByteArray name = target.mid(target.lastIndexOf('/') + 1);
+    char resolved[PATH_MAX];
+    if (!::realpath(folder.constData(), resolved))
+        return runtime::decodeFileName(target);
+    const QByteArray realFolder(resolved);
+    return runtime::decodeFileName((realFolder == "/" ? QByteArray() : realFolder) + '/' + name);
 }
 
 } // namespace text

@@ -16,7 +16,10 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QThread>
+#include <QThreadPool>
 
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,8 +28,8 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
 #include <new>
-#include <thread>
 #include <utility>
 
 namespace text {
@@ -36,9 +39,34 @@ namespace {
 const QString AccessibleName = QStringLiteral("文本");
 const QString UnknownTypeMessage = QStringLiteral("不支持的文件类型");
 const QString OutOfMemoryMessage = QStringLiteral("文件太大,内存不足");
+const QString LeadsElsewhereMessage = QStringLiteral("文件已被换成指向别处的链接,没有保存");
 
 // What an edited save encodes at a time.
 constexpr qsizetype PartCharacters = qsizetype(1) << 20;
+
+// The workers that encode an edited save, a few parts at a time: as many as
+// the machine has cores, up to 8, however large the text. They are never
+// waited for at exit (a save waits for its own parts before it returns).
+// Used from the user-interface thread only.
+QThreadPool *&workersOfThisProcess()
+{
+    static QThreadPool *workers = nullptr;
+    return workers;
+}
+
+QThreadPool &encodingWorkers()
+{
+    // A child forked from this process has none of its threads: its saves
+    // make workers of their own.
+    [[maybe_unused]] static const int watched =
+        ::pthread_atfork(nullptr, nullptr, [] { workersOfThisProcess() = nullptr; });
+    QThreadPool *&workers = workersOfThisProcess();
+    if (!workers) {
+        workers = new QThreadPool;
+        workers->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 8));
+    }
+    return *workers;
+}
 
 // A file larger than this shows once its beginning is decoded: the rest is
 // read and decoded while it comes in. The beginning is what the encoding
@@ -107,21 +135,11 @@ struct LoadedLines {
     std::unique_ptr<RestOfText> rest;
 };
 
+// Wrapping at word boundaries searches a very long line without blanks (a
+// binary file, a minified script) for break opportunities over and over,
+// freezing the window for many seconds; a text with a line longer than this
+// wraps anywhere.
 constexpr qsizetype LongLine = 4000;
-
-qsizetype longestLine(const QString &joined)
-{
-    qsizetype longest = 0;
-    qsizetype start = 0;
-    while (start <= joined.size()) {
-        qsizetype end = joined.indexOf(QChar(0x2029), start);
-        if (end < 0)
-            end = joined.size();
-        longest = std::max(longest, end - start);
-        start = end + 1;
-    }
-    return longest;
-}
 
 void appendLines(LoadedLines &loaded, QString text)
 {
@@ -186,6 +204,17 @@ std::optional<LoadedLines> wholeFileAgain(const QString &path, const FileIdentit
     return std::nullopt;
 }
 
+// Where a save of the path goes; "" where no save could go (a chain of
+// links that does not end), which no later answer matches either.
+QString whereSaved(const QString &path)
+{
+    try {
+        return fileSavedTo(path);
+    } catch (const runtime::Error &) {
+        return {};
+    }
+}
+
 } // namespace
 
 TextControl::TextControl(QWidget *parent) : runtime::Control<QPlainTextEdit>(parent)
@@ -196,6 +225,8 @@ TextControl::TextControl(QWidget *parent) : runtime::Control<QPlainTextEdit>(par
     connect(&appendTimer_, &QTimer::timeout, this, &TextControl::appendSome);
     connect(this, &QPlainTextEdit::textChanged, this, &TextControl::textChangedByUser);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TextControl::typeWithoutCutMark);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TextControl::stopFollowingTheEnd);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TextControl::stopFollowingTheEnd);
 }
 
 TextControl::~TextControl() = default;
@@ -219,6 +250,8 @@ void TextControl::loadFile(const QString &path, int fileType)
         throw runtime::Error(OutOfMemoryMessage);
     }
     fileName_ = path;
+    savedTo_ = whereSaved(path);
+    acceptedTarget_.clear();
     edited_ = false;
     emit contentChanged();
 }
@@ -229,13 +262,15 @@ void TextControl::saveFile(const QString &path, int fileType)
         throw runtime::Error(UnknownTypeMessage);
     const BusyCursor busy;
     try {
-        if (!edited_ && path == fileName_ && saveOriginalBytes(path))
+        const QString target = targetAllowed(path);
+        if (!edited_ && path == fileName_ && saveOriginalBytes(target))
             return;
         finishLoading();
         qsizetype size = 0;
-        saveFileSafely(path, [&](const ByteSink &sink) { size = writeText(sink); });
+        saveFileSafely(
+            target, [&](const ByteSink &sink) { size = writeText(sink); }, Links::Refuse);
         if (path == fileName_) {
-            rememberSaved(path, size);
+            rememberSaved(target, size);
             edited_ = false;
             richText_ = false;
         }
@@ -244,29 +279,55 @@ void TextControl::saveFile(const QString &path, int fileType)
     }
 }
 
+// The file a save of the path writes, links followed, which a save of the
+// loaded file's path may write only where it led when the text was loaded
+// or saved, or where the user agreed to. Throws runtime::Error otherwise.
+QString TextControl::targetAllowed(const QString &path) const
+{
+    const QString target = fileSavedTo(path);
+    if (path == fileName_ && target != savedTo_ && target != acceptedTarget_)
+        throw runtime::Error(LeadsElsewhereMessage);
+    return target;
+}
+
 // Writes the loaded file's bytes back, as they are on disk, if the file is
 // still the one the text came from; false when it is not (or is unreadable).
-bool TextControl::saveOriginalBytes(const QString &path)
+bool TextControl::saveOriginalBytes(const QString &target)
 {
     if (!original_)
         return false;
-    const MappedFile file(path);
+    const MappedFile file(target);
     if (!file.identity() || !(*file.identity() == *original_))
         return false;
     const QByteArray bytes = file.bytes();
-    saveFileSafely(path, bytes);
-    rememberSaved(path, bytes.size());
+    saveFileSafely(target, bytes, Links::Refuse);
+    rememberSaved(target, bytes.size());
     return true;
 }
 
 // The file now holds what an unedited save would write again, unless someone
 // changed it the moment it was written.
-void TextControl::rememberSaved(const QString &path, qsizetype size)
+void TextControl::rememberSaved(const QString &target, qsizetype size)
 {
-    known_ = runtime::identityOf(path);
+    known_ = runtime::identityOf(target);
     original_ = known_;
     if (original_ && original_->size != size)
         original_.reset();
+    savedTo_ = target;
+    acceptedTarget_.clear();
+}
+
+std::optional<QString> TextControl::fileNowSavedTo() const
+{
+    const QString now = whereSaved(fileName_);
+    if (now == savedTo_ || now == acceptedTarget_)
+        return std::nullopt;
+    return now;
+}
+
+void TextControl::acceptSavingTo(const QString &file)
+{
+    acceptedTarget_ = file;
 }
 
 bool TextControl::changedOnDisk() const
@@ -301,8 +362,7 @@ void TextControl::readAhead(qsizetype characters)
             return;
         }
         Lines lines = splitLines(std::move(*piece));
-        if (longestLine(lines.joined) > LongLine && wordWrapMode() != QTextOption::WrapAnywhere)
-            setWordWrapMode(QTextOption::WrapAnywhere);
+        wrapAnywhereFor(lines.joined);
         readBreaks_.insert(readBreaks_.end(), lines.breaks.begin(), lines.breaks.end());
         pending_.append(std::move(lines));
     }
@@ -404,11 +464,23 @@ void TextControl::setText(const QString &text)
     emit contentChanged();
 }
 
+// A text that gets a line too long to wrap at word boundaries wraps
+// anywhere from then on.
+void TextControl::wrapAnywhereFor(const QString &joinedLines)
+{
+    if (wordWrapMode() != QTextOption::WrapAnywhere && longestLine(joinedLines) > LongLine)
+        setWordWrapMode(QTextOption::WrapAnywhere);
+}
+
 void TextControl::keyPressEvent(QKeyEvent *event)
 {
-    // The end of the document is the end of the file, not of what has come in so far.
-    if (event->matches(QKeySequence::MoveToEndOfDocument) || event->matches(QKeySequence::SelectEndOfDocument))
-        showWhatCanBeShown();
+    // The end of the document is the end of the file, not of what has come
+    // in so far: the cursor stays at the end while the rest comes in.
+    if (event->matches(QKeySequence::MoveToEndOfDocument) || event->matches(QKeySequence::SelectEndOfDocument)) {
+        QPlainTextEdit::keyPressEvent(event);
+        followingEnd_ = loading();
+        return;
+    }
     const bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (!newLine || !(event->modifiers() & Qt::ShiftModifier)) {
         QPlainTextEdit::keyPressEvent(event);
@@ -469,12 +541,13 @@ qsizetype TextControl::writeText(const ByteSink &sink) const
     });
 }
 
-// Encodes each part the function gives on a worker thread, a few ahead of
-// the one written, and writes their bytes in order; any failure to encode
+// Encodes each part the function gives on the encoding workers, a few ahead
+// of the one written, and writes their bytes in order; any failure to encode
 // stops the save there.
 qsizetype TextControl::writeEncoded(const ByteSink &sink, const std::function<std::optional<QString>()> &nextPart) const
 {
-    const std::size_t ahead = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    QThreadPool &workers = encodingWorkers();
+    const std::size_t ahead = std::size_t(workers.maxThreadCount());
     TextEncoding encoding = encoding_;
     std::deque<std::future<QByteArray>> encoded;
     qsizetype written = 0;
@@ -484,9 +557,13 @@ qsizetype TextControl::writeEncoded(const ByteSink &sink, const std::function<st
         sink(bytes);
         written += bytes.size();
     };
+    // A failure leaves the parts still being encoded to finish on their own:
+    // each holds its own copy of its text.
     while (std::optional<QString> part = nextPart()) {
-        encoded.push_back(
-            std::async(std::launch::async, [text = std::move(*part), encoding] { return encodeText(text, encoding); }));
+        auto task = std::make_shared<std::packaged_task<QByteArray()>>(
+            [text = std::move(*part), encoding] { return encodeText(text, encoding); });
+        encoded.push_back(task->get_future());
+        workers.start([task] { (*task)(); });
         // The byte order mark comes once, before the first part.
         encoding.byteOrderMark = false;
         if (encoded.size() >= ahead)

@@ -22,7 +22,9 @@
 #include <optional>
 
 class QKeyEvent;
+class QMimeData;
 class QTextBlock;
+class QTextCursor;
 class QTextDocument;
 
 namespace text {
@@ -44,7 +46,9 @@ constexpr int PlainTextFile = 1;
 // the paragraph separator, so that it moves, goes and comes back (undo) with
 // that separator. A break typed on an empty line copies the one before that
 // line, as the editor copies its format, unless that is a cut, which no
-// typed break copies; other new breaks are the commonest one.
+// typed break copies; other new breaks are the commonest one. The clipboard
+// and drag and drop see the text as the file has it, without the cuts; text
+// pasted or dropped is cut into parts as a loaded file is.
 //
 // A large file shows at once: its first lines go into the editor while the
 // load waits, the rest follows in pieces between the window's other events.
@@ -55,7 +59,8 @@ constexpr int PlainTextFile = 1;
 // its encoding, the bytes it cannot decode kept as escapes, so that every
 // save still writes them back as they were.
 // What follows is no edit (no Change, no step to undo) and moves neither the
-// cursor nor the view. Saving, text() and a new load settle the rest first.
+// cursor nor the view, unless Ctrl+End asked to follow the end. Saving,
+// text() and a new load settle the rest first.
 // Edits typed while the rest comes in cannot be undone: the history of
 // edits starts when the whole file is shown.
 //
@@ -65,7 +70,9 @@ constexpr int PlainTextFile = 1;
 // text is encoded as it is shown. The bytes are not kept meanwhile: they
 // would add the file's size to the memory a large text takes. So a rich-text
 // file, loaded as its text, stays as it is unless the text is edited; then a
-// save writes the text, as plain text, in its place.
+// save writes the text, as plain text, in its place. A save of the loaded
+// file writes only where its path led when it was loaded or last saved, or
+// where acceptSavingTo() allowed: never through a link put there since.
 class TextControl : public runtime::Control<QPlainTextEdit> {
     Q_OBJECT
 public:
@@ -96,6 +103,14 @@ public:
     // Another program has changed or replaced the file of fileName() since
     // this control loaded or saved it; false when the file is gone.
     [[nodiscard]] bool changedOnDisk() const;
+    // The file a save to fileName() would write now, when it is not the one
+    // it led to when the text was loaded or last saved: a symbolic link was
+    // put in the file's place, or on the way to it, since then. Nothing when
+    // the path leads where it did, or to a file acceptSavingTo() allowed.
+    [[nodiscard]] std::optional<QString> fileNowSavedTo() const;
+    // The user has agreed that the next save to fileName() writes the file
+    // fileNowSavedTo() named; a save that would write any other is refused.
+    void acceptSavingTo(const QString &file);
     // A save to fileName() now would put plain text in the place of the
     // rich-text file the text was read from, rather than leave its bytes.
     [[nodiscard]] bool savingReplacesRichText() const;
@@ -115,6 +130,16 @@ public:
     }
     // False while no paragraph goes on the line before it (see continuesLine).
     [[nodiscard]] bool mayContinueLines() const { return hasMarkedBreaks_; }
+    // The selected text as the file holds it: "\n" where a line ends, nothing
+    // where a long line is cut into parts. What copy, cut and drag carry.
+    [[nodiscard]] QString selectionAsInFile() const;
+    // Puts the text in place of the selection as the user's edit (a paste, a
+    // drop), its lines cut into parts as a loaded file's are; its line breaks
+    // become the file's commonest one.
+    void insertLines(const QString &text);
+    // Ctrl+End was pressed while the file still comes in: the cursor stays
+    // at the end of the text as it grows, until the user moves it or the view.
+    [[nodiscard]] bool followsTheEnd() const { return followingEnd_; }
 
 signals:
     // Once per successful load and once per edit.
@@ -122,12 +147,19 @@ signals:
 
 protected:
     // Shift+Enter starts a new line as Enter does, not a line separator that
-    // a plain-text file would keep as a character.
+    // a plain-text file would keep as a character. Ctrl+End (and
+    // Ctrl+Shift+End) while the file still comes in goes to the end as it
+    // arrives, rather than waiting for all of it.
     void keyPressEvent(QKeyEvent *event) override;
+    [[nodiscard]] QMimeData *createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 private:
     void textChangedByUser();
     void typeWithoutCutMark();
+    void stopFollowingTheEnd();
+    void putIntoCutParagraph(QTextCursor &cursor, const QString &joinedLines);
+    void wrapAnywhereFor(const QString &joinedLines);
     void startShowing(PendingText pending, LineBreak common, bool longLines, std::unique_ptr<RestOfText> rest = {});
     void readAhead(qsizetype characters);
     void settleContradiction();
@@ -142,12 +174,17 @@ private:
     void adoptCommonBreak(LineBreak common);
     void endLoading();
     [[nodiscard]] bool saveOriginalBytes(const QString &path);
+    [[nodiscard]] QString targetAllowed(const QString &path) const;
     void rememberSaved(const QString &path, qsizetype size);
     [[nodiscard]] LineBreak breakBefore(const QTextBlock &block) const;
     [[nodiscard]] QString joinedText(bool asInFile) const;
     [[nodiscard]] qsizetype writeText(const ByteSink &sink) const;
     [[nodiscard]] qsizetype writeEncoded(const ByteSink &sink,
                                          const std::function<std::optional<QString>()> &nextPart) const;
+
+    // The break before a paragraph, where it is not the commonest one: a
+    // property of the paragraph separator's character format.
+    static constexpr int LineBreakProperty = QTextFormat::UserProperty + 0x4C42;
 
     QString fileName_;
     TextEncoding encoding_;
@@ -162,6 +199,7 @@ private:
     // Set while the control changes its own content: no edit of the user's.
     bool ownChange_ = false;
     bool edited_ = false;
+    bool followingEnd_ = false;
     // The rest of the file could not be shown (no memory): the text shown is no whole file to save.
     bool incomplete_ = false;
     QString incompleteMessage_;
@@ -171,6 +209,9 @@ private:
     std::optional<runtime::FileIdentity> original_;
     // The file as loaded or last saved, whatever its bytes.
     std::optional<runtime::FileIdentity> known_;
+    // Where fileName() led then (fileSavedTo), and where the user agreed it may lead now.
+    QString savedTo_;
+    QString acceptedTarget_;
 };
 
 } // namespace text

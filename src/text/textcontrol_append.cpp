@@ -26,9 +26,6 @@ namespace {
 const QString IncompleteMessage = QStringLiteral("文件太大,内存不足");
 const QString UnreadMessage = QStringLiteral("读取文件出错,文件没有全部显示");
 
-// The break before a paragraph, where it is not the commonest one.
-constexpr int LineBreakProperty = QTextFormat::UserProperty + 0x4C42;
-
 // Shown before the load returns: some thousand lines, quick to lay out, so
 // that a file of a few hundred kilobytes is shown whole at once.
 constexpr qsizetype FirstChunk = qsizetype(1) << 18;
@@ -63,16 +60,28 @@ private:
     bool before_;
 };
 
-// The user's cursor and view, as they were before text was added at the end.
+// The user's cursor and view, as they were before text was added at the
+// end; or, following the end, the cursor at the new end and in view (the
+// anchor of a selection staying where it was).
 class KeptView {
 public:
-    explicit KeptView(QPlainTextEdit &editor)
+    KeptView(QPlainTextEdit &editor, bool followEnd)
         : editor_(editor), cursor_(editor.textCursor()), position_(cursor_.position()), anchor_(cursor_.anchor()),
-          vertical_(editor.verticalScrollBar()->value()), horizontal_(editor.horizontalScrollBar()->value())
+          vertical_(editor.verticalScrollBar()->value()), horizontal_(editor.horizontalScrollBar()->value()),
+          followEnd_(followEnd)
     {
     }
     ~KeptView()
     {
+        if (followEnd_) {
+            QTextCursor atEnd(editor_.document());
+            atEnd.setPosition(anchor_);
+            atEnd.movePosition(QTextCursor::End,
+                               anchor_ == position_ ? QTextCursor::MoveAnchor : QTextCursor::KeepAnchor);
+            editor_.setTextCursor(atEnd);
+            editor_.ensureCursorVisible();
+            return;
+        }
         // A cursor at the end would follow the text added there.
         const QTextCursor now = editor_.textCursor();
         if (now.position() != position_ || now.anchor() != anchor_) {
@@ -94,6 +103,7 @@ private:
     int anchor_;
     int vertical_;
     int horizontal_;
+    bool followEnd_;
 };
 
 } // namespace
@@ -107,6 +117,7 @@ void TextControl::startShowing(PendingText pending, LineBreak common, bool longL
     rest_.reset();
     readBreaks_ = {};
     incomplete_ = false;
+    followingEnd_ = false;
     // Emptied first, so that the old text is not laid out again for the new wrapping.
     setPlainText(QString());
     // Wrapping at word boundaries searches a very long line without blanks
@@ -143,7 +154,7 @@ void TextControl::appendSome()
         settleContradiction();
         readAhead(TurnChunk);
         const OwnChange own(ownChange_);
-        const KeptView kept(*this);
+        const KeptView kept(*this, followingEnd_);
         const std::size_t piecesBefore = pending_.pieceCount();
         QTextCursor whole(document());
         whole.beginEditBlock();
@@ -180,7 +191,7 @@ void TextControl::finishLoading()
             readAhead(std::numeric_limits<qsizetype>::max() / 2);
         }
         const OwnChange own(ownChange_);
-        const KeptView kept(*this);
+        const KeptView kept(*this, followingEnd_);
         QTextCursor whole(document());
         whole.beginEditBlock();
         while (!pending_.isEmpty()) {
@@ -225,6 +236,7 @@ void TextControl::stopIncomplete(const QString &message)
 
 void TextControl::endLoading()
 {
+    followingEnd_ = false;
     appendTimer_.stop();
     pending_ = PendingText();
     rest_.reset();
@@ -290,6 +302,12 @@ LineBreak TextControl::breakBefore(const QTextBlock &block) const
 // Emptied and typed into, it would give the mark to what is typed (the
 // editor takes the format of the separator before an empty paragraph), and
 // a line break typed there would vanish from the file.
+void TextControl::stopFollowingTheEnd()
+{
+    if (!ownChange_)
+        followingEnd_ = false;
+}
+
 void TextControl::typeWithoutCutMark()
 {
     const QTextCharFormat format = textCursor().charFormat();

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/textlines.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -92,6 +93,20 @@ QStringView breakCharacters(LineBreak lineBreak)
         QString(),
     };
     return characters[std::size_t(lineBreak)];
+}
+
+qsizetype longestLine(QStringView joined)
+{
+    qsizetype longest = 0;
+    qsizetype start = 0;
+    while (start <= joined.size()) {
+        qsizetype end = joined.indexOf(QChar(ParagraphSeparator), start);
+        if (end < 0)
+            end = joined.size();
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    return longest;
 }
 
 } // namespace text

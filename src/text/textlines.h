@@ -38,4 +38,7 @@ struct Lines {
 
 [[nodiscard]] QStringView breakCharacters(LineBreak lineBreak);
 
+// The length of the longest line of lines joined by U+2029.
+[[nodiscard]] qsizetype longestLine(QStringView joined);
+
 } // namespace text

@@ -33,24 +33,47 @@ QString asInDocument(QString query)
 
 } // namespace
 
+// The query as the copy holds text, and where `from` is in the copy, made
+// first if there is none.
+TextSearch::Prepared TextSearch::prepare(const SearchRequest &request, int from)
+{
+    if (!copied_)
+        copyText();
+    const int last = textBox_.document()->characterCount() - 1;
+    return {asInDocument(request.query), request.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive,
+            indexAt(std::clamp(from, 0, last))};
+}
+
 std::optional<TextMatch> TextSearch::find(const SearchRequest &request, int from, bool wrap)
 {
     if (request.query.isEmpty())
         return std::nullopt;
-    if (!copied_)
-        copyText();
-    const QString query = asInDocument(request.query);
-    const Qt::CaseSensitivity cs = request.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const int last = textBox_.document()->characterCount() - 1;
-    std::optional<qsizetype> found = search(query, cs, request.backwards, indexAt(std::clamp(from, 0, last)));
+    const Prepared prepared = prepare(request, from);
+    std::optional<qsizetype> found = search(prepared.query, prepared.cs, request.backwards, prepared.from);
     bool wrapped = false;
     if (!found && wrap) {
-        found = search(query, cs, request.backwards, request.backwards ? text_.size() : 0);
+        found = search(prepared.query, prepared.cs, request.backwards, request.backwards ? text_.size() : 0);
         wrapped = true;
     }
     if (!found)
         return std::nullopt;
-    return TextMatch{startPosition(*found), endPosition(*found + query.size()), wrapped};
+    return TextMatch{startPosition(*found), endPosition(*found + prepared.query.size()), wrapped};
+}
+
+std::optional<TextMatch> TextSearch::findLastFrom(const SearchRequest &request, int from)
+{
+    if (request.query.isEmpty())
+        return std::nullopt;
+    const Prepared prepared = prepare(request, from);
+    // Forwards through what lies after `from`: a search backwards from the
+    // end would read the whole text when nothing is there.
+    std::optional<qsizetype> found;
+    for (qsizetype at = text_.indexOf(prepared.query, prepared.from, prepared.cs); at >= 0;
+         at = text_.indexOf(prepared.query, at + 1, prepared.cs))
+        found = at;
+    if (!found)
+        return std::nullopt;
+    return TextMatch{startPosition(*found), endPosition(*found + prepared.query.size()), true};
 }
 
 std::optional<qsizetype> TextSearch::search(const QString &query, Qt::CaseSensitivity cs, bool backwards,

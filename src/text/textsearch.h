@@ -46,6 +46,10 @@ public:
     // the last one that ends at or before it. With `wrap`, a search that
     // finds nothing goes on from the other end of the text.
     [[nodiscard]] std::optional<TextMatch> find(const SearchRequest &request, int from, bool wrap);
+    // The last match that starts at or after `from`, in the text as far as
+    // it has come; the time it takes grows with the text after `from` only.
+    // Marked as wrapped: a backward search reaches it from the other end.
+    [[nodiscard]] std::optional<TextMatch> findLastFrom(const SearchRequest &request, int from);
     // To be told every change of the document (QTextDocument::contentsChange).
     void noteChange(int position, int removed, int added);
     // Frees the copy; the next search makes it again.
@@ -58,6 +62,12 @@ public:
     [[nodiscard]] int endPosition(qsizetype index) const;
 
 private:
+    struct Prepared {
+        QString query;
+        Qt::CaseSensitivity cs;
+        qsizetype from;
+    };
+    [[nodiscard]] Prepared prepare(const SearchRequest &request, int from);
     void copyText();
     void copyFrom(const QTextBlock &first);
     [[nodiscard]] std::optional<qsizetype> search(const QString &query, Qt::CaseSensitivity cs, bool backwards,

@@ -212,12 +212,13 @@ int TextViewer::askToSave()
 }
 
 // False when the file could not be written, or when the user keeps the file
-// as it is: one that another program has changed since it was loaded, or a
-// rich-text file that the text would replace as plain text. Then nothing is
-// written and the counter still says whether the text is edited.
+// as it is: one that another program has changed since it was loaded, a path
+// that leads to another file since then, or a rich-text file that the text
+// would replace as plain text. Then nothing is written and the counter still
+// says whether the text is edited.
 bool TextViewer::saveText(const QString &failureMessage)
 {
-    if (textBox.changedOnDisk() && !confirmed(ChangedOnDiskQuestion))
+    if (!mayWriteWhereThePathLeads())
         return false;
     if (textBox.savingReplacesRichText() && !confirmed(ReplaceRichTextQuestion))
         return false;
@@ -230,6 +231,20 @@ bool TextViewer::saveText(const QString &failureMessage)
     }
     state_.editCount = 1;
     return true;
+}
+
+// A path that leads elsewhere since the load (a link put in the file's
+// place) is asked about by where the text would go; else a file changed by
+// another program is asked about.
+bool TextViewer::mayWriteWhereThePathLeads()
+{
+    if (const std::optional<QString> elsewhere = textBox.fileNowSavedTo()) {
+        if (!confirmed(LeadsElsewhereQuestionFormat.arg(runtime::displayPath(*elsewhere))))
+            return false;
+        textBox.acceptSavingTo(*elsewhere);
+        return true;
+    }
+    return !textBox.changedOnDisk() || confirmed(ChangedOnDiskQuestion);
 }
 
 // A Yes/No question of the viewer's own; auto-reading sends no keys while it is up.

@@ -30,6 +30,8 @@ inline const QString CannotHandleFile = QStringLiteral("无法处理这个文件
 inline const QString ReadOnlySuffix = QStringLiteral("可能是只读文件");
 inline const QString SaveFailedOnClose = QStringLiteral("保存文件出错,磁盘是否写保护");
 inline const QString ChangedOnDiskQuestion = QStringLiteral("文件已被其他程序修改,是否覆盖?");
+inline const QString LeadsElsewhereQuestionFormat =
+    QStringLiteral("文件已被其他程序换成链接,文字会保存到 %1,是否保存?");
 inline const QString ReplaceRichTextQuestion =
     QStringLiteral("这是RTF格式的文件,保存为纯文本会丢失格式和图片,是否保存?");
 
@@ -127,6 +129,7 @@ private:
     void placeOnceFramed();
     [[nodiscard]] int askToSave();
     bool saveText(const QString &failureMessage);
+    [[nodiscard]] bool mayWriteWhereThePathLeads();
     [[nodiscard]] bool confirmed(const QString &question);
     [[nodiscard]] bool settleEditsBeforeNewFile(const QString &saveFailureMessage);
     void loadChosenFile(const QString &path);

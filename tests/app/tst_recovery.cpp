@@ -370,6 +370,48 @@ private slots:
         QCOMPARE(next.t.boxes.shown.size(), askedAgain ? 1 : 0);
     }
 
+    // Names that are GBK bytes (made on Chinese Windows) show as the lists
+    // show them, in the original's path and in the copy's folder.
+    void questionShowsNamesAsTheListsDo()
+    {
+        const testing::ByteNamedTempDir named;
+        const QString path = named.dir.path();
+        // "文档" in GBK, and "/tmp/中文名.txt" in GBK.
+        const QByteArray stateHome = QFile::encodeName(path) + "/\xce\xc4\xb5\xb5";
+        const Environment environment(stateHome, QFile::encodeName(path));
+        const QString original = runtime::decodeFileName("/tmp/\xd6\xd0\xce\xc4\xc3\xfb.txt");
+        const QString kept = app::writeRecoveryCopy(QStringLiteral("文字"), original, {"GB18030", false, false},
+                                                    QStringLiteral("SIGTERM"));
+        QVERIFY(kept.startsWith(runtime::decodeFileName(stateHome)));
+        Session session;
+        session.t.boxes.answer(mb::Cancel);
+        app::offerRecoveryCopies(session.context);
+        const QString shownCopy = path + QStringLiteral("/文档/veskarin/") + QFileInfo(kept).fileName();
+        QCOMPARE(session.t.boxes.prompts(),
+                 QStringList{app::RecoveredQuestionFormat.arg(
+                     shownCopy, app::RecoveredOriginalFormat.arg(QStringLiteral("/tmp/中文名.txt")))});
+    }
+
+    // An answer that cannot be written down is said, since the question
+    // will come again.
+    void answerThatCannotBeRecordedIsSaid()
+    {
+        StateHome state;
+        const QString kept = app::writeRecoveryCopy(QStringLiteral("文字"), QString(), {}, QStringLiteral("SIGTERM"));
+        const QString info = kept.chopped(4) + QStringLiteral(".info");
+        QVERIFY(QFile::remove(info));
+        QVERIFY(QDir().mkdir(info));
+        Session session;
+        session.t.boxes.answer(mb::No);
+        app::offerRecoveryCopies(session.context);
+        QCOMPARE(session.t.boxes.prompts().value(1), app::AnswerNotRecordedFormat.arg(info));
+        QCOMPARE(session.t.boxes.shown.value(1).buttons, mb::OkOnly);
+        Session next;
+        next.t.boxes.answer(mb::Cancel);
+        app::offerRecoveryCopies(next.context);
+        QCOMPARE(next.t.boxes.shown.size(), 1);
+    }
+
     void offersNewestFirstUntilOneIsOpened()
     {
         StateHome state;

@@ -95,6 +95,7 @@ has_clause 'libuchardet[0-9]+( \(.*\))?' || fail "Depends lacks the encoding det
 has_clause 'qt6-image-formats-plugins' || fail "Depends lacks the image format plugins: $depends"
 has_clause 'libraw[0-9]+( \(.*\))?' || fail "Depends lacks the camera RAW reader (libraw): $depends"
 has_clause 'libqt6svg6( \(.*\))?' || fail "Depends lacks Qt SVG, which also ships the SVG image plugin (libqt6svg6): $depends"
+has_clause 'libacl1( \(.*\))?' || fail "Depends lacks the access control list library a save keeps lists with (libacl1): $depends"
 has_clause 'qt6-translations-l10n' || fail "Depends lacks Qt's translations (qt6-translations-l10n): $depends"
 # Opened by the program itself, so named with the version it was built against.
 for opened in libheif1 libjxl0.7; do

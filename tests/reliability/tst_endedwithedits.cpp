@@ -9,16 +9,21 @@
 #include "reliability/program.h"
 
 #include "app/ending.h"
+#include "app/recovery.h"
+#include "runtime/filenames.h"
+#include "support/keptcopyfolders.h"
 #include "support/typing.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <csignal>
+#include <sys/stat.h>
 
 using namespace reliability;
 
@@ -80,6 +85,20 @@ int editedInChild(const QStringList &arguments)
     return QApplication::exec();
 }
 
+// The child: a start that offers the copies it finds, answering each as told.
+int offerInChild(const QStringList &arguments)
+{
+    Program program;
+    for (const QString &answer : arguments)
+        program.t.boxes.answer(answer.toInt());
+    app::offerRecoveryCopies(program.t.context);
+    // On one line: the prompts have line breaks.
+    report(QStringLiteral("prompts"),
+           QString::fromLatin1(program.t.boxes.prompts().join(QLatin1Char('|')).toUtf8().toPercentEncoding()));
+    report(QStringLiteral("viewer"), program.viewerShown());
+    return 0;
+}
+
 struct EndedChild {
     bool ended = false;
     QProcess::ExitStatus status = QProcess::NormalExit;
@@ -128,6 +147,16 @@ EndedChild endChild(const QString &stateHome, const QStringList &arguments, cons
 QStringList copiesIn(const QString &stateHome)
 {
     return QDir(stateHome + QStringLiteral("/veskarin")).entryList({QStringLiteral("*.txt")}, QDir::Files);
+}
+
+QString promptsOf(const ChildRun &run)
+{
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(run.fact(QStringLiteral("prompts")).toLatin1()));
+}
+
+QStringList copiesIn(const testing::KeptCopyFolders &kept)
+{
+    return kept.files().filter(QRegularExpression(QStringLiteral("\\.txt$")));
 }
 
 } // namespace
@@ -195,6 +224,70 @@ private slots:
         QVERIFY(!QFileInfo::exists(stateHome + QStringLiteral("/veskarin")));
     }
 
+    // With the state folder impossible to write, the text is kept in the
+    // next place that takes it, and the next start says where it is.
+    void textIsKeptElsewhereWhenTheStateFolderCannotBeWritten_data()
+    {
+        QTest::addColumn<bool>("cacheBlocked");
+        QTest::newRow("in the cache folder") << false;
+        QTest::newRow("in the runtime folder") << true;
+    }
+    void textIsKeptElsewhereWhenTheStateFolderCannotBeWritten()
+    {
+        QFETCH(bool, cacheBlocked);
+        const testing::KeptCopyFolders kept;
+        QVERIFY(testing::KeptCopyFolders::block(kept.stateHome));
+        if (cacheBlocked)
+            QVERIFY(testing::KeptCopyFolders::block(kept.cacheHome));
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("a.txt")), Small));
+        const EndedChild child =
+            endChild(kept.stateHome, {dir.path(), QStringLiteral("a.txt"), QStringLiteral("idle")}, {SIGTERM});
+        QVERIFY(child.ended);
+        QCOMPARE(child.code, SIGTERM);
+        const QStringList copies = copiesIn(kept);
+        QCOMPARE(copies.size(), 1);
+        const QString copy = copies[0];
+        QCOMPARE(QFileInfo(copy).path(), cacheBlocked ? kept.runtimeFolder() : kept.cacheFolder());
+        QCOMPARE(readFile(copy), Small + Typed.toUtf8());
+        QVERIFY2(child.errors.contains(copy.toUtf8()), child.errors.constData());
+
+        const ChildRun next = runChild(QStringLiteral("offer"), {QString::number(runtime::mb::Cancel)});
+        QVERIFY(next.ranToTheEnd());
+        QCOMPARE(promptsOf(next), app::RecoveredQuestionFormat.arg(
+                                      copy, app::RecoveredOriginalFormat.arg(dir.filePath(QStringLiteral("a.txt"))) +
+                                                app::KeptElsewhereFormat.arg(kept.recoveryFolder())));
+    }
+
+    // A copy whose description is a named pipe: the start offers the text,
+    // never waits on the pipe, and says that the answer could not be kept.
+    void pipeForADescriptionHoldsNothingUp_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("no") << int(runtime::mb::No) << false;
+        QTest::newRow("yes") << int(runtime::mb::Yes) << true;
+    }
+    void pipeForADescriptionHoldsNothingUp()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, opened);
+        const testing::KeptCopyFolders kept;
+        QVERIFY(QDir().mkpath(kept.recoveryFolder()));
+        const QString copy = kept.recoveryFolder() + QStringLiteral("/unsaved-20240501-101010-7.txt");
+        const QString info = kept.recoveryFolder() + QStringLiteral("/unsaved-20240501-101010-7.info");
+        QVERIFY(writeFile(copy, Small));
+        QVERIFY(::mkfifo(QFile::encodeName(info).constData(), 0600) == 0);
+
+        const ChildRun run = runChild(QStringLiteral("offer"), {QString::number(answer)});
+        QVERIFY2(run.ranToTheEnd(), "the start waited on the pipe");
+        const QStringList prompts{app::RecoveredQuestionFormat.arg(copy, QString()),
+                                  app::AnswerNotRecordedFormat.arg(info)};
+        QCOMPARE(promptsOf(run), prompts.join(QLatin1Char('|')));
+        QCOMPARE(run.fact(QStringLiteral("viewer")), QString::fromLatin1(opened ? "yes" : "no"));
+        QCOMPARE(readFile(copy), Small);
+    }
+
     // A program that never gets back to its event loop cannot keep anything;
     // a signal sent again after some seconds still ends it, as it would
     // without the handling.
@@ -216,7 +309,8 @@ private slots:
 int main(int argc, char **argv)
 {
     EndedWithEditsTest tests;
-    return runTestsOrChild(argc, argv, tests, {{QStringLiteral("edited"), editedInChild}});
+    return runTestsOrChild(argc, argv, tests,
+                           {{QStringLiteral("edited"), editedInChild}, {QStringLiteral("offer"), offerInChild}});
 }
 
 #include "tst_endedwithedits.moc"

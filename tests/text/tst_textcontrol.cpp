@@ -3,17 +3,21 @@
 #include "runtime/error.h"
 #include "runtime/fonts.h"
 #include "text/pendingtext.h"
+#include "text/safesave.h"
 #include "text/textcontrol.h"
 
 #include "support/encodings.h"
 #include "support/files.h"
+#include "support/keptcopyfolders.h"
 #include "support/savefaults.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -28,8 +32,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 using text::PlainTextFile;
 using text::RichTextFile;
@@ -99,11 +105,35 @@ int saveInChild(TextControl &control, const QString &path)
     }
 }
 
+// The ids of the threads alive in this process now.
+QSet<QString> threadsOfThisProcess()
+{
+    const QStringList ids = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return QSet<QString>(ids.begin(), ids.end());
+}
+
 void insertAt(TextControl &control, int position, const QString &text)
 {
     QTextCursor cursor(control.document());
     cursor.setPosition(position);
     cursor.insertText(text);
+}
+
+// The document position of the character at `index` of the text as the
+// file has it: each cut between two parts of a line is a position more.
+int positionAfter(const TextControl &control, int index)
+{
+    int position = 0;
+    for (QTextBlock block = control.document()->begin(); block.isValid(); block = block.next()) {
+        const int length = block.length() - 1;
+        if (block != control.document()->begin() && !control.continuesLine(block))
+            --index;
+        if (index <= length)
+            return block.position() + std::max(0, index);
+        index -= length;
+        position = block.position() + length;
+    }
+    return position;
 }
 
 void placeCursor(TextControl &control, int position)
@@ -530,6 +560,88 @@ private slots:
         QCOMPARE(readAll(path), QByteArray(16384, 'a') + "y\nx" + QByteArray(40000 - 2 * 16384, 'a'));
     }
 
+    // ---- the clipboard ------------------------------------------------------
+
+    // Copy and cut carry the text as the file has it, a long line whole,
+    // and pasting it back saves the file as it was.
+    void clipboardCarriesALongLineWhole_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("no blank to cut after") << QByteArray("head\n" + QByteArray(40000, 'a') + "\ntail");
+        QByteArray words;
+        while (words.size() < 40000)
+            words += "word ";
+        QTest::newRow("cut after blanks") << QByteArray("head\r\n" + words + "\r\ntail\r\n");
+    }
+    void clipboardCarriesALongLineWhole()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString path = loaded(QStringLiteral("long.txt"), bytes);
+        QVERIFY(control_->blockCount() > 3);
+        QString asText = QString::fromLatin1(bytes);
+        asText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        control_->selectAll();
+        control_->copy();
+        QCOMPARE(QApplication::clipboard()->text(), asText);
+        control_->cut();
+        QCOMPARE(QApplication::clipboard()->text(), asText);
+        QCOMPARE(control_->toPlainText(), QString());
+        control_->paste();
+        control_->saveFile(path, PlainTextFile);
+        QCOMPARE(readAll(path), bytes);
+    }
+
+    // A selection across the cut between two parts of a line is one piece of that line.
+    void selectionAcrossACutHasNoBreak()
+    {
+        loaded(QStringLiteral("long.txt"), QByteArray(16380, 'a') + "bcdefghij" + QByteArray(20000, 'k'));
+        const int cut = control_->document()->begin().next().position() - 1;
+        QCOMPARE(cut, 16384);
+        QTextCursor selection(control_->document());
+        selection.setPosition(16379);
+        selection.setPosition(16390, QTextCursor::KeepAnchor);
+        control_->setTextCursor(selection);
+        QCOMPARE(control_->selectionAsInFile(), QStringLiteral("abcdefghij"));
+    }
+
+    // A pasted line is cut into parts as a loaded one is, also where it
+    // lengthens a line already there, and it is one line in the file.
+    void pastedLongLineIsCutIntoParts_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("pasted");
+        const QString line(200000, u'字');
+        QTest::newRow("one long line without blanks") << QStringLiteral("上\n下") << 1 << line;
+        QTest::newRow("into the middle of a long line")
+            << QString(10000, u'x') + QStringLiteral("\n") << 5000 << QString(10000, u'y');
+        QTest::newRow("lines, the last one long")
+            << QStringLiteral("ab") << 1 << QStringLiteral("one\r\ntwo\n") + QString(50000, u'z');
+    }
+    void pastedLongLineIsCutIntoParts()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, at);
+        QFETCH(QString, pasted);
+        const QString path = loaded(QStringLiteral("short.txt"), before.toUtf8());
+        placeCursor(*control_, at);
+        QApplication::clipboard()->setText(pasted);
+        control_->paste();
+        for (QTextBlock block = control_->document()->begin(); block.isValid(); block = block.next())
+            QVERIFY2(block.length() - 1 <= text::LongestShownLine, qPrintable(QString::number(block.length())));
+        QCOMPARE(control_->wordWrapMode(), QTextOption::WrapAnywhere);
+        QString expected = before;
+        QString asPasted = pasted;
+        asPasted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        expected.insert(at, asPasted);
+        QCOMPARE(control_->text(), expected);
+        QCOMPARE(control_->textCursor().position(), positionAfter(*control_, at + int(asPasted.size())));
+        control_->saveFile(path, PlainTextFile);
+        QCOMPARE(readAll(path), expected.toUtf8());
+        control_->undo();
+        QCOMPARE(control_->text(), before);
+    }
+
     // ---- saving safely ---------------------------------------------------
 
     void emptyPathIsRefused()
@@ -549,6 +661,29 @@ private slots:
         const mode_t mask = ::umask(0);
         ::umask(mask);
         QCOMPARE(int(permissionsOf(path)), int(0666 & ~mask));
+    }
+
+    // An edited save of a large text is encoded on a few workers, the same
+    // ones part after part, not on a new thread for every part.
+    void editedSaveEncodesOnAFewWorkers()
+    {
+        const QString path = loaded(QStringLiteral("big.txt"), "old\n");
+        const QString line = QString(99, u'字') + QLatin1Char('\n');
+        control_->setText(line.repeated(24 * 1024 * 1024 / line.size()));
+        const QSet<QString> before = threadsOfThisProcess();
+        QSet<QString> seen;
+        std::atomic<bool> saving = true;
+        std::thread watcher([&] {
+            while (saving)
+                seen.unite(threadsOfThisProcess());
+        });
+        control_->saveFile(path, PlainTextFile);
+        saving = false;
+        watcher.join();
+        seen.subtract(before);
+        // The watcher is one of them; the encoders are at most one a core, and 8.
+        QVERIFY2(seen.size() <= 1 + 8, qPrintable(QStringLiteral("%1 new threads").arg(seen.size())));
+        QCOMPARE(QFileInfo(path).size(), qint64(line.repeated(24 * 1024 * 1024 / line.size()).toUtf8().size()));
     }
 
     void permissionsAreKept_data()
@@ -651,20 +786,66 @@ private slots:
         QCOMPARE(namesIn(pathOf(QStringLiteral("sub"))), QStringList{QStringLiteral("real.txt")});
     }
 
-    // Writing a hard-linked file in place could leave it half written; it is
-    // replaced under the name it was saved by, and its other names keep the
-    // old content.
-    void hardLinkIsReplacedUnderItsOwnNameOnly()
+    // A file with two names stays one file: both show the saved text, and
+    // the copy of its old bytes kept while they were written over is gone.
+    void hardLinkStaysOneFile_data()
     {
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("edited") << true;
+        QTest::newRow("unedited") << false;
+    }
+    void hardLinkStaysOneFile()
+    {
+        QFETCH(bool, edited);
+        const testing::KeptCopyFolders kept;
         const QString path = loaded(QStringLiteral("one.txt"), "old\n");
         const QString other = pathOf(QStringLiteral("other.txt"));
         QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
-        insertAt(*control_, 0, QStringLiteral("new "));
+        if (edited)
+            insertAt(*control_, 0, QStringLiteral("new "));
         control_->saveFile(path, PlainTextFile);
-        QCOMPARE(readAll(path), QByteArray("new old\n"));
-        QCOMPARE(readAll(other), QByteArray("old\n"));
-        QCOMPARE(statusOf(path).st_nlink, nlink_t(1));
-        QCOMPARE(statusOf(other).st_nlink, nlink_t(1));
+        const QByteArray expected = edited ? "new old\n" : "old\n";
+        QCOMPARE(readAll(path), expected);
+        QCOMPARE(readAll(other), expected);
+        QCOMPARE(statusOf(path).st_ino, statusOf(other).st_ino);
+        QCOMPARE(statusOf(path).st_nlink, nlink_t(2));
+        QCOMPARE(kept.files(), QStringList());
+        QVERIFY(!control_->changedOnDisk());
+    }
+
+    // A save into a file with two names that fails part way puts its old
+    // bytes back; with nowhere to keep them first, it does not begin.
+    void failedSaveIntoALinkedFileLeavesItsOldBytes_data()
+    {
+        QTest::addColumn<bool>("placeForTheOldBytes");
+        QTest::newRow("stopped part way") << true;
+        QTest::newRow("nowhere to keep the old bytes") << false;
+    }
+    void failedSaveIntoALinkedFileLeavesItsOldBytes()
+    {
+        QFETCH(bool, placeForTheOldBytes);
+        testing::KeptCopyFolders kept;
+        if (!placeForTheOldBytes) {
+            QVERIFY(testing::KeptCopyFolders::block(kept.stateHome));
+            QVERIFY(testing::KeptCopyFolders::block(kept.cacheHome));
+            QVERIFY(testing::KeptCopyFolders::block(kept.runtimeHome));
+        }
+        const QByteArray old = QByteArray("旧的一行\n").repeated(300000);
+        const QString path = fixture(QStringLiteral("one.txt"), old);
+        const QString other = pathOf(QStringLiteral("other.txt"));
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+        bool begun = false;
+        const auto halfThenFail = [&](const text::ByteSink &sink) {
+            begun = true;
+            sink(QByteArray(int(old.size() / 2), 'n'));
+            sink(QByteArray(int(old.size()), 'n'));
+            throw runtime::Error(QStringLiteral("stopped"));
+        };
+        QVERIFY_THROWS_EXCEPTION(runtime::Error, text::saveFileSafely(path, halfThenFail));
+        QCOMPARE(begun, placeForTheOldBytes);
+        QVERIFY(readAll(path) == old);
+        QCOMPARE(statusOf(path).st_ino, statusOf(other).st_ino);
+        QCOMPARE(kept.files(), QStringList());
     }
 
     void fileOfAnotherOwnerKeepsItsOwner()

@@ -342,15 +342,39 @@ private slots:
         QVERIFY(!viewer->textBox.loading());
         QCOMPARE(find->resultLabel.text(), QStringLiteral("找不到\"夜来风雨声\""));
         QCOMPARE(viewer->textBox.textCursor().selectionStart(), 0);
-        // Backwards from the start needs the end of a text still coming in.
-        testing::ViewerProgram again;
-        find = findWhileArriving(again);
-        viewer = again.form();
-        find->queryField.setText(QStringLiteral("终点标记"));
+    }
+
+    // Backwards from the start goes on from the end of the text, which is
+    // still coming in: the last match is found as the text arrives, and the
+    // window answers meanwhile.
+    void backwardsFromTheStartWaitsForTheLastMatch_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("start"); // -1: none
+        QTest::addColumn<QString>("result");
+        QTest::newRow("on every line: the last line's") << "FOX" << 39998 * 38 + 34 << "已到文件开头,从末尾继续查找";
+        QTest::newRow("only at the end") << "终点标记" << 1519962 << "已到文件开头,从末尾继续查找";
+        QTest::newRow("nowhere") << "夜来风雨声" << -1 << "找不到\"夜来风雨声\"";
+    }
+    void backwardsFromTheStartWaitsForTheLastMatch()
+    {
+        QFETCH(QString, query);
+        QFETCH(int, start);
+        QFETCH(QString, result);
+        testing::ViewerProgram program;
+        text::FindWindow *find = findWhileArriving(program);
+        TextViewer *viewer = program.form();
+        find->queryField.setText(query);
         find->findPrevious();
+        QVERIFY(viewer->textBox.loading());
+        QVERIFY(find->waitingForText());
+        QCOMPARE(find->resultLabel.text(), QStringLiteral("文件还在读入,正在继续查找..."));
+        QTRY_VERIFY_WITH_TIMEOUT(!find->waitingForText(), LoadTimeout);
         QVERIFY(!viewer->textBox.loading());
-        QCOMPARE(viewer->textBox.textCursor().selectionStart(), 1519962);
-        QCOMPARE(find->resultLabel.text(), QStringLiteral("已到文件开头,从末尾继续查找"));
+        QCOMPARE(find->resultLabel.text(), result);
+        QCOMPARE(viewer->textBox.textCursor().selectionStart(), start < 0 ? 0 : start);
+        if (start >= 0)
+            QCOMPARE(selected(viewer->textBox).toUpper(), query.toUpper());
     }
 
     void zoomedTextPoints_data()

@@ -522,17 +522,51 @@ private slots:
                  control.document()->findBlockByNumber(lineNumber).position() + lineText.size() + 1);
     }
 
-    void endOfDocumentKeyGoesToTheEndOfTheFile()
+    // Ctrl+End goes to the end of what has come and stays at the end as the
+    // rest comes, without waiting for it; Ctrl+Shift+End selects to it.
+    void endOfDocumentKeyFollowsTheEndOfTheFile_data()
     {
+        QTest::addColumn<bool>("selecting");
+        QTest::newRow("Ctrl+End") << false;
+        QTest::newRow("Ctrl+Shift+End") << true;
+    }
+    void endOfDocumentKeyFollowsTheEndOfTheFile()
+    {
+        QFETCH(bool, selecting);
         TextControl control(nullptr);
         control.resize(600, 400);
         control.show();
         control.loadFile(bigPath_, text::PlainTextFile);
         QVERIFY(control.loading());
-        QTest::keyClick(&control, Qt::Key_End, Qt::ControlModifier);
-        QVERIFY(!control.loading());
+        QTextCursor start = control.textCursor();
+        start.setPosition(5);
+        control.setTextCursor(start);
+        const Qt::KeyboardModifiers keys = selecting ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier;
+        QTest::keyClick(&control, Qt::Key_End, keys);
+        QVERIFY(control.loading());
+        QVERIFY(control.followsTheEnd());
         QCOMPARE(control.textCursor().position(), control.document()->characterCount() - 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!control.loading(), LoadTimeout);
+        QCOMPARE(control.textCursor().position(), control.document()->characterCount() - 1);
+        QCOMPARE(control.textCursor().anchor(), selecting ? 5 : control.document()->characterCount() - 1);
+        QVERIFY(control.viewport()->rect().contains(control.cursorRect()));
         QVERIFY(!control.edited());
+    }
+
+    // Moving the cursor after Ctrl+End leaves it where it was moved to.
+    void movingAwayStopsFollowingTheEnd()
+    {
+        TextControl control(nullptr);
+        control.resize(600, 400);
+        control.show();
+        control.loadFile(bigPath_, text::PlainTextFile);
+        QTest::keyClick(&control, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(control.followsTheEnd());
+        QTest::keyClick(&control, Qt::Key_Up);
+        QVERIFY(!control.followsTheEnd());
+        const int moved = control.textCursor().position();
+        QTRY_VERIFY_WITH_TIMEOUT(!control.loading(), LoadTimeout);
+        QCOMPARE(control.textCursor().position(), moved);
     }
 
     void cursorAndViewStayWhileTheRestComes()

@@ -1,0 +1,190 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "state/keptcopies.h"
+
+#include "runtime/error.h"
+#include "runtime/filenames.h"
+#include "runtime/files.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QStringDecoder>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace state {
+
+namespace {
+
+const QString CannotMakeFolderMessage = QStringLiteral("无法建立保存文字的文件夹");
+const QString CannotNameCopyMessage = QStringLiteral("无法建立保存文字的文件");
+const QString CannotWriteCopyMessage = QStringLiteral("写入保存文字的文件出错");
+
+const QByteArray TextSuffix = ".txt";
+const QByteArray InfoSuffix = ".info";
+const QString ProgramFolder = QStringLiteral("/veskarin");
+constexpr mode_t PrivateFolderMode = 0700;
+constexpr mode_t PrivateFileMode = 0600;
+constexpr int MostCopiesPerSecond = 1000;
+
+QString withoutFinalSlashes(QString path)
+{
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else the
+// default under the home folder.
+QString baseFolder(const char *variable, const QString &underHome)
+{
+    const QByteArray set = qgetenv(variable);
+    if (set.startsWith('/'))
+        return withoutFinalSlashes(runtime::decodeFileName(set));
+    const QByteArray home = qgetenv("HOME");
+    return withoutFinalSlashes(home.startsWith('/') ? runtime::decodeFileName(home) : QDir::homePath()) + underHome;
+}
+
+// Each missing folder on the way is made private (0700), as the XDG base
+// directories are to be made.
+void makePrivateFolders(const QByteArray &folder)
+{
+    for (qsizetype slash = folder.indexOf('/', 1);; slash = folder.indexOf('/', slash + 1)) {
+        const QByteArray step = slash < 0 ? folder : folder.left(slash);
+        if (::mkdir(step.constData(), PrivateFolderMode) != 0 && errno != EEXIST)
+            throw runtime::Error(CannotMakeFolderMessage);
+        if (slash < 0)
+            break;
+    }
+    struct stat status {};
+    if (::stat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        throw runtime::Error(CannotMakeFolderMessage);
+}
+
+// An empty private file under a name no earlier copy has.
+QByteArray reserveTextFile(const QByteArray &folder, const QByteArray &kind)
+{
+    const QByteArray stem = folder + '/' + kind +
+                            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toLatin1() + '-' +
+                            QByteArray::number(qint64(::getpid()));
+    for (int attempt = 1; attempt <= MostCopiesPerSecond; ++attempt) {
+        const QByteArray path = (attempt == 1 ? stem : stem + '-' + QByteArray::number(attempt)) + TextSuffix;
+        const int fd = runtime::openOrdinaryFile(path, O_CREAT | O_EXCL | O_WRONLY, PrivateFileMode);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    throw runtime::Error(CannotNameCopyMessage);
+}
+
+bool isUtf8(const QByteArray &bytes)
+{
+    QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString decoded = strict.decode(bytes);
+    return !strict.hasError();
+}
+
+// The new names in the folder reach the disk with the files.
+void syncFolder(const QByteArray &folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+QByteArray copyIn(const QByteArray &folder, const QByteArray &kind, const TextWriter &writeText, const QByteArray &info)
+{
+    makePrivateFolders(folder);
+    const QByteArray textPath = reserveTextFile(folder, kind);
+    try {
+        writeText(textPath);
+        writeNewPrivateFile(infoPathOf(textPath), info);
+    } catch (const runtime::Error &) {
+        ::unlink(infoPathOf(textPath).constData());
+        ::unlink(textPath.constData());
+        throw;
+    }
+    syncFolder(folder);
+    return textPath;
+}
+
+} // namespace
+
+QString recoveryFolder()
+{
+    return baseFolder("XDG_STATE_HOME", QStringLiteral("/.local/state")) + ProgramFolder;
+}
+
+QStringList keptCopyFolders()
+{
+    QStringList folders{recoveryFolder(), baseFolder("XDG_CACHE_HOME", QStringLiteral("/.cache")) + ProgramFolder};
+    const QByteArray runtimeFolder = qgetenv("XDG_RUNTIME_DIR");
+    if (runtimeFolder.startsWith('/'))
+        folders.append(withoutFinalSlashes(runtime::decodeFileName(runtimeFolder)) + ProgramFolder);
+    folders.removeDuplicates();
+    return folders;
+}
+
+QByteArray infoPathOf(const QByteArray &textPath)
+{
+    return textPath.left(textPath.size() - TextSuffix.size()) + InfoSuffix;
+}
+
+QByteArray escapedPath(const QByteArray &path)
+{
+    const bool readable = isUtf8(path);
+    QByteArray escaped;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || byte == '%' || (byte >= 0x80 && !readable))
+            escaped += '%' + QByteArray::number(byte, 16).rightJustified(2, '0').toUpper();
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+QByteArray writeKeptCopy(const QByteArray &kind, const TextWriter &writeText, const QByteArray &info)
+{
+    QString lastFailure = CannotMakeFolderMessage;
+    for (const QString &folder : keptCopyFolders()) {
+        try {
+            return copyIn(runtime::encodeFileName(folder), kind, writeText, info);
+        } catch (const runtime::Error &error) {
+            lastFailure = error.message();
+        }
+    }
+    throw runtime::Error(lastFailure);
+}
+
+void writeNewPrivateFile(const QByteArray &path, const QByteArray &bytes)
+{
+    const int fd = runtime::openOrdinaryFile(path, O_CREAT | O_EXCL | O_WRONLY, PrivateFileMode);
+    if (fd < 0)
+        throw runtime::Error(CannotNameCopyMessage);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        done += written;
+    }
+    const bool complete = done == bytes.size() && ::fdatasync(fd) == 0;
+    if (::close(fd) != 0 || !complete) {
+        ::unlink(path.constData());
+        throw runtime::Error(CannotWriteCopyMessage);
+    }
+}
+
+} // namespace state

@@ -1,0 +1,146 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "text/saveinplace.h"
+
+#include "runtime/error.h"
+#include "runtime/filenames.h"
+#include "runtime/files.h"
+#include "state/keptcopies.h"
+
+#include <QDateTime>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+namespace text {
+
+namespace {
+
+const QString CannotSaveMessage = QStringLiteral("无法保存文件");
+const QString CannotKeepOldMessage = QStringLiteral("无法先把文件原来的内容保存到别处,文件没有改变");
+const QString WriteFailedMessage = QStringLiteral("写入文件出错,磁盘可能已满,原文件没有改变");
+const QString RestoreFailedMessage = QStringLiteral("写入文件出错,原来的内容保存在别处,下次启动时会提示");
+
+const QByteArray BeforeSaveHeading = "# 保存时直接写入的文件原来的内容,在同名的 .txt 文件里\n";
+constexpr qsizetype CopyChunk = qsizetype(1) << 20;
+
+using runtime::Descriptor;
+
+// Every byte at the offset, or false.
+bool writeAllAt(int fd, const char *data, qint64 size, off_t offset)
+{
+    for (qint64 done = 0; done < size;) {
+        const ssize_t written =
+            ::pwrite(fd, data + done, size_t(std::min<qint64>(size - done, CopyChunk)), offset + off_t(done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+// Copies `from` whole into `to` from its start, and makes `to` that long and
+// on the disk; the number of bytes, or -1.
+qint64 copyWhole(int from, int to)
+{
+    QByteArray buffer(CopyChunk, Qt::Uninitialized);
+    qint64 copied = 0;
+    for (;;) {
+        const ssize_t got = ::pread(from, buffer.data(), size_t(buffer.size()), off_t(copied));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        if (!writeAllAt(to, buffer.constData(), got, off_t(copied)))
+            return -1;
+        copied += got;
+    }
+    if (::ftruncate(to, off_t(copied)) != 0 || ::fdatasync(to) != 0)
+        return -1;
+    return copied;
+}
+
+QByteArray describe(const QByteArray &target)
+{
+    QByteArray info = BeforeSaveHeading;
+    info += "file=" + state::escapedPath(target) + '\n';
+    info += "written=" + QDateTime::currentDateTime().toString(Qt::ISODate).toLatin1() + '\n';
+    return info;
+}
+
+// The file's old bytes, kept as a before-save copy while the new ones are
+// written over them.
+class KeptOldBytes {
+public:
+    KeptOldBytes(int file, const QByteArray &target)
+    {
+        try {
+            path_ = state::writeKeptCopy(
+                state::BeforeSaveKind,
+                [&](const QByteArray &copyPath) {
+                    const Descriptor copy(runtime::openOrdinaryFile(copyPath, O_WRONLY));
+                    if (copy.fd() < 0 || copyWhole(file, copy.fd()) < 0)
+                        throw runtime::Error(CannotKeepOldMessage);
+                },
+                describe(target));
+        } catch (const runtime::Error &) {
+            throw runtime::Error(CannotKeepOldMessage);
+        }
+    }
+
+    // Puts the old bytes back into the file; on success the copy goes. A
+    // copy that cannot be put back stays for the next start to offer.
+    void restoreInto(int file)
+    {
+        const Descriptor copy(runtime::openOrdinaryFile(path_, O_RDONLY));
+        if (copy.fd() < 0 || copyWhole(copy.fd(), file) < 0)
+            throw runtime::Error(RestoreFailedMessage);
+        discard();
+    }
+
+    // The description first: without it the copy is no longer offered.
+    void discard()
+    {
+        ::unlink(state::infoPathOf(path_).constData());
+        ::unlink(path_.constData());
+    }
+
+private:
+    QByteArray path_;
+};
+
+} // namespace
+
+void saveIntoTheFile(const QByteArray &target, const struct stat &old,
+                     const std::function<void(const ByteSink &)> &write)
+{
+    const Descriptor file(runtime::openOrdinaryFile(target, O_RDWR));
+    struct stat opened {};
+    if (file.fd() < 0 || ::fstat(file.fd(), &opened) != 0 || opened.st_dev != old.st_dev || opened.st_ino != old.st_ino)
+        throw runtime::Error(CannotSaveMessage);
+    KeptOldBytes kept(file.fd(), target);
+    try {
+        qint64 written = 0;
+        write([&](QByteArrayView bytes) {
+            if (!writeAllAt(file.fd(), bytes.constData(), bytes.size(), off_t(written)))
+                throw runtime::Error(WriteFailedMessage);
+            written += bytes.size();
+        });
+        if (::ftruncate(file.fd(), off_t(written)) != 0 || ::fdatasync(file.fd()) != 0)
+            throw runtime::Error(WriteFailedMessage);
+    } catch (...) {
+        kept.restoreInto(file.fd());
+        throw;
+    }
+    kept.discard();
+}
+
+} // namespace text
