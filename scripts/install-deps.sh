@@ -10,7 +10,7 @@ packages=(
     libuchardet-dev libxcb1-dev fonts-noto-cjk
     xvfb x11-utils x11-xserver-utils openbox xdotool xclip dbus dbus-x11 at-spi2-core python3 python3-pyatspi python3-gi
     imagemagick
-    libturbojpeg0-dev libpng-dev
+    libturbojpeg0-dev libpng-dev zlib1g-dev
     libheif-dev libjxl-dev libraw-dev qt6-svg-dev libheif-examples
     desktop-file-utils appstream
     libfuse3-dev fuse3
@@ -18,7 +18,7 @@ packages=(
 )
 if [ "${1:-}" = "--runtime-only" ]; then
     packages=(build-essential cmake pkg-config qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n
-        libgl-dev libuchardet-dev libxcb1-dev libturbojpeg0-dev libheif-dev libjxl-dev libraw-dev qt6-svg-dev
+        libgl-dev libuchardet-dev libxcb1-dev libturbojpeg0-dev zlib1g-dev libheif-dev libjxl-dev libraw-dev qt6-svg-dev
         fonts-noto-cjk)
 fi
 missing=()
