@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 namespace runtime {
@@ -76,6 +77,10 @@ struct FittedPicture {
     std::optional<FileIdentity> identity = std::nullopt;
 };
 [[nodiscard]] FittedPicture loadPictureWithin(const QString &path, const QSize &bounds);
+
+// Decodes a picture file for a place of `bounds` pixels (whole when they are
+// empty), as loadPictureWithin does; called on the picture workers.
+using PictureDecoder = std::function<FittedPicture(const QString &path, const QSize &bounds)>;
 
 // A picture held in a drawing (an SVG's data: picture), checked before Qt's
 // readers decode it as a file of the same bytes is: the size it declares, a

@@ -9,6 +9,7 @@
 #include "runtime/timer.h"
 #include "support/fakes.h"
 #include "support/listing.h"
+#include "support/panes.h"
 #include "support/ticks.h"
 
 #include <QDir>
@@ -105,7 +106,7 @@ class SlideshowTest : public QObject {
     {
         for (qsizetype step = 1; step <= steps; ++step) {
             const QString &name = order[step % order.size()];
-            w.form.showNextSlide();
+            QVERIFY(testing::stepSlideshow(w.form));
             QCOMPARE(w.form.statusText.text(), name);
             if (folder.isPicture(name))
                 expectShown(w, folder, name, Unset);
@@ -176,7 +177,7 @@ private slots:
         MainWindow w;
         w.openFolder(folder.path());
         w.form.statusText.setText(QStringLiteral("readme.txt  共有 12个字节"));
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         QCOMPARE(w.state.mainWindow.slideshowRunning, true);
         QCOMPARE(w.form.slideshowSwitch.text(), picture::SlideshowStopCaption);
         QCOMPARE(w.state.mainWindow.slideshowFolder, w.form.folderList.path() + QLatin1Char('/'));
@@ -218,7 +219,7 @@ private slots:
         w.form.fileList.setPattern(QStringLiteral("*.txt"));
         QCOMPARE(w.form.fileList.count(), 1);
 
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         expectPassedOver(w, sorted[0]);
         if (QTest::currentTestFailed())
             return;
@@ -235,19 +236,19 @@ private slots:
         folder.picture(QStringLiteral("e.bmp"), QSize(15, 15));
         MainWindow w;
         w.openFolder(folder.path());
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         expectShown(w, folder, QStringLiteral("a.bmp"), Unset);
         folder.picture(QStringLiteral("b.bmp"), QSize(12, 12));
         QVERIFY(QFile::remove(folder.file(QStringLiteral("e.bmp"))));
 
-        w.form.showNextSlide();
+        QVERIFY(testing::stepSlideshow(w.form));
         QCOMPARE(w.form.statusText.text(), QStringLiteral("c.bmp"));
         expectShown(w, folder, QStringLiteral("c.bmp"), Unset);
-        w.form.showNextSlide();
+        QVERIFY(testing::stepSlideshow(w.form));
         QCOMPARE(w.form.statusText.text(), QStringLiteral("e.bmp"));
         expectPassedOver(w, QStringLiteral("e.bmp"));
         for (const char *name : {"a.bmp", "b.bmp", "c.bmp", "a.bmp"}) {
-            w.form.showNextSlide();
+            QVERIFY(testing::stepSlideshow(w.form));
             QCOMPARE(w.form.statusText.text(), QString::fromLatin1(name));
             expectShown(w, folder, QString::fromLatin1(name), Unset);
             if (QTest::currentTestFailed())
@@ -262,10 +263,10 @@ private slots:
         folder.picture(QStringLiteral("only.bmp"), QSize(33, 22));
         MainWindow w;
         w.openFolder(folder.path());
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         for (int step = 0; step < 3; ++step) {
             w.form.picture.setPicture(QImage());
-            w.form.showNextSlide();
+            QVERIFY(testing::stepSlideshow(w.form));
             QCOMPARE(w.form.statusText.text(), QStringLiteral("only.bmp"));
             expectShown(w, folder, QStringLiteral("only.bmp"), Unset);
             if (QTest::currentTestFailed())
@@ -282,10 +283,10 @@ private slots:
         empty.picture(QStringLiteral(".dotfile.bmp"), QSize(5, 5));
 
         MainWindow w;
-        w.form.picturePane().showPictureFile(shown.file(QStringLiteral("kept.bmp")));
+        testing::showPictureFile(w.form.picturePane(), shown.file(QStringLiteral("kept.bmp")));
         w.form.statusText.setText(QStringLiteral("kept.bmp"));
         w.openFolder(empty.path());
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         // Nothing to load: the current picture is laid out and shown again.
         QCOMPARE(w.form.slideshowSwitch.text(), picture::SlideshowStopCaption);
         expectShown(w, shown, QStringLiteral("kept.bmp"), Unset);
@@ -294,7 +295,7 @@ private slots:
 
         // Each failing tick ends a pass that found nothing: the next waits.
         for (int tick = 0; tick < 3; ++tick) {
-            w.form.showNextSlide();
+            QVERIFY(testing::stepSlideshow(w.form));
             QCOMPARE(w.form.slideshowTimer.interval(), Unset);
             QCOMPARE(w.form.picture.picture().size(), QSize(60, 45));
             QVERIFY(!w.form.picture.isHidden());
@@ -308,11 +309,11 @@ private slots:
     {
         MainWindow w;
         w.openFolder(QStringLiteral("/"));
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         QCOMPARE(w.state.mainWindow.slideshowFolder, QStringLiteral("/"));
         // Whatever "/" holds, the steps go on without a message.
         for (int tick = 0; tick < 3; ++tick) {
-            w.form.showNextSlide();
+            QVERIFY(testing::stepSlideshow(w.form));
             QVERIFY(!w.form.statusText.text().contains(QLatin1Char('/')));
             QVERIFY(w.form.slideshowTimer.interval() == Skip || w.form.slideshowTimer.interval() == Unset);
         }
@@ -330,14 +331,14 @@ private slots:
         const QString first = folder.listingOrder().value(0);
         MainWindow w;
         w.openFolder(folder.path());
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         // The first file is no picture: the start itself fails and keeps running.
         QCOMPARE(w.state.mainWindow.slideshowRunning, true);
         expectPassedOver(w, first);
         if (QTest::currentTestFailed())
             return;
 
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         QCOMPARE(w.state.mainWindow.slideshowRunning, false);
         QCOMPARE(w.form.slideshowSwitch.text(), picture::SlideshowStartCaption);
         QCOMPARE(w.form.slideshowTimer.interval(), 0);
@@ -347,7 +348,7 @@ private slots:
         QVERIFY(testing::letTicksPass(10));
         QCOMPARE(ticks.count(), 0);
         w.form.statusText.setText(QStringLiteral("unchanged"));
-        w.form.showNextSlide();
+        QVERIFY(testing::stepSlideshow(w.form));
         QCOMPARE(w.form.statusText.text(), QStringLiteral("unchanged"));
         QCOMPARE(w.form.slideshowTimer.interval(), 0);
         QVERIFY(w.t.boxes.shown.isEmpty());
@@ -375,11 +376,11 @@ private slots:
         MainWindow w;
         w.state.settings.slideshowSeconds = slideshowSeconds;
         w.openFolder(folder.path());
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         QCOMPARE(w.form.slideshowTimer.interval(), Skip);
         const QList<int> pass{Skip, rest, Skip, Skip, rest, Skip, Skip, rest};
         for (qsizetype step = 1; step <= pass.size(); ++step) {
-            w.form.showNextSlide();
+            QVERIFY(testing::stepSlideshow(w.form));
             QCOMPARE(w.form.statusText.text(), order[step % 3]);
             QVERIFY(w.form.picture.isHidden());
             QCOMPARE(w.form.slideshowTimer.interval(), pass[step - 1]);
@@ -399,7 +400,7 @@ private slots:
         MainWindow w;
         w.openFolder(folder.path());
         QSignalSpy ticks(&w.form.slideshowTimer, &runtime::Timer::timeout);
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         QTRY_COMPARE(ticks.count(), 2);
         // Far less than the rest of 4 s, far more than steps at 1 ms would need.
         QVERIFY(testing::letTicksPass(30));
@@ -414,10 +415,10 @@ private slots:
         MainWindow w;
         w.openFolder(folder.path());
         w.state.settings.slideshowSeconds = 7;
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         QCOMPARE(w.form.slideshowSwitch.text(), picture::SlideshowStopCaption);
         QCOMPARE(w.form.slideshowSwitch.accessibleName(), picture::SlideshowStopCaption);
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         QCOMPARE(w.state.mainWindow.slideshowRunning, false);
         QCOMPARE(w.form.slideshowSwitch.text(), picture::SlideshowStartCaption);
         QCOMPARE(w.form.slideshowSwitch.accessibleName(), picture::SlideshowStartCaption);
@@ -425,7 +426,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         w.form.picture.setPicture(QImage());
-        w.form.showNextSlide();
+        QVERIFY(testing::stepSlideshow(w.form));
         QVERIFY(w.form.picture.picture().isNull());
     }
 
@@ -451,10 +452,10 @@ private slots:
         MainWindow w;
         w.openFolder(folder.path());
         w.state.settings.slideshowSeconds = atStart;
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         QCOMPARE(w.form.slideshowTimer.interval(), startInterval);
         w.state.settings.slideshowSeconds = atStep;
-        w.form.showNextSlide();
+        QVERIFY(testing::stepSlideshow(w.form));
         QCOMPARE(w.form.slideshowTimer.interval(), stepInterval);
         QVERIFY(!w.form.picture.isHidden());
     }
@@ -467,12 +468,12 @@ private slots:
         w.openFolder(folder.path());
         w.state.settings.slideshowSeconds = 2147484;
         // Starting sets the interval last: the picture is already shown.
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         QVERIFY(!w.form.picture.isHidden());
         QCOMPARE(w.form.slideshowTimer.interval(), Skip);
         // A step sets it before laying out: the picture stays hidden, and
         // this pass, having shown none, waits as long as an unset interval.
-        w.form.showNextSlide();
+        QVERIFY(testing::stepSlideshow(w.form));
         QCOMPARE(w.form.statusText.text(), QStringLiteral("p.bmp"));
         QCOMPARE(w.form.picture.picture().size(), QSize(20, 20));
         QVERIFY(w.form.picture.isHidden());
@@ -489,14 +490,14 @@ private slots:
         folder.picture(QStringLiteral("large.bmp"), QSize(1306, 1100));
         w.openFolder(folder.path());
 
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         QCOMPARE(w.form.picture.widthTwips(), 19590.0f);
         QVERIFY(!w.form.picture.isStretched());
         QVERIFY(!w.form.horizontalBar.isHidden());
         QVERIFY(!w.form.verticalBar.isHidden());
 
         w.state.settings.fitLargePictures = true;
-        w.form.showNextSlide();
+        QVERIFY(testing::stepSlideshow(w.form));
         // The width limits: 19590 x 16500 twips fitted to 9800 wide.
         QCOMPARE(w.form.picture.widthTwips(), 9800.0f);
         QCOMPARE(qRound(w.form.picture.heightTwips()), 8254);
@@ -506,7 +507,7 @@ private slots:
         QVERIFY(w.form.verticalBar.isHidden());
 
         w.state.settings.fitLargePictures = false;
-        w.form.showNextSlide();
+        QVERIFY(testing::stepSlideshow(w.form));
         QCOMPARE(w.form.picture.widthTwips(), 19590.0f);
         QCOMPARE(w.form.picture.heightTwips(), 16500.0f);
         QVERIFY(!w.form.picture.isStretched());
@@ -521,19 +522,19 @@ private slots:
         second.picture(QStringLiteral("second.bmp"), QSize(22, 22));
         MainWindow w;
         w.openFolder(first.path());
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         const QString folder = w.state.mainWindow.slideshowFolder;
         w.openFolder(second.path());
-        w.form.showNextSlide();
+        QVERIFY(testing::stepSlideshow(w.form));
         QCOMPARE(w.state.mainWindow.slideshowFolder, folder);
         QCOMPARE(w.form.statusText.text(), QStringLiteral("first.bmp"));
         expectShown(w, first, QStringLiteral("first.bmp"), Unset);
         if (QTest::currentTestFailed())
             return;
 
-        w.form.toggleSlideshow();
-        w.form.toggleSlideshow();
-        w.form.showNextSlide();
+        QVERIFY(testing::toggleSlideshow(w.form));
+        QVERIFY(testing::toggleSlideshow(w.form));
+        QVERIFY(testing::stepSlideshow(w.form));
         QCOMPARE(w.form.statusText.text(), QStringLiteral("second.bmp"));
         expectShown(w, second, QStringLiteral("second.bmp"), Unset);
     }
