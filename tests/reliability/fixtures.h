@@ -313,14 +313,14 @@ inline QByteArray progressiveJpegWithScans(int width, int height, int components
 
 // ---- Pictures inside other files ------------------------------------------
 
-// The PNG with `count` compressed text chunks after its header, each of which
-// inflates to `inflated` zero bytes: zTXt chunks, or iTXt chunks marked
-// compressed.
-inline QByteArray pngWithCompressedText(const QByteArray &png, int count, std::uint64_t inflated, bool international)
+// The PNG with `count` compressed text chunks after its header, each holding
+// `compressed` (a zlib stream) as its text: zTXt chunks, or iTXt chunks
+// marked compressed.
+inline QByteArray pngWithCompressedText(const QByteArray &png, int count, const QByteArray &compressed,
+                                        bool international)
 {
-    const QByteArray text = zlibOfZeros(inflated);
-    const QByteArray chunk = international ? pngChunk("iTXt", QByteArray("Comment\0\1\0\0\0", 12) + text)
-                                           : pngChunk("zTXt", QByteArray("Comment\0\0", 9) + text);
+    const QByteArray chunk = international ? pngChunk("iTXt", QByteArray("Comment\0\1\0\0\0", 12) + compressed)
+                                           : pngChunk("zTXt", QByteArray("Comment\0\0", 9) + compressed);
     // After the signature (8 bytes) and the header chunk (25 bytes).
     return png.left(33) + chunk.repeated(count) + png.mid(33);
 }

@@ -62,13 +62,13 @@ private:
 };
 
 // A blue drawing of 40 x 30 with an <image> over all of it that names
-// `reference`, after `before` (anything the drawing holds first).
-QByteArray drawingNaming(const QString &reference, const QString &before = {})
+// `reference`, between `before` and `after` (anything else the drawing holds).
+QByteArray drawingNaming(const QString &reference, const QString &before = {}, const QString &after = {})
 {
     return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
                           "width=\"40\" height=\"30\"><rect width=\"40\" height=\"30\" fill=\"#0000ff\"/>%1"
-                          "<image x=\"0\" y=\"0\" width=\"40\" height=\"30\" xlink:href=\"%2\"/></svg>\n")
-        .arg(before, reference)
+                          "<image x=\"0\" y=\"0\" width=\"40\" height=\"30\" xlink:href=\"%2\"/>%3</svg>\n")
+        .arg(before, reference, after)
         .toUtf8();
 }
 
@@ -119,10 +119,14 @@ private slots:
         QTest::addColumn<QString>("named");
         const QString secret = dir_.filePath(QStringLiteral("private/secret.png"));
         const QString beside = dir_.filePath(QStringLiteral("beside.png"));
-        QTest::newRow("a quoted word before it")
-            << drawingNaming(secret, QStringLiteral("<desc>href='#</desc>")) << secret;
-        QTest::newRow("an attribute's quote before it")
-            << drawingNaming(secret, QStringLiteral("<g id=\"a href='#\"/>")) << secret;
+        // A quote before it, its match after it: a filter of words reads it
+        // as a part of the drawing.
+        QTest::newRow("a quoted word around it")
+            << drawingNaming(secret, QStringLiteral("<desc>href='#</desc>"), QStringLiteral("<desc>'</desc>"))
+            << secret;
+        QTest::newRow("an attribute's quote around it")
+            << drawingNaming(secret, QStringLiteral("<g id=\"a href='#\"/>"), QStringLiteral("<g id=\"'\"/>"))
+            << secret;
         QTest::newRow("a name beside the drawing") << drawingNaming(QStringLiteral("beside.png")) << beside;
         QTest::newRow("a file URL") << drawingNaming(QStringLiteral("file://") + secret) << secret;
         QTest::newRow("blanks around it")
@@ -227,9 +231,9 @@ private slots:
     void pngTextIsNotInflated()
     {
         QFETCH(bool, international);
-        const QByteArray png =
-            pngWithCompressedText(encodePicture(busyPicture(60, 40), "PNG"), 40, 7900000, international);
-        QVERIFY(png.size() < 400000);
+        const QByteArray png = pngWithCompressedText(encodePicture(busyPicture(60, 40), "PNG"), 40,
+                                                     testing::zlibCompressed(QByteArray(7900000, 'x')), international);
+        QVERIFY(png.size() < 1000000);
         const QString path = dir_.filePath(QStringLiteral("texts.png"));
         QVERIFY(writeFile(path, png));
         const QImage image = runtime::loadPicture(path);

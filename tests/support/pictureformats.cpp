@@ -453,10 +453,12 @@ QByteArray greyTiff(const QSize &size, int bits, const QByteArray &make)
     return QByteArray("II*\0", 4) + le32(8) + ifd(dataAt) + data;
 }
 
-QByteArray gzipped(const QByteArray &bytes)
+namespace {
+
+QByteArray deflated(const QByteArray &bytes, int windowBits)
 {
     z_stream stream{};
-    if (deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return {};
     QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size()))), Qt::Uninitialized);
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
@@ -467,6 +469,18 @@ QByteArray gzipped(const QByteArray &bytes)
     out.truncate(qsizetype(stream.total_out));
     deflateEnd(&stream);
     return status == Z_STREAM_END ? out : QByteArray();
+}
+
+} // namespace
+
+QByteArray gzipped(const QByteArray &bytes)
+{
+    return deflated(bytes, 16 + MAX_WBITS);
+}
+
+QByteArray zlibCompressed(const QByteArray &bytes)
+{
+    return deflated(bytes, MAX_WBITS);
 }
 
 QByteArray jxlWithLayers(const QImage &first, int layers)

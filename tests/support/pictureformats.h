@@ -52,8 +52,10 @@ namespace testing {
 // not empty, the maker's name in its Make tag.
 [[nodiscard]] QByteArray greyTiff(const QSize &size, int bits, const QByteArray &make);
 
-// The bytes compressed as gzip does (an .svgz drawing is an SVG so compressed).
+// The bytes compressed as gzip does (an .svgz drawing is an SVG so
+// compressed), or as a zlib stream (a PNG's compressed text).
 [[nodiscard]] QByteArray gzipped(const QByteArray &bytes);
+[[nodiscard]] QByteArray zlibCompressed(const QByteArray &bytes);
 
 // A JPEG XL animation whose first frame is `first`, followed by `layers`
 // layers of 1 x 1 pixel, none of which lasts any time: the picture shown is
