@@ -106,13 +106,15 @@ void work(const std::shared_ptr<PrefetchSlot> &slot, const runtime::PictureDecod
 }
 
 // Empties the slot under its lock; what it held is freed by the caller,
-// outside the lock.
+// outside the lock. A request waiting for the work under way stops waiting:
+// that work is no longer the one it waits for.
 std::optional<Result> emptied(PrefetchSlot &slot)
 {
     ++slot.generation;
     slot.waiting.reset();
     std::optional<Result> old = std::move(slot.done);
     slot.done.reset();
+    slot.finished.notify_all();
     return old;
 }
 
