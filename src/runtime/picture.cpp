@@ -163,9 +163,12 @@ FittedPicture readWithQt(QIODevice &device, const QSize &bounds, bool withSignat
         return turn.ours ? jpeg::upright(std::move(image), turn.transformation) : image;
     };
     if (!stored.isValid() || bounds.isEmpty() ||
-        (upright.width() <= bounds.width() && upright.height() <= bounds.height()) ||
-        !reader.supportsOption(QImageIOHandler::ScaledSize))
+        (upright.width() <= bounds.width() && upright.height() <= bounds.height()))
         return {turned(decode(checked, stored)), upright, {}};
+    // A reader that cannot decode at a reduced size: the picture is brought
+    // down here, on the worker, rather than by every paint of the window.
+    if (!reader.supportsOption(QImageIOHandler::ScaledSize))
+        return fitDecoded(turned(decode(checked, stored)), bounds);
     const QSize fitted = upright.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     const QSize scaled = sideways ? fitted.transposed() : fitted;
     reader.setScaledSize(scaled);

@@ -293,9 +293,18 @@ private slots:
 
     // A photo four times the pane's 400 pixels wide, of four quarters in
     // four colours, fitted: the pane paints the whole photo at 400 x 200
-    // pixels, each quarter where it belongs; the copy is the whole photo.
+    // pixels, each quarter where it belongs, from a copy decoded that small
+    // (brought down on the worker where the format's reader cannot decode it
+    // small itself); the copy is the whole photo.
+    void aFittedPictureIsDecodedSmallButCopiedWhole_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("JPEG, decoded small") << QByteArray("JPEG");
+        QTest::newRow("BMP, brought down after") << QByteArray("BMP");
+    }
     void aFittedPictureIsDecodedSmallButCopiedWhole()
     {
+        QFETCH(QByteArray, format);
         QTemporaryDir dir;
         Pane p;
         const QList<QColor> quarters{Qt::red, Qt::green, Qt::blue, Qt::yellow}; // by rows, left to right
@@ -303,8 +312,8 @@ private slots:
         for (int y = 0; y < photo.height(); ++y)
             for (int x = 0; x < photo.width(); ++x)
                 photo.setPixelColor(x, y, quarters[(y / 400) * 2 + x / 800]);
-        const QString path = dir.filePath("big.jpg");
-        QVERIFY(photo.save(path, "JPEG", 90));
+        const QString path = dir.filePath("big." + format.toLower());
+        QVERIFY(photo.save(path, format.constData(), 90));
         p.t.context.state.settings.fitLargePictures = -1;
         testing::showPictureFile(p.form->picturePane(), path);
         auto &f = *p.form;
@@ -312,6 +321,7 @@ private slots:
         QCOMPARE(f.picture.widthTwips(), PaneW);
         QCOMPARE(f.picture.heightTwips(), PaneW / 2);
         QVERIFY(f.picture.isStretched());
+        QVERIFY(f.picture.picture().width() < 1600);
         // The middle of each quarter, in a picture of `size`, is its colour
         // (give or take JPEG's rounding).
         const auto expectQuarters = [&](const QImage &picture, QSize size) {
