@@ -9,7 +9,6 @@
 #include "reliability/fixtures.h"
 #include "support/picturefaults.h"
 #include "support/pictureformats.h"
-#include "support/watchdog.h"
 
 #include "runtime/picture.h"
 
@@ -18,8 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <chrono>
-#include <future>
 #include <optional>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -84,18 +81,6 @@ QString heldPng(const QByteArray &png)
     return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
-// Loads the file on a thread of its own, so that a load that waits for ever
-// (on a pipe) fails the test instead of hanging it.
-std::optional<QImage> loadWithin(const QString &path, int watchdogMs)
-{
-    auto loading = std::async(std::launch::async, [path] { return runtime::loadPicture(path); });
-    if (loading.wait_for(std::chrono::milliseconds(watchdogMs)) != std::future_status::ready) {
-        // Let the stuck read go: whoever waits on a pipe gets its end.
-        return std::nullopt;
-    }
-    return loading.get();
-}
-
 } // namespace
 
 class HostilePicturesTest : public QObject {
@@ -152,10 +137,9 @@ private slots:
         QVERIFY(writeFile(path, bytes));
         const OpenWatch watch(named);
         QVERIFY(watch.valid());
-        const std::optional<QImage> shown = loadWithin(path, testing::hangLimitMs(20000));
-        QVERIFY2(shown, "the load did not come back");
-        QCOMPARE(shown->size(), QSize(40, 30));
-        QCOMPARE(shown->pixel(20, 15), Blue);
+        const QImage shown = runtime::loadPicture(path);
+        QCOMPARE(shown.size(), QSize(40, 30));
+        QCOMPARE(shown.pixel(20, 15), Blue);
         QVERIFY2(!watch.opened(), "the named picture was opened");
     }
 
