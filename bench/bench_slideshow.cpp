@@ -30,6 +30,7 @@ public:
         if (program_.context().state.mainWindow.slideshowRunning)
             program_.mainWindow().toggleSlideshow();
         program_.mainWindow().toggleSlideshow();
+        waitForDecodes(program_.mainWindow());
         if (!program_.context().state.mainWindow.slideshowRunning)
             throw std::runtime_error("the slideshow did not start");
     }
@@ -72,13 +73,16 @@ Stats fixedReference(double value)
 }
 
 // Steps per second of the handler alone, called back to back over one full
-// pass of the directory: what a step costs, apart from the timer.
+// pass of the directory, each until its file came back from the worker: what
+// a step costs, apart from the timer.
 double handlerRate(Program &program, int files)
 {
     app::MainWindow &form = program.mainWindow();
     const double start = now();
-    for (int i = 0; i < files; ++i)
+    for (int i = 0; i < files; ++i) {
         form.showNextSlide();
+        waitForDecodes(form);
+    }
     const double seconds = now() - start;
     if (form.slideshowTimer.interval() != 1)
         throw std::runtime_error("a step over a non-picture did not re-arm at 1 ms");
@@ -162,6 +166,7 @@ void pictureStep(Suite &suite, const PictureSize &picture, bool fit)
         const int before = paints->count();
         const double start = now();
         form.showNextSlide();
+        waitForDecodes(form);
         form.pane.repaint();
         const double seconds = now() - start;
         runIntervalUntilPrepared(form);

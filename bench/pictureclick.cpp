@@ -32,7 +32,7 @@ PictureClick::PictureClick(Program &program, const QString &path)
 
 QString PictureClick::route() const
 {
-    return throughClick_ ? QStringLiteral("openSelectedFile") : QStringLiteral("showPictureFile");
+    return throughClick_ ? QStringLiteral("openSelectedFile") : QStringLiteral("loadPictureFile");
 }
 
 void PictureClick::selectWithoutClick()
@@ -49,6 +49,7 @@ bool PictureClick::clickLoadsPictures()
     selectWithoutClick();
     program_.boxes().prompts.clear();
     form.openSelectedFile();
+    waitForDecodes(form);
     settle();
     const bool loaded = !form.picture.picture().isNull() && program_.boxes().prompts.isEmpty();
     // A click that took another road may have opened the text viewer.
@@ -56,13 +57,16 @@ bool PictureClick::clickLoadsPictures()
     return loaded;
 }
 
+// Until the picture has come from its worker.
 void PictureClick::clickOrLoad()
 {
     app::MainWindow &form = program_.mainWindow();
     if (throughClick_)
         form.openSelectedFile();
     else
-        form.picturePane().showPictureFile(path_);
+        form.picturePane().loadPictureFile(path_, [](const std::exception_ptr &) {});
+    if (!waitForDecodes(form))
+        problem_ = QStringLiteral("the picture was not decoded within a minute");
 }
 
 double PictureClick::openAndPaint(bool fit)

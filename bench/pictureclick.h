@@ -10,7 +10,8 @@ namespace bench {
 
 // Opens one picture file the way a click in the main window's file list does:
 // through openSelectedFile once it loads pictures, else through the pane's loading
-// rule that openSelectedFile uses. Measures until the pane has painted it.
+// rule that openSelectedFile uses. Measures until the picture has come from its
+// worker and the pane has painted it.
 class PictureClick {
 public:
     PictureClick(Program &program, const QString &path);
@@ -19,7 +20,7 @@ public:
     // the pane. Returns the seconds from the click to the end of the paint.
     double openAndPaint(bool fit);
 
-    // "openSelectedFile" or "showPictureFile".
+    // "openSelectedFile" or "loadPictureFile".
     [[nodiscard]] QString route() const;
     // What went wrong in any run so far, "" when nothing did.
     [[nodiscard]] const QString &problem() const { return problem_; }

@@ -36,6 +36,21 @@ Program::~Program()
     settle();
 }
 
+bool waitForDecodes(app::MainWindow &form)
+{
+    QElapsedTimer waited;
+    waited.start();
+    // Woken by the worker's result, or by this now and then.
+    QTimer wake;
+    wake.start(50);
+    while (form.isDecoding()) {
+        if (waited.elapsed() > 60000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
 void settle()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -55,6 +55,10 @@ private:
 
 // Delivers what is pending: posted events, timers due, deferred deletions.
 void settle();
+// Runs the event loop until the main window decodes no picture any more (a
+// click's or a slideshow step's, on the picture workers); false when that
+// takes longer than a minute.
+bool waitForDecodes(app::MainWindow &form);
 // Closes a window through the registry and lets its deletion happen.
 void unloadWindow(state::Context &context, state::WindowId id);
 // Waits (a few seconds at most) until the window is exposed on the screen.

@@ -2,11 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The loader's choice of a library by a file's first bytes, and our code
-// around each library (HEIF/AVIF, JPEG XL, SVG, camera RAW): any bytes give a
-// picture of a sane size, nullopt for a plain TIFF, or a PictureError; no
-// other throw, no crash, no read outside the bytes. Pictures the fuzzer
-// makes stay small: a larger one is declined as if memory had run out.
+// around each library (HEIF/AVIF with its boxes, JPEG XL, camera RAW), the
+// SVG road (inflating, parsing and writing a drawing again) and what Qt's
+// readers are given of PNG, MNG and icon files: any bytes give a picture of a
+// sane size, nullopt for a plain TIFF, or a PictureError; no other throw, no
+// crash, no read outside the bytes. Pictures the fuzzer makes stay small: a
+// larger one is declined as if memory had run out.
+#include "runtime/picturecontainers.h"
 #include "runtime/picturelibraries.h"
+#include "runtime/svgrender.h"
 
 #include <QGuiApplication>
 
@@ -37,20 +41,41 @@ void ensureApplication()
     }
 }
 
+void checkPicture(const std::optional<runtime::FittedPicture> &picture, const QSize &bounds)
+{
+    if (!picture)
+        return;
+    if (picture->image.isNull() || picture->fullSize.isEmpty() || runtime::exceedsPictureLimit(picture->fullSize))
+        __builtin_trap();
+    if (!bounds.isEmpty() &&
+        (picture->image.width() > picture->fullSize.width() || picture->image.height() > picture->fullSize.height()))
+        __builtin_trap();
+}
+
 void checkDecode(runtime::LibraryFormat format, QByteArrayView bytes, const QSize &bounds)
 {
     try {
-        const std::optional<runtime::FittedPicture> picture =
-            runtime::decodeWithLibrary(format, bytes, bounds, smallPicture);
-        if (!picture)
-            return;
-        if (picture->image.isNull() || picture->fullSize.isEmpty() || runtime::exceedsPictureLimit(picture->fullSize))
-            __builtin_trap();
-        if (!bounds.isEmpty() && (picture->image.width() > picture->fullSize.width() ||
-                                  picture->image.height() > picture->fullSize.height()))
-            __builtin_trap();
+        checkPicture(runtime::decodeWithLibrary(format, bytes, bounds, smallPicture), bounds);
     } catch (const runtime::PictureError &) {
         // Damaged, or over the limit: refused before it was decoded.
+    }
+}
+
+void checkDrawing(QByteArrayView bytes, const QSize &bounds)
+{
+    try {
+        const QByteArray text = runtime::svg::drawingText(bytes);
+        if (runtime::svg::isDrawing(text))
+            checkPicture(runtime::svg::render(text, bounds, smallPicture), bounds);
+    } catch (const runtime::PictureError &) {
+    }
+}
+
+void checkContainers(QByteArrayView bytes)
+{
+    try {
+        (void)runtime::containers::forQtReaders(bytes.toByteArray());
+    } catch (const runtime::PictureError &) {
     }
 }
 
@@ -71,6 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // A view of the input's own buffer, not a copy: a read past its end is
     // then one that AddressSanitizer sees.
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    checkContainers(bytes);
+    if (runtime::svg::mayBeDrawing(bytes)) {
+        checkDrawing(bytes, QSize());
+        checkDrawing(bytes, QSize(48, 48));
+    }
     const runtime::LibraryFormat format = runtime::libraryFormatOf(bytes);
     if (format == runtime::LibraryFormat::None)
         return 0;

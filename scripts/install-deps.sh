@@ -11,7 +11,7 @@ packages=(
     xvfb x11-utils x11-xserver-utils openbox xdotool xclip dbus dbus-x11 at-spi2-core python3 python3-pyatspi python3-gi
     python3-xlib
     imagemagick
-    libturbojpeg0-dev libpng-dev
+    libturbojpeg0-dev libpng-dev zlib1g-dev
     libheif-dev libjxl-dev libraw-dev qt6-svg-dev libheif-examples
     desktop-file-utils appstream
     libfuse3-dev fuse3
@@ -20,7 +20,7 @@ packages=(
 mode=${1:-}
 if [ "$mode" = "--runtime-only" ]; then
     packages=(build-essential cmake pkg-config qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n
-        libgl-dev libuchardet-dev libxcb1-dev libacl1-dev libturbojpeg0-dev libheif-dev libjxl-dev libraw-dev qt6-svg-dev
+        libgl-dev libuchardet-dev libxcb1-dev libacl1-dev libturbojpeg0-dev zlib1g-dev libheif-dev libjxl-dev libraw-dev qt6-svg-dev
         fonts-noto-cjk)
 fi
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi

@@ -3,6 +3,7 @@
 #include "app/commandline.h"
 #include "app/program.h"
 #include "runtime/filenames.h"
+#include "runtime/workers.h"
 
 #include <QApplication>
 
@@ -22,5 +23,9 @@ int main(int argc, char *argv[])
     if (const std::optional<int> status = app::refuseUnknownOption(commandLine))
         return *status;
     const app::Program program(application, app::startPlaceFor(commandLine.path, runtime::currentFolder()));
-    return application.exec();
+    const int status = application.exec();
+    // A decode stuck on a file system that does not answer keeps no window
+    // open and must not keep the program either.
+    runtime::leaveWorkersBehind(status);
+    return status;
 }

@@ -230,6 +230,11 @@ void MainWindow::showFolder()
     }
 }
 
+bool MainWindow::isDecoding() const
+{
+    return picturePane_.isLoading() || slideshow_->isStepUnderWay();
+}
+
 void MainWindow::toggleSlideshow()
 {
     slideshow_->toggle();

@@ -11,6 +11,7 @@
 
 #include <QWidget>
 
+#include <exception>
 #include <memory>
 
 class QKeyEvent;
@@ -53,6 +54,8 @@ public:
     void showDrive();
     void showFolder();
     void openSelectedFile();
+    // A picture is being decoded for the pane: a click's, or a slideshow step's.
+    [[nodiscard]] bool isDecoding() const;
     void toggleSlideshow();
     void showNextSlide();
     void showClipboard();
@@ -98,6 +101,7 @@ private:
     void giveMouseActionsKeys();
     // True when the key was one of the pane's own.
     bool paneKeyPressed(const QKeyEvent &key);
+    void openedPicture(const QString &name, const QString &status, const std::exception_ptr &failure);
     void openAsText(const QString &status);
     void runProgram(const QString &name);
     void showHelpFile(const QString &name, const QString &status);

@@ -40,13 +40,15 @@ QString pictureRefusal(runtime::PictureFault fault)
 } // namespace
 
 // Opens the selected file by its type; whatever fails on the way offers the
-// file to the text viewer instead.
+// file to the text viewer instead. A picture is decoded on a worker: its
+// road ends in openedPicture, unless a newer click came first.
 void MainWindow::openSelectedFile()
 {
     state::MainWindowState &members = context_.state.mainWindow;
     const QString name = fileList.selectedName();
     helpQuestion_.reset();
     QString status;
+    picturePane_.cancelLoading();
     try {
         members.clickedPath = joinListPath(fileList.path(), name);
         status = fileStatus(runtime::displayFileName(name), runtime::fileLength(members.clickedPath));
@@ -63,14 +65,9 @@ void MainWindow::openSelectedFile()
             runProgram(name);
             return;
         case OpenAs::Picture:
-            try {
-                picturePane_.showPictureFile(members.clickedPath);
-            } catch (const runtime::PictureError &refused) {
-                const QString why = pictureRefusal(refused.fault());
-                if (why.isEmpty())
-                    throw;
-                context_.boxes.show(why, runtime::mb::OkOnly);
-            }
+            picturePane_.loadPictureFile(members.clickedPath, [this, name, status](const std::exception_ptr &failure) {
+                openedPicture(name, status, failure);
+            });
             return;
         }
     } catch (const runtime::Error &) {
@@ -80,6 +77,24 @@ void MainWindow::openSelectedFile()
             statusText.setText(runtime::displayFileName(name));
             statusText.repaint();
         }
+    }
+    openInViewerInstead(name, status);
+}
+
+// The end of the picture road: the picture is shown, a refused one is said to
+// be too large or damaged, and any other failure offers the file to the viewer.
+void MainWindow::openedPicture(const QString &name, const QString &status, const std::exception_ptr &failure)
+{
+    if (!failure)
+        return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const runtime::PictureError &refused) {
+        if (const QString why = pictureRefusal(refused.fault()); !why.isEmpty()) {
+            context_.boxes.show(why, runtime::mb::OkOnly);
+            return;
+        }
+    } catch (const std::exception &) {
     }
     openInViewerInstead(name, status);
 }
@@ -139,9 +154,15 @@ void MainWindow::openInViewerInstead(const QString &name, QString status)
     showInTextViewer();
 }
 
+// A viewer opened for a file it cannot read goes again: the message said so,
+// and an empty viewer would say nothing more.
 void MainWindow::showInTextViewer()
 {
-    context_.registry.ensureAs<text::TextViewer>(state::WindowId::TextViewer)->loadClickedFile();
+    const bool wasOpen = context_.registry.existing(state::WindowId::TextViewer) != nullptr;
+    if (!context_.registry.ensureAs<text::TextViewer>(state::WindowId::TextViewer)->loadClickedFile() && !wasOpen) {
+        context_.registry.unload(state::WindowId::TextViewer);
+        return;
+    }
     context_.registry.showModeless(state::WindowId::TextViewer);
 }
 

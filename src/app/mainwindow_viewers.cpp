@@ -61,12 +61,16 @@ void MainWindow::showClipboard()
         context_.registry.showModeless(state::WindowId::FullScreenViewer);
 }
 
+// A fitted picture is shown full screen at its own size: once a worker has
+// decoded it whole.
 void MainWindow::onPictureMousePressed(int button)
 {
     if (button != 2)
         return;
-    context_.state.fullScreenViewer.showPicture = true;
-    context_.registry.showModeless(state::WindowId::FullScreenViewer);
+    picturePane_.whenWholePicture([this] {
+        context_.state.fullScreenViewer.showPicture = true;
+        context_.registry.showModeless(state::WindowId::FullScreenViewer);
+    });
 }
 
 // settingsForPictures is false here, so the dialog works on the file list's pattern.

@@ -3,8 +3,10 @@
 #include "picture/picturepane.h"
 
 #include "picture/panelayout.h"
+#include "picture/prefetch.h"
 #include "runtime/convert.h"
 #include "runtime/picture.h"
+#include "runtime/workers.h"
 
 #include <algorithm>
 
@@ -29,6 +31,9 @@ PicturePane::PicturePane(state::Context &context, runtime::PictureBox &box, runt
       zoomed_(picture)
 {
     connect(&picture_, &runtime::ImageControl::pictureAssigned, this, [this] {
+        // Any other picture put into the pane supersedes a load under way.
+        if (!assigningLoaded_)
+            cancelLoading();
         zoomed_.forget();
         viewChanged_ = false;
         view_ = PictureView{};
@@ -160,32 +165,90 @@ void PicturePane::placePicture()
     picture_.setHeightTwips(fit.height);
 }
 
-void PicturePane::showPictureFile(const QString &path)
+namespace {
+
+// What a worker found: the picture, or why there is none.
+struct LoadResult {
+    runtime::FittedPicture picture;
+    std::exception_ptr failure;
+};
+
+// Whether the failure is a picture refused as too large or damaged.
+bool isRefusal(const std::exception_ptr &failure)
 {
-    // Decoded before the pane changes: a picture refused as too large or as
-    // damaged leaves the pane as it was. A file that is no picture leaves it
-    // hidden, as every other failure of the loading rule does.
-    runtime::FittedPicture fitted;
     try {
-        // A picture that will be shrunk to the pane is decoded at the size it
-        // will be shown; the whole picture is decoded only when it is asked for.
-        if (context_.state.settings.fitLargePictures)
-            fitted = runtime::loadPictureWithin(path, paneInPixels());
-        else
-            fitted.image = runtime::loadPicture(path);
-    } catch (const runtime::Error &failure) {
-        if (runtime::pictureFault(failure) == runtime::PictureFault::NoPicture) {
-            picture_.setVisible(false);
-            picture_.setStretched(false);
-        }
-        throw;
+        std::rethrow_exception(failure);
+    } catch (const runtime::PictureError &error) {
+        return error.fault() != runtime::PictureFault::NoPicture;
+    } catch (...) {
+        return false;
     }
+}
+
+} // namespace
+
+void PicturePane::loadPictureFile(const QString &path, LoadFinished finished)
+{
+    cancelLoading();
+    const quint64 load = ++load_;
+    loading_ = true;
+    box_.setCursor(Qt::BusyCursor);
+    // A picture that will be shrunk to the pane is decoded at the size it
+    // will be shown; the whole picture is decoded only when it is asked for.
+    const QSize bounds = context_.state.settings.fitLargePictures ? paneInPixels() : QSize();
+    runtime::runOnWorker(
+        this,
+        [decode = context_.decodePicture, path, bounds] {
+            LoadResult result;
+            try {
+                result.picture = decode(path, bounds);
+            } catch (...) {
+                result.failure = std::current_exception();
+            }
+            return result;
+        },
+        [this, load, path, finished = std::move(finished)](const LoadResult &result) {
+            if (load != load_ || !loading_)
+                return;
+            finishLoading();
+            std::exception_ptr failure = result.failure;
+            if (!failure) {
+                try {
+                    showDecoded(path, result.picture);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            } else if (!isRefusal(failure)) {
+                // A file that is no picture leaves the pane hidden, as every
+                // other failure of the loading rule does; a refused picture
+                // leaves it as it was.
+                picture_.setVisible(false);
+                picture_.setStretched(false);
+            }
+            finished(failure);
+        });
+}
+
+void PicturePane::cancelLoading()
+{
+    if (loading_)
+        finishLoading();
+    ++load_;
+}
+
+void PicturePane::finishLoading()
+{
+    loading_ = false;
+    box_.unsetCursor();
+}
+
+void PicturePane::showDecoded(const QString &path, const runtime::FittedPicture &decoded)
+{
     picture_.setVisible(false);
     picture_.setStretched(false);
-    if (fitted.fullSize.isValid() && fitted.image.size() != fitted.fullSize)
-        picture_.setPicture(fitted.image, fitted.fullSize, [path] { return runtime::loadPicture(path); });
-    else
-        picture_.setPicture(fitted.image);
+    assigningLoaded_ = true;
+    assignDecoded(picture_, context_.decodePicture, path, decoded);
+    assigningLoaded_ = false;
     fitAndShow();
 }
 
@@ -365,17 +428,24 @@ void PicturePane::followVerticalBar()
 void PicturePane::copyPictureToClipboard()
 {
     context_.platform.beep();
-    // An empty pane copies nothing, and a clipboard that refuses the picture
-    // is said to have refused it, rather than claiming a copy was made.
+    // An empty pane copies nothing.
     if (picture_.picture().isNull()) {
         context_.boxes.show(NothingToCopy, runtime::mb::OkOnly, runtime::ApplicationTitle);
         return;
     }
+    zoomed_.whenWhole([this] { copyWholePicture(); });
+}
+
+// A clipboard that refuses the picture is said to have refused it, rather
+// than claiming a copy was made; a copy of the picture as shown says so.
+void PicturePane::copyWholePicture()
+{
     if (!context_.platform.setClipboardImage(picture_.picture())) {
         context_.boxes.show(CopyRefused, runtime::mb::OkOnly, runtime::ApplicationTitle);
         return;
     }
-    context_.boxes.show(CopiedToClipboard, runtime::mb::OkOnly, runtime::ApplicationTitle);
+    context_.boxes.show(picture_.hasWholePicture() ? CopiedToClipboard : CopiedAsShown, runtime::mb::OkOnly,
+                        runtime::ApplicationTitle);
 }
 
 } // namespace picture

@@ -9,6 +9,9 @@
 
 #include <QImage>
 
+#include <exception>
+#include <functional>
+
 class QKeyEvent;
 class QWheelEvent;
 
@@ -28,13 +31,24 @@ public:
     void resetScrollBars();
     // Shrinks a picture larger than the pane to fit it, proportions kept.
     void placePicture();
-    // Every caller that loads a picture file into the pane does it this way:
-    // hidden and unstretched while the picture changes, then fitted or laid
-    // out, then stretched as fitLargePictures says and shown. A failure (a file that is
-    // no picture, a layout that fails) throws with the picture left hidden;
-    // a picture refused as too large or damaged (runtime::PictureError)
-    // throws with the pane as it was.
-    void showPictureFile(const QString &path);
+    // Opens a picture file in the pane. It is decoded on a worker while the
+    // window goes on (a busy cursor over the pane); then, by the loading
+    // rule, hidden and unstretched while the picture changes, fitted or laid
+    // out, stretched as fitLargePictures says and shown, and `finished` is
+    // told no failure. Or `finished` is told what failed: a file that is no
+    // picture, or a layout that fails, with the picture left hidden; a
+    // picture refused as too large or damaged (runtime::PictureError) with
+    // the pane as it was. A newer load, or any picture put into the pane
+    // meanwhile, supersedes it: its result is dropped, `finished` not called.
+    using LoadFinished = std::function<void(const std::exception_ptr &failure)>;
+    void loadPictureFile(const QString &path, LoadFinished finished);
+    void cancelLoading();
+    [[nodiscard]] bool isLoading() const { return loading_; }
+    // Runs `then` once the picture is there whole, or could not be decoded
+    // whole (at once when it is whole already): what a copy or a full-screen
+    // view of a fitted picture waits for, on a worker, not on the window.
+    // Forgotten when another picture comes.
+    void whenWholePicture(std::function<void()> then) { zoomed_.whenWhole(std::move(then)); }
     // The last steps of the rule, for callers that assign the picture themselves.
     void fitAndShow();
 
@@ -68,6 +82,9 @@ protected:
 
 private:
     bool wheelTurned(QObject *watched, const QWheelEvent &wheel);
+    void showDecoded(const QString &path, const runtime::FittedPicture &decoded);
+    void finishLoading();
+    void copyWholePicture();
     bool viewKeyPressed(const QKeyEvent &key);
     [[nodiscard]] TwipsSize ownSize() const;
     [[nodiscard]] TwipsSize paneSize() const;
@@ -87,9 +104,16 @@ private:
     PictureView view_;
     // Of a wheel that turns in smaller steps than a notch, what is not yet a step.
     int wheelRemainder_ = 0;
+    // The number of the last load; a result of an earlier one is dropped.
+    quint64 load_ = 0;
+    bool loading_ = false;
+    bool assigningLoaded_ = false;
 };
 
 inline const QString CopiedToClipboard = QStringLiteral("图片已经复制到剪贴板里面!");
+// When the whole picture of a fitted one could not be decoded again (the file
+// changed or went since it was opened), the copy is of the picture as shown.
+inline const QString CopiedAsShown = QStringLiteral("图片已经按显示的大小复制到剪贴板里面!");
 inline const QString NothingToCopy = QStringLiteral("没有可以复制的图片!");
 inline const QString CopyRefused = QStringLiteral("无法把图片复制到剪贴板!");
 

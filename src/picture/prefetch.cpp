@@ -2,24 +2,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/prefetch.h"
 
-#include "runtime/picture.h"
-
-#include <QThreadPool>
+#include "runtime/workers.h"
 
 #include <condition_variable>
 #include <mutex>
 
 namespace picture {
 
-PaneImage decodeForPane(const QString &path, const Decoding &decoding)
+PaneImage decodeForPane(const runtime::PictureDecoder &decode, const QString &path, const Decoding &decoding)
 {
-    if (!decoding.fitted) {
-        QImage image = runtime::loadPicture(path);
-        const QSize size = image.size();
-        return {std::move(image), size};
-    }
-    runtime::FittedPicture fitted = runtime::loadPictureWithin(path, decoding.bounds);
-    return {std::move(fitted.image), fitted.fullSize};
+    return decode(path, decoding.fitted ? decoding.bounds : QSize());
+}
+
+runtime::ImageControl::FullPicture wholePictureOf(runtime::PictureDecoder decode, QString path,
+                                                  std::optional<FileIdentity> opened)
+{
+    return [decode = std::move(decode), path = std::move(path), opened] {
+        runtime::FittedPicture whole = decode(path, QSize());
+        if (!opened || whole.identity != opened)
+            return QImage();
+        return std::move(whole.image);
+    };
+}
+
+void assignDecoded(runtime::ImageControl &picture, const runtime::PictureDecoder &decode, const QString &path,
+                   const PaneImage &decoded)
+{
+    if (!decoded.fullSize.isValid() || decoded.image.size() == decoded.fullSize)
+        picture.setPicture(decoded.image);
+    else
+        picture.setPicture(decoded.image, decoded.fullSize, wholePictureOf(decode, path, decoded.identity));
 }
 
 namespace {
@@ -39,11 +51,11 @@ struct Result {
     PreparedPicture prepared;
 };
 
-Result prepareFile(const Request &request)
+Result prepareFile(const runtime::PictureDecoder &decode, const Request &request)
 {
     Result result{request.path, request.decoding, runtime::identityOf(request.path), {}};
     try {
-        result.prepared = {true, decodeForPane(request.path, request.decoding)};
+        result.prepared = {true, decodeForPane(decode, request.path, request.decoding)};
     } catch (const std::exception &) {
         result.prepared = {};
     }
@@ -68,7 +80,7 @@ namespace {
 
 // Runs on a pool thread until no request waits. A result whose request was
 // replaced or dropped meanwhile is freed here, before the next one starts.
-void work(const std::shared_ptr<PrefetchSlot> &slot)
+void work(const std::shared_ptr<PrefetchSlot> &slot, const runtime::PictureDecoder &decode)
 {
     for (;;) {
         Request request;
@@ -82,7 +94,7 @@ void work(const std::shared_ptr<PrefetchSlot> &slot)
             slot->waiting.reset();
             slot->inWork = request;
         }
-        Result result = prepareFile(request);
+        Result result = prepareFile(decode, request);
         {
             const std::lock_guard lock(slot->mutex);
             if (request.generation == slot->generation)
@@ -94,19 +106,48 @@ void work(const std::shared_ptr<PrefetchSlot> &slot)
 }
 
 // Empties the slot under its lock; what it held is freed by the caller,
-// outside the lock.
+// outside the lock. A request waiting for the work under way stops waiting:
+// that work is no longer the one it waits for.
 std::optional<Result> emptied(PrefetchSlot &slot)
 {
     ++slot.generation;
     slot.waiting.reset();
     std::optional<Result> old = std::move(slot.done);
     slot.done.reset();
+    slot.finished.notify_all();
     return old;
+}
+
+// On a worker: what was prepared for the file when it is still good (a
+// preparation under way on it is waited for: its head start is never slower
+// than decoding the file again), else the file decoded here.
+PreparedPicture collect(PrefetchSlot &slot, const runtime::PictureDecoder &decode, const QString &path,
+                        const Decoding &decoding)
+{
+    std::optional<Result> result;
+    {
+        std::unique_lock lock(slot.mutex);
+        const auto onThisFile = [&] {
+            const std::optional<Request> &current = slot.inWork;
+            return current && current->generation == slot.generation && current->path == path &&
+                   current->decoding == decoding;
+        };
+        if (!slot.done && onThisFile())
+            slot.finished.wait(lock, [&] { return slot.done || !onThisFile(); });
+        result = emptied(slot);
+    }
+    if (result && result->path == path && result->decoding == decoding && result->identity &&
+        runtime::identityOf(path) == result->identity)
+        return std::move(result->prepared);
+    return prepareFile(decode, {path, decoding, 0}).prepared;
 }
 
 } // namespace
 
-SlidePrefetch::SlidePrefetch(QObject *parent) : QObject(parent), slot_(std::make_shared<PrefetchSlot>()) {}
+SlidePrefetch::SlidePrefetch(runtime::PictureDecoder decode, QObject *parent)
+    : QObject(parent), decode_(std::move(decode)), slot_(std::make_shared<PrefetchSlot>())
+{
+}
 
 SlidePrefetch::~SlidePrefetch()
 {
@@ -125,11 +166,13 @@ void SlidePrefetch::prepare(const QString &path, const Decoding &decoding)
         slot_->working = true;
     }
     if (start)
-        QThreadPool::globalInstance()->start([slot = slot_] { work(slot); });
+        runtime::pictureWorkers().start([slot = slot_, decode = decode_] { work(slot, decode); });
 }
 
 void SlidePrefetch::drop()
 {
+    ++request_;
+    requesting_ = false;
     std::optional<Result> old;
     const std::lock_guard lock(slot_->mutex);
     old = emptied(*slot_);
@@ -141,26 +184,18 @@ bool SlidePrefetch::ready() const
     return slot_->done.has_value();
 }
 
-std::optional<PreparedPicture> SlidePrefetch::take(const QString &path, const Decoding &decoding)
+void SlidePrefetch::request(const QString &path, const Decoding &decoding, Done done)
 {
-    std::optional<Result> result;
-    {
-        std::unique_lock lock(slot_->mutex);
-        // The worker is on this very file: its head start is never slower
-        // than decoding the file again here.
-        const auto onThisFile = [&] {
-            const std::optional<Request> &current = slot_->inWork;
-            return current && current->generation == slot_->generation && current->path == path &&
-                   current->decoding == decoding;
-        };
-        if (!slot_->done && onThisFile())
-            slot_->finished.wait(lock, [&] { return slot_->done || !onThisFile(); });
-        result = emptied(*slot_);
-    }
-    if (!result || result->path != path || !(result->decoding == decoding) || !result->identity ||
-        runtime::identityOf(path) != result->identity)
-        return std::nullopt;
-    return std::move(result->prepared);
+    const quint64 number = ++request_;
+    requesting_ = true;
+    runtime::runOnWorker(
+        this, [slot = slot_, decode = decode_, path, decoding] { return collect(*slot, decode, path, decoding); },
+        [this, number, done = std::move(done)](const PreparedPicture &prepared) {
+            if (number != request_)
+                return;
+            requesting_ = false;
+            done(prepared);
+        });
 }
 
 } // namespace picture

@@ -2,13 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "runtime/controls.h"
 #include "runtime/files.h"
+#include "runtime/picture.h"
 
-#include <QImage>
 #include <QObject>
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,13 +26,26 @@ struct Decoding {
     friend bool operator==(const Decoding &, const Decoding &) = default;
 };
 
-// A picture decoded for the pane: `image` is reduced when `fullSize` is larger.
-struct PaneImage {
-    QImage image;
-    QSize fullSize;
-};
-// Decodes now, on the calling thread. Throws runtime::Error as loadPicture does.
-[[nodiscard]] PaneImage decodeForPane(const QString &path, const Decoding &decoding);
+// A picture decoded for the pane: `image` is reduced when `fullSize` is
+// larger; `identity` is the file's as it was decoded.
+using PaneImage = runtime::FittedPicture;
+// Decodes now, on the calling thread (a worker). Throws runtime::Error as
+// loadPicture does.
+[[nodiscard]] PaneImage decodeForPane(const runtime::PictureDecoder &decode, const QString &path,
+                                      const Decoding &decoding);
+
+// Where the whole picture of a reduced one comes from: the same file decoded
+// whole, taken only while it is still the version that was opened (its
+// identity, `opened`, unchanged); a file changed or replaced since gives
+// nothing, so that the pane, its copies and its full-screen view all stay
+// with the picture that was opened. Run on a worker.
+[[nodiscard]] runtime::ImageControl::FullPicture wholePictureOf(runtime::PictureDecoder decode, QString path,
+                                                                std::optional<FileIdentity> opened);
+
+// Assigns a decoded picture to the image control: reduced with its whole
+// picture to come, or whole.
+void assignDecoded(runtime::ImageControl &picture, const runtime::PictureDecoder &decode, const QString &path,
+                   const PaneImage &decoded);
 
 // What the worker found out about a file: its picture, or that it is none.
 struct PreparedPicture {
@@ -40,31 +55,40 @@ struct PreparedPicture {
 
 struct PrefetchSlot;
 
-// The slideshow's next picture, decoded on a worker thread during the
-// interval. One request at a time is worked on and at most one result is
-// kept: a newer request, drop() or the destructor make the older work be
-// thrown away as soon as it ends. The worker touches nothing but the shared
-// slot, so that it may outlive the window.
+// The slideshow's pictures, decoded on the picture workers: the next one
+// during the interval (prepare), and the one a step asks for (request),
+// which is the prepared one when that was decoded for the same file, as the
+// pane now wants it, and the file on disk is still the one that was read,
+// and else the file decoded afresh. One preparation at a time is worked on
+// and at most one result is kept: a newer request, drop() or the destructor
+// make the older work be thrown away as soon as it ends. The workers touch
+// nothing but the shared slot, so that they may outlive the window.
 class SlidePrefetch : public QObject {
     Q_OBJECT
 public:
-    explicit SlidePrefetch(QObject *parent = nullptr);
+    explicit SlidePrefetch(runtime::PictureDecoder decode, QObject *parent = nullptr);
     ~SlidePrefetch() override;
     SlidePrefetch(const SlidePrefetch &) = delete;
     SlidePrefetch &operator=(const SlidePrefetch &) = delete;
 
     void prepare(const QString &path, const Decoding &decoding);
+    // Drops what was prepared and the request under way, whose `done` is then never called.
     void drop();
-    // The worker has finished the last request (tests and benchmarks wait for this).
+    // The worker has finished the last preparation (tests and benchmarks wait for this).
     [[nodiscard]] bool ready() const;
-    // The result for `path` taken as `decoding` says, when the work is done
-    // and the file on disk is still the one that was read; nothing otherwise.
-    // Work already under way on that file is waited for; work not yet begun
-    // is not. The slot is empty afterwards either way.
-    [[nodiscard]] std::optional<PreparedPicture> take(const QString &path, const Decoding &decoding);
+    // The picture of `path` as `decoding` says, handed to `done` on the
+    // window's thread; a preparation under way on that file is waited for by
+    // the worker, not by the window. The slot is empty afterwards either way.
+    using Done = std::function<void(const PreparedPicture &)>;
+    void request(const QString &path, const Decoding &decoding, Done done);
+    // A request's `done` is still to come.
+    [[nodiscard]] bool isRequesting() const { return requesting_; }
 
 private:
+    runtime::PictureDecoder decode_;
     std::shared_ptr<PrefetchSlot> slot_;
+    quint64 request_ = 0;
+    bool requesting_ = false;
 };
 
 } // namespace picture

@@ -34,7 +34,7 @@ std::int32_t slideInterval(std::int32_t slideshowSeconds)
 }
 
 Slideshow::Slideshow(state::Context &context, Controls controls)
-    : context_(context), c_(controls), prefetch_(new SlidePrefetch(&c_.timer))
+    : context_(context), c_(controls), prefetch_(new SlidePrefetch(context.decodePicture, &c_.timer))
 {
 }
 
@@ -50,20 +50,20 @@ void Slideshow::toggle()
     } catch (const std::exception &) {
         skip();
     }
-    prepareNext();
+    if (!isStepUnderWay())
+        prepareNext();
 }
 
 void Slideshow::showNextSlide()
 {
-    if (!context_.state.mainWindow.slideshowRunning)
+    if (!context_.state.mainWindow.slideshowRunning || isStepUnderWay())
         return;
     try {
-        if (!step())
-            skip();
+        step();
     } catch (const std::exception &) {
         skip();
+        prepareNext();
     }
-    prepareNext();
 }
 
 void Slideshow::toggleAndStart()
@@ -71,27 +71,33 @@ void Slideshow::toggleAndStart()
     state::MainWindowState &mainWindow = context_.state.mainWindow;
     mainWindow.slideshowRunning = !mainWindow.slideshowRunning;
     c_.slideshowSwitch.setText(mainWindow.slideshowRunning ? SlideshowStopCaption : SlideshowStartCaption);
+    prefetch_->drop();
     // A stopped slideshow has nothing to do on a tick: the timer rests.
     if (!mainWindow.slideshowRunning) {
         c_.timer.setInterval(0);
         return;
     }
     mainWindow.slideshowFolder = slideshowDirectory(c_.folderList.path());
-    prefetch_->drop();
     passShowedPicture_ = false;
     const QString name = runtime::programListing().first(mainWindow.slideshowFolder + EveryFile);
-    hidePicture();
     // With no ordinary file the pane keeps the picture it had.
-    if (!name.isEmpty() && !assignPicture(mainWindow.slideshowFolder + name))
-        throw runtime::Error(QStringLiteral("无效的图片"));
-    layOutPicture();
-    showPicture();
-    passShowedPicture_ = !name.isEmpty();
-    armInterval();
+    if (name.isEmpty()) {
+        hidePicture();
+        layOutPicture();
+        showPicture();
+        armInterval();
+        return;
+    }
+    takePicture(mainWindow.slideshowFolder + name, [this] {
+        layOutPicture();
+        showPicture();
+        passShowedPicture_ = true;
+        armInterval();
+    });
 }
 
-// False, or a throw, when the step fails.
-bool Slideshow::step()
+// Throws when the step fails before its file is decoded.
+void Slideshow::step()
 {
     const state::MainWindowState &mainWindow = context_.state.mainWindow;
     runtime::DirListing &listing = runtime::programListing();
@@ -101,34 +107,38 @@ bool Slideshow::step()
         name = listing.first(mainWindow.slideshowFolder + EveryFile);
     }
     c_.statusText.setText(runtime::displayFileName(name));
-    hidePicture();
-    if (!assignPicture(mainWindow.slideshowFolder + name))
-        return false;
-    // A step arms the next interval before the picture is laid out.
-    armInterval();
-    layOutPicture();
-    showPicture();
-    passShowedPicture_ = true;
-    return true;
+    takePicture(mainWindow.slideshowFolder + name, [this] {
+        // A step arms the next interval before the picture is laid out.
+        armInterval();
+        layOutPicture();
+        showPicture();
+        passShowedPicture_ = true;
+    });
 }
 
-// The prepared picture when it is still good, else the file decoded now
-// (which throws when it is no picture). False: the worker found the file,
-// unchanged since, to be no picture.
-bool Slideshow::assignPicture(const QString &path)
+// The timer rests while the worker decodes: no tick comes before the picture.
+void Slideshow::takePicture(const QString &path, std::function<void()> shown)
 {
-    const Decoding decoding = paneDecoding();
-    std::optional<PreparedPicture> prepared = prefetch_->take(path, decoding);
-    if (!prepared)
-        prepared = PreparedPicture{true, decodeForPane(path, decoding)};
-    if (!prepared->isPicture)
-        return false;
-    PaneImage &picture = prepared->picture;
-    if (picture.image.size() == picture.fullSize)
-        c_.picture.setPicture(picture.image);
-    else
-        c_.picture.setPicture(picture.image, picture.fullSize, [path] { return runtime::loadPicture(path); });
-    return true;
+    c_.timer.setInterval(0);
+    prefetch_->request(path, paneDecoding(), [this, path, shown = std::move(shown)](const PreparedPicture &prepared) {
+        finishStep(path, prepared, shown);
+    });
+}
+
+// The picture takes the pane's place as the loading rule says; a file that is
+// no picture, or a picture that cannot be laid out, leaves it hidden.
+void Slideshow::finishStep(const QString &path, const PreparedPicture &prepared, const std::function<void()> &shown)
+{
+    hidePicture();
+    try {
+        if (!prepared.isPicture)
+            throw runtime::Error(QStringLiteral("无效的图片"));
+        assignDecoded(c_.picture, context_.decodePicture, path, prepared.picture);
+        shown();
+    } catch (const std::exception &) {
+        skip();
+    }
+    prepareNext();
 }
 
 void Slideshow::hidePicture()

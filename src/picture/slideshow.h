@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace picture {
@@ -29,17 +30,20 @@ inline const QString SlideshowStopCaption = QStringLiteral("停止看图");
 
 // The slideshow of the main window: slideshowSwitch is its switch, each tick of timer
 // shows the next ordinary file of the directory it was started in, in the
-// order the file list shows them; each pass reads the folder at its start,
-// and the next pass finds what was added or removed meanwhile. A failing
-// step re-arms the timer at 1 ms so that a file that is no picture costs one
-// millisecond, except at the end of a pass that showed no picture, which
-// waits the interval; stopping stops the timer. The slideshow never shows a
-// message.
+// order the file list shows them; each pass reads the folder at its start
+// (a folder that does not answer is not read: the step fails), and the next
+// pass finds what was added or removed meanwhile. A failing step re-arms the
+// timer at 1 ms so that a file that is no picture costs one millisecond,
+// except at the end of a pass that showed no picture, which waits the
+// interval; stopping stops the timer. The slideshow never shows a message.
 //
-// During the interval the file the next step will take is decoded on a worker
-// thread; the step uses that picture only when it was decoded as the pane now
-// wants it and the file on disk is still the one that was read, and else
-// decodes the file itself, as it does without it.
+// A step names its file at once and has it decoded on a worker: while it is
+// decoded the timer rests and the window goes on; then the picture takes the
+// pane's place and the interval starts, or the step fails. During the
+// interval the file the next step will take is decoded ahead; the step uses
+// that picture only when it was decoded as the pane now wants it and the
+// file on disk is still the one that was read, and else decodes the file
+// itself, as it does without it. Stopping drops a step under way.
 class Slideshow {
 public:
     struct Controls {
@@ -57,11 +61,15 @@ public:
 
     void toggle();
     void showNextSlide();
+    // A step's picture is being decoded.
+    [[nodiscard]] bool isStepUnderWay() const { return prefetch_ && prefetch_->isRequesting(); }
 
 private:
     void toggleAndStart();
-    [[nodiscard]] bool step();
-    [[nodiscard]] bool assignPicture(const QString &path);
+    void step();
+    // Has the file decoded, then `shown` or the step's failure follows.
+    void takePicture(const QString &path, std::function<void()> shown);
+    void finishStep(const QString &path, const PreparedPicture &prepared, const std::function<void()> &shown);
     void hidePicture();
     void layOutPicture();
     void showPicture();

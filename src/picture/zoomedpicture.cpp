@@ -2,12 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/zoomedpicture.h"
 
+#include "runtime/workers.h"
+
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace picture {
 
@@ -72,7 +75,10 @@ QList<QImage> halvingsOf(const QImage &whole)
 
 } // namespace
 
-ZoomedPicture::ZoomedPicture(runtime::ImageControl &picture) : picture_(picture) {}
+ZoomedPicture::ZoomedPicture(runtime::ImageControl &picture) : picture_(picture)
+{
+    connect(&picture_, &runtime::ImageControl::wholePictureWanted, this, &ZoomedPicture::decodeWhole);
+}
 
 ZoomedPicture::~ZoomedPicture()
 {
@@ -99,7 +105,19 @@ void ZoomedPicture::forget()
     halving_ = nullptr;
     halvings_.clear();
     halvedFrom_ = 0;
+    halvingFrom_ = 0;
+    waitingForWhole_.clear();
     picture_.unsetCursor();
+}
+
+void ZoomedPicture::whenWhole(std::function<void()> then)
+{
+    if (!picture_.pendingFullPicture()) {
+        then();
+        return;
+    }
+    waitingForWhole_.append(std::move(then));
+    decodeWhole();
 }
 
 void ZoomedPicture::paintExposed(QPainter &painter, const QRect &exposed)
@@ -185,7 +203,7 @@ void ZoomedPicture::decodeWhole()
             // A new picture came first: nothing to decode.
             if (decoding_ != watcher)
                 return;
-            watcher->setFuture(QtConcurrent::run([full] {
+            watcher->setFuture(QtConcurrent::run(&runtime::pictureWorkers(), [full] {
                 try {
                     return full();
                 } catch (...) {
@@ -201,6 +219,7 @@ void ZoomedPicture::halveWhole(const QImage &whole)
     if (halving_)
         return;
     halving_ = new QFutureWatcher<QList<QImage>>(this);
+    halvingFrom_ = whole.cacheKey();
     connect(halving_, &QFutureWatcherBase::finished, this, &ZoomedPicture::finishHalving);
     picture_.setCursor(Qt::BusyCursor);
     QMetaObject::invokeMethod(
@@ -208,7 +227,7 @@ void ZoomedPicture::halveWhole(const QImage &whole)
         [this, watcher = halving_, whole] {
             if (halving_ != watcher)
                 return;
-            watcher->setFuture(QtConcurrent::run([whole] { return halvingsOf(whole); }));
+            watcher->setFuture(QtConcurrent::run(&runtime::pictureWorkers(), [whole] { return halvingsOf(whole); }));
         },
         Qt::QueuedConnection);
 }
@@ -220,12 +239,15 @@ void ZoomedPicture::finishDecoding()
     decoding_ = nullptr;
     picture_.adoptFullPicture(whole);
     workFinished();
+    const QList<std::function<void()>> waiting = std::exchange(waitingForWhole_, {});
+    for (const std::function<void()> &then : waiting)
+        then();
 }
 
 void ZoomedPicture::finishHalving()
 {
     halvings_ = halving_->result();
-    halvedFrom_ = picture_.decodedPicture().cacheKey();
+    halvedFrom_ = halvingFrom_;
     halving_->deleteLater();
     halving_ = nullptr;
     workFinished();

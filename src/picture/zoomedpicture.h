@@ -9,6 +9,8 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
+
 namespace picture {
 
 // Draws the image control's picture zoomed and turned to fill the control's
@@ -26,8 +28,12 @@ public:
 
     // Has the control draw the view, turned by quarter turns clockwise.
     void show(int quarterTurns);
-    // The picture changed: what was made for the old one goes.
+    // The picture changed: what was made for the old one goes, and what was
+    // waiting for its whole picture is not done.
     void forget();
+    // Runs `then` once the whole picture is decoded, or could not be (at
+    // once when there is nothing to decode): a worker decodes it meanwhile.
+    void whenWhole(std::function<void()> then);
     [[nodiscard]] bool isWorking() const { return decoding_ != nullptr || halving_ != nullptr; }
 
     // Draws `exposed` (control pixels) of `source` turned by quarter turns
@@ -52,6 +58,9 @@ private:
     // picture whose cacheKey() is halvedFrom_.
     QList<QImage> halvings_;
     qint64 halvedFrom_ = 0;
+    // The key of the picture the halvings under way are made from.
+    qint64 halvingFrom_ = 0;
+    QList<std::function<void()>> waitingForWhole_;
 };
 
 } // namespace picture

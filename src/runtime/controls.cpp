@@ -171,21 +171,6 @@ ImageControl::ImageControl(QWidget *parent) : Control<QWidget>(parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-const QImage &ImageControl::picture() const
-{
-    if (pending_) {
-        FullPicture full = std::move(pending_);
-        pending_ = nullptr;
-        try {
-            picture_ = full();
-        } catch (const std::exception &) {
-            // The file changed or vanished since it was shown: what was shown is what there is.
-            picture_ = reduced_;
-        }
-    }
-    return picture_;
-}
-
 QSize ImageControl::pictureSize() const
 {
     return size_;
@@ -268,7 +253,7 @@ const QImage &ImageControl::scaledForPaint()
     const qreal ratio = devicePixelRatioF();
     const QSize device = (QSizeF(size()) * ratio).toSize();
     if (scaled_.isNull() || scaled_.size() != device) {
-        const QImage &source = reduced_.isNull() ? picture() : reduced_;
+        const QImage &source = reduced_.isNull() ? picture_ : reduced_;
         scaled_ =
             source.size() == device ? source : source.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (ratio != 1.0)
@@ -291,10 +276,18 @@ void ImageControl::paintEvent(QPaintEvent *event)
         painter.drawImage(
             QRectF(exposed), scaled,
             QRectF(exposed.x() * ratio, exposed.y() * ratio, exposed.width() * ratio, exposed.height() * ratio));
+    } else if (pending_) {
+        // Unstretched, the whole picture is needed: the reduced copy stands
+        // in for it, stretched to its size, until it is decoded.
+        const double across = double(reduced_.width()) / size_.width();
+        const double down = double(reduced_.height()) / size_.height();
+        painter.drawImage(
+            QRectF(exposed), reduced_,
+            QRectF(exposed.x() * across, exposed.y() * down, exposed.width() * across, exposed.height() * down));
+        emit wholePictureWanted();
     } else {
-        // Only the exposed part of a large picture is drawn; unstretched, the
-        // whole picture is needed.
-        painter.drawImage(exposed.topLeft(), picture(), exposed);
+        // Only the exposed part of a large picture is drawn.
+        painter.drawImage(exposed.topLeft(), picture_, exposed);
     }
 }
 

@@ -92,12 +92,17 @@ class ImageControl : public Control<QWidget> {
 public:
     using FullPicture = std::function<QImage()>;
     explicit ImageControl(QWidget *parent);
-    // The picture itself, at its own size (decoded now if only a reduced copy was shown).
-    [[nodiscard]] const QImage &picture() const;
+    // The picture as far as it is decoded: itself at its own size, or the
+    // reduced copy while only that is decoded (or when the whole picture could
+    // not be decoded). Never decodes anything.
+    [[nodiscard]] const QImage &picture() const { return decodedPicture(); }
+    // Whether picture() is the whole picture at its own size.
+    [[nodiscard]] bool hasWholePicture() const { return !pending_ && picture_.size() == size_; }
     void setPicture(const QImage &picture);
     // Assigns a picture of `fullSize` pixels of which only a reduced copy has
-    // been decoded for showing; the whole picture comes from `full` when
-    // someone asks for it (the copy to the clipboard, the full-screen view).
+    // been decoded for showing; the whole picture comes from `full`, which
+    // someone runs on a worker when it is needed (the copy to the clipboard,
+    // the full-screen view, the zoom) and hands over with adoptFullPicture.
     void setPicture(const QImage &reduced, const QSize &fullSize, FullPicture full);
     [[nodiscard]] QSize pictureSize() const;
     [[nodiscard]] bool isStretched() const { return stretch_; }
@@ -123,6 +128,8 @@ public:
 signals:
     void doubleClicked();
     void mousePressed(int button);
+    // A paint needed the whole picture and drew the reduced copy instead.
+    void wholePictureWanted();
     // Raised after every assignment of a picture.
     void pictureAssigned();
 
@@ -135,8 +142,8 @@ protected:
 private:
     const QImage &scaledForPaint();
     void takeOwnSize();
-    mutable QImage picture_;
-    mutable FullPicture pending_;
+    QImage picture_;
+    FullPicture pending_;
     QImage reduced_;
     QSize size_;
     QImage scaled_;

@@ -18,6 +18,9 @@ QString DirListing::first(const QString &pathWithPattern)
     const QString directory = slash < 0 ? QStringLiteral(".") : pathWithPattern.left(slash + 1);
     const QString pattern = slash < 0 ? pathWithPattern : pathWithPattern.mid(slash + 1);
     const FilePattern wanted(pattern.isEmpty() ? QStringLiteral("*.*") : pattern);
+    // Asked as the lists ask it: without the "/" the listing joins names with.
+    if (!folderMayBeRead(directory.size() > 1 ? directory.chopped(1) : directory))
+        throw Error(QStringLiteral("没有响应"));
     QStringList names = readDirectory(directory, Wanted::Files).files();
     names.removeIf([&](const QString &name) { return name.startsWith(QLatin1Char('.')) || !wanted.matches(name); });
     // Sorted once for the whole listing: each later name costs nothing.

@@ -16,7 +16,8 @@ namespace runtime {
 // ordinary files are listed (no directories, no hidden dot-files), in the
 // order the file list shows names (sortNames). first() reads the folder once
 // and the listing walks what it read: a file added meanwhile comes in the
-// next listing, and one removed meanwhile is still named.
+// next listing, and one removed meanwhile is still named. A folder that does
+// not answer (folderMayBeRead) is not read: first() throws Error.
 class DirListing {
 public:
     QString first(const QString &pathWithPattern);

@@ -455,11 +455,16 @@ DirList::DirList(QWidget *parent) : Control<QListView>(parent), model_(new DirMo
     connect(this, &QAbstractItemView::doubleClicked, this, &DirList::enter);
 }
 
-void DirList::requireAnswer(const QString &folder)
+bool folderMayBeRead(const QString &folder)
 {
     const MountTable &mounts = MountTable::program();
     const QString volume = mounts.volumeOf(folder);
-    if (mounts.mayHang(volume) && !folderAnswers(folder, volume)) {
+    return !mounts.mayHang(volume) || folderAnswers(folder, volume);
+}
+
+void DirList::requireAnswer(const QString &folder)
+{
+    if (!folderMayBeRead(folder)) {
         emit notAnswering(folder);
         throw Error(QStringLiteral("没有响应"));
     }

@@ -62,6 +62,11 @@ private:
     void addDrive(const QString &rootPath);
 };
 
+// Whether a folder may be read now: one of a volume that might not answer
+// (mayHang) only once it has answered within the bounded wait
+// (folderAnswers). Every reader of a folder the user chose asks this first.
+[[nodiscard]] bool folderMayBeRead(const QString &folder);
+
 class DirModel;
 class FileList;
 

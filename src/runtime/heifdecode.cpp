@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/heifdecode.h"
 
+#include "runtime/heifboxes.h"
 #include "runtime/picturefit.h"
 #include "runtime/sharedlibrary.h"
 
@@ -88,7 +89,7 @@ struct OptionsDeleter {
 // large; everything else is damage.
 [[noreturn]] void refuse(const heif_error &error)
 {
-    if (error.code == heif_error_Memory_allocation_error && error.subcode == heif_suberror_Security_limit_exceeded)
+    if (error.subcode == heif_suberror_Security_limit_exceeded)
         throw PictureError(PictureFault::TooLarge, QStringLiteral("图片太大"));
     throw PictureError(PictureFault::Damaged, Invalid);
 }
@@ -130,6 +131,24 @@ QImage wrap(heif_image *image, bool alpha)
                   releaseImage, image);
 }
 
+// The pixels a picture made of others may cost to decode: its tiles (or the
+// pictures it overlays) and its canvas, each as large as the largest
+// picture, and as much again for its transparency.
+constexpr qint64 MaxComposedPixels = 4 * MaxPicturePixels;
+
+// A grid or overlay is decoded to the size of its canvas and the layout of
+// its tiles, whatever its 'ispe' box declares: both are read from the file
+// and checked before libheif allocates a pixel.
+void refuseOversizedComposition(QByteArrayView file)
+{
+    const std::optional<Composition> composed = primaryComposition(file);
+    if (!composed)
+        return;
+    refuseOversized(composed->canvas);
+    if (composed->decodedPixels > MaxComposedPixels)
+        throw PictureError(PictureFault::TooLarge, QStringLiteral("图片太大"));
+}
+
 QImage decodePrimary(QByteArrayView file)
 {
     const std::unique_ptr<heif_context, ContextDeleter> context(library().heif_context_alloc());
@@ -142,6 +161,7 @@ QImage decodePrimary(QByteArrayView file)
     check(library().heif_context_get_primary_image_handle(context.get(), &rawHandle));
     const std::unique_ptr<heif_image_handle, HandleDeleter> handle(rawHandle);
     refuseOversized(declaredSize(handle.get()));
+    refuseOversizedComposition(file);
     const bool alpha = library().heif_image_handle_has_alpha_channel(handle.get()) != 0;
     const std::unique_ptr<heif_decoding_options, OptionsDeleter> options(library().heif_decoding_options_alloc());
     heif_image *image = nullptr;

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/jpegexif.h"
 
+#include "runtime/boundedbytes.h"
+
 #include <QTransform>
 
 #include <cstdint>
@@ -18,46 +20,9 @@ constexpr std::uint8_t StartOfScan = 0xDA;
 constexpr std::uint8_t App1 = 0xE1;
 constexpr std::uint16_t OrientationTag = 0x0112;
 constexpr std::uint16_t ShortType = 3;
-// The standard knows five IFDs at most; a chain longer than this is junk.
-constexpr int MaxIfds = 10;
 constexpr qsizetype IfdEntryBytes = 12;
 
-// Reads the bytes of one stretch of memory, every read checked against its end.
-class Bytes {
-public:
-    explicit Bytes(QByteArrayView bytes, bool bigEndian = true) : bytes_(bytes), bigEndian_(bigEndian) {}
-    [[nodiscard]] qsizetype size() const { return bytes_.size(); }
-    [[nodiscard]] std::optional<std::uint8_t> u8(qsizetype at) const
-    {
-        if (at < 0 || at >= bytes_.size())
-            return std::nullopt;
-        return std::uint8_t(bytes_[at]);
-    }
-    [[nodiscard]] std::optional<std::uint16_t> u16(qsizetype at) const
-    {
-        const auto a = u8(at), b = u8(at + 1);
-        if (!a || !b)
-            return std::nullopt;
-        return bigEndian_ ? std::uint16_t(*a << 8 | *b) : std::uint16_t(*b << 8 | *a);
-    }
-    [[nodiscard]] std::optional<std::uint32_t> u32(qsizetype at) const
-    {
-        const auto high = u16(bigEndian_ ? at : at + 2), low = u16(bigEndian_ ? at + 2 : at);
-        if (!high || !low)
-            return std::nullopt;
-        return std::uint32_t(*high) << 16 | *low;
-    }
-    [[nodiscard]] QByteArrayView view(qsizetype at, qsizetype length) const
-    {
-        if (at < 0 || length < 0 || at > bytes_.size() || length > bytes_.size() - at)
-            return {};
-        return bytes_.sliced(at, length);
-    }
-
-private:
-    QByteArrayView bytes_;
-    bool bigEndian_;
-};
+using Bytes = BoundedBytes;
 
 // The orientation entry of one IFD: the value, 0 when the IFD has none,
 // nullopt when the IFD is unreadable or the entry malformed.
@@ -82,6 +47,9 @@ std::optional<int> orientationInIfd(const Bytes &tiff, qsizetype ifd)
     return 0;
 }
 
+// The orientation IFD0 gives, the main picture's. The IFDs chained after it
+// describe other pictures (IFD1 the thumbnail's): what they say does not
+// turn the main picture.
 int tiffOrientation(QByteArrayView tiffBytes)
 {
     const Bytes probe(tiffBytes);
@@ -91,23 +59,10 @@ int tiffOrientation(QByteArrayView tiffBytes)
     const Bytes tiff(tiffBytes, *order == 0x4D4D);
     if (tiff.u16(2) != std::uint16_t(42))
         return 0;
-    auto offset = tiff.u32(4);
-    qsizetype previous = 0;
-    for (int n = 0; n < MaxIfds && offset; ++n) {
-        // Only forwards: a chain that points back could go round for ever.
-        if (*offset == 0 || qsizetype(*offset) <= previous || qsizetype(*offset) >= tiff.size())
-            return 0;
-        const qsizetype ifd = qsizetype(*offset);
-        const std::optional<int> found = orientationInIfd(tiff, ifd);
-        if (!found)
-            return 0;
-        if (*found > 0)
-            return *found;
-        const auto count = tiff.u16(ifd);
-        offset = tiff.u32(ifd + 2 + qsizetype(*count) * IfdEntryBytes);
-        previous = ifd;
-    }
-    return 0;
+    const auto offset = tiff.u32(4);
+    if (!offset || *offset < 8 || qsizetype(*offset) >= tiff.size())
+        return 0;
+    return orientationInIfd(tiff, qsizetype(*offset)).value_or(0);
 }
 
 // The payload of the first APP1 segment that carries Exif data, before the
@@ -119,9 +74,12 @@ QByteArrayView exifPayload(QByteArrayView jpeg)
     if (bytes.u8(0) != MarkerPrefix || bytes.u8(1) != StartOfImage)
         return {};
     qsizetype at = 2;
-    while (true) {
-        if (bytes.u8(at) != MarkerPrefix)
-            return {};
+    while (at < bytes.size()) {
+        // Bytes between segments are passed over, as the decoder does.
+        if (bytes.u8(at) != MarkerPrefix) {
+            ++at;
+            continue;
+        }
         const auto marker = bytes.u8(at + 1);
         if (!marker || *marker == EndOfImage || *marker == StartOfScan)
             return {};
@@ -139,6 +97,7 @@ QByteArrayView exifPayload(QByteArrayView jpeg)
             return segment.sliced(sizeof ExifHeader);
         at += 2 + *length;
     }
+    return {};
 }
 
 } // namespace

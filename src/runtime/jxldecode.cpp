@@ -9,6 +9,7 @@
 #include <jxl/thread_parallel_runner.h>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace runtime::jxl {
@@ -26,16 +27,17 @@ const QString NotLoaded = QStringLiteral("无法载入JPEG XL解码库");
     X(JxlDecoderCreate)                                                                                                \
     X(JxlDecoderDestroy)                                                                                               \
     X(JxlDecoderGetBasicInfo)                                                                                          \
+    X(JxlDecoderGetFrameHeader)                                                                                        \
     X(JxlDecoderImageOutBufferSize)                                                                                    \
     X(JxlDecoderProcessInput)                                                                                          \
     X(JxlDecoderSetImageOutBuffer)                                                                                     \
+    X(JxlDecoderSetCoalescing)                                                                                         \
     X(JxlDecoderSetInput)                                                                                              \
     X(JxlDecoderSetParallelRunner)                                                                                     \
     X(JxlDecoderSubscribeEvents)
 #define VESKARIN_JXL_THREAD_FUNCTIONS(X)                                                                               \
     X(JxlThreadParallelRunnerCreate)                                                                                   \
     X(JxlThreadParallelRunnerDefaultNumWorkerThreads)                                                                  \
-    X(JxlThreadParallelRunnerDestroy)                                                                                  \
     X(JxlThreadParallelRunner)
 
 struct JxlLibrary {
@@ -72,9 +74,6 @@ const JxlLibrary &library()
 struct DecoderDeleter {
     void operator()(JxlDecoder *decoder) const { library().JxlDecoderDestroy(decoder); }
 };
-struct RunnerDeleter {
-    void operator()(void *runner) const { library().JxlThreadParallelRunnerDestroy(runner); }
-};
 
 [[noreturn]] void damaged()
 {
@@ -95,27 +94,94 @@ QSize uprightSize(const JxlBasicInfo &info)
     return info.orientation >= JXL_ORIENT_TRANSPOSE ? stored.transposed() : stored;
 }
 
-// The decoder's pool of threads, one for each thread that decodes (the
-// window's, the slideshow's), kept from picture to picture: starting a pool
-// costs a small picture's decode time again.
-void *threadPool()
+// The most layers the first picture may be composed of, and the most
+// pixels their composing may go over: libjxl composes each layer over the
+// whole picture, so that a few kilobytes of 1 x 1 layers over a large
+// picture keep it busy for minutes.
+constexpr int MaxLayers = 100;
+constexpr qint64 MaxComposedPixels = 2 * MaxPicturePixels;
+
+// The decoder's pool of threads, one for the whole program and made once: a
+// pool for each thread that decodes would keep a thread per core alive for
+// each of them. A pool runs one decode at a time; a decode that finds it busy
+// runs on its own thread alone.
+struct SharedRunner {
+    std::mutex inUse;
+    void *runner = nullptr;
+};
+
+SharedRunner &sharedRunner()
 {
-    thread_local const std::unique_ptr<void, RunnerDeleter> runner(
-        library().JxlThreadParallelRunnerCreate(nullptr, library().JxlThreadParallelRunnerDefaultNumWorkerThreads()));
-    return runner.get();
+    // Never destroyed: a decode may still be running while the program ends.
+    static SharedRunner *const shared = [] {
+        auto *made = new SharedRunner;
+        made->runner = library().JxlThreadParallelRunnerCreate(
+            nullptr, library().JxlThreadParallelRunnerDefaultNumWorkerThreads());
+        return made;
+    }();
+    return *shared;
+}
+
+void useRunner(JxlDecoder *decoder, void *runner)
+{
+    if (runner)
+        check(library().JxlDecoderSetParallelRunner(decoder, library().JxlThreadParallelRunner, runner));
+}
+
+void start(JxlDecoder *decoder, QByteArrayView file, int events)
+{
+    check(library().JxlDecoderSubscribeEvents(decoder, events));
+    check(library().JxlDecoderSetInput(decoder, reinterpret_cast<const uint8_t *>(file.data()), size_t(file.size())));
+    library().JxlDecoderCloseInput(decoder);
+}
+
+// Reads the headers of the layers the first picture is composed of, without
+// composing them, and refuses a file whose composing would cost more than
+// the limits allow.
+void refuseEndlessLayers(QByteArrayView file, void *runner)
+{
+    const std::unique_ptr<JxlDecoder, DecoderDeleter> decoder(library().JxlDecoderCreate(nullptr));
+    if (!decoder)
+        damaged();
+    useRunner(decoder.get(), runner);
+    check(library().JxlDecoderSetCoalescing(decoder.get(), JXL_FALSE));
+    start(decoder.get(), file, JXL_DEC_BASIC_INFO | JXL_DEC_FRAME);
+    JxlBasicInfo info{};
+    int layers = 0;
+    while (true) {
+        switch (library().JxlDecoderProcessInput(decoder.get())) {
+        case JXL_DEC_BASIC_INFO:
+            check(library().JxlDecoderGetBasicInfo(decoder.get(), &info));
+            break;
+        case JXL_DEC_FRAME: {
+            JxlFrameHeader header{};
+            check(library().JxlDecoderGetFrameHeader(decoder.get(), &header));
+            ++layers;
+            if (layers > MaxLayers || qint64(layers) * info.xsize * info.ysize > MaxComposedPixels)
+                damaged();
+            // An animation shows the layers composed so far once one lasts.
+            if (header.is_last || (info.have_animation && header.duration > 0))
+                return;
+            break;
+        }
+        default:
+            // Errors and cut files are the decode's to find.
+            return;
+        }
+    }
 }
 
 QImage decodeFirstFrame(QByteArrayView file, jpeg::PictureBuffer buffer)
 {
+    SharedRunner &shared = sharedRunner();
+    const std::unique_lock runnerInUse(shared.inUse, std::try_to_lock);
+    void *runner = runnerInUse.owns_lock() ? shared.runner : nullptr;
+    refuseEndlessLayers(file, runner);
     const std::unique_ptr<JxlDecoder, DecoderDeleter> decoder(library().JxlDecoderCreate(nullptr));
-    void *runner = threadPool();
-    if (!decoder || !runner)
+    if (!decoder)
         damaged();
-    check(library().JxlDecoderSetParallelRunner(decoder.get(), library().JxlThreadParallelRunner, runner));
-    check(library().JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE));
-    check(library().JxlDecoderSetInput(decoder.get(), reinterpret_cast<const uint8_t *>(file.data()),
-                                       size_t(file.size())));
-    library().JxlDecoderCloseInput(decoder.get());
+    useRunner(decoder.get(), runner);
+    start(decoder.get(), file, JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE);
 
     const JxlPixelFormat format{4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
     JxlBasicInfo info{};

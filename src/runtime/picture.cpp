@@ -6,7 +6,10 @@
 #include "runtime/files.h"
 #include "runtime/heifdecode.h"
 #include "runtime/jpegdecode.h"
+#include "runtime/jpegexif.h"
 #include "runtime/jxldecode.h"
+#include "runtime/picturecontainers.h"
+#include "runtime/picturefit.h"
 #include "runtime/picturelibraries.h"
 #include "runtime/rawpreview.h"
 #include "runtime/svgrender.h"
@@ -111,11 +114,18 @@ struct CheckedReader {
     bool recognised;
 };
 
-CheckedReader openChecked(QImageReader &reader, bool withSignature)
+// Qt's own SVG reader would open the files a drawing names: every drawing
+// goes the SVG road, and what it did not take is no picture here.
+bool isDrawingFormat(const QByteArray &format)
 {
-    reader.setAutoTransform(true);
+    return format == "svg" || format == "svgz";
+}
+
+CheckedReader openChecked(QImageReader &reader, bool withSignature, bool autoTransform)
+{
+    reader.setAutoTransform(autoTransform);
     reader.setDecideFormatFromContent(true);
-    if (!reader.canRead())
+    if (!reader.canRead() || isDrawingFormat(reader.format()))
         throw PictureError(withSignature ? PictureFault::Damaged : PictureFault::NoPicture, Invalid);
     const QSize declared = reader.size();
     if (declared.isValid() && exceedsPictureLimit(declared))
@@ -131,28 +141,38 @@ QImage decode(const CheckedReader &checked, const QSize &outputSize)
     return image;
 }
 
-bool turnsSideways(const QImageReader &reader)
-{
-    return reader.transformation() & QImageIOHandler::TransformationRotate90;
-}
+// How a picture is turned upright: as Qt's reader reads the file, or, for
+// a JPEG, as its IFD0 says (Qt's reader would take a thumbnail's
+// orientation for the picture's).
+struct Turn {
+    bool ours = false;
+    QImageIOHandler::Transformations transformation = QImageIOHandler::TransformationNone;
+};
 
 // Qt's reader, for every format: with bounds given (not empty) a picture
 // larger than them is decoded at the fitted size where the format allows it.
-FittedPicture readWithQt(QIODevice &device, const QSize &bounds, bool withSignature)
+FittedPicture readWithQt(QIODevice &device, const QSize &bounds, bool withSignature, const Turn &turn = {})
 {
     QImageReader reader(&device);
-    const CheckedReader checked = openChecked(reader, withSignature);
+    const CheckedReader checked = openChecked(reader, withSignature, !turn.ours);
     const QSize stored = reader.size();
-    const bool sideways = turnsSideways(reader);
+    const QImageIOHandler::Transformations transformation = turn.ours ? turn.transformation : reader.transformation();
+    const bool sideways = transformation & QImageIOHandler::TransformationRotate90;
     const QSize upright = sideways ? stored.transposed() : stored;
+    const auto turned = [&](QImage image) {
+        return turn.ours ? jpeg::upright(std::move(image), turn.transformation) : image;
+    };
     if (!stored.isValid() || bounds.isEmpty() ||
-        (upright.width() <= bounds.width() && upright.height() <= bounds.height()) ||
-        !reader.supportsOption(QImageIOHandler::ScaledSize))
-        return {decode(checked, stored), upright};
+        (upright.width() <= bounds.width() && upright.height() <= bounds.height()))
+        return {turned(decode(checked, stored)), upright, {}};
+    // A reader that cannot decode at a reduced size: the picture is brought
+    // down here, on the worker, rather than by every paint of the window.
+    if (!reader.supportsOption(QImageIOHandler::ScaledSize))
+        return fitDecoded(turned(decode(checked, stored)), bounds);
     const QSize fitted = upright.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     const QSize scaled = sideways ? fitted.transposed() : fitted;
     reader.setScaledSize(scaled);
-    return {decode(checked, scaled), upright};
+    return {turned(decode(checked, scaled)), upright, {}};
 }
 
 // The whole content of a file that begins as a JPEG does, read at once for
@@ -217,6 +237,13 @@ void refuseEndlessScans(const jpeg::ScanCount &count)
     throw PictureError(PictureFault::Damaged, Invalid);
 }
 
+QBuffer *bufferOver(QBuffer &buffer, const QByteArray &bytes)
+{
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return &buffer;
+}
+
 // A file the libraries decode, or a plain TIFF picture left to Qt's reader.
 FittedPicture loadWithLibrary(QFile &file, LibraryFormat format, const QSize &bounds)
 {
@@ -232,36 +259,117 @@ FittedPicture loadWithLibrary(QFile &file, LibraryFormat format, const QSize &bo
     if (std::optional<FittedPicture> decoded = decodeWithLibrary(format, *bytes, bounds, pictureBuffer))
         return std::move(*decoded);
     QBuffer buffer;
-    buffer.setData(*bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return readWithQt(buffer, bounds, true);
+    return readWithQt(*bufferOver(buffer, *bytes), bounds, true);
+}
+
+// The orientation of a JPEG's main picture, from its first segments (the
+// EXIF segment comes before the first scan, within its first 64 KiB).
+Turn jpegTurn(int fd, const std::optional<QByteArray> &bytes)
+{
+    QByteArray start;
+    if (!bytes) {
+        start.resize(64 * 1024 + 16);
+        const ssize_t got = pread(fd, start.data(), size_t(start.size()), 0);
+        start.truncate(got < 0 ? 0 : got);
+    }
+    return {true, jpeg::orientationTransformation(jpeg::exifOrientation(bytes ? *bytes : start))};
+}
+
+FittedPicture loadJpeg(QFile &file, const QByteArray &head, const QSize &bounds, bool withSignature)
+{
+    const int fd = file.handle();
+    const std::optional<QByteArray> bytes = wholeFile(fd);
+    refuseEndlessScans(bytes ? jpeg::countScans(*bytes) : countScansOf(fd));
+    const Turn turn = jpegTurn(fd, bytes);
+    if (!bytes)
+        return readWithQt(file, bounds, withSignature, turn);
+    if (jpeg::hasSignature(head)) {
+        if (std::optional<jpeg::Decoded> decoded = jpeg::decode(*bytes, bounds, pictureBuffer))
+            return {std::move(decoded->image), decoded->fullSize, {}};
+    }
+    // CMYK, codings libjpeg-turbo lacks, damage it gives up on, stray bytes
+    // after the start of the image: Qt's reader gets the same bytes.
+    QBuffer buffer;
+    return readWithQt(*bufferOver(buffer, *bytes), bounds, withSignature, turn);
+}
+
+// A drawing, gzip-compressed or not, however long its prologue: known by its
+// parse, and drawn on the SVG road only. Nothing for a file that is none.
+std::optional<FittedPicture> loadIfDrawing(int fd, const QByteArray &head, const QSize &bounds)
+{
+    if (!svg::mayBeDrawing(head))
+        return std::nullopt;
+    const std::optional<QByteArray> bytes = wholeFile(fd);
+    if (!bytes)
+        return std::nullopt;
+    const QByteArray text = svg::drawingText(*bytes);
+    if (!svg::isDrawing(text))
+        return std::nullopt;
+    return decodeGuarded([&] { return svg::render(text, bounds, pictureBuffer); });
+}
+
+// The PNG's compressed text chunks, read from its chunks' headers by offset.
+bool pngHoldsCompressedText(int fd)
+{
+    return containers::hasCompressedText([fd](qint64 offset, qint64 length) {
+        QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+        ssize_t got = -1;
+        do
+            got = pread(fd, bytes.data(), size_t(length), off_t(offset));
+        while (got < 0 && errno == EINTR);
+        bytes.truncate(got < 0 ? 0 : got);
+        return bytes;
+    });
+}
+
+// Qt's readers for every other format. Files whose parts they would decode
+// without a bound (a PNG's compressed text, an icon's inner pictures, an
+// MNG's frames) are read whole and given to them made safe; a plain PNG and
+// the rest are streamed from the file.
+FittedPicture loadWithQt(QFile &file, const QByteArray &head, const QSize &bounds, bool withSignature)
+{
+    const bool chunks = containers::isChunkStream(head);
+    const bool plainPng = chunks && head.startsWith("\x89PNG") && !pngHoldsCompressedText(file.handle());
+    if (plainPng || (!chunks && !containers::isIconFile(head)))
+        return readWithQt(file, bounds, withSignature);
+    const std::optional<QByteArray> bytes = wholeFile(file.handle());
+    if (!bytes)
+        throw PictureError(PictureFault::TooLarge, TooLargeMessage);
+    QBuffer buffer;
+    return readWithQt(*bufferOver(buffer, containers::forQtReaders(*bytes)), bounds, withSignature);
+}
+
+FittedPicture decodeOpened(QFile &file, const QSize &bounds)
+{
+    const int fd = file.handle();
+    const QByteArray head = headOf(fd);
+    const bool withSignature = hasPictureSignature(head);
+    if (const LibraryFormat format = libraryFormatOf(head); format != LibraryFormat::None)
+        return loadWithLibrary(file, format, bounds);
+    if (std::optional<FittedPicture> drawing = loadIfDrawing(fd, head, bounds))
+        return std::move(*drawing);
+    if (jpeg::beginsAsJpeg(head))
+        return loadJpeg(file, head, bounds, withSignature);
+    return loadWithQt(file, head, bounds, withSignature);
+}
+
+std::optional<FileIdentity> identityOfOpened(int fd)
+{
+    struct stat status {};
+    if (fstat(fd, &status) != 0)
+        return std::nullopt;
+    return identityOf(status);
 }
 
 FittedPicture load(const QString &path, const QSize &bounds)
 {
     QFile file;
     openFile(file, path);
-    const int fd = file.handle();
-    const QByteArray head = headOf(fd);
-    const bool withSignature = hasPictureSignature(head);
-    if (const LibraryFormat format = libraryFormatOf(head); format != LibraryFormat::None)
-        return loadWithLibrary(file, format, bounds);
-    if (!jpeg::beginsAsJpeg(head))
-        return readWithQt(file, bounds, withSignature);
-    const std::optional<QByteArray> bytes = wholeFile(fd);
-    refuseEndlessScans(bytes ? jpeg::countScans(*bytes) : countScansOf(fd));
-    if (!bytes)
-        return readWithQt(file, bounds, withSignature);
-    if (jpeg::hasSignature(head)) {
-        if (std::optional<jpeg::Decoded> decoded = jpeg::decode(*bytes, bounds, pictureBuffer))
-            return {std::move(decoded->image), decoded->fullSize};
-    }
-    // CMYK, codings libjpeg-turbo lacks, damage it gives up on, stray bytes
-    // after the start of the image: Qt's reader gets the same bytes.
-    QBuffer buffer;
-    buffer.setData(*bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return readWithQt(buffer, bounds, withSignature);
+    const std::optional<FileIdentity> opened = identityOfOpened(file.handle());
+    FittedPicture picture = decodeOpened(file, bounds);
+    if (opened && identityOfOpened(file.handle()) == opened)
+        picture.identity = opened;
+    return picture;
 }
 
 } // namespace
@@ -303,6 +411,25 @@ QImage loadPicture(const QString &path)
 FittedPicture loadPictureWithin(const QString &path, const QSize &bounds)
 {
     return load(path, bounds);
+}
+
+std::optional<svg::HeldPicture> checkedHeldPicture(QByteArray bytes)
+{
+    if (svg::mayBeDrawing(bytes))
+        return std::nullopt;
+    if (jpeg::beginsAsJpeg(bytes))
+        refuseEndlessScans(jpeg::countScans(bytes));
+    QByteArray forQt = containers::forQtReaders(std::move(bytes));
+    QBuffer buffer;
+    QImageReader reader(bufferOver(buffer, forQt));
+    reader.setDecideFormatFromContent(true);
+    if (!reader.canRead() || isDrawingFormat(reader.format()))
+        return std::nullopt;
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return std::nullopt;
+    refuseOversized(size);
+    return svg::HeldPicture{std::move(forQt), size};
 }
 
 } // namespace runtime

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "runtime/error.h"
+#include "runtime/files.h"
+#include "runtime/svgdocument.h"
 
 #include <QByteArrayView>
 #include <QImage>
@@ -10,6 +12,8 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
+#include <optional>
 
 namespace runtime {
 
@@ -64,10 +68,25 @@ void configurePictureLimits();
 // whole), which may be larger than the fitted size or up to 2% smaller; other
 // formats at the fitted size. `fullSize` is the picture's own size, upright.
 // Throws as loadPicture does.
+// `identity` is the file's as it was both when it was opened and once it was
+// decoded; nothing when it changed meanwhile (the picture may then be a mix
+// of two versions) or could not be examined.
 struct FittedPicture {
     QImage image;
     QSize fullSize;
+    std::optional<FileIdentity> identity = std::nullopt;
 };
 [[nodiscard]] FittedPicture loadPictureWithin(const QString &path, const QSize &bounds);
+
+// Decodes a picture file for a place of `bounds` pixels (whole when they are
+// empty), as loadPictureWithin does; called on the picture workers.
+using PictureDecoder = std::function<FittedPicture(const QString &path, const QSize &bounds)>;
+
+// A picture held in a drawing (an SVG's data: picture), checked before Qt's
+// readers decode it as a file of the same bytes is: the size it declares, a
+// JPEG's scans, the pictures inside an icon and a PNG's compressed text.
+// Nothing for bytes no reader takes or that are a drawing themselves. Throws
+// PictureError where such a file would be refused.
+[[nodiscard]] std::optional<svg::HeldPicture> checkedHeldPicture(QByteArray bytes);
 
 } // namespace runtime

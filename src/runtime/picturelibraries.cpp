@@ -5,7 +5,6 @@
 #include "runtime/heifdecode.h"
 #include "runtime/jxldecode.h"
 #include "runtime/rawpreview.h"
-#include "runtime/svgrender.h"
 
 namespace runtime {
 
@@ -17,8 +16,6 @@ LibraryFormat libraryFormatOf(QByteArrayView head)
         return LibraryFormat::JpegXl;
     if (raw::mayBeRaw(head))
         return LibraryFormat::Raw;
-    if (svg::hasSignature(head))
-        return LibraryFormat::Svg;
     return LibraryFormat::None;
 }
 
@@ -30,8 +27,6 @@ std::optional<FittedPicture> decodeWithLibrary(LibraryFormat format, QByteArrayV
         return heif::decode(bytes, bounds);
     case LibraryFormat::JpegXl:
         return jxl::decode(bytes, bounds, buffer);
-    case LibraryFormat::Svg:
-        return svg::render(bytes, bounds, buffer);
     case LibraryFormat::Raw:
         if (std::optional<FittedPicture> decoded = raw::decode(bytes, bounds, buffer))
             return decoded;

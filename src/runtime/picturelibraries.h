@@ -13,8 +13,9 @@
 namespace runtime {
 
 // The formats their own libraries decode from the whole file's bytes, known
-// by their first bytes; None for every other file (JPEG, Qt's formats, texts).
-enum class LibraryFormat { None, Heif, JpegXl, Svg, Raw };
+// by their first bytes; None for every other file (JPEG, SVG, Qt's formats,
+// texts).
+enum class LibraryFormat { None, Heif, JpegXl, Raw };
 [[nodiscard]] LibraryFormat libraryFormatOf(QByteArrayView head);
 
 // Decodes the bytes with the format's library, fitted to `bounds` when they

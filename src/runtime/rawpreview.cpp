@@ -5,6 +5,8 @@
 #include "runtime/jpegexif.h"
 #include "runtime/picturefit.h"
 
+#include <QSet>
+
 #include <libraw/libraw.h>
 
 #include <array>
@@ -109,12 +111,42 @@ FittedPicture halfSizeDevelopment(LibRaw &raw, const QSize &bounds, jpeg::Pictur
     return fitDecoded(fromMemoryImage(made, buffer), bounds);
 }
 
+// The cameras LibRaw knows, by maker and model as it names them once it has
+// identified a file ("Canon EOS 5D"), without the notes some names carry.
+const QSet<QByteArray> &knownCameras()
+{
+    static const QSet<QByteArray> cameras = [] {
+        QSet<QByteArray> names;
+        for (const char *const *name = LibRaw::cameraList(); name && *name; ++name) {
+            QByteArray camera(*name);
+            if (const qsizetype note = camera.indexOf(" ("); note > 0)
+                camera.truncate(note);
+            names.insert(camera);
+        }
+        return names;
+    }();
+    return cameras;
+}
+
+// LibRaw takes any TIFF whose Make tag names a camera maker for that
+// maker's RAW file, a scanner's 16-bit grey picture too ("EPSON"). A RAW
+// file is one it identifies as a camera's: a DNG, a kind of RAW file no TIFF
+// picture shares, or a camera it knows.
+bool isCameraFile(const LibRaw &raw, QByteArrayView file)
+{
+    if (raw.imgdata.idata.dng_version != 0 || hasOwnSignature(file))
+        return true;
+    const libraw_iparams_t &identified = raw.imgdata.idata;
+    return knownCameras().contains(QByteArray(identified.normalized_make) + ' ' + identified.normalized_model);
+}
+
 std::optional<FittedPicture> decodeRaw(QByteArrayView file, const QSize &bounds, jpeg::PictureBuffer buffer)
 {
     const auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
     raw->imgdata.params.max_raw_memory_mb = MaxRawMemoryMegabytes;
     // LibRaw reads the bytes and never writes them.
-    if (raw->open_buffer(const_cast<char *>(file.data()), size_t(file.size())) != LIBRAW_SUCCESS)
+    if (raw->open_buffer(const_cast<char *>(file.data()), size_t(file.size())) != LIBRAW_SUCCESS ||
+        !isCameraFile(*raw, file))
         return std::nullopt;
     refuseOversized(QSize(raw->imgdata.sizes.raw_width, raw->imgdata.sizes.raw_height));
     if (std::optional<FittedPicture> preview = embeddedPreview(*raw, bounds, buffer))

@@ -11,23 +11,21 @@
 
 namespace runtime::svg {
 
-// Whether a file's first bytes make it an SVG drawing: an XML document whose
-// root element is <svg>, after an optional byte-order mark, XML declaration,
-// comments and document type. Any other text, XML or not, is none.
+// Whether a file's first bytes make it an SVG drawing, as the XML parser
+// reads them: a document whose root element is <svg> (a root that comes after
+// a prologue longer than the bytes given is not seen). Any other text, XML or
+// not, is none.
 [[nodiscard]] bool hasSignature(QByteArrayView head);
 
-// The drawing with every href that reaches outside it emptied: all but
-// "#..." (a part of the drawing) and "data:..." (a picture held in it). Qt SVG
-// 6.4 reads the file an <image> names, with no way to forbid it: a drawing
-// naming a pipe or a device would hang the program, one naming a private
-// picture would show it.
-[[nodiscard]] QByteArray withoutOutsideReferences(QByteArrayView svg);
-
-// Draws an SVG file's bytes at its own size (its width and height, else its
-// viewBox), or, when that exceeds non-empty `bounds`, straight at the fitted
-// size, so that a fitted drawing stays sharp; nothing outside the file is
-// read. Throws PictureError: TooLarge
-// for an own size over the limit, Damaged for a drawing Qt SVG cannot read.
-[[nodiscard]] FittedPicture render(QByteArrayView file, const QSize &bounds, jpeg::PictureBuffer buffer);
+// Draws an SVG drawing's XML text (drawingText) at its own size (its
+// width and height, else its viewBox), or, when that exceeds non-empty
+// `bounds`, straight at the fitted size, so that a fitted drawing stays
+// sharp. Qt SVG 6.4 reads any file an <image> names, with no way to forbid
+// it (a drawing naming a pipe would hang the program, one naming a private
+// picture would show it): it is given the drawing as withoutOutsideReferences
+// writes it again, which reaches nothing outside, and whose held pictures
+// passed the checks a file passes. Throws PictureError: TooLarge for an own
+// size over the limit, Damaged for a drawing that does not parse.
+[[nodiscard]] FittedPicture render(QByteArrayView text, const QSize &bounds, jpeg::PictureBuffer buffer);
 
 } // namespace runtime::svg

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "runtime/messagebox.h"
+#include "runtime/picture.h"
 #include "runtime/platform.h"
 #include "state/registry.h"
 #include "state/state.h"
@@ -16,6 +17,9 @@ struct Context {
     Registry registry;
     runtime::MessageBoxes &boxes;
     runtime::Platform &platform;
+    // How the windows' pictures are decoded, on the picture workers: the
+    // loader, or what a test stands in its place (a decode that takes its time).
+    runtime::PictureDecoder decodePicture = runtime::loadPictureWithin;
 
     Context(runtime::MessageBoxes &messageBoxes, runtime::Platform &outside) : boxes(messageBoxes), platform(outside) {}
 };

@@ -87,25 +87,26 @@ void TextViewer::placeAtTopOfScreen()
     move(shownOn->availableGeometry().left(), whole.top());
 }
 
-void TextViewer::loadClickedFile()
+bool TextViewer::loadClickedFile()
 {
     // The main window hands over a new file; unsaved edits are settled first.
     const bool activeBefore = state_.activeWithoutPrompt;
     state_.activeWithoutPrompt = false;
     const bool mayReplace = settleEditsBeforeNewFile(SaveFailedOnClose);
     state_.activeWithoutPrompt = activeBefore;
-    if (mayReplace)
-        loadPlainText(context_.state.mainWindow.clickedPath);
+    return !mayReplace || loadPlainText(context_.state.mainWindow.clickedPath);
 }
 
-void TextViewer::loadPlainText(const QString &path)
+bool TextViewer::loadPlainText(const QString &path)
 {
     state_.editCount = 0;
     try {
         textBox.loadFile(path, PlainTextFile);
         setWindowTitle(runtime::literalWindowTitle(runtime::displayPath(textBox.fileName())));
+        return true;
     } catch (const runtime::Error &) {
         context_.boxes.show(CannotHandleFile, mb::OkOnly);
+        return false;
     }
 }
 

@@ -74,11 +74,12 @@ public:
     explicit TextViewer(state::Context &context);
     ~TextViewer() override;
 
-    // Loads the main window's clicked file as plain text.
-    void loadClickedFile();
+    // Loads the main window's clicked file as plain text; false when the
+    // file could not be read (and the viewer said so).
+    bool loadClickedFile();
     // Replaces the text with the file as plain text, as loadClickedFile does, without a
-    // question: the caller has settled unsaved edits.
-    void loadPlainText(const QString &path);
+    // question: the caller has settled unsaved edits. False when it could not be read.
+    bool loadPlainText(const QString &path);
     // The desktop session is ending: unsaved edits are settled as closing
     // settles them (question, save, message), but the window stays. False
     // when the user keeps the text: Cancel, or a save that failed.

@@ -11,6 +11,7 @@
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/mounts.h"
+#include "support/panes.h"
 #include "support/pictureformats.h"
 #include "text/textviewer.h"
 
@@ -240,7 +241,9 @@ private slots:
         app::openStartPlace(t.context, place);
         QCOMPARE(form->fileList.path(), folder_.dir.path());
         QCOMPARE(form->fileList.selectedName(), name);
+        // The status comes at once; the picture once it is decoded.
         QCOMPARE(form->statusText.text(), status);
+        QVERIFY(testing::decodesDone(*form));
         QCOMPARE(t.boxes.prompts(), prompts);
         if (picture) {
             QVERIFY(!form->picture.isHidden());

@@ -9,6 +9,7 @@
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/mounts.h"
+#include "support/panes.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -201,7 +202,7 @@ private slots:
         QVERIFY(picture.save(dir.filePath("shown.png")));
         testing::TestContext t;
         app::MainWindow *f = mainWindow(t);
-        f->picturePane().showPictureFile(dir.filePath("shown.png"));
+        testing::showPictureFile(f->picturePane(), dir.filePath("shown.png"));
         QVERIFY(QTest::qWaitForWindowActive(f));
         f->pane.setFocus();
         QTest::keyClick(&f->pane, Qt::Key(key), Qt::KeyboardModifiers(modifiers));

@@ -4,6 +4,7 @@
 #include "reliability/fixtures.h"
 #include "runtime/convert.h"
 #include "support/fakes.h"
+#include "support/panes.h"
 #include "text/textviewer.h"
 
 #include <QAccessible>
@@ -57,6 +58,7 @@ struct Opening {
         form->fileList.refresh();
         form->fileList.setCurrentRow(-1);
         form->fileList.selectFile(name);
+        QVERIFY(testing::decodesDone(*form));
     }
     text::TextViewer *viewer() const
     {
@@ -161,6 +163,7 @@ private slots:
         QVERIFY(image.save(o.dir.filePath("A.B/README"), "PNG"));
         o.form->folderList.setPath(o.dir.filePath("A.B"));
         o.form->fileList.selectFile("README");
+        QVERIFY(testing::decodesDone(*o.form));
         QVERIFY(!o.form->picture.isHidden());
         QCOMPARE(o.form->picture.picture().size(), QSize(10, 10));
     }
@@ -309,6 +312,7 @@ private slots:
         o.click("tall.jpg");
         QCOMPARE(o.form->picture.pictureSize(), QSize(400, 4000));
         QCOMPARE(o.form->picture.heightTwips(), 3000.f);
+        QVERIFY(testing::decodeWhole(o.form->picturePane()));
         QCOMPARE(o.form->picture.picture().size(), QSize(400, 4000));
     }
 

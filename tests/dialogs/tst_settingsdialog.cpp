@@ -5,6 +5,7 @@
 #include "runtime/convert.h"
 #include "runtime/twips.h"
 #include "support/fakes.h"
+#include "support/panes.h"
 
 #include <QFile>
 #include <QImage>
@@ -216,7 +217,7 @@ private slots:
         const QString path = p.dir.filePath(QStringLiteral("large.png"));
         QVERIFY(image.save(path));
         p.state.settings.fitLargePictures = fitBefore;
-        f.picturePane().showPictureFile(path);
+        testing::showPictureFile(f.picturePane(), path);
         f.horizontalBar.setValue(0);
         const QRectF pictureBefore = twipsOf(f.picture);
         const bool hVisible = !f.horizontalBar.isHidden();
@@ -231,6 +232,9 @@ private slots:
         QCOMPARE(p.state.settings.fitLargePictures, (chooseFitting));
         QCOMPARE(f.picture.isStretched(), chooseFitting);
         QCOMPARE(twipsOf(f.picture), pictureBefore);
+        // A fitted picture shown unstretched is decoded whole, as its paint asks.
+        (void)f.picture.grab();
+        QVERIFY(testing::viewWorkDone(f.picturePane()));
         QCOMPARE(f.picture.picture(), image);
         QVERIFY(!f.picture.isHidden());
         QCOMPARE(!f.horizontalBar.isHidden(), hVisible);

@@ -6,6 +6,7 @@
 #include "runtime/error.h"
 #include "runtime/twips.h"
 #include "support/fakes.h"
+#include "support/panes.h"
 
 #include <QApplication>
 #include <QImage>
@@ -237,7 +238,7 @@ private slots:
         QTemporaryDir dir;
         Pane p;
         p.t.context.state.settings.fitLargePictures = -1;
-        p.form->picturePane().showPictureFile(p.writePicture(dir, 1, 65535));
+        testing::showPictureFile(p.form->picturePane(), p.writePicture(dir, 1, 65535));
         auto &f = *p.form;
         QVERIFY(!f.picture.isHidden());
         QVERIFY(f.picture.isStretched());
@@ -245,7 +246,7 @@ private slots:
         // The pane is 400 x 300 pixels at 96 dots per inch.
         QCOMPARE(f.picture.width(), 1);
         QCOMPARE(f.picture.height(), 300);
-        p.form->picturePane().showPictureFile(p.writePicture(dir, 65535, 1));
+        testing::showPictureFile(p.form->picturePane(), p.writePicture(dir, 65535, 1));
         QCOMPARE(f.picture.width(), 400);
         QCOMPARE(f.picture.height(), 1);
     }
@@ -271,7 +272,7 @@ private slots:
         // 3000 pixels wider than the pane's 400 (at 15 twips a pixel): it
         // can be panned all the way, beyond a 16-bit bar's range.
         const QString wide = p.writePicture(dir, 3400, 50);
-        p.form->picturePane().showPictureFile(wide);
+        testing::showPictureFile(p.form->picturePane(), wide);
         auto &f = *p.form;
         QVERIFY(!f.picture.isHidden());
         QVERIFY(!f.picture.isStretched());
@@ -283,7 +284,7 @@ private slots:
         QCOMPARE(f.picture.leftTwips(), -float(f.horizontalBar.maximumTwips()));
 
         p.t.context.state.settings.fitLargePictures = -1;
-        p.form->picturePane().showPictureFile(wide);
+        testing::showPictureFile(p.form->picturePane(), wide);
         QVERIFY(f.picture.isStretched());
         QVERIFY(!f.picture.isHidden());
         QCOMPARE(f.picture.widthTwips(), PaneW);
@@ -292,9 +293,18 @@ private slots:
 
     // A photo four times the pane's 400 pixels wide, of four quarters in
     // four colours, fitted: the pane paints the whole photo at 400 x 200
-    // pixels, each quarter where it belongs; the copy is the whole photo.
+    // pixels, each quarter where it belongs, from a copy decoded that small
+    // (brought down on the worker where the format's reader cannot decode it
+    // small itself); the copy is the whole photo.
+    void aFittedPictureIsDecodedSmallButCopiedWhole_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("JPEG, decoded small") << QByteArray("JPEG");
+        QTest::newRow("BMP, brought down after") << QByteArray("BMP");
+    }
     void aFittedPictureIsDecodedSmallButCopiedWhole()
     {
+        QFETCH(QByteArray, format);
         QTemporaryDir dir;
         Pane p;
         const QList<QColor> quarters{Qt::red, Qt::green, Qt::blue, Qt::yellow}; // by rows, left to right
@@ -302,15 +312,16 @@ private slots:
         for (int y = 0; y < photo.height(); ++y)
             for (int x = 0; x < photo.width(); ++x)
                 photo.setPixelColor(x, y, quarters[(y / 400) * 2 + x / 800]);
-        const QString path = dir.filePath("big.jpg");
-        QVERIFY(photo.save(path, "JPEG", 90));
+        const QString path = dir.filePath("big." + format.toLower());
+        QVERIFY(photo.save(path, format.constData(), 90));
         p.t.context.state.settings.fitLargePictures = -1;
-        p.form->picturePane().showPictureFile(path);
+        testing::showPictureFile(p.form->picturePane(), path);
         auto &f = *p.form;
         QCOMPARE(f.picture.pictureSize(), QSize(1600, 800));
         QCOMPARE(f.picture.widthTwips(), PaneW);
         QCOMPARE(f.picture.heightTwips(), PaneW / 2);
         QVERIFY(f.picture.isStretched());
+        QVERIFY(f.picture.picture().width() < 1600);
         // The middle of each quarter, in a picture of `size`, is its colour
         // (give or take JPEG's rounding).
         const auto expectQuarters = [&](const QImage &picture, QSize size) {
@@ -332,7 +343,9 @@ private slots:
         };
         expectQuarters(f.picture.grab().toImage(), QSize(400, 200));
         f.picturePane().copyPictureToClipboard();
+        QVERIFY(testing::viewWorkDone(f.picturePane()));
         expectQuarters(p.t.platform.clipboardPicture, QSize(1600, 800));
+        QCOMPARE(p.t.boxes.prompts(), QStringList{picture::CopiedToClipboard});
         QCOMPARE(f.picture.picture().size(), QSize(1600, 800));
     }
 
@@ -340,13 +353,13 @@ private slots:
     {
         QTemporaryDir dir;
         Pane p;
-        p.form->picturePane().showPictureFile(p.writePicture(dir, 20, 20));
+        testing::showPictureFile(p.form->picturePane(), p.writePicture(dir, 20, 20));
         p.t.context.state.settings.fitLargePictures = -1;
         QFile text(dir.filePath("note.png"));
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("just text");
         text.close();
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, p.form->picturePane().showPictureFile(text.fileName()));
+        QVERIFY_THROWS_EXCEPTION(runtime::Error, testing::showPictureFile(p.form->picturePane(), text.fileName()));
         QVERIFY(p.form->picture.isHidden());
         QVERIFY(!p.form->picture.isStretched());
     }
@@ -355,7 +368,7 @@ private slots:
     {
         QTemporaryDir dir;
         Pane p;
-        p.form->picturePane().showPictureFile(p.writePicture(dir, 40, 30));
+        testing::showPictureFile(p.form->picturePane(), p.writePicture(dir, 40, 30));
         p.t.boxes.whileShown = [&](const testing::ScriptedMessageBoxes::Shown &) {
             p.t.platform.calls.append("message");
         };
@@ -376,7 +389,7 @@ private slots:
         QCOMPARE(p.t.boxes.prompts(), QStringList{"没有可以复制的图片!"});
 
         QTemporaryDir dir;
-        p.form->picturePane().showPictureFile(p.writePicture(dir, 10, 10));
+        testing::showPictureFile(p.form->picturePane(), p.writePicture(dir, 10, 10));
         p.t.platform.clipboardWritable = false;
         p.form->picturePane().copyPictureToClipboard();
         QCOMPARE(p.t.boxes.prompts().last(), QStringLiteral("无法把图片复制到剪贴板!"));

@@ -10,6 +10,7 @@
 #include "runtime/timer.h"
 #include "support/fakes.h"
 #include "support/listing.h"
+#include "support/panes.h"
 #include "support/ticks.h"
 
 #include <QDir>
@@ -99,12 +100,14 @@ int slideshowAtRootInChild(const QStringList &)
 {
     MainWindow w;
     w.openFolder(QStringLiteral("/"));
-    w.form.toggleSlideshow();
+    if (!testing::toggleSlideshow(w.form))
+        return 1;
     reliability::report(QStringLiteral("folder"), w.state.mainWindow.slideshowFolder);
     reliability::report(QStringLiteral("start"), whatIsShown(w));
     QStringList steps;
     for (int tick = 0; tick < 4; ++tick) {
-        w.form.showNextSlide();
+        if (!testing::stepSlideshow(w.form))
+            return 1;
         steps.append(whatIsShown(w));
     }
     reliability::report(QStringLiteral("steps"), steps.join(QLatin1Char('|')));
@@ -179,7 +182,7 @@ class SlideshowTest : public QObject {
     {
         for (qsizetype step = 1; step <= steps; ++step) {
             const QString &name = order[step % order.size()];
-            w.form.showNextSlide();
+            QVERIFY(testing::stepSlideshow(w.form));
             QCOMPARE(w.form.statusText.text(), name);
             if (folder.isPicture(name))
                 expectShown(w, folder, name, Unset);
@@ -250,7 +253,7 @@ private slots:
         MainWindow w;
         w.openFolder(folder.path());
         w.form.statusText.setText(QStringLiteral("readme.txt  共有 12个字节"));
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         QCOMPARE(w.state.mainWindow.slideshowRunning, true);
         QCOMPARE(w.form.slideshowSwitch.text(), picture::SlideshowStopCaption);
         QCOMPARE(w.state.mainWindow.slideshowFolder, w.form.folderList.path() + QLatin1Char('/'));
@@ -292,7 +295,7 @@ private slots:
         w.form.fileList.setPattern(QStringLiteral("*.txt"));
         QCOMPARE(w.form.fileList.count(), 1);
 
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         expectPassedOver(w, sorted[0]);
         if (QTest::currentTestFailed())
             return;
@@ -309,19 +312,19 @@ private slots:
         folder.picture(QStringLiteral("e.bmp"), QSize(15, 15));
         MainWindow w;
         w.openFolder(folder.path());
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         expectShown(w, folder, QStringLiteral("a.bmp"), Unset);
         folder.picture(QStringLiteral("b.bmp"), QSize(12, 12));
         QVERIFY(QFile::remove(folder.file(QStringLiteral("e.bmp"))));
 
-        w.form.showNextSlide();
+        QVERIFY(testing::stepSlideshow(w.form));
         QCOMPARE(w.form.statusText.text(), QStringLiteral("c.bmp"));
         expectShown(w, folder, QStringLiteral("c.bmp"), Unset);
-        w.form.showNextSlide();
+        QVERIFY(testing::stepSlideshow(w.form));
         QCOMPARE(w.form.statusText.text(), QStringLiteral("e.bmp"));
         expectPassedOver(w, QStringLiteral("e.bmp"));
         for (const char *name : {"a.bmp", "b.bmp", "c.bmp", "a.bmp"}) {
-            w.form.showNextSlide();
+            QVERIFY(testing::stepSlideshow(w.form));
             QCOMPARE(w.form.statusText.text(), QString::fromLatin1(name));
             expectShown(w, folder, QString::fromLatin1(name), Unset);
             if (QTest::currentTestFailed())
@@ -336,10 +339,10 @@ private slots:
         folder.picture(QStringLiteral("only.bmp"), QSize(33, 22));
         MainWindow w;
         w.openFolder(folder.path());
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         for (int step = 0; step < 3; ++step) {
             w.form.picture.setPicture(QImage());
-            w.form.showNextSlide();
+            QVERIFY(testing::stepSlideshow(w.form));
             QCOMPARE(w.form.statusText.text(), QStringLiteral("only.bmp"));
             expectShown(w, folder, QStringLiteral("only.bmp"), Unset);
             if (QTest::currentTestFailed())
@@ -356,10 +359,10 @@ private slots:
         empty.picture(QStringLiteral(".dotfile.bmp"), QSize(5, 5));
 
         MainWindow w;
-        w.form.picturePane().showPictureFile(shown.file(QStringLiteral("kept.bmp")));
+        testing::showPictureFile(w.form.picturePane(), shown.file(QStringLiteral("kept.bmp")));
         w.form.statusText.setText(QStringLiteral("kept.bmp"));
         w.openFolder(empty.path());
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         // Nothing to load: the current picture is laid out and shown again.
         QCOMPARE(w.form.slideshowSwitch.text(), picture::SlideshowStopCaption);
         expectShown(w, shown, QStringLiteral("kept.bmp"), Unset);
@@ -368,7 +371,7 @@ private slots:
 
         // Each failing tick ends a pass that found nothing: the next waits.
         for (int tick = 0; tick < 3; ++tick) {
-            w.form.showNextSlide();
+            QVERIFY(testing::stepSlideshow(w.form));
             QCOMPARE(w.form.slideshowTimer.interval(), Unset);
             QCOMPARE(w.form.picture.picture().size(), QSize(60, 45));
             QVERIFY(!w.form.picture.isHidden());
@@ -410,14 +413,14 @@ private slots:
         const QString first = folder.listingOrder().value(0);
         MainWindow w;
         w.openFolder(folder.path());
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         // The first file is no picture: the start itself fails and keeps running.
         QCOMPARE(w.state.mainWindow.slideshowRunning, true);
         expectPassedOver(w, first);
         if (QTest::currentTestFailed())
             return;
 
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         QCOMPARE(w.state.mainWindow.slideshowRunning, false);
         QCOMPARE(w.form.slideshowSwitch.text(), picture::SlideshowStartCaption);
         QCOMPARE(w.form.slideshowTimer.interval(), 0);
@@ -427,7 +430,7 @@ private slots:
         QVERIFY(testing::letTicksPass(10));
         QCOMPARE(ticks.count(), 0);
         w.form.statusText.setText(QStringLiteral("unchanged"));
-        w.form.showNextSlide();
+        QVERIFY(testing::stepSlideshow(w.form));
         QCOMPARE(w.form.statusText.text(), QStringLiteral("unchanged"));
         QCOMPARE(w.form.slideshowTimer.interval(), 0);
         QVERIFY(w.t.boxes.shown.isEmpty());
@@ -455,11 +458,11 @@ private slots:
         MainWindow w;
         w.state.settings.slideshowSeconds = slideshowSeconds;
         w.openFolder(folder.path());
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         QCOMPARE(w.form.slideshowTimer.interval(), Skip);
         const QList<int> pass{Skip, rest, Skip, Skip, rest, Skip, Skip, rest};
         for (qsizetype step = 1; step <= pass.size(); ++step) {
-            w.form.showNextSlide();
+            QVERIFY(testing::stepSlideshow(w.form));
             QCOMPARE(w.form.statusText.text(), order[step % 3]);
             QVERIFY(w.form.picture.isHidden());
             QCOMPARE(w.form.slideshowTimer.interval(), pass[step - 1]);
@@ -479,7 +482,7 @@ private slots:
         MainWindow w;
         w.openFolder(folder.path());
         QSignalSpy ticks(&w.form.slideshowTimer, &runtime::Timer::timeout);
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         QTRY_COMPARE(ticks.count(), 2);
         // Far less than the rest of 4 s, far more than steps at 1 ms would need.
         QVERIFY(testing::letTicksPass(30));
@@ -494,10 +497,10 @@ private slots:
         MainWindow w;
         w.openFolder(folder.path());
         w.state.settings.slideshowSeconds = 7;
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         QCOMPARE(w.form.slideshowSwitch.text(), picture::SlideshowStopCaption);
         QCOMPARE(w.form.slideshowSwitch.accessibleName(), picture::SlideshowStopCaption);
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         QCOMPARE(w.state.mainWindow.slideshowRunning, false);
         QCOMPARE(w.form.slideshowSwitch.text(), picture::SlideshowStartCaption);
         QCOMPARE(w.form.slideshowSwitch.accessibleName(), picture::SlideshowStartCaption);
@@ -505,7 +508,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         w.form.picture.setPicture(QImage());
-        w.form.showNextSlide();
+        QVERIFY(testing::stepSlideshow(w.form));
         QVERIFY(w.form.picture.picture().isNull());
     }
 
@@ -531,10 +534,10 @@ private slots:
         MainWindow w;
         w.openFolder(folder.path());
         w.state.settings.slideshowSeconds = atStart;
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         QCOMPARE(w.form.slideshowTimer.interval(), startInterval);
         w.state.settings.slideshowSeconds = atStep;
-        w.form.showNextSlide();
+        QVERIFY(testing::stepSlideshow(w.form));
         QCOMPARE(w.form.slideshowTimer.interval(), stepInterval);
         QVERIFY(!w.form.picture.isHidden());
     }
@@ -547,12 +550,12 @@ private slots:
         w.openFolder(folder.path());
         w.state.settings.slideshowSeconds = 2147484;
         // Starting sets the interval last: the picture is already shown.
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         QVERIFY(!w.form.picture.isHidden());
         QCOMPARE(w.form.slideshowTimer.interval(), Skip);
         // A step sets it before laying out: the picture stays hidden, and
         // this pass, having shown none, waits as long as an unset interval.
-        w.form.showNextSlide();
+        QVERIFY(testing::stepSlideshow(w.form));
         QCOMPARE(w.form.statusText.text(), QStringLiteral("p.bmp"));
         QCOMPARE(w.form.picture.picture().size(), QSize(20, 20));
         QVERIFY(w.form.picture.isHidden());
@@ -569,14 +572,14 @@ private slots:
         folder.picture(QStringLiteral("large.bmp"), QSize(1306, 1100));
         w.openFolder(folder.path());
 
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         QCOMPARE(w.form.picture.widthTwips(), 19590.0f);
         QVERIFY(!w.form.picture.isStretched());
         QVERIFY(!w.form.horizontalBar.isHidden());
         QVERIFY(!w.form.verticalBar.isHidden());
 
         w.state.settings.fitLargePictures = true;
-        w.form.showNextSlide();
+        QVERIFY(testing::stepSlideshow(w.form));
         // The width limits: 19590 x 16500 twips fitted to 9800 wide.
         QCOMPARE(w.form.picture.widthTwips(), 9800.0f);
         QCOMPARE(qRound(w.form.picture.heightTwips()), 8254);
@@ -586,7 +589,7 @@ private slots:
         QVERIFY(w.form.verticalBar.isHidden());
 
         w.state.settings.fitLargePictures = false;
-        w.form.showNextSlide();
+        QVERIFY(testing::stepSlideshow(w.form));
         QCOMPARE(w.form.picture.widthTwips(), 19590.0f);
         QCOMPARE(w.form.picture.heightTwips(), 16500.0f);
         QVERIFY(!w.form.picture.isStretched());
@@ -601,19 +604,19 @@ private slots:
         second.picture(QStringLiteral("second.bmp"), QSize(22, 22));
         MainWindow w;
         w.openFolder(first.path());
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         const QString folder = w.state.mainWindow.slideshowFolder;
         w.openFolder(second.path());
-        w.form.showNextSlide();
+        QVERIFY(testing::stepSlideshow(w.form));
         QCOMPARE(w.state.mainWindow.slideshowFolder, folder);
         QCOMPARE(w.form.statusText.text(), QStringLiteral("first.bmp"));
         expectShown(w, first, QStringLiteral("first.bmp"), Unset);
         if (QTest::currentTestFailed())
             return;
 
-        w.form.toggleSlideshow();
-        w.form.toggleSlideshow();
-        w.form.showNextSlide();
+        QVERIFY(testing::toggleSlideshow(w.form));
+        QVERIFY(testing::toggleSlideshow(w.form));
+        QVERIFY(testing::stepSlideshow(w.form));
         QCOMPARE(w.form.statusText.text(), QStringLiteral("second.bmp"));
         expectShown(w, second, QStringLiteral("second.bmp"), Unset);
     }

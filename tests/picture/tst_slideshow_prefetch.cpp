@@ -14,6 +14,7 @@
 #include "runtime/timer.h"
 #include "support/fakes.h"
 #include "support/listing.h"
+#include "support/panes.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -27,7 +28,9 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <atomic>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -97,7 +100,7 @@ struct MainWindow {
     void start(const QString &folder)
     {
         form.folderList.setPath(folder);
-        form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(form));
     }
     [[nodiscard]] picture::SlidePrefetch &prefetch() const
     {
@@ -212,44 +215,62 @@ private slots:
     }
 
     // The worker's result is given only for the file and the decoding it was
-    // asked for, once, and only while the file is unchanged.
+    // asked for, once, and only while the file is unchanged: else the file
+    // is decoded afresh (the decodes are counted by the decoder).
     void preparedPictureIsGivenOnlyForWhatWasAsked()
     {
         Folder folder;
         folder.picture(QStringLiteral("a.jpg"), QSize(80, 60), "JPEG");
         folder.text(QStringLiteral("b.txt"));
         const QString a = folder.file(QStringLiteral("a.jpg"));
+        const QString b = folder.file(QStringLiteral("b.txt"));
         const picture::Decoding whole;
         const picture::Decoding fitted{true, QSize(20, 20)};
-        picture::SlidePrefetch prefetch;
+        const auto decodes = std::make_shared<std::atomic<int>>(0);
+        picture::SlidePrefetch prefetch([decodes](const QString &path, const QSize &bounds) {
+            ++*decodes;
+            return runtime::loadPictureWithin(path, bounds);
+        });
+        // The picture a request hands over, and how many decodes it took.
+        const auto requested = [&](const QString &path, const picture::Decoding &decoding) {
+            const int before = *decodes;
+            std::optional<picture::PreparedPicture> given;
+            prefetch.request(path, decoding, [&](const picture::PreparedPicture &prepared) { given = prepared; });
+            if (!QTest::qWaitFor([&] { return given.has_value(); }))
+                qFatal("no picture came");
+            return std::pair{*given, *decodes - before};
+        };
 
         prefetch.prepare(a, whole);
         QTRY_VERIFY(prefetch.ready());
-        std::optional<picture::PreparedPicture> taken = prefetch.take(a, whole);
-        QVERIFY(taken && taken->isPicture);
-        QCOMPARE(taken->picture.image.size(), QSize(80, 60));
-        QCOMPARE(taken->picture.fullSize, QSize(80, 60));
+        auto [taken, decoded] = requested(a, whole);
+        QVERIFY(taken.isPicture);
+        QCOMPARE(taken.picture.image.size(), QSize(80, 60));
+        QCOMPARE(taken.picture.fullSize, QSize(80, 60));
+        QCOMPARE(decoded, 0);
         QVERIFY(!prefetch.ready());
-        QVERIFY(!prefetch.take(a, whole));
+        QCOMPARE(requested(a, whole).second, 1);
 
         prefetch.prepare(a, fitted);
         QTRY_VERIFY(prefetch.ready());
-        taken = prefetch.take(a, fitted);
-        QVERIFY(taken && taken->isPicture);
-        QCOMPARE(taken->picture.fullSize, QSize(80, 60));
-        QCOMPARE(taken->picture.image.size(), QSize(20, 15));
+        std::tie(taken, decoded) = requested(a, fitted);
+        QVERIFY(taken.isPicture);
+        QCOMPARE(taken.picture.fullSize, QSize(80, 60));
+        QCOMPARE(taken.picture.image.size(), QSize(20, 15));
+        QCOMPARE(decoded, 0);
 
-        for (const auto &[path, decoding] : {std::pair{folder.file(QStringLiteral("b.txt")), whole}, {a, fitted}}) {
+        for (const auto &[path, decoding] : {std::pair{b, whole}, {a, fitted}}) {
             prefetch.prepare(a, whole);
             QTRY_VERIFY(prefetch.ready());
-            QVERIFY(!prefetch.take(path, decoding));
+            QCOMPARE(requested(path, decoding).second, 1);
             QVERIFY(!prefetch.ready());
         }
 
-        prefetch.prepare(folder.file(QStringLiteral("b.txt")), whole);
+        prefetch.prepare(b, whole);
         QTRY_VERIFY(prefetch.ready());
-        taken = prefetch.take(folder.file(QStringLiteral("b.txt")), whole);
-        QVERIFY(taken && !taken->isPicture);
+        std::tie(taken, decoded) = requested(b, whole);
+        QVERIFY(!taken.isPicture);
+        QCOMPARE(decoded, 0);
 
         // Touched without a change of its bytes is still a change.
         prefetch.prepare(a, whole);
@@ -257,7 +278,7 @@ private slots:
         QFile file(a);
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
-        QVERIFY(!prefetch.take(a, whole));
+        QCOMPARE(requested(a, whole).second, 1);
     }
 
     void preparedPictureIsShownAtTheNextTick_data()
@@ -280,7 +301,7 @@ private slots:
         w.start(folder.path());
         for (int step = 1; step <= 4; ++step) {
             QVERIFY(waitUntilPrepared(w));
-            w.form.showNextSlide();
+            QVERIFY(testing::stepSlideshow(w.form));
             const QString &name = order[step % 2];
             QCOMPARE(w.form.statusText.text(), name);
             QVERIFY(!w.form.picture.isHidden());
@@ -294,6 +315,7 @@ private slots:
                 QCOMPARE(w.form.picture.widthTwips(), float(size.width()) * TwipsPerPixel);
             }
             // What the copy and the full-screen view take is the whole picture.
+            QVERIFY(testing::decodeWhole(w.form.picturePane()));
             QCOMPARE(w.form.picture.picture().size(), size);
         }
         QVERIFY(w.t.boxes.shown.isEmpty());
@@ -349,7 +371,7 @@ private slots:
             folder.remove(target);
         }
 
-        w.form.showNextSlide();
+        QVERIFY(testing::stepSlideshow(w.form));
         QCOMPARE(w.form.statusText.text(), target);
         QCOMPARE(!w.form.picture.isHidden(), shown.isValid());
         if (shown.isValid()) {
@@ -393,7 +415,7 @@ private slots:
         for (qsizetype step = 1; step <= 2 * order.size() + 1; ++step) {
             if (waitForWorker)
                 QVERIFY(waitUntilPrepared(w));
-            w.form.showNextSlide();
+            QVERIFY(testing::stepSlideshow(w.form));
             expectStep(w, folder, order[step % order.size()]);
             if (QTest::currentTestFailed())
                 return;
@@ -414,7 +436,7 @@ private slots:
         const QStringList order = folder.listingOrder();
         for (const QString &name : order) {
             QVERIFY(waitUntilPrepared(w));
-            w.form.showNextSlide();
+            QVERIFY(testing::stepSlideshow(w.form));
             expectStep(w, folder, name);
             if (QTest::currentTestFailed())
                 return;
@@ -426,11 +448,11 @@ private slots:
         for (const QString &name : order)
             folder.remove(name);
         QVERIFY(waitUntilPrepared(w));
-        w.form.showNextSlide();
+        QVERIFY(testing::stepSlideshow(w.form));
         QCOMPARE(w.form.statusText.text(), QString());
         QVERIFY(w.form.picture.isHidden());
         QCOMPARE(w.form.slideshowTimer.interval(), Unset);
-        w.form.showNextSlide();
+        QVERIFY(testing::stepSlideshow(w.form));
         QCOMPARE(w.form.slideshowTimer.interval(), Unset);
         QCOMPARE(w.state.mainWindow.slideshowRunning, true);
     }
@@ -449,7 +471,7 @@ private slots:
         // the pass is over, the folder is tried again only an interval later.
         QList<int> intervals;
         for (int i = 0; i < 5; ++i) {
-            w.form.showNextSlide();
+            QVERIFY(testing::stepSlideshow(w.form));
             QVERIFY(w.form.picture.isHidden());
             intervals.append(w.form.slideshowTimer.interval());
         }
@@ -470,12 +492,12 @@ private slots:
         w.start(folder.path());
         QVERIFY(waitUntilPrepared(w));
         w.state.settings.fitLargePictures = true;
-        w.form.showNextSlide();
+        QVERIFY(testing::stepSlideshow(w.form));
         QVERIFY(w.form.picture.isStretched());
         QCOMPARE(w.form.picture.widthTwips(), 9800.0f);
         QVERIFY(waitUntilPrepared(w));
         w.state.settings.fitLargePictures = false;
-        w.form.showNextSlide();
+        QVERIFY(testing::stepSlideshow(w.form));
         QVERIFY(!w.form.picture.isStretched());
         QCOMPARE(w.form.picture.widthTwips(), 19590.0f);
         QCOMPARE(w.form.picture.picture().size(), large);
@@ -492,20 +514,20 @@ private slots:
         second.picture(QStringLiteral("small.bmp"), QSize(20, 10));
         MainWindow w;
         w.start(folder.path());
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
         QCOMPARE(w.state.mainWindow.slideshowRunning, false);
         waitForWorkers();
         QVERIFY(!w.prefetch().ready());
-        w.form.showNextSlide();
+        QVERIFY(testing::stepSlideshow(w.form));
         QCOMPARE(w.form.picture.pictureSize(), QSize(3000, 2000));
 
         // Started elsewhere while the old folder's picture is still decoding.
-        w.form.toggleSlideshow();
-        w.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(w.form));
+        QVERIFY(testing::toggleSlideshow(w.form));
         w.start(second.path());
         QCOMPARE(w.form.picture.pictureSize(), QSize(20, 10));
         QVERIFY(waitUntilPrepared(w));
-        w.form.showNextSlide();
+        QVERIFY(testing::stepSlideshow(w.form));
         QCOMPARE(w.form.statusText.text(), QStringLiteral("small.bmp"));
         QCOMPARE(w.form.picture.pictureSize(), QSize(20, 10));
     }
@@ -518,8 +540,8 @@ private slots:
         testing::TestContext t;
         auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
         form->folderList.setPath(folder.path());
-        form->toggleSlideshow();
-        form->showNextSlide();
+        QVERIFY(testing::toggleSlideshow(*form));
+        QVERIFY(testing::stepSlideshow(*form));
         delete form;
         QVERIFY(!t.context.registry.existing(state::WindowId::MainWindow));
         waitForWorkers();
@@ -529,11 +551,11 @@ private slots:
         form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
         form->slideshowTimer.blockSignals(true);
         form->folderList.setPath(folder.path());
-        form->toggleSlideshow();
-        form->toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(*form));
+        QVERIFY(testing::toggleSlideshow(*form));
         QCOMPARE(form->picture.pictureSize(), QSize(3000, 2000));
         QVERIFY(QTest::qWaitFor([&] { return form->slideshowTimer.findChild<picture::SlidePrefetch *>()->ready(); }));
-        form->showNextSlide();
+        QVERIFY(testing::stepSlideshow(*form));
         QVERIFY(!form->picture.isHidden());
     }
 };

@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "picture/zoom.h"
 #include "support/fakes.h"
+#include "support/panes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,7 +43,7 @@ struct ShownPane {
         image.fill(Qt::darkGreen);
         const QString path = dir.filePath(QStringLiteral("p%1x%2.%3").arg(w).arg(h).arg(format));
         QVERIFY(image.save(path, format));
-        form->picturePane().showPictureFile(path);
+        testing::showPictureFile(form->picturePane(), path);
     }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -317,17 +318,17 @@ private slots:
         QVERIFY(image.save(p.dir.filePath(QStringLiteral("only.bmp")), "BMP"));
         p.t.context.state.settings.fitLargePictures = false;
         p.form->folderList.setPath(p.dir.path());
-        p.form->toggleSlideshow();
-        p.form->showNextSlide();
+        QVERIFY(testing::toggleSlideshow(*p.form));
+        QVERIFY(testing::stepSlideshow(*p.form));
         QCOMPARE(p.shown(), QSizeF(900, 600));
         p.form->pane.setFocus();
         p.press(Qt::Key_R);
         p.press(Qt::Key_Plus);
         QCOMPARE(p.shown(), QSizeF(750, 1125));
-        p.form->showNextSlide();
+        QVERIFY(testing::stepSlideshow(*p.form));
         QCOMPARE(p.shown(), QSizeF(900, 600));
         QVERIFY(!p.form->picture.hasViewPainter());
-        p.form->toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(*p.form));
     }
 
     // The clipboard's picture keeps the size the designed view gave the last

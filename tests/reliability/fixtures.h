@@ -222,6 +222,13 @@ inline QByteArray littleEndian16(std::uint16_t value)
     return bytes;
 }
 
+inline QByteArray littleEndian32(std::uint32_t value)
+{
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
 // A GIF whose screen and first frame are width x height (GIF's fields are
 // 16 bits wide, so 65535 is the most a GIF can declare), with one pixel of data.
 inline QByteArray gifDeclaring(std::uint16_t width, std::uint16_t height)
@@ -302,6 +309,58 @@ inline QByteArray progressiveJpegWithScans(int width, int height, int components
         }
     }
     return jpeg + QByteArray::fromHex("ffd9");
+}
+
+// ---- Pictures inside other files ------------------------------------------
+
+// The PNG with `count` compressed text chunks after its header, each holding
+// `compressed` (a zlib stream) as its text: zTXt chunks, or iTXt chunks
+// marked compressed.
+inline QByteArray pngWithCompressedText(const QByteArray &png, int count, const QByteArray &compressed,
+                                        bool international)
+{
+    const QByteArray chunk = international ? pngChunk("iTXt", QByteArray("Comment\0\1\0\0\0", 12) + compressed)
+                                           : pngChunk("zTXt", QByteArray("Comment\0\0", 9) + compressed);
+    // After the signature (8 bytes) and the header chunk (25 bytes).
+    return png.left(33) + chunk.repeated(count) + png.mid(33);
+}
+
+// An ICO file holding one picture, `inner` (a PNG, or a bitmap without its
+// file header), whose directory entry says 256 x 256.
+inline QByteArray icoAround(const QByteArray &inner)
+{
+    return littleEndian16(0) + littleEndian16(1) + littleEndian16(1) + QByteArray::fromHex("00000000") +
+           littleEndian16(1) + littleEndian16(32) + littleEndian32(std::uint32_t(inner.size())) + littleEndian32(22) +
+           inner;
+}
+
+// A bitmap's info header declaring width x height (its height doubled, as an
+// icon's bitmap counts its transparency mask), with four pixels of data.
+inline QByteArray bitmapInfoDeclaring(std::uint32_t width, std::uint32_t height)
+{
+    return littleEndian32(40) + littleEndian32(width) + littleEndian32(height * 2) + littleEndian16(1) +
+           littleEndian16(32) + QByteArray(24, '\0') + QByteArray(16, '\x7f');
+}
+
+// The JPEG with an Exif segment holding `tiff` (a TIFF header and its IFDs)
+// right after its start-of-image marker.
+inline QByteArray jpegWithExif(const QByteArray &jpeg, const QByteArray &tiff)
+{
+    return jpeg.left(2) + jpegSegment(0xE1, QByteArray("Exif\0\0", 6) + tiff) + jpeg.mid(2);
+}
+
+// A little-endian TIFF structure of two IFDs, as a camera writes EXIF data:
+// IFD0 for the picture, without an orientation, and IFD1 for its thumbnail,
+// turned `thumbnailOrientation`.
+inline QByteArray exifWithThumbnailOrientation(std::uint16_t thumbnailOrientation)
+{
+    const QByteArray header = QByteArray("II*\0", 4) + littleEndian32(8);
+    // One entry each: IFD0 the picture's width, IFD1 the orientation.
+    const QByteArray ifd0 = littleEndian16(1) + littleEndian16(0x0100) + littleEndian16(3) + littleEndian32(1) +
+                            littleEndian16(64) + littleEndian16(0) + littleEndian32(8 + 18);
+    const QByteArray ifd1 = littleEndian16(1) + littleEndian16(0x0112) + littleEndian16(3) + littleEndian32(1) +
+                            littleEndian16(thumbnailOrientation) + littleEndian16(0) + littleEndian32(0);
+    return header + ifd0 + ifd1;
 }
 
 } // namespace reliability

@@ -7,6 +7,7 @@
 
 #include "app/mainwindow.h"
 #include "support/fakes.h"
+#include "support/panes.h"
 #include "support/watchdog.h"
 #include "text/textviewer.h"
 
@@ -50,8 +51,9 @@ struct Program {
         return -1;
     }
 
-    // Selects the entry as a click in the file list does; the time it took,
-    // or -1 when the list has no such entry.
+    // Selects the entry as a click in the file list does, and waits for the
+    // picture it decodes; the time it took, or -1 when the list has no such
+    // entry or the decode never ended.
     qint64 click(const QString &name)
     {
         const int row = rowOf(name);
@@ -61,6 +63,8 @@ struct Program {
         QElapsedTimer clock;
         clock.start();
         form.fileList.setCurrentRow(row);
+        if (!testing::decodesDone(form))
+            return -1;
         return clock.elapsed();
     }
 

@@ -7,6 +7,7 @@
 #include "reliability/fixtures.h"
 #include "reliability/program.h"
 #include "support/listing.h"
+#include "support/panes.h"
 #include "support/pictureformats.h"
 
 #include "app/openrules.h"
@@ -451,11 +452,11 @@ private slots:
 
         Program program;
         QVERIFY(program.openFolder(folder.path()));
-        program.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(program.form));
         QCOMPARE(program.state.mainWindow.slideshowRunning, true);
         for (int step = 1; step <= 2 * order.size(); ++step) {
             const QString name = order[step % order.size()];
-            program.form.showNextSlide();
+            QVERIFY(testing::stepSlideshow(program.form));
             QCOMPARE(program.form.statusText.text(), name);
             if (pictures.contains(name)) {
                 QVERIFY2(!program.form.picture.isHidden(), qPrintable(name));

@@ -7,6 +7,7 @@
 #include "reliability/fixtures.h"
 #include "reliability/program.h"
 #include "support/files.h"
+#include "support/panes.h"
 
 #include "picture/slideshow.h"
 #include "runtime/convert.h"
@@ -137,7 +138,8 @@ struct ViewerOnAFile {
 bool stepUntilShown(Program &program, const QString &name, int steps)
 {
     for (int i = 0; i < steps; ++i) {
-        program.form.showNextSlide();
+        if (!testing::stepSlideshow(program.form))
+            return false;
         if (program.form.statusText.text() == name && !program.form.picture.isHidden())
             return true;
     }
@@ -295,7 +297,8 @@ int slideshowOverNodeInChild(const QStringList &arguments)
     Program program;
     if (!program.openFolder(folder))
         return 4;
-    program.form.toggleSlideshow();
+    if (!testing::toggleSlideshow(program.form))
+        return 6;
     if (program.form.picture.isHidden())
         return 5;
     // The pictures differ in size, which tells which one is shown.
@@ -305,7 +308,8 @@ int slideshowOverNodeInChild(const QStringList &arguments)
     NodeInPlace node;
     if (!placeNode(node, folder + QLatin1Char('/') + other, arguments.value(1)))
         return 0;
-    program.form.showNextSlide();
+    if (!testing::stepSlideshow(program.form))
+        return 6;
     report(QStringLiteral("step-on-node"), program.form.statusText.text() == other);
     report(QStringLiteral("step-failed"), program.form.slideshowTimer.interval() == 1);
     report(QStringLiteral("went-on"), stepUntilShown(program, shown, 2));
@@ -334,12 +338,14 @@ int unreadableInChild(const QStringList &arguments)
     program.t.boxes.shown.clear();
 
     // The shown folder loses its permissions while the slideshow runs in it.
-    program.form.toggleSlideshow();
+    if (!testing::toggleSlideshow(program.form))
+        return 6;
     report(QStringLiteral("first-shown"), !program.form.picture.isHidden());
     ::chmod(QFile::encodeName(folder).constData(), 0);
     int failing = 0;
     for (int i = 0; i < 20; ++i) {
-        program.form.showNextSlide();
+        if (!testing::stepSlideshow(program.form))
+            return 6;
         failing += !program.form.picture.isHidden() ? 0 : 1;
     }
     report(QStringLiteral("failing-steps"), qint64(failing));
@@ -348,7 +354,8 @@ int unreadableInChild(const QStringList &arguments)
     program.click(QStringLiteral("picture.png"));
     report(QStringLiteral("click-prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
     ::chmod(QFile::encodeName(folder).constData(), 0700);
-    program.form.toggleSlideshow();
+    if (!testing::toggleSlideshow(program.form))
+        return 6;
     report(QStringLiteral("stopped"), !program.state.mainWindow.slideshowRunning);
     return 0;
 }
@@ -419,23 +426,21 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("viewerShown");
         QTest::newRow("pipe as a picture") << "pipe"
-                                           << "changing.png" << false;
+                                           << "changing.png";
         QTest::newRow("pipe as a text") << "pipe"
-                                        << "changing.txt" << true;
+                                        << "changing.txt";
         QTest::newRow("terminal as a picture") << "terminal"
-                                               << "changing.png" << false;
+                                               << "changing.png";
         QTest::newRow("terminal as a text") << "terminal"
-                                            << "changing.txt" << true;
+                                            << "changing.txt";
         QTest::newRow("socket as a picture") << "socket"
-                                             << "changing.png" << false;
+                                             << "changing.png";
     }
     void clickedFileReplacedByANodeIsNeverWaitedOn()
     {
         QFETCH(QString, kind);
         QFETCH(QString, name);
-        QFETCH(bool, viewerShown);
         QTemporaryDir dir;
         QVERIFY(writeFile(dir.filePath(name), name.endsWith(QLatin1String(".txt")) ? "text\n" : smallPicture()));
         QVERIFY(writeFile(dir.filePath(QStringLiteral("steady.png")), smallPicture()));
@@ -443,8 +448,8 @@ private slots:
         QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
         SKIP_WITHOUT_NODE(run);
         QCOMPARE(run.fact(QStringLiteral("prompts")), CannotHandle);
-        // A text file that cannot be read leaves the viewer open, as ever.
-        QCOMPARE(run.fact(QStringLiteral("viewer")), QString::fromLatin1(viewerShown ? "yes" : "no"));
+        // What cannot be read is said, and no empty viewer opens behind the message.
+        QCOMPARE(run.fact(QStringLiteral("viewer")), QStringLiteral("no"));
         QCOMPARE(run.fact(QStringLiteral("steady-shown")), QStringLiteral("yes"));
     }
 
@@ -559,13 +564,13 @@ private slots:
         QVERIFY(writeFile(folder + QStringLiteral("/two.png"), smallPicture()));
         Program program;
         QVERIFY(program.openFolder(folder));
-        program.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(program.form));
         QVERIFY(!program.form.picture.isHidden());
 
         QVERIFY(QDir(folder).removeRecursively());
         // The other name the listing holds may still be passed over at once.
         for (int i = 0; i < 10; ++i) {
-            program.form.showNextSlide();
+            QVERIFY(testing::stepSlideshow(program.form));
             QVERIFY(program.form.picture.isHidden());
             if (i == 0)
                 QVERIFY(program.form.slideshowTimer.interval() == 1 || program.form.slideshowTimer.interval() == 4000);
@@ -577,11 +582,11 @@ private slots:
 
         QVERIFY(QDir().mkdir(folder));
         QVERIFY(writeFile(folder + QStringLiteral("/back.png"), smallPicture()));
-        program.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(program.form));
         QCOMPARE(program.state.mainWindow.slideshowRunning, false);
         QCOMPARE(program.form.slideshowSwitch.text(), picture::SlideshowStartCaption);
 
-        program.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(program.form));
         QVERIFY(!program.form.picture.isHidden());
         QCOMPARE(program.form.slideshowTimer.interval(), 4000);
         QVERIFY(stepUntilShown(program, QStringLiteral("back.png"), 2));
@@ -806,7 +811,7 @@ private slots:
         QCOMPARE(readFile(program.state.mainWindow.clickedPath), QByteArray("原来的\n加上"));
         QCOMPARE(namesOnDisk(dir.path()), before);
 
-        program.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(program.form));
         QVERIFY(stepUntilShown(program, pictureName, 2));
     }
 
@@ -857,7 +862,7 @@ private slots:
         QCOMPARE(runtime::encodeFileName(program.t.platform.startedPrograms.value(0)),
                  folderBytes + '/' + programBytes);
 
-        program.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(program.form));
         QVERIFY(stepUntilShown(program, QStringLiteral("\u7167\u7247.png"), 4));
     }
 
@@ -915,9 +920,9 @@ private slots:
         QVERIFY(!program.form.picture.isHidden());
 
         // The slideshow passes over the loops: only the picture is stepped to.
-        program.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(program.form));
         for (int i = 0; i < 5; ++i) {
-            program.form.showNextSlide();
+            QVERIFY(testing::stepSlideshow(program.form));
             QCOMPARE(program.form.statusText.text(), QStringLiteral("picture.png"));
             QVERIFY(!program.form.picture.isHidden());
         }

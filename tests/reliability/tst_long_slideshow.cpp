@@ -7,6 +7,7 @@
 #include "reliability/fixtures.h"
 #include "reliability/longrun.h"
 #include "reliability/program.h"
+#include "support/panes.h"
 
 #include "runtime/convert.h"
 #include "runtime/dirlisting.h"
@@ -72,18 +73,18 @@ private slots:
 
         Program program;
         QVERIFY(program.openFolder(dir.path()));
-        program.form.toggleSlideshow();
+        QVERIFY(testing::toggleSlideshow(program.form));
         LongRun run;
         for (int step = 1; step <= Steps; ++step) {
             // Fitting changes now and then, so that both layouts run.
             program.state.settings.fitLargePictures = ((step / 500) % 2 == 1);
-            program.form.showNextSlide();
+            QVERIFY(testing::stepSlideshow(program.form));
             const QString name = order[step % order.size()];
             QCOMPARE(program.form.statusText.text(), name);
             const QSize expected = shown.value(name);
             QVERIFY2(!program.form.picture.isHidden() == expected.isValid(), qPrintable(name));
             if (expected.isValid())
-                QCOMPARE(program.form.picture.picture().size(), expected);
+                QCOMPARE(program.form.picture.pictureSize(), expected);
             QCoreApplication::sendPostedEvents();
             if (step == WarmUpSteps)
                 run.warmedUp();

@@ -4,6 +4,7 @@
 #include "reliability/child.h"
 #include "runtime/picture.h"
 #include "support/fakes.h"
+#include "support/panes.h"
 #include "support/watchdog.h"
 
 #include <QFile>
@@ -48,7 +49,7 @@ private slots:
         form->pane.setTwips(0, 0, 6000, 4500);
         form->pane.setFocus();
         t.context.state.settings.fitLargePictures = fit;
-        form->picturePane().showPictureFile(path);
+        testing::showPictureFile(form->picturePane(), path);
         (void)form->pane.grab();
         const float ownWidth = float(size.width()) * 15;
         const float ownHeight = float(size.height()) * 15;

@@ -459,7 +459,8 @@ private slots:
         QTest::newRow("only after the scan") << soi + scan + exifSegment(six) << 0;
         QTest::newRow("not a JPEG") << exifSegment(six) << 0;
 
-        // In IFD1, after an IFD0 without it: Qt's reader takes it too.
+        // In IFD1 only, after an IFD0 without it: the thumbnail's, which does
+        // not turn the picture.
         QByteArray chained(8 + 2 + 12 + 4 + 2 + 12 + 4, '\0');
         chained.replace(0, 8,
                         QByteArray::fromHex("4949"
@@ -480,7 +481,7 @@ private slots:
                                             "01000000"
                                             "0300"
                                             "0000"));
-        QTest::newRow("in the next IFD") << soi + exifSegment(chained) + scan << 3;
+        QTest::newRow("in the next IFD") << soi + exifSegment(chained) + scan << 0;
 
         // Damage: every length and offset that points outside is ignored.
         QByteArray badOffset = six;

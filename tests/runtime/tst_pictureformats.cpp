@@ -165,34 +165,6 @@ private slots:
         QCOMPARE(picture.image.pixel(100, 10), qRgb(0, 255, 0));
     }
 
-    void svgReachesNothingOutside_data()
-    {
-        QTest::addColumn<QByteArray>("drawing");
-        QTest::addColumn<QByteArray>("kept");
-        QTest::newRow("a file's path") << QByteArray("<image xlink:href=\"/tmp/a.png\"/>")
-                                       << QByteArray("<image xlink:href=\"\"/>");
-        QTest::newRow("single quotes, blanks")
-            << QByteArray("<image href = '/dev/zero' x='1'/>") << QByteArray("<image href = '' x='1'/>");
-        QTest::newRow("a URL") << QByteArray("<image href=\"file:///etc/passwd\"/>")
-                               << QByteArray("<image href=\"\"/>");
-        QTest::newRow("a path through an entity")
-            << QByteArray("<image href=\"&fifo;\"/>") << QByteArray("<image href=\"\"/>");
-        QTest::newRow("a part of the drawing")
-            << QByteArray("<use xlink:href=\"#leaf\"/>") << QByteArray("<use xlink:href=\"#leaf\"/>");
-        QTest::newRow("a picture held in it") << QByteArray("<image href=\"data:image/png;base64,iVBO\"/>")
-                                              << QByteArray("<image href=\"data:image/png;base64,iVBO\"/>");
-        QTest::newRow("the word in a text")
-            << QByteArray("<text>href is a word</text>") << QByteArray("<text>href is a word</text>");
-        QTest::newRow("cut after the quote")
-            << QByteArray("<image href=\"/tmp/a") << QByteArray("<image href=\"/tmp/a");
-    }
-    void svgReachesNothingOutside()
-    {
-        QFETCH(QByteArray, drawing);
-        QFETCH(QByteArray, kept);
-        QCOMPARE(runtime::svg::withoutOutsideReferences(drawing), kept);
-    }
-
     // A drawing whose picture is a pipe that nobody writes shows without it;
     // were the pipe opened, the load would wait for ever, which the watchdog
     // ends by opening the pipe's other side.

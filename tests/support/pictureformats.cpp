@@ -10,6 +10,7 @@
 
 #include <jxl/encode.h>
 #include <libheif/heif.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -101,6 +102,27 @@ private:
     int used_ = 0;
 };
 
+// What the encoder makes of the frames it was given; empty on a failure.
+QByteArray encodedOutput(JxlEncoder *encoder)
+{
+    JxlEncoderCloseInput(encoder);
+    QByteArray bytes(1 << 16, '\0');
+    size_t filled = 0;
+    while (true) {
+        auto *next = reinterpret_cast<uint8_t *>(bytes.data()) + filled;
+        size_t room = size_t(bytes.size()) - filled;
+        const JxlEncoderStatus status = JxlEncoderProcessOutput(encoder, &next, &room);
+        filled = size_t(next - reinterpret_cast<uint8_t *>(bytes.data()));
+        if (status == JXL_ENC_SUCCESS)
+            break;
+        if (status != JXL_ENC_NEED_MORE_OUTPUT)
+            return {};
+        bytes.resize(bytes.size() * 2);
+    }
+    bytes.truncate(qsizetype(filled));
+    return bytes;
+}
+
 // ---- TIFF made by hand, little-endian -------------------------------------
 
 struct TiffEntry {
@@ -110,17 +132,23 @@ struct TiffEntry {
     QByteArray value; // its bytes, little-endian
 };
 
+// A number's bytes, little- or big-endian.
+template <typename Number> QByteArray bytesOf(Number value, bool bigEndian)
+{
+    QByteArray bytes(sizeof value, Qt::Uninitialized);
+    if (bigEndian)
+        qToBigEndian(value, bytes.data());
+    else
+        qToLittleEndian(value, bytes.data());
+    return bytes;
+}
 QByteArray le16(quint16 v)
 {
-    QByteArray b(2, Qt::Uninitialized);
-    qToLittleEndian(v, b.data());
-    return b;
+    return bytesOf(v, false);
 }
 QByteArray le32(quint32 v)
 {
-    QByteArray b(4, Qt::Uninitialized);
-    qToLittleEndian(v, b.data());
-    return b;
+    return bytesOf(v, false);
 }
 TiffEntry shortEntry(quint16 tag, quint16 value)
 {
@@ -233,22 +261,7 @@ QByteArray jxlOf(const QImage &image, int orientation, int frames, bool sixteenB
         if (JxlEncoderAddImageFrame(settings, &format, packed.constData(), size_t(packed.size())) != JXL_ENC_SUCCESS)
             return {};
     }
-    JxlEncoderCloseInput(encoder.get());
-    QByteArray bytes(1 << 16, '\0');
-    size_t filled = 0;
-    while (true) {
-        auto *next = reinterpret_cast<uint8_t *>(bytes.data()) + filled;
-        size_t room = size_t(bytes.size()) - filled;
-        const JxlEncoderStatus status = JxlEncoderProcessOutput(encoder.get(), &next, &room);
-        filled = size_t(next - reinterpret_cast<uint8_t *>(bytes.data()));
-        if (status == JXL_ENC_SUCCESS)
-            break;
-        if (status != JXL_ENC_NEED_MORE_OUTPUT)
-            return {};
-        bytes.resize(bytes.size() * 2);
-    }
-    bytes.truncate(qsizetype(filled));
-    return bytes;
+    return encodedOutput(encoder.get());
 }
 
 QByteArray heifDeclaring(QByteArray heif, const QSize &declared)
@@ -260,6 +273,83 @@ QByteArray heifDeclaring(QByteArray heif, const QSize &declared)
     qToBigEndian(quint32(declared.width()), heif.data() + at + 8);
     qToBigEndian(quint32(declared.height()), heif.data() + at + 12);
     return heif;
+}
+
+namespace {
+
+QByteArray be16(quint16 v)
+{
+    return bytesOf(v, true);
+}
+QByteArray be32(quint32 v)
+{
+    return bytesOf(v, true);
+}
+QByteArray box(const char *type, const QByteArray &content)
+{
+    return be32(quint32(content.size() + 8)) + type + content;
+}
+QByteArray fullBox(const char *type, quint8 version, const QByteArray &content)
+{
+    return box(type, QByteArray(1, char(version)) + QByteArray(3, '\0') + content);
+}
+// A top-level box of a file libheif wrote, header included; empty when there is none.
+QByteArray topLevelBox(const QByteArray &file, const char *type)
+{
+    for (qsizetype at = 0; at + 8 <= file.size();) {
+        const quint32 size = qFromBigEndian<quint32>(file.constData() + at);
+        if (size < 8)
+            break;
+        if (file.mid(at + 4, 4) == type)
+            return file.mid(at, size);
+        at += size;
+    }
+    return {};
+}
+QByteArray infe(quint16 item, const char *type)
+{
+    return fullBox("infe", 2, be16(item) + be16(0) + type + QByteArray(1, '\0'));
+}
+
+} // namespace
+
+QByteArray heicGrid(const QByteArray &tile, const QSize &tileSize, int columns, int rows, const QSize &declared)
+{
+    // The tile's coded data is all of the single picture's 'mdat'; its
+    // decoder configuration the 'hvcC' box in its properties.
+    const QByteArray coded = topLevelBox(tile, "mdat").mid(8);
+    const qsizetype hvcCAt = tile.indexOf("hvcC") - 4;
+    if (coded.isEmpty() || hvcCAt < 0)
+        return {};
+    const QByteArray hvcC = tile.mid(hvcCAt, qFromBigEndian<quint32>(tile.constData() + hvcCAt));
+    const QSize canvas(tileSize.width() * columns, tileSize.height() * rows);
+    const QByteArray gridDescription = QByteArray(1, '\0') + QByteArray(1, '\1') + char(rows - 1) + char(columns - 1) +
+                                       be32(quint32(canvas.width())) + be32(quint32(canvas.height()));
+    QByteArray tiles = be16(2) + be16(quint16(columns * rows));
+    for (int i = 0; i < columns * rows; ++i)
+        tiles += be16(1);
+    const QByteArray ispeTile = fullBox("ispe", 0, be32(quint32(tileSize.width())) + be32(quint32(tileSize.height())));
+    const QByteArray ispeGrid = fullBox("ispe", 0, be32(quint32(declared.width())) + be32(quint32(declared.height())));
+    const QByteArray iprp =
+        box("iprp",
+            box("ipco", hvcC + ispeTile + ispeGrid) +
+                fullBox("ipma", 0, be32(2) + be16(1) + char(2) + char(0x81) + char(2) + be16(2) + char(1) + char(3)));
+    const auto meta = [&](quint32 codedAt) {
+        // iloc version 1: 4-byte offsets and lengths, no base offset; the
+        // tile in the file, the grid's description in 'idat'.
+        const QByteArray iloc = fullBox("iloc", 1,
+                                        be16(0x4400) + be16(2) + be16(1) + be16(0) + be16(0) + be16(1) + be32(codedAt) +
+                                            be32(quint32(coded.size())) + be16(2) + be16(1) + be16(0) + be16(1) +
+                                            be32(0) + be32(quint32(gridDescription.size())));
+        return fullBox("meta", 0,
+                       fullBox("hdlr", 0, QByteArray(4, '\0') + "pict" + QByteArray(13, '\0')) +
+                           fullBox("pitm", 0, be16(2)) +
+                           fullBox("iinf", 0, be16(2) + infe(1, "hvc1") + infe(2, "grid")) + iloc +
+                           fullBox("iref", 0, box("dimg", tiles)) + iprp + box("idat", gridDescription));
+    };
+    const QByteArray ftyp = topLevelBox(tile, "ftyp");
+    const quint32 codedAt = quint32(ftyp.size() + meta(0).size() + 8);
+    return ftyp + meta(codedAt) + box("mdat", coded);
 }
 
 QByteArray jxlHeaderDeclaring(const QSize &declared)
@@ -406,6 +496,114 @@ QByteArray cr2File(const QByteArray &preview, const QSize &previewSize, int orie
     if (preview.size() % 2)
         file += '\0';
     return file + rawIfd(rawIfdAt, sensorAt) + sensor;
+}
+
+QByteArray greyTiff(const QSize &size, int bits, const QByteArray &make)
+{
+    const quint32 rowBytes = quint32(size.width()) * quint32(bits / 8);
+    const quint32 dataBytes = rowBytes * quint32(size.height());
+    const auto ifd = [&](quint32 dataAt) {
+        std::vector<TiffEntry> entries{longEntry(256, quint32(size.width())), longEntry(257, quint32(size.height())),
+                                       shortEntry(258, quint16(bits)), shortEntry(259, 1), shortEntry(262, 1)};
+        if (!make.isEmpty())
+            entries.push_back(asciiEntry(271, make));
+        entries.push_back(longEntry(273, dataAt));
+        entries.push_back(shortEntry(277, 1));
+        entries.push_back(longEntry(278, quint32(size.height())));
+        entries.push_back(longEntry(279, dataBytes));
+        return ifdAt(8, entries);
+    };
+    const quint32 dataAt = 8 + quint32(ifd(0).size());
+    QByteArray data(qsizetype(dataBytes), Qt::Uninitialized);
+    // A ramp from black on the left to white on the right, the same on every row.
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const quint32 level = quint32(qint64(x) * ((1 << bits) - 1) / std::max(1, size.width() - 1));
+            char *at = data.data() + qsizetype(y) * rowBytes + qsizetype(x) * (bits / 8);
+            if (bits == 16)
+                qToLittleEndian(quint16(level), at);
+            else
+                *at = char(level);
+        }
+    }
+    return QByteArray("II*\0", 4) + le32(8) + ifd(dataAt) + data;
+}
+
+namespace {
+
+QByteArray deflated(const QByteArray &bytes, int windowBits)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int status = deflate(&stream, Z_FINISH);
+    out.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return status == Z_STREAM_END ? out : QByteArray();
+}
+
+} // namespace
+
+QByteArray gzipped(const QByteArray &bytes)
+{
+    return deflated(bytes, 16 + MAX_WBITS);
+}
+
+QByteArray zlibCompressed(const QByteArray &bytes)
+{
+    return deflated(bytes, MAX_WBITS);
+}
+
+QByteArray jxlWithLayers(const QImage &first, int layers)
+{
+    const QImage rgb = first.convertToFormat(QImage::Format_RGB888);
+    std::unique_ptr<JxlEncoder, void (*)(JxlEncoder *)> encoder(JxlEncoderCreate(nullptr), JxlEncoderDestroy);
+    JxlBasicInfo info;
+    JxlEncoderInitBasicInfo(&info);
+    info.xsize = quint32(rgb.width());
+    info.ysize = quint32(rgb.height());
+    info.bits_per_sample = 8;
+    info.have_animation = JXL_TRUE;
+    info.animation.tps_numerator = 10;
+    info.animation.tps_denominator = 1;
+    info.uses_original_profile = JXL_FALSE;
+    if (JxlEncoderSetBasicInfo(encoder.get(), &info) != JXL_ENC_SUCCESS)
+        return {};
+    JxlColorEncoding colour;
+    JxlColorEncodingSetToSRGB(&colour, JXL_FALSE);
+    JxlEncoderSetColorEncoding(encoder.get(), &colour);
+    JxlEncoderFrameSettings *settings = JxlEncoderFrameSettingsCreate(encoder.get(), nullptr);
+    JxlEncoderSetFrameDistance(settings, 1.0f);
+    JxlEncoderFrameSettingsSetOption(settings, JXL_ENC_FRAME_SETTING_EFFORT, 1);
+    const JxlPixelFormat format{3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    for (int layer = 0; layer <= layers; ++layer) {
+        JxlFrameHeader header;
+        JxlEncoderInitFrameHeader(&header);
+        // Every layer lasts no time: all of them make the first picture shown.
+        header.duration = 0;
+        QByteArray pixels;
+        if (layer == 0) {
+            for (int y = 0; y < rgb.height(); ++y)
+                pixels.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), qsizetype(rgb.width()) * 3);
+        } else {
+            header.layer_info.have_crop = JXL_TRUE;
+            header.layer_info.crop_x0 = layer % rgb.width();
+            header.layer_info.crop_y0 = 0;
+            header.layer_info.xsize = 1;
+            header.layer_info.ysize = 1;
+            header.layer_info.blend_info.blendmode = JXL_BLEND_REPLACE;
+            pixels = QByteArray::fromHex("808080");
+        }
+        JxlEncoderSetFrameHeader(settings, &header);
+        if (JxlEncoderAddImageFrame(settings, &format, pixels.constData(), size_t(pixels.size())) != JXL_ENC_SUCCESS)
+            return {};
+    }
+    return encodedOutput(encoder.get());
 }
 
 QByteArray scrambled(QByteArray bytes, qsizetype from, qsizetype length)

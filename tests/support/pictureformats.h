@@ -33,6 +33,11 @@ namespace testing {
 
 // A HEIF file with its image's declared size (its 'ispe' box) rewritten.
 [[nodiscard]] QByteArray heifDeclaring(QByteArray heif, const QSize &declared);
+// A HEIC grid of `columns` x `rows` copies of one tile, a HEIC file of one
+// picture of `tileSize`, whose canvas is the tiles' layout while its 'ispe'
+// box declares `declared`.
+[[nodiscard]] QByteArray heicGrid(const QByteArray &tile, const QSize &tileSize, int columns, int rows,
+                                  const QSize &declared);
 // A bare JPEG XL codestream whose header declares `declared` and holds no frame.
 [[nodiscard]] QByteArray jxlHeaderDeclaring(const QSize &declared);
 
@@ -50,6 +55,21 @@ namespace testing {
 // as its preview, `orientation` (1 to 8) as the camera recorded it, and the
 // start of a small lossless-JPEG sensor image that holds no data.
 [[nodiscard]] QByteArray cr2File(const QByteArray &preview, const QSize &previewSize, int orientation);
+
+// A grey TIFF picture as a scanner writes one: `bits` (8 or 16) a sample,
+// a ramp from black at the left to white at the right, and, when `make` is
+// not empty, the maker's name in its Make tag.
+[[nodiscard]] QByteArray greyTiff(const QSize &size, int bits, const QByteArray &make);
+
+// The bytes compressed as gzip does (an .svgz drawing is an SVG so
+// compressed), or as a zlib stream (a PNG's compressed text).
+[[nodiscard]] QByteArray gzipped(const QByteArray &bytes);
+[[nodiscard]] QByteArray zlibCompressed(const QByteArray &bytes);
+
+// A JPEG XL animation whose first frame is `first`, followed by `layers`
+// layers of 1 x 1 pixel, none of which lasts any time: the picture shown is
+// all of them composed.
+[[nodiscard]] QByteArray jxlWithLayers(const QImage &first, int layers);
 
 // The bytes with noise over `length` of them from `from` on (up to the end).
 [[nodiscard]] QByteArray scrambled(QByteArray bytes, qsizetype from, qsizetype length);
