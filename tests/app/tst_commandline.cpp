@@ -286,7 +286,8 @@ private slots:
         QVERIFY(t.boxes.prompts().isEmpty());
         auto *viewer = t.context.registry.existingAs<text::TextViewer>(state::WindowId::TextViewer);
         if (picture) {
-            QTRY_VERIFY(!form->picture.isHidden());
+            QVERIFY(testing::decodesDone(*form));
+            QVERIFY(!form->picture.isHidden());
             QCOMPARE(form->picture.picture().size(), QSize(40, 30));
             QVERIFY(!viewer);
         } else {

@@ -316,7 +316,8 @@ private slots:
         const QString folder = volume.filePath(QStringLiteral("pictures"));
         QVERIFY(QDir().mkdir(folder));
         QVERIFY(writeFile(folder + QStringLiteral("/one.png"), encodePicture(filled(30, 20, qRgb(1, 2, 3)), "PNG")));
-        testing::MountTableFile table({volume.path()});
+        // A file system that can stop answering: only such folders are asked.
+        testing::MountTableFile table({volume.path()}, "fuse.sshfs");
         testing::StuckFolders folders;
         Program program;
         QVERIFY(program.openFolder(folder));
