@@ -7,7 +7,7 @@
 
 namespace app {
 
-void openStartPlace(state::Context &context, const StartPlace &place)
+void openStartPlace(state::Context &context, const StartPlace &place, const PlaceMessages &messages)
 {
     if (!place.problem.isEmpty()) {
         context.boxes.show(place.problem, runtime::mb::OkOnly);
@@ -17,10 +17,12 @@ void openStartPlace(state::Context &context, const StartPlace &place)
         return;
     auto *mainWindow = context.registry.ensureAs<MainWindow>(state::WindowId::MainWindow);
     try {
+        // A click opens the entry already selected too.
+        mainWindow->fileList.setCurrentRow(-1);
         mainWindow->fileList.selectFile(place.fileName);
     } catch (const runtime::Error &) {
         // Gone, or no ordinary file, since it was looked at: the list shows its folder.
-        context.boxes.show(PathNotFoundFormat.arg(runtime::displayFileName(place.fileName)), runtime::mb::OkOnly);
+        context.boxes.show(messages.notInFileList.arg(runtime::displayFileName(place.fileName)), runtime::mb::OkOnly);
     }
 }
 

@@ -119,6 +119,7 @@ void MainWindow::connectHandlers()
     connect(&slideshowIntervalButton, &QPushButton::clicked, this, &MainWindow::setSlideshowInterval);
     connect(&pictureFittingButton, &QPushButton::clicked, this, &MainWindow::choosePictureFitting);
     connect(&picture, &runtime::ImageControl::mousePressed, this, &MainWindow::onPictureMousePressed);
+    setAcceptDrops(true);
 }
 
 void MainWindow::startInCurrentDirectory()
