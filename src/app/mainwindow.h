@@ -77,6 +77,7 @@ public:
     // shows it: its folder in the lists, a file selected and opened as a
     // click opens it.
     void showDroppedPath(const QString &path);
+    void showHelp();
 
     // The controls.
     runtime::PictureBox pane;
