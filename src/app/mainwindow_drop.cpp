@@ -58,6 +58,13 @@ void MainWindow::showDropped(const runtime::DroppedUrl &url)
 
 void MainWindow::showDroppedPath(const QString &path)
 {
+    // Looked at only once it answers, where it might not: a share that is
+    // gone would otherwise hold the window.
+    try {
+        folderList.requireAnswer(path);
+    } catch (const runtime::Error &) {
+        return;
+    }
     const PlaceMessages messages{tr(DroppedPathNotFound), tr(DroppedPathUnreadable), tr(DroppedFileNotListed)};
     const StartPlace place = startPlaceFor(path, runtime::currentFolder(), messages);
     if (place.problem.isEmpty() && !showInLists(place.folder))

@@ -25,10 +25,15 @@ bool namesThisMachine(const QString &host)
 // The first entry of a text/uri-list, every byte kept: bytes that should
 // have been percent-encoded and were not (some programs send a name's own
 // bytes) are encoded here, before Qt's parser would read them as UTF-8.
-std::optional<QUrl> firstListedUrl(const QByteArray &list)
+std::optional<QUrl> firstListedUrl(QByteArrayView list)
 {
-    for (QByteArray line : list.split('\n')) {
-        line = line.trimmed();
+    // Line by line: a list of a million files is not copied to find its first.
+    for (qsizetype start = 0; start < list.size();) {
+        qsizetype end = list.indexOf('\n', start);
+        if (end < 0)
+            end = list.size();
+        const QByteArrayView line = list.sliced(start, end - start).trimmed();
+        start = end + 1;
         if (line.isEmpty() || line.startsWith('#'))
             continue;
         QByteArray encoded;

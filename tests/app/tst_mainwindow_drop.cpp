@@ -27,7 +27,8 @@ QByteArray png(int width, int height)
     return bytes;
 }
 
-// A folder with a picture in a subfolder, a text, and a picture whose name is GBK bytes.
+// A folder with a picture in a subfolder, a text, a picture whose name is GBK
+// bytes, and a pipe that nothing writes to.
 struct DropFolder {
     testing::ByteNamedTempDir folder;
     QByteArray root = runtime::encodeFileName(folder.dir.path());
@@ -38,7 +39,8 @@ struct DropFolder {
         if (::mkdir((root + "/相册").constData(), 0700) != 0 ||
             !testing::writeFileNamed(root + "/相册/photo.png", png(80, 60)) ||
             !testing::writeFileNamed(root + "/notes.txt", "第一行\n") ||
-            !testing::writeFileNamed(root + "/" + gbkName, png(30, 20)))
+            !testing::writeFileNamed(root + "/" + gbkName, png(30, 20)) ||
+            ::mkfifo((root + "/pipe").constData(), 0600) != 0)
             qFatal("cannot make the fixtures");
     }
     // A relative name, "gbk" for the picture named in GBK.
@@ -84,6 +86,8 @@ private slots:
         QTest::newRow("its bytes sent unencoded") << "gbk, unencoded"         << "pane"  << "."    << "gbk"       << QSize(30, 20) << false << none;
         QTest::newRow("a file that is gone")      << "gone.png"               << "pane"  << ""     << ""          << nothing << false
             << QStringList{QStringLiteral("找不到%1!")};
+        QTest::newRow("a pipe, never opened")     << "pipe"                   << "pane"  << ""     << ""          << nothing << false
+            << QStringList{QStringLiteral("无法读取%1!")};
         QTest::newRow("the web")                  << "https://example.org/a.jpg" << "pane" << ""   << ""          << nothing << false
             << QStringList{QStringLiteral("https://example.org/a.jpg不是本机上的文件或目录,无法显示!")};
         // clang-format on

@@ -21,6 +21,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace mb = runtime::mb;
 using state::WindowId;
 using text::TextViewer;
@@ -600,6 +602,7 @@ private slots:
         QTest::newRow("its bytes sent unencoded") << "gbk, unencoded"   << "text"   << "gbk"      << "GBK 名字\n" << none << 1;
         QTest::newRow("a folder")                 << "docs"             << "text"   << ""         << oldText << QStringList{cannot} << 1;
         QTest::newRow("a file that is gone")      << "没有这个文件.txt" << "text"   << ""         << oldText << QStringList{cannot} << 0;
+        QTest::newRow("a pipe, never waited on")  << "pipe"             << "text"   << ""         << oldText << QStringList{cannot} << 0;
         QTest::newRow("the web") << "https://example.org/a.txt" << "text" << "" << oldText
             << QStringList{QStringLiteral("https://example.org/a.txt不是本机上的文件,无法打开!")} << 1;
         // clang-format on
@@ -614,6 +617,7 @@ private slots:
         QFETCH(int, editCount);
         const QByteArray gbkName = runtime::encodeFileName(tmp_->path()) + "/\xd6\xd0\xce\xc4.txt";
         QVERIFY(testing::writeFileNamed(gbkName, "GBK 名字\n"));
+        QCOMPARE(::mkfifo(QFile::encodeName(tmp_->filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
         QVERIFY(writeFile(tmp_->filePath(QStringLiteral("文章.rtf")), "{\\rtf1\\ansi Hello\\par World}"));
         const auto pathOf = [&](const QString &name) {
             return name == QLatin1String("gbk") ? runtime::decodeFileName(gbkName) : tmp_->filePath(name);
