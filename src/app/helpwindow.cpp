@@ -109,6 +109,8 @@ void HelpWindow::designWindow()
     setAccessibleName(windowTitle());
     setWindowIcon(runtime::programIcon());
     setFont(runtime::uiFont());
+    // Help about a program that has ended keeps nothing running.
+    setAttribute(Qt::WA_QuitOnClose, false);
     // Read, selected and copied, never edited; the caret lets the keyboard
     // and a screen reader go through it line by line.
     helpContent.setReadOnly(true);

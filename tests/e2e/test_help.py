@@ -3,7 +3,8 @@
 """F1 opens the help window from any window of the program, as 帮助 does; a
 screen reader reads in it what the program does, its keys, the picture
 formats, where unsaved texts are kept, the version and the licence. Asked for
-again it is the same window; Esc closes it."""
+again it is the same window; Esc closes it, and it keeps no program running
+once the main window has gone."""
 
 import os
 import tempfile
@@ -73,6 +74,16 @@ def test(binary):
             closes_on_escape(app, window)
             if not showing(viewer):
                 raise Failure("the viewer went with the help window")
+
+            # Open help keeps no program running once its windows have gone.
+            click(app.find(root=viewer, name="关闭文件", role="push button"))
+            wait_for(lambda: not showing(viewer), what="the viewer to close")
+            app.activate("Ondrelle")
+            press("F1")
+            read_help(app)
+            app.close_window("Ondrelle")
+            click(app.button_in(app.alert_with("你确定要退出?"), "是"))
+            wait_for(lambda: not app.running(), timeout=10, what="the program to end with the help window open")
         finally:
             app.stop()
 
