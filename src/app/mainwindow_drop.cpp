@@ -74,8 +74,13 @@ void MainWindow::showDroppedPath(const QString &path)
 
 bool MainWindow::showInLists(const QString &folder)
 {
+    const QString shownBefore = folderList.path();
     try {
         folderList.setPath(folder);
+        // A file made a moment ago may not be listed yet (the watch shows it
+        // within a second): the folder already shown is read again.
+        if (folderList.path() == shownBefore)
+            fileList.refresh();
     } catch (const runtime::Error &) {
         // A folder that does not answer has said so; the lists stay as they were.
         return false;

@@ -177,6 +177,21 @@ private slots:
         QVERIFY(t.boxes.shown.isEmpty());
     }
 
+    // A file made in the folder shown a moment ago, before the watch on the
+    // folder has shown it, opens when it is dropped.
+    void aFileJustMadeInTheFolderShownOpens()
+    {
+        DropFolder f;
+        testing::TestContext t;
+        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        form->folderList.setPath(f.path(QStringLiteral("相册")));
+        QVERIFY(testing::writeFileNamed(f.root + "/相册/new.png", png(20, 10)));
+        QVERIFY(testing::dropOn(form->pane, *testing::filesDragged({f.url(QStringLiteral("相册/new.png"))})).accepted);
+        QCOMPARE(form->fileList.selectedName(), QStringLiteral("new.png"));
+        QTRY_COMPARE(form->picture.picture().size(), QSize(20, 10));
+        QVERIFY(t.boxes.shown.isEmpty());
+    }
+
     // A file the list's pattern leaves out is said; its folder is shown.
     void aFileThePatternLeavesOutIsSaid()
     {
