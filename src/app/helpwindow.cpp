@@ -9,8 +9,8 @@
 #include "runtime/twips.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
