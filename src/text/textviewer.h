@@ -155,6 +155,8 @@ private:
 
     state::Context &context_;
     state::TextViewerState &state_;
+    // Where the text box takes drops; a dropped URL is taken before it.
+    QObject *textArea_ = nullptr;
     bool shownBefore_ = false;
     bool placedFramed_ = false;
     // Last, so that it goes before the text box it searches.

@@ -17,12 +17,15 @@ namespace text {
 void TextViewer::acceptDroppedFiles()
 {
     setAcceptDrops(true);
-    textBox.viewport()->installEventFilter(this);
+    textArea_ = textBox.viewport();
+    textArea_->installEventFilter(this);
 }
 
 bool TextViewer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == textBox.viewport() && takeDroppedUrls(event))
+    // Compared by address only: this also sees the text area's last events
+    // while the text box is being destroyed.
+    if (watched == textArea_ && takeDroppedUrls(event))
         return true;
     return QWidget::eventFilter(watched, event);
 }
