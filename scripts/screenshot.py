@@ -1,8 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The Veskarin developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Makes the pictures in docs/: the main window with a picture in the pane, the
-same with a HEIC photo (docs/heic-photo.png), the text viewer with a Chinese text, the two settings dialogs and the clipboard
-viewer. The real binary runs under Xvfb in a folder of sample files made here;
+same with a HEIC photo (docs/heic-photo.png), the text viewer with a Chinese text, the two settings dialogs, the clipboard
+viewer and the help window (docs/help-window.png). The real binary runs under Xvfb in a folder of sample files made here;
 each window is opened the way a user opens it and photographed once it shows
 what it should. Run through scripts/screenshot.sh, which provides the X session.
 
@@ -16,7 +16,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
-from veskarin_e2e import App, Failure, click, extents, role_name, showing, text_of, wait_for  # noqa: E402
+from veskarin_e2e import App, Failure, click, extents, press, role_name, showing, text_of, wait_for  # noqa: E402
 
 # Time for the last repaint to reach the X server once a window shows what it should.
 SETTLE_SECONDS = 0.8
@@ -194,6 +194,17 @@ def clipboard_viewer(app, docs, clipboard):
     wait_for(lambda: not showing(viewer), what="the clipboard viewer to close")
 
 
+def help_window(app, docs):
+    app.activate("Ondrelle")
+    press("F1")
+    window = app.window("帮助")
+    content = app.find(root=window, name="帮助内容")
+    wait_for(lambda: "GPL-3.0-or-later" in text_of(content), what="the help text in the help window")
+    capture(os.path.join(docs, "help-window.png"), frame_of("帮助"))
+    press("Escape")
+    wait_for(lambda: not showing(window), what="the help window to close")
+
+
 def main():
     binary, docs = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     os.makedirs(docs, exist_ok=True)
@@ -212,6 +223,7 @@ def main():
             interval_settings(app, docs)
             text_viewer(app, docs, folder)
             clipboard_viewer(app, docs, clipboard)
+            help_window(app, docs)
         finally:
             app.stop()
             clipboard.release()

@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The Veskarin developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Remakes the pictures in docs/ (screenshot.png, heic-photo.png, text-viewer.png,
-# picture-settings.png, interval-settings.png, clipboard-viewer.png) under Xvfb.
+# picture-settings.png, interval-settings.png, clipboard-viewer.png, help-window.png) under Xvfb.
 # Usage: scripts/screenshot.sh [veskarin binary] [output folder, default docs/]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)

@@ -152,16 +152,21 @@ std::optional<int> refuseUnknownOption(const CommandLine &commandLine)
     return 2;
 }
 
-StartPlace startPlaceFor(const QString &path, const QString &currentFolder)
+PlaceMessages commandLineMessages()
+{
+    return {PathNotFoundFormat, PathUnreadableFormat, PathNotFoundFormat};
+}
+
+StartPlace startPlaceFor(const QString &path, const QString &currentFolder, const PlaceMessages &messages)
 {
     if (path.isEmpty())
         return {};
     const QString absolute = absolutePath(path, currentFolder);
     switch (kindOf(absolute)) {
     case PathKind::Missing:
-        return problemOnly(PathNotFoundFormat, path);
+        return problemOnly(messages.notFound, path);
     case PathKind::Unreadable:
-        return problemOnly(PathUnreadableFormat, path);
+        return problemOnly(messages.unreadable, path);
     case PathKind::Folder:
         return {absolute, QString(), QString()};
     case PathKind::File:

@@ -71,7 +71,19 @@ struct StartPlace {
     QString fileName;
     QString problem;
 };
-[[nodiscard]] StartPlace startPlaceFor(const QString &path, const QString &currentFolder);
+// What is said of a path that cannot be shown, the path or name for %1:
+// one that does not exist, one that cannot be read, and a file the file list
+// does not show once its folder is there. The command line's say that the
+// program starts in the current folder; a path dropped on the main window
+// has words of its own.
+struct PlaceMessages {
+    QString notFound;
+    QString unreadable;
+    QString notInFileList;
+};
+[[nodiscard]] PlaceMessages commandLineMessages();
+[[nodiscard]] StartPlace startPlaceFor(const QString &path, const QString &currentFolder,
+                                       const PlaceMessages &messages = commandLineMessages());
 
 // Makes the place's folder the current one, by its own bytes; a folder that
 // cannot be entered leaves the current folder and becomes the place's problem.
@@ -80,6 +92,7 @@ struct StartPlace {
 // Once the main window is up: says what went wrong with the path, or opens
 // the file through the file list, exactly as a click on it would (selecting
 // it raises the list's Click).
-void openStartPlace(state::Context &context, const StartPlace &place);
+void openStartPlace(state::Context &context, const StartPlace &place,
+                    const PlaceMessages &messages = commandLineMessages());
 
 } // namespace app

@@ -7,7 +7,7 @@
 
 namespace app {
 
-void openStartPlace(state::Context &context, const StartPlace &place)
+void openStartPlace(state::Context &context, const StartPlace &place, const PlaceMessages &messages)
 {
     if (!place.problem.isEmpty()) {
         context.boxes.show(place.problem, runtime::mb::OkOnly);
@@ -17,11 +17,13 @@ void openStartPlace(state::Context &context, const StartPlace &place)
         return;
     auto *mainWindow = context.registry.ensureAs<MainWindow>(state::WindowId::MainWindow);
     try {
-        // By its name alone: "*" and "?" in it are no pattern.
+        // A click opens the entry already selected too; by its name alone:
+        // "*" and "?" in it are no pattern.
+        mainWindow->fileList.setCurrentRow(-1);
         mainWindow->fileList.selectFileNamed(place.fileName);
     } catch (const runtime::Error &) {
         // Gone, or no ordinary file, since it was looked at: the list shows its folder.
-        context.boxes.show(PathNotFoundFormat.arg(runtime::displayFileName(place.fileName)), runtime::mb::OkOnly);
+        context.boxes.show(messages.notInFileList.arg(runtime::displayFileName(place.fileName)), runtime::mb::OkOnly);
     }
 }
 

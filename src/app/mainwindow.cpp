@@ -66,7 +66,6 @@ void MainWindow::designControls()
     verticalBar.setPageStep(400);
     verticalBar.setAccessibleName(QStringLiteral("垂直滚动条"));
 
-    // The help button does nothing when pressed.
     helpButton.setTwips(8040, 0, 1212, 372);
     slideshowIntervalButton.setTwips(8040, 360, 1212, 372);
     slideshowSwitch.setTwips(8160, 840, 1008, 288);
@@ -119,6 +118,8 @@ void MainWindow::connectHandlers()
     connect(&slideshowIntervalButton, &QPushButton::clicked, this, &MainWindow::setSlideshowInterval);
     connect(&pictureFittingButton, &QPushButton::clicked, this, &MainWindow::choosePictureFitting);
     connect(&picture, &runtime::ImageControl::mousePressed, this, &MainWindow::onPictureMousePressed);
+    connect(&helpButton, &QPushButton::clicked, this, &MainWindow::showHelp);
+    setAcceptDrops(true);
 }
 
 void MainWindow::startInCurrentDirectory()

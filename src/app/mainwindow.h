@@ -20,6 +20,10 @@ namespace picture {
 class Slideshow;
 }
 
+namespace runtime {
+struct DroppedUrl;
+}
+
 namespace app {
 
 inline const QString MainWindowTitle = QStringLiteral("Ondrelle");
@@ -33,6 +37,11 @@ inline const QString SlideshowKeyDescription = QStringLiteral("F9: 自动看图�
 inline const QString ListsKeyDescription = QStringLiteral("F5: 重新读取驱动器、目录和文件列表");
 // After the folder's path, when a folder chosen in the lists does not answer.
 inline const QString NotAnsweringSuffix = QStringLiteral("没有响应,请稍后再试!");
+// Said of a path dropped on the window, with the path (or the file's name) for %1.
+inline constexpr char DroppedPathNotFound[] = QT_TRANSLATE_NOOP("app::MainWindow", "找不到%1!");
+inline constexpr char DroppedPathUnreadable[] = QT_TRANSLATE_NOOP("app::MainWindow", "无法读取%1!");
+inline constexpr char DroppedFileNotListed[] = QT_TRANSLATE_NOOP("app::MainWindow", "文件列表里没有%1!");
+inline constexpr char DroppedUrlNotLocal[] = QT_TRANSLATE_NOOP("app::MainWindow", "%1不是本机上的文件或目录,无法显示!");
 
 // The main window: the picture pane on the left, the column of buttons, the
 // slideshow switch and the drive, directory and file lists on the right.
@@ -69,6 +78,11 @@ public:
     void rereadAllLists();
     // Asks "你确定要退出?" as the window does before it closes: true on Yes alone.
     [[nodiscard]] bool agreesToQuit();
+    // A file or folder dropped on the window is shown as the command line
+    // shows it: its folder in the lists, a file selected and opened as a
+    // click opens it.
+    void showDroppedPath(const QString &path);
+    void showHelp();
 
     // The controls.
     runtime::PictureBox pane;
@@ -90,6 +104,9 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void designControls();
@@ -107,6 +124,10 @@ private:
     void showHelpFile(const QString &name, const QString &status);
     void openInViewerInstead(const QString &name, QString status);
     void showInTextViewer();
+    void showDropped(const runtime::DroppedUrl &url);
+    // Shows the folder in the folder and file lists and its volume in the
+    // drive list; false when it could not be shown.
+    bool showInLists(const QString &folder);
     state::Context &context_;
     picture::PicturePane picturePane_;
     std::unique_ptr<picture::Slideshow> slideshow_;

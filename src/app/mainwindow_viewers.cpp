@@ -89,4 +89,10 @@ void MainWindow::choosePictureFitting()
     picture.setStretched(context_.state.settings.fitLargePictures);
 }
 
+// The help button was designed without an action; it opens the program's help.
+void MainWindow::showHelp()
+{
+    context_.registry.showModeless(state::WindowId::HelpWindow);
+}
+
 } // namespace app

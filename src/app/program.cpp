@@ -11,7 +11,8 @@
 
 namespace app {
 
-Program::Program(QApplication &application, const StartPlace &start) : context_(boxes_, platform_), ending_(context_)
+Program::Program(QApplication &application, const StartPlace &start)
+    : context_(boxes_, platform_), ending_(context_), helpKey_(context_.registry)
 {
     prepareApplication(application);
     registerWindows(context_);

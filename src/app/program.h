@@ -4,6 +4,7 @@
 
 #include "app/commandline.h"
 #include "app/ending.h"
+#include "app/helpkey.h"
 #include "state/context.h"
 
 class QApplication;
@@ -12,7 +13,7 @@ namespace app {
 
 // The whole program as it starts: process-wide set-up, the real outside
 // services, the watch on signals and the session that end it, every window
-// registered, the main window loaded in the folder the command line names,
+// registered, F1 for help in all of them, the main window loaded in the folder the command line names,
 // then the file it names opened, then the texts kept from an earlier run
 // offered. The run itself is the application's event loop.
 class Program {
@@ -24,6 +25,7 @@ private:
     runtime::QtPlatform platform_;
     state::Context context_;
     ProgramEnding ending_;
+    HelpKey helpKey_;
 };
 
 } // namespace app

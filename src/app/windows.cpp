@@ -13,6 +13,7 @@ void registerWindows(state::Context &context)
     registerTextViewer(context);
     registerFullScreenViewer(context);
     registerIntervalDialog(context);
+    registerHelpWindow(context);
 }
 
 void registerMainWindow(state::Context &context)

@@ -15,5 +15,6 @@ void registerSettingsDialog(state::Context &context);
 void registerTextViewer(state::Context &context);
 void registerFullScreenViewer(state::Context &context);
 void registerIntervalDialog(state::Context &context);
+void registerHelpWindow(state::Context &context);
 
 } // namespace app

@@ -79,7 +79,9 @@ IntervalDialog::IntervalDialog(state::Context &context)
     designWindow();
     designControls();
     connect(&okButton, &QPushButton::clicked, this, &IntervalDialog::storeInterval);
-    // 帮助 has no handler: pressing it does nothing.
+    // The help window comes up modal over the dialog, where it can be read.
+    connect(&helpButton, &QPushButton::clicked, this,
+            [this] { context_.registry.showModeless(state::WindowId::HelpWindow); });
     connect(&exitButton, &QPushButton::clicked, this, &IntervalDialog::closeDialog);
     setUp();
 }

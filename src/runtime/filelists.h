@@ -88,6 +88,9 @@ public:
     // Throws Error when the path is no directory that can be read, or one that
     // does not answer; the list is then unchanged.
     void setPath(const QString &path);
+    // Throws Error, after raising NotAnswering, for a path on a file system
+    // that might hang (mayHang) and does not answer within a bounded wait.
+    void requireAnswer(const QString &folder);
 
 signals:
     void pathChanged();
@@ -99,8 +102,6 @@ protected:
 private:
     friend void rereadLists(DirList &folders, FileList &files);
     void enter(const QModelIndex &index);
-    // Throws Error, after raising NotAnswering, for a folder that does not answer.
-    void requireAnswer(const QString &folder);
     // Shows `folder`'s chain and subdirectories; the cursor goes to the folder
     // itself, or stays on the folder it was on when that is still listed.
     void showFolder(const QString &folder, QStringList directories, bool keepCursor);

@@ -10,8 +10,8 @@
 
 namespace state {
 
-enum class WindowId { MainWindow, SettingsDialog, TextViewer, FullScreenViewer, IntervalDialog };
-constexpr std::size_t WindowCount = 5;
+enum class WindowId { MainWindow, SettingsDialog, TextViewer, FullScreenViewer, IntervalDialog, HelpWindow };
+constexpr std::size_t WindowCount = 6;
 
 // Holds the single instance of every window. A window is created on first use
 // by its factory (whose constructor runs the window's load handler) and is

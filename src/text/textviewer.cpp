@@ -26,6 +26,7 @@ TextViewer::TextViewer(state::Context &context)
     designControls();
     connectHandlers();
     connectKeys();
+    acceptDroppedFiles();
     setUp();
 }
 

@@ -14,6 +14,10 @@
 #include <cstdint>
 #include <memory>
 
+namespace runtime {
+struct DroppedUrl;
+}
+
 namespace text {
 
 inline const QString TextViewerTitle = QStringLiteral("查看文件");
@@ -34,6 +38,8 @@ inline const QString LeadsElsewhereQuestionFormat =
     QStringLiteral("文件已被其他程序换成链接,文字会保存到 %1,是否保存?");
 inline const QString ReplaceRichTextQuestion =
     QStringLiteral("这是RTF格式的文件,保存为纯文本会丢失格式和图片,是否保存?");
+// After the URL dropped on the viewer, when it names no file on this machine.
+inline constexpr char NotLocalFileFormat[] = QT_TRANSLATE_NOOP("text::TextViewer", "%1不是本机上的文件,无法打开!");
 
 // Where layOutControls puts the text box and the row of buttons, in twips.
 struct ViewerLayout {
@@ -92,6 +98,9 @@ public:
     // Before every close; false keeps the window open.
     [[nodiscard]] bool confirmClose();
     void openFile();
+    // A file dropped on the window opens as openFile opens a chosen one,
+    // with the same questions.
+    void openDroppedFile(const QString &path);
     void closeFile();
     void setReadingInterval();
     void toggleAutoReading();
@@ -117,6 +126,10 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -126,6 +139,10 @@ private:
     void designControls();
     void connectHandlers();
     void connectKeys();
+    void acceptDroppedFiles();
+    // Takes the drag and drop events of URLs; false for any other event.
+    bool takeDroppedUrls(QEvent *event);
+    void openDropped(const runtime::DroppedUrl &url);
     void placeAtTopOfScreen();
     void placeOnceFramed();
     [[nodiscard]] int askToSave();
@@ -142,6 +159,8 @@ private:
 
     state::Context &context_;
     state::TextViewerState &state_;
+    // Where the text box takes drops; a dropped URL is taken before it.
+    QObject *textArea_ = nullptr;
     bool shownBefore_ = false;
     bool placedFramed_ = false;
     // Last, so that it goes before the text box it searches.

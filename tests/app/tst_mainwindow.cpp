@@ -553,12 +553,16 @@ private slots:
         }
     }
 
-    void helpButtonDoesNothing()
+    // 帮助 shows the program's own help window, and hands nothing to the
+    // desktop's help viewer.
+    void helpButtonShowsTheProgramsHelp()
     {
         testing::TestContext t;
         app::MainWindow *f = mainWindow(t);
         f->helpButton.click();
         QCoreApplication::processEvents();
+        const QWidget *help = t.context.registry.existing(state::WindowId::HelpWindow);
+        QVERIFY(help && help->isVisible());
         QVERIFY(t.boxes.shown.isEmpty());
         QVERIFY(t.platform.calls.isEmpty());
         QVERIFY(f->isVisible());

@@ -389,13 +389,16 @@ private slots:
         QVERIFY(!d.closed());
     }
 
-    void helpDoesNothing()
+    // 帮助 shows the program's help, and leaves the settings as they were.
+    void helpShowsTheHelpAndStoresNothing()
     {
         Dialog d;
         dialogs::IntervalDialog &f = d.open(Reading, 9, 8);
         f.show();
         f.intervalBox.setText(QStringLiteral("30"));
         QTest::mouseClick(&f.helpButton, Qt::LeftButton);
+        const QWidget *help = d.t.context.registry.existing(state::WindowId::HelpWindow);
+        QVERIFY(help && help->isVisible());
         QCOMPARE(d.state.settings.slideshowSeconds, 9);
         QCOMPARE(d.state.settings.readingSeconds, 8);
         QCOMPARE(d.state.textViewer.intervalTarget, state::IntervalTarget::Reading);

@@ -11,6 +11,7 @@
 #include "child.h"
 #include "program.h"
 #include "runtime/mounttable.h"
+#include "support/drops.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -247,6 +248,13 @@ private slots:
         QCOMPARE(form.folderList.path(), mount.parent());
         QCOMPARE(program.t.boxes.prompts().size(), 2);
         QCOMPARE(program.t.boxes.prompts().at(1), root + QStringLiteral("没有响应,请稍后再试!"));
+
+        // A file on it dropped on the window is said the same way, and nothing of it is shown.
+        const QString dropped = root + QStringLiteral("/photo.jpg");
+        QVERIFY(testing::dropOn(form.pane, *testing::filesDragged({QUrl::fromLocalFile(dropped)})).accepted);
+        QCOMPARE(program.t.boxes.prompts().size(), 3);
+        QCOMPARE(program.t.boxes.prompts().at(2), dropped + QStringLiteral("没有响应,请稍后再试!"));
+        QCOMPARE(form.folderList.path(), mount.parent());
     }
 
     // A request the file system has taken and never answers holds whoever

@@ -128,8 +128,8 @@ TestContext::TestContext()
 TestContext::~TestContext()
 {
     // Close every window without questions so the next test starts clean.
-    for (auto id : {state::WindowId::SettingsDialog, state::WindowId::TextViewer, state::WindowId::FullScreenViewer,
-                    state::WindowId::IntervalDialog, state::WindowId::MainWindow}) {
+    for (auto id : {state::WindowId::HelpWindow, state::WindowId::SettingsDialog, state::WindowId::TextViewer,
+                    state::WindowId::FullScreenViewer, state::WindowId::IntervalDialog, state::WindowId::MainWindow}) {
         if (QWidget *window = context.registry.existing(id)) {
             window->setAttribute(Qt::WA_DeleteOnClose, false);
             delete window;

@@ -30,6 +30,16 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// A file named by its own bytes, which QFile could not name when they are no UTF-8.
+inline bool writeFileNamed(const QByteArray &path, const QByteArray &bytes)
+{
+    std::FILE *file = std::fopen(path.constData(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file) == size_t(bytes.size());
+    return std::fclose(file) == 0 && written;
+}
+
 // A temporary folder whose content is removed by the names' own bytes:
 // Qt's own removal passes over names that are not UTF-8 and leaves them.
 struct ByteNamedTempDir {

@@ -3,6 +3,8 @@
 #include "app/windows.h"
 #include "runtime/accessibility.h"
 #include "runtime/convert.h"
+#include "runtime/filenames.h"
+#include "support/drops.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/viewer.h"
@@ -18,6 +20,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace mb = runtime::mb;
 using state::WindowId;
@@ -342,7 +346,7 @@ private slots:
     // goes on only when the save worked, No goes on without saving, Cancel
     // stays, and closing the box counts as No. The roads: another file from
     // the main window, the open button (a file chosen, or the dialog
-    // cancelled), and closing the window.
+    // cancelled), a file dropped on the window, and closing the window.
     void unsavedEditsAskFirstOnEveryRoad_data()
     {
         QTest::addColumn<QString>("road");
@@ -366,7 +370,8 @@ private slots:
             {"cancel, save would fail", mb::Cancel, false, false, false},
             {"closing the box counts as no", 0, true, true, false},
         };
-        for (const char *road : {"another file", "open, a file chosen", "open, dialog cancelled", "close"}) {
+        for (const char *road :
+             {"another file", "open, a file chosen", "open, dialog cancelled", "a file dropped", "close"}) {
             for (const Answer &a : answers)
                 QTest::addRow("%s: %s", road, a.name)
                     << QString::fromLatin1(road) << a.code << a.saveWorks << a.goesOn << a.saved;
@@ -380,10 +385,13 @@ private slots:
         QFETCH(bool, goesOn);
         QFETCH(bool, saved);
         const bool opening = road.startsWith(QLatin1String("open"));
+        const bool dropping = road == QLatin1String("a file dropped");
         const bool closing = road == QLatin1String("close");
         TextViewer *form = editedViewer();
-        if (closing)
+        if (closing || dropping)
             viewer_->context.registry.showModeless(WindowId::TextViewer);
+        if (dropping)
+            QVERIFY(QTest::qWaitForWindowActive(form));
         if (!saveWorks)
             makeUnsavable(oldPath_);
         viewer_->boxes.answer(answer);
@@ -394,6 +402,9 @@ private slots:
             viewer_->platform.filesToChoose.push_back(
                 road.endsWith(QLatin1String("chosen")) ? std::optional<QString>(newPath_) : std::nullopt);
             form->openFile();
+        } else if (dropping) {
+            QCOMPARE(testing::dropOn(form->textBox, *testing::filesDragged({QUrl::fromLocalFile(newPath_)})).action,
+                     Qt::CopyAction);
         } else {
             form->closeFile();
             flushDeletes();
@@ -401,8 +412,8 @@ private slots:
 
         QStringList prompts{QStringLiteral("是否保存")};
         if (!saveWorks && answer == mb::Yes)
-            prompts.append(opening ? oldPath_ + QStringLiteral("可能是只读文件")
-                                   : QStringLiteral("保存文件出错,磁盘是否写保护"));
+            prompts.append(opening || dropping ? oldPath_ + QStringLiteral("可能是只读文件")
+                                               : QStringLiteral("保存文件出错,磁盘是否写保护"));
         QCOMPARE(viewer_->boxes.prompts(), prompts);
         QCOMPARE(viewer_->boxes.shown[0].buttons, mb::YesNoCancel);
         QCOMPARE(viewer_->boxes.shown[0].title, QStringLiteral("Veskarin"));
@@ -420,6 +431,8 @@ private slots:
         }
         if (opening)
             QCOMPARE(viewer_->platform.calls.contains(QStringLiteral("chooseFileToOpen")), goesOn);
+        if (dropping)
+            QVERIFY(!viewer_->platform.calls.contains(QStringLiteral("chooseFileToOpen")));
         const bool newFileShown = goesOn && !closing && road != QLatin1String("open, dialog cancelled");
         if (newFileShown) {
             QCOMPARE(form->textBox.text(), QString::fromUtf8(NewText));
@@ -430,7 +443,7 @@ private slots:
         }
         // Counted as unsaved for as long as the edit is neither saved nor replaced.
         QCOMPARE(int(viewer_->context.state.textViewer.editCount), newFileShown || saved ? 1 : 2);
-        QCOMPARE(viewer_->context.state.textViewer.activeWithoutPrompt, opening || closing ? true : false);
+        QCOMPARE(viewer_->context.state.textViewer.activeWithoutPrompt, opening || closing || dropping ? true : false);
     }
 
     void openButtonWithoutEditsAsksNothing()
@@ -498,6 +511,8 @@ private slots:
         QTest::newRow("closing: yes, then yes")     << true  << "close" << QList<int>{mb::Yes, mb::Yes} << QStringList{ask, replace} << false << 1 << false;
         QTest::newRow("unedited, closing")          << false << "close" << none               << QStringList{}            << true  << 1 << false;
         QTest::newRow("opening another: yes, then no") << true << "open" << QList<int>{mb::Yes, mb::No} << QStringList{ask, replace} << true << 2 << true;
+        QTest::newRow("dropping another: yes, then no") << true << "drop" << QList<int>{mb::Yes, mb::No} << QStringList{ask, replace} << true << 2 << true;
+        QTest::newRow("dropping another: yes, then yes") << true << "drop" << QList<int>{mb::Yes, mb::Yes} << QStringList{ask, replace} << false << 1 << true;
         // clang-format on
     }
     void richTextIsReplacedOnlyWhenTheUserSaysSo()
@@ -533,6 +548,8 @@ private slots:
             form->saveFile();
         else if (action == QStringLiteral("close"))
             form->closeFile();
+        else if (action == QStringLiteral("drop"))
+            testing::dropOn(form->textBox, *testing::filesDragged({QUrl::fromLocalFile(newPath_)}));
         else
             form->openFile();
         flushDeletes();
@@ -548,11 +565,104 @@ private slots:
         else
             QCOMPARE(readAll(rtfPath), QString(QStringLiteral("x") + shown).toUtf8());
         QCOMPARE(viewer_->form() != nullptr, stillOpen);
-        if (stillOpen) {
+        if (stillOpen && editCount == 1 && action == QStringLiteral("drop")) {
+            // Saved, then replaced by the file dropped.
+            QCOMPARE(form->textBox.text(), QString::fromUtf8(NewText));
+            QCOMPARE(form->textBox.fileName(), newPath_);
+        } else if (stillOpen) {
             QCOMPARE(int(viewer_->context.state.textViewer.editCount), editCount);
             QCOMPARE(form->textBox.text(), edit ? QStringLiteral("x") + shown : shown);
             QCOMPARE(form->textBox.fileName(), rtfPath);
         }
+    }
+
+    // A file dropped anywhere on the viewer opens as 打开文件 opens a chosen
+    // one (rich text as its text, a name that is no UTF-8 by its bytes), and
+    // is never text nor an edit; what cannot be opened is said. Text dragged
+    // from another program goes into the text as typed text does.
+    void whatIsDroppedOnTheViewer_data()
+    {
+        QTest::addColumn<QString>("dropped");
+        QTest::addColumn<QString>("onto");
+        QTest::addColumn<QString>("shownFile"); // relative to the folder; "" for the file shown before
+        QTest::addColumn<QString>("shownText");
+        QTest::addColumn<QStringList>("prompts");
+        // A load that fails leaves the text counted as unedited, as 打开文件 does.
+        QTest::addColumn<int>("editCount");
+        const QStringList none;
+        const QString cannot = QStringLiteral("无法处理这个文件,只好放弃!");
+        const QString newText = QString::fromUtf8(NewText);
+        const QString oldText = QString::fromUtf8(OldText);
+        // clang-format off
+        QTest::newRow("a file")                   << "new.txt"          << "text"   << "new.txt"  << newText << none << 1;
+        QTest::newRow("a file, on a button")      << "new.txt"          << "button" << "new.txt"  << newText << none << 1;
+        QTest::newRow("several files: the first") << "new.txt|文章.rtf" << "text"   << "new.txt"  << newText << none << 1;
+        QTest::newRow("a rich-text file")         << "文章.rtf"         << "text"   << "文章.rtf" << "Hello\nWorld" << none << 1;
+        QTest::newRow("a name that is no UTF-8")  << "gbk"              << "text"   << "gbk"      << "GBK 名字\n" << none << 1;
+        QTest::newRow("its bytes sent unencoded") << "gbk, unencoded"   << "text"   << "gbk"      << "GBK 名字\n" << none << 1;
+        QTest::newRow("a folder")                 << "docs"             << "text"   << ""         << oldText << QStringList{cannot} << 1;
+        QTest::newRow("a file that is gone")      << "没有这个文件.txt" << "text"   << ""         << oldText << QStringList{cannot} << 0;
+        QTest::newRow("a pipe, never waited on")  << "pipe"             << "text"   << ""         << oldText << QStringList{cannot} << 0;
+        QTest::newRow("the web") << "https://example.org/a.txt" << "text" << "" << oldText
+            << QStringList{QStringLiteral("https://example.org/a.txt不是本机上的文件,无法打开!")} << 1;
+        // clang-format on
+    }
+    void whatIsDroppedOnTheViewer()
+    {
+        QFETCH(QString, dropped);
+        QFETCH(QString, onto);
+        QFETCH(QString, shownFile);
+        QFETCH(QString, shownText);
+        QFETCH(QStringList, prompts);
+        QFETCH(int, editCount);
+        const QByteArray gbkName = runtime::encodeFileName(tmp_->path()) + "/\xd6\xd0\xce\xc4.txt";
+        QVERIFY(testing::writeFileNamed(gbkName, "GBK 名字\n"));
+        QCOMPARE(::mkfifo(QFile::encodeName(tmp_->filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
+        QVERIFY(writeFile(tmp_->filePath(QStringLiteral("文章.rtf")), "{\\rtf1\\ansi Hello\\par World}"));
+        const auto pathOf = [&](const QString &name) {
+            return name == QLatin1String("gbk") ? runtime::decodeFileName(gbkName) : tmp_->filePath(name);
+        };
+        std::unique_ptr<QMimeData> data;
+        if (dropped.startsWith(QLatin1String("https:"))) {
+            data = testing::filesDragged({QUrl(dropped)});
+        } else if (dropped == QLatin1String("gbk, unencoded")) {
+            data = testing::uriListDragged("file://" + gbkName + "\r\n");
+        } else {
+            QList<QUrl> urls;
+            for (const QString &name : dropped.split(QLatin1Char('|')))
+                urls << QUrl(QStringLiteral("file://") +
+                             QString::fromLatin1(runtime::encodeFileName(pathOf(name)).toPercentEncoding("/")));
+            data = testing::filesDragged(urls);
+        }
+        TextViewer *form = viewer_->showFromMainWindow(oldPath_);
+        viewer_->context.registry.showModeless(WindowId::TextViewer);
+
+        const testing::DropResult result =
+            testing::dropOn(onto == QLatin1String("button") ? static_cast<QWidget &>(form->saveButton)
+                                                            : static_cast<QWidget &>(form->textBox),
+                            *data);
+
+        QVERIFY(result.accepted);
+        // A move would have the program the file comes from delete it.
+        QCOMPARE(result.action, Qt::CopyAction);
+        QCOMPARE(viewer_->boxes.prompts(), prompts);
+        const QString shownPath = shownFile.isEmpty() ? oldPath_ : pathOf(shownFile);
+        QCOMPARE(form->textBox.fileName(), shownPath);
+        QCOMPARE(form->windowTitle(), runtime::displayPath(shownPath));
+        QCOMPARE(form->textBox.text(), shownText);
+        QCOMPARE(viewer_->context.state.textViewer.editCount, editCount);
+        QVERIFY(!viewer_->platform.calls.contains(QStringLiteral("chooseFileToOpen")));
+    }
+
+    void textDraggedFromAnotherProgramIsTyped()
+    {
+        TextViewer *form = viewer_->showFromMainWindow(oldPath_);
+        viewer_->context.registry.showModeless(WindowId::TextViewer);
+        QVERIFY(testing::dropOn(form->textBox, *testing::textDragged(QStringLiteral("拖来的字"))).accepted);
+        QVERIFY(form->textBox.text().contains(QStringLiteral("拖来的字")));
+        QCOMPARE(form->textBox.fileName(), oldPath_);
+        QCOMPARE(viewer_->context.state.textViewer.editCount, 2);
+        QVERIFY(viewer_->boxes.shown.isEmpty());
     }
 
     void closingUneditedTextAsksNothing()
