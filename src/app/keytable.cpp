@@ -75,15 +75,34 @@ const KeyRow Rows[] = {
      QT_TRANSLATE_NOOP(
          "app::HelpWindow",
          "按“查找”窗口的设置选中下一个找到的地方，或者反方向的那一个，并且滚动到它那里；到了末尾（或开头）就从另一头"
-         "接着找，并且说明（“已到文件末尾,从头继续查找”）；还在读入的文本先找已经读入的部分，再随着读入接着找"),
+         "接着找，并且说明（“已到文件末尾,从头继续查找”）；还在读入的文本先找已经读入的部分，再随着读入接着找"
+         "（从开头向上找时，等全文读完才显示最后一个找到的地方），窗口一直可以操作"),
      "Enter or F3, Shift+F3", "the find window; F3 and Shift+F3 also in the text viewer",
      "select the next match the way the find window says, or the one the other way, and scroll it into view; at "
      "the end (or start) the search goes on from the other end and says so (\"已到文件末尾,从头继续查找\"); a "
-     "text still coming in is searched as far as it has come, then on as it comes"},
+     "text still coming in is searched as far as it has come, then on as it comes (backwards from the start, the "
+     "last match is shown once the whole text has come), while the window goes on answering"},
     {QT_TRANSLATE_NOOP("app::HelpWindow", "Ctrl+S、Ctrl+O"), QT_TRANSLATE_NOOP("app::HelpWindow", "查看文件窗口"),
      QT_TRANSLATE_NOOP("app::HelpWindow", "保存和打开文件，和“保存文件”、“打开文件”一样，问同样的问题"),
      "Ctrl+S, Ctrl+O", "the text viewer",
      "save and open, as \"保存文件\" and \"打开文件\" do, with the same questions"},
+    {QT_TRANSLATE_NOOP("app::HelpWindow", "Ctrl+End、Ctrl+Shift+End"),
+     QT_TRANSLATE_NOOP("app::HelpWindow", "查看文件窗口"),
+     QT_TRANSLATE_NOOP(
+         "app::HelpWindow",
+         "到文本的末尾（或者选中到末尾）；大文件还在读入时，光标随着读入一直留在末尾，直到移动光标或者滚动"),
+     "Ctrl+End, Ctrl+Shift+End", "the text viewer",
+     "go (or select) to the end of the text; while a large file is still coming in, the cursor stays at its end as "
+     "the rest arrives, until it or the view is moved"},
+    {QT_TRANSLATE_NOOP("app::HelpWindow", "Ctrl+C、Ctrl+X、Ctrl+V"),
+     QT_TRANSLATE_NOOP("app::HelpWindow", "查看文件窗口"),
+     QT_TRANSLATE_NOOP(
+         "app::HelpWindow",
+         "复制、剪切和粘贴（还有拖动）都按文件里的样子带上文字：分成几段显示的很长的一行，复制出来还是一行，"
+         "粘贴进来的很长的一行又分成几段显示"),
+     "Ctrl+C, Ctrl+X, Ctrl+V", "the text viewer",
+     "copy, cut and paste (and dragging) carry the text as the file has it: a very long line, which the viewer "
+     "shows in parts, is copied as one line, and a long pasted line is shown in parts again"},
     {QT_TRANSLATE_NOOP("app::HelpWindow", "Ctrl+=（或Ctrl++）、Ctrl+-、Ctrl+滚轮"),
      QT_TRANSLATE_NOOP("app::HelpWindow", "查看文件窗口"),
      QT_TRANSLATE_NOOP("app::HelpWindow",
