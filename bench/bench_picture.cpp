@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/picture.h"
 #include "pictureclick.h"
 #include "references.h"
 #include "reliability/fixtures.h"
-#include "runtime/picture.h"
 #include "suite.h"
 
 namespace bench {

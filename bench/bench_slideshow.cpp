@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/prefetch.h"
 #include "references.h"
-#include "runtime/convert.h"
 #include "suite.h"
+#include "system/convert.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

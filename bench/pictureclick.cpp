@@ -3,7 +3,7 @@
 #include "pictureclick.h"
 
 #include "harness.h"
-#include "runtime/convert.h"
+#include "system/convert.h"
 
 #include <QFileInfo>
 #include <QSignalBlocker>

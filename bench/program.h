@@ -3,9 +3,9 @@
 #pragma once
 
 #include "app/mainwindow.h"
-#include "runtime/messagebox.h"
-#include "runtime/platform.h"
 #include "state/context.h"
+#include "widgets/messagebox.h"
+#include "widgets/platform.h"
 
 #include <QObject>
 #include <QStringList>

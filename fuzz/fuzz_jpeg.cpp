@@ -6,9 +6,9 @@
 // picture of a sane size, declines, or refuses a picture over the limit; it
 // never crashes. As in the program, only what the count lets through is
 // decoded.
-#include "runtime/error.h"
-#include "runtime/jpegdecode.h"
-#include "runtime/jpegexif.h"
+#include "formats/jpegdecode.h"
+#include "formats/jpegexif.h"
+#include "system/error.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -8,9 +8,9 @@
 // sane size, nullopt for a plain TIFF, or a PictureError; no other throw, no
 // crash, no read outside the bytes. Pictures the fuzzer makes stay small: a
 // larger one is declined as if memory had run out.
-#include "runtime/picturecontainers.h"
-#include "runtime/picturelibraries.h"
-#include "runtime/svgrender.h"
+#include "formats/picturecontainers.h"
+#include "formats/picturelibraries.h"
+#include "formats/svgrender.h"
 
 #include <QGuiApplication>
 

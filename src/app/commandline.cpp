@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/commandline.h"
 
-#include "runtime/filenames.h"
-#include "runtime/files.h"
+#include "system/filenames.h"
+#include "system/files.h"
 
 #include <QCommandLineParser>
 #include <QDir>

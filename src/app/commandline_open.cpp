@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/commandline.h"
 #include "app/mainwindow.h"
-#include "runtime/error.h"
-#include "runtime/filenames.h"
+#include "system/error.h"
+#include "system/filenames.h"
 
 namespace app {
 

@@ -4,7 +4,7 @@
 
 #include "app/mainwindow.h"
 #include "app/recovery.h"
-#include "runtime/error.h"
+#include "system/error.h"
 #include "text/textviewer.h"
 
 #include <QCoreApplication>

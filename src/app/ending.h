@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/terminationsignals.h"
 #include "state/context.h"
+#include "system/terminationsignals.h"
 
 #include <QObject>
 #include <QPointer>

@@ -4,9 +4,9 @@
 
 #include "app/keytable.h"
 #include "app/recovery.h"
-#include "runtime/filenames.h"
-#include "runtime/fonts.h"
-#include "runtime/twips.h"
+#include "system/filenames.h"
+#include "widgets/fonts.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QKeyEvent>

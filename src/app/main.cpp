@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/commandline.h"
 #include "app/program.h"
-#include "runtime/filenames.h"
-#include "runtime/workers.h"
+#include "system/filenames.h"
+#include "system/workers.h"
 
 #include <QApplication>
 

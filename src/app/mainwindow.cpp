@@ -3,9 +3,9 @@
 #include "app/mainwindow.h"
 
 #include "picture/slideshow.h"
-#include "runtime/error.h"
-#include "runtime/filenames.h"
-#include "runtime/fonts.h"
+#include "system/error.h"
+#include "system/filenames.h"
+#include "widgets/fonts.h"
 
 #include <QCloseEvent>
 #include <QDir>

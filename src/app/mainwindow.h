@@ -3,11 +3,11 @@
 #pragma once
 
 #include "picture/picturepane.h"
-#include "runtime/controls.h"
-#include "runtime/filelists.h"
-#include "runtime/folderwatch.h"
-#include "runtime/timer.h"
 #include "state/context.h"
+#include "system/folderwatch.h"
+#include "system/timer.h"
+#include "widgets/controls.h"
+#include "widgets/filelists.h"
 
 #include <QWidget>
 

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
 
-#include "runtime/error.h"
-#include "runtime/mounttable.h"
+#include "system/error.h"
+#include "system/mounttable.h"
 
 #include <QShortcut>
 

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/commandline.h"
 #include "app/mainwindow.h"
-#include "runtime/droppedurls.h"
-#include "runtime/error.h"
-#include "runtime/filenames.h"
+#include "system/droppedurls.h"
+#include "system/error.h"
+#include "system/filenames.h"
 
 #include <QDropEvent>
 #include <QMimeData>

@@ -3,10 +3,10 @@
 #include "app/mainwindow.h"
 
 #include "app/openrules.h"
-#include "runtime/error.h"
-#include "runtime/filenames.h"
-#include "runtime/files.h"
-#include "runtime/picture.h"
+#include "formats/picture.h"
+#include "system/error.h"
+#include "system/filenames.h"
+#include "system/files.h"
 #include "text/textviewer.h"
 
 namespace app {

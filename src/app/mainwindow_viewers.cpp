@@ -3,9 +3,9 @@
 #include "app/mainwindow.h"
 
 #include "picture/fullscreenviewer.h"
-#include "runtime/busycursor.h"
-#include "runtime/convert.h"
-#include "runtime/error.h"
+#include "system/convert.h"
+#include "system/error.h"
+#include "widgets/busycursor.h"
 
 #include <optional>
 

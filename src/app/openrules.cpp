@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/openrules.h"
 
-#include "runtime/convert.h"
+#include "system/convert.h"
 
 namespace app {
 

@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/recovery.h"
 
-#include "runtime/error.h"
-#include "runtime/filenames.h"
-#include "runtime/files.h"
-#include "runtime/messagebox.h"
+#include "system/error.h"
+#include "system/filenames.h"
+#include "system/files.h"
 #include "text/safesave.h"
 #include "text/textviewer.h"
+#include "widgets/messagebox.h"
 
 #include <QDateTime>
 

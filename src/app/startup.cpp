@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/startup.h"
 
-#include "runtime/accessibility.h"
-#include "runtime/fonts.h"
-#include "runtime/picture.h"
+#include "formats/picture.h"
+#include "widgets/accessibility.h"
+#include "widgets/fonts.h"
 
 #include <QApplication>
 #include <QIcon>

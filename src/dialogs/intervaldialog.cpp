@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/intervaldialog.h"
 
-#include "runtime/dialogkeys.h"
+#include "widgets/dialogkeys.h"
 
-#include "runtime/convert.h"
-#include "runtime/fonts.h"
-#include "runtime/messagebox.h"
+#include "system/convert.h"
+#include "widgets/fonts.h"
+#include "widgets/messagebox.h"
 
 #include <QKeyEvent>
 #include <QPalette>

@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/settingsdialog.h"
 
-#include "runtime/dialogkeys.h"
+#include "widgets/dialogkeys.h"
 
-#include "runtime/convert.h"
-#include "runtime/error.h"
-#include "runtime/fonts.h"
-#include "runtime/messagebox.h"
+#include "system/convert.h"
+#include "system/error.h"
+#include "widgets/fonts.h"
+#include "widgets/messagebox.h"
 
 #include <QKeyEvent>
 

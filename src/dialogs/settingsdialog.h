@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/controls.h"
-#include "runtime/filelists.h"
-#include "runtime/twips.h"
 #include "state/context.h"
+#include "widgets/controls.h"
+#include "widgets/filelists.h"
+#include "widgets/twips.h"
 
 #include <QDialog>
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/fullscreenviewer.h"
 
-#include "runtime/convert.h"
-#include "runtime/fonts.h"
+#include "system/convert.h"
+#include "widgets/fonts.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

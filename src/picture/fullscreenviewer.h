@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/controls.h"
-#include "runtime/twips.h"
 #include "state/context.h"
+#include "widgets/controls.h"
+#include "widgets/twips.h"
 
 #include <QImage>
 #include <QPlainTextEdit>

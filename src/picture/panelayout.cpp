@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/panelayout.h"
 
-#include "runtime/convert.h"
+#include "system/convert.h"
 
 #include <algorithm>
 

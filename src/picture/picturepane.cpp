@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/picturepane.h"
 
+#include "formats/picture.h"
 #include "picture/panelayout.h"
 #include "picture/prefetch.h"
-#include "runtime/convert.h"
-#include "runtime/picture.h"
-#include "runtime/workers.h"
+#include "system/convert.h"
+#include "system/workers.h"
 
 #include <algorithm>
 

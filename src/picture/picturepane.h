@@ -4,8 +4,8 @@
 
 #include "picture/zoom.h"
 #include "picture/zoomedpicture.h"
-#include "runtime/controls.h"
 #include "state/context.h"
+#include "widgets/controls.h"
 
 #include <QImage>
 

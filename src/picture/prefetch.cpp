@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/prefetch.h"
 
-#include "runtime/workers.h"
+#include "system/workers.h"
 
 #include <condition_variable>
 #include <mutex>

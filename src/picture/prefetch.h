@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/controls.h"
-#include "runtime/files.h"
-#include "runtime/picture.h"
+#include "formats/picture.h"
+#include "system/files.h"
+#include "widgets/controls.h"
 
 #include <QObject>
 #include <QSize>

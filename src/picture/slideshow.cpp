@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/slideshow.h"
 
-#include "runtime/convert.h"
-#include "runtime/dirlisting.h"
-#include "runtime/error.h"
-#include "runtime/filenames.h"
-#include "runtime/picture.h"
+#include "formats/picture.h"
+#include "system/convert.h"
+#include "system/dirlisting.h"
+#include "system/error.h"
+#include "system/filenames.h"
 
 #include <limits>
 

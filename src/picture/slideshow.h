@@ -4,10 +4,10 @@
 
 #include "picture/picturepane.h"
 #include "picture/prefetch.h"
-#include "runtime/controls.h"
-#include "runtime/filelists.h"
-#include "runtime/timer.h"
 #include "state/context.h"
+#include "system/timer.h"
+#include "widgets/controls.h"
+#include "widgets/filelists.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/zoomedpicture.h"
 
-#include "runtime/workers.h"
+#include "system/workers.h"
 
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/controls.h"
+#include "widgets/controls.h"
 
 #include <QFutureWatcher>
 #include <QImage>

@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/messagebox.h"
-#include "runtime/picture.h"
-#include "runtime/platform.h"
+#include "formats/picture.h"
 #include "state/registry.h"
 #include "state/state.h"
+#include "widgets/messagebox.h"
+#include "widgets/platform.h"
 
 namespace state {
 

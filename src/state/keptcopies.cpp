@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "state/keptcopies.h"
 
-#include "runtime/error.h"
-#include "runtime/filenames.h"
-#include "runtime/files.h"
+#include "system/error.h"
+#include "system/filenames.h"
+#include "system/files.h"
 
 #include <QDateTime>
 #include <QDir>

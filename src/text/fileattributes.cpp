@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/fileattributes.h"
 
-#include "runtime/error.h"
-#include "runtime/files.h"
+#include "system/error.h"
+#include "system/files.h"
 
 #include <acl/libacl.h>
 #include <fcntl.h>

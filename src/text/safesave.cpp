@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/safesave.h"
 
-#include "runtime/error.h"
-#include "runtime/filenames.h"
+#include "system/error.h"
+#include "system/filenames.h"
 #include "text/fileattributes.h"
 #include "text/saveinplace.h"
 

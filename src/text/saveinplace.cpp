@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/saveinplace.h"
 
-#include "runtime/error.h"
-#include "runtime/filenames.h"
-#include "runtime/files.h"
 #include "state/keptcopies.h"
+#include "system/error.h"
+#include "system/filenames.h"
+#include "system/files.h"
 
 #include <QDateTime>
 

@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/textcontrol.h"
 
-#include "runtime/busycursor.h"
-#include "runtime/error.h"
-#include "runtime/files.h"
-#include "runtime/fonts.h"
+#include "system/error.h"
+#include "system/files.h"
 #include "text/rtfreader.h"
 #include "text/safesave.h"
 #include "text/textfile.h"
+#include "widgets/busycursor.h"
+#include "widgets/fonts.h"
 
 #include <QApplication>
 #include <QFile>

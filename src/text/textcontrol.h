@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/files.h"
-#include "runtime/twips.h"
+#include "system/files.h"
 #include "text/pendingtext.h"
 #include "text/safesave.h"
 #include "text/textcodec.h"
 #include "text/textfile.h"
 #include "text/textlines.h"
+#include "widgets/twips.h"
 
 #include <QPlainTextEdit>
 #include <QString>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/textcontrol.h"
 
-#include "runtime/error.h"
+#include "system/error.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

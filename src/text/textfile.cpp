@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/textfile.h"
 
-#include "runtime/error.h"
+#include "system/error.h"
 
 #include <cerrno>
 #include <unistd.h>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/files.h"
+#include "system/files.h"
 #include "text/textcodec.h"
 
 #include <QByteArray>

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/textsearch.h"
 
-#include "runtime/busycursor.h"
 #include "text/textcontrol.h"
+#include "widgets/busycursor.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

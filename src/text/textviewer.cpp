@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/textviewer.h"
 
-#include "runtime/convert.h"
-#include "runtime/error.h"
-#include "runtime/filenames.h"
-#include "runtime/fonts.h"
+#include "system/convert.h"
+#include "system/error.h"
+#include "system/filenames.h"
+#include "widgets/fonts.h"
 
 #include <QCloseEvent>
 #include <QEvent>

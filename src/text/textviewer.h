@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/controls.h"
-#include "runtime/timer.h"
 #include "state/context.h"
+#include "system/timer.h"
 #include "text/findwindow.h"
 #include "text/textcontrol.h"
 #include "text/textzoom.h"
+#include "widgets/controls.h"
 
 #include <QWidget>
 

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/textviewer.h"
 
-#include "runtime/convert.h"
-#include "runtime/error.h"
-#include "runtime/keys.h"
+#include "system/convert.h"
+#include "system/error.h"
+#include "widgets/keys.h"
 
 #include <algorithm>
 #include <limits>

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/textviewer.h"
 
-#include "runtime/droppedurls.h"
-#include "runtime/filenames.h"
-#include "runtime/files.h"
+#include "system/droppedurls.h"
+#include "system/filenames.h"
+#include "system/files.h"
 
 #include <QDropEvent>
 #include <QMimeData>

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/textzoom.h"
 
-#include "runtime/fonts.h"
 #include "text/textcontrol.h"
+#include "widgets/fonts.h"
 
 #include <QWheelEvent>
 

@@ -7,12 +7,12 @@
 #include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "reliability/fixtures.h"
-#include "runtime/filenames.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/mounts.h"
 #include "support/panes.h"
 #include "support/pictureformats.h"
+#include "system/filenames.h"
 #include "text/textviewer.h"
 
 #include <QTest>

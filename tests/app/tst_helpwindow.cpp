@@ -6,9 +6,9 @@
 #include "app/mainwindow.h"
 #include "dialogs/intervaldialog.h"
 #include "picture/fullscreenviewer.h"
-#include "runtime/accessibility.h"
 #include "support/fakes.h"
 #include "text/textviewer.h"
+#include "widgets/accessibility.h"
 
 #include <QAccessible>
 #include <QApplication>

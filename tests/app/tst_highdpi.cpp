@@ -11,12 +11,12 @@
 #include "dialogs/intervaldialog.h"
 #include "dialogs/settingsdialog.h"
 #include "picture/fullscreenviewer.h"
-#include "runtime/controls.h"
-#include "runtime/convert.h"
-#include "runtime/twips.h"
 #include "support/designed.h"
 #include "support/fakes.h"
+#include "system/convert.h"
 #include "text/textviewer.h"
+#include "widgets/controls.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QRadioButton>

@@ -1,15 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
-#include "runtime/accessibility.h"
-#include "runtime/convert.h"
-#include "runtime/filenames.h"
-#include "runtime/twips.h"
 #include "support/designed.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/mounts.h"
 #include "support/panes.h"
+#include "system/convert.h"
+#include "system/filenames.h"
+#include "widgets/accessibility.h"
+#include "widgets/twips.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
-#include "runtime/filenames.h"
 #include "support/drops.h"
 #include "support/fakes.h"
 #include "support/files.h"
+#include "system/filenames.h"
 #include "text/textviewer.h"
 
 #include <QBuffer>

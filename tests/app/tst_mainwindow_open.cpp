@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
 #include "reliability/fixtures.h"
-#include "runtime/convert.h"
 #include "support/fakes.h"
 #include "support/panes.h"
+#include "system/convert.h"
 #include "text/textviewer.h"
 
 #include <QAccessible>

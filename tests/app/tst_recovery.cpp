@@ -7,12 +7,12 @@
 #include "app/ending.h"
 #include "app/mainwindow.h"
 #include "app/recovery.h"
-#include "runtime/filenames.h"
-#include "runtime/messagebox.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/typing.h"
+#include "system/filenames.h"
 #include "text/textviewer.h"
+#include "widgets/messagebox.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
 #include "dialogs/settingsdialog.h"
-#include "runtime/convert.h"
-#include "runtime/twips.h"
 #include "support/fakes.h"
 #include "support/panes.h"
+#include "system/convert.h"
+#include "widgets/twips.h"
 
 #include <QFile>
 #include <QImage>

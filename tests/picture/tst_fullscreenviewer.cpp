@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
 #include "picture/fullscreenviewer.h"
-#include "runtime/convert.h"
-#include "runtime/twips.h"
 #include "support/fakes.h"
+#include "system/convert.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
 #include "picture/panelayout.h"
-#include "runtime/convert.h"
-#include "runtime/error.h"
-#include "runtime/twips.h"
 #include "support/fakes.h"
 #include "support/panes.h"
+#include "system/convert.h"
+#include "system/error.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QImage>

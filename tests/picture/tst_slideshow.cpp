@@ -1,17 +1,17 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
+#include "formats/picture.h"
 #include "picture/slideshow.h"
 #include "reliability/child.h"
-#include "runtime/convert.h"
-#include "runtime/dirlisting.h"
-#include "runtime/error.h"
-#include "runtime/picture.h"
-#include "runtime/timer.h"
 #include "support/fakes.h"
 #include "support/listing.h"
 #include "support/panes.h"
 #include "support/ticks.h"
+#include "system/convert.h"
+#include "system/dirlisting.h"
+#include "system/error.h"
+#include "system/timer.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,16 +5,16 @@
 // tick, and work left in flight is dropped without harm.
 
 #include "app/mainwindow.h"
+#include "formats/picture.h"
 #include "picture/prefetch.h"
 #include "picture/slideshow.h"
-#include "runtime/convert.h"
-#include "runtime/dirlisting.h"
-#include "runtime/error.h"
-#include "runtime/picture.h"
-#include "runtime/timer.h"
 #include "support/fakes.h"
 #include "support/listing.h"
 #include "support/panes.h"
+#include "system/convert.h"
+#include "system/dirlisting.h"
+#include "system/error.h"
+#include "system/timer.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -5,7 +5,7 @@
 // Damaged, hostile and oversized files, made byte by byte in the tests so
 // that each one breaks exactly what its name says.
 
-#include "runtime/filenames.h"
+#include "system/filenames.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -11,10 +11,10 @@
 #include "support/pictureformats.h"
 
 #include "app/openrules.h"
+#include "formats/picture.h"
 #include "picture/slideshow.h"
-#include "runtime/convert.h"
-#include "runtime/dirlisting.h"
-#include "runtime/picture.h"
+#include "system/convert.h"
+#include "system/dirlisting.h"
 
 #include <QDir>
 #include <QImageReader>

@@ -9,9 +9,9 @@
 #include "support/files.h"
 #include "support/panes.h"
 
+#include "formats/picture.h"
 #include "picture/slideshow.h"
-#include "runtime/convert.h"
-#include "runtime/picture.h"
+#include "system/convert.h"
 
 #include <QDir>
 #include <QFileInfo>

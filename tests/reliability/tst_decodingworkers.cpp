@@ -16,8 +16,8 @@
 #include "picture/fullscreenviewer.h"
 #include "picture/slideshow.h"
 #include "picture/zoomedpicture.h"
-#include "runtime/controls.h"
-#include "runtime/workers.h"
+#include "system/workers.h"
+#include "widgets/controls.h"
 
 #include <QDir>
 #include <QFile>

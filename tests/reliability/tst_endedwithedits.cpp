@@ -10,9 +10,9 @@
 
 #include "app/ending.h"
 #include "app/recovery.h"
-#include "runtime/filenames.h"
 #include "support/keptcopyfolders.h"
 #include "support/typing.h"
+#include "system/filenames.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -10,7 +10,7 @@
 #include "support/picturefaults.h"
 #include "support/pictureformats.h"
 
-#include "runtime/picture.h"
+#include "formats/picture.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,9 +9,9 @@
 #include "reliability/program.h"
 #include "support/panes.h"
 
-#include "runtime/convert.h"
-#include "runtime/dirlisting.h"
-#include "runtime/picture.h"
+#include "formats/picture.h"
+#include "system/convert.h"
+#include "system/dirlisting.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -10,8 +10,8 @@
 
 #include "child.h"
 #include "program.h"
-#include "runtime/mounttable.h"
 #include "support/drops.h"
+#include "system/mounttable.h"
 
 #include <QAbstractItemView>
 #include <QDir>

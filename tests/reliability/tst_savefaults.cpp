@@ -11,8 +11,8 @@
 #include "reliability/program.h"
 #include "support/savefaults.h"
 
-#include "runtime/convert.h"
-#include "runtime/picture.h"
+#include "formats/picture.h"
+#include "system/convert.h"
 #include "text/safesave.h"
 
 #include <QDir>

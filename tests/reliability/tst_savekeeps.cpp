@@ -12,7 +12,7 @@
 #include "support/typing.h"
 
 #include "app/recovery.h"
-#include "runtime/filenames.h"
+#include "system/filenames.h"
 #include "text/safesave.h"
 
 #include <QDir>

@@ -9,7 +9,7 @@
 #include "support/files.h"
 #include "support/watchdog.h"
 
-#include "runtime/picture.h"
+#include "formats/picture.h"
 
 #include <QDir>
 #include <QElapsedTimer>

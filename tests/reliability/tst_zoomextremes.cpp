@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
+#include "formats/picture.h"
 #include "reliability/child.h"
-#include "runtime/picture.h"
 #include "support/fakes.h"
 #include "support/panes.h"
 #include "support/watchdog.h"

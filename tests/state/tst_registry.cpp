@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/error.h"
 #include "state/registry.h"
+#include "system/error.h"
 
 #include <QApplication>
 #include <QDialog>

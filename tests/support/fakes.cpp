@@ -3,7 +3,7 @@
 #include "support/fakes.h"
 
 #include "app/windows.h"
-#include "runtime/error.h"
+#include "system/error.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/messagebox.h"
-#include "runtime/platform.h"
 #include "state/context.h"
+#include "widgets/messagebox.h"
+#include "widgets/platform.h"
 
 #include <QImage>
 #include <QList>

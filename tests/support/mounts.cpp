@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/mounts.h"
 
-#include "runtime/filenames.h"
-#include "runtime/folderprobe.h"
+#include "system/filenames.h"
+#include "system/folderprobe.h"
 
 #include <QFile>
 #include <QMap>

@@ -5,7 +5,7 @@
 // Stand-ins for the mounted file systems: a mount table of the test's own, and
 // folders that do not answer.
 
-#include "runtime/mounttable.h"
+#include "system/mounttable.h"
 
 #include <QByteArray>
 #include <QString>

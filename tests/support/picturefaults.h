@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/picture.h"
+#include "formats/picture.h"
 
 #include <QSize>
 #include <QString>

@@ -7,8 +7,8 @@
 // own ticks so many times, each in a pass of the loop of its own. A bare
 // sleep would assert nothing about the loop having run.
 
-#include "runtime/timer.h"
 #include "support/watchdog.h"
+#include "system/timer.h"
 
 #include <QTest>
 

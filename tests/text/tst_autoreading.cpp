@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows.h"
-#include "runtime/convert.h"
 #include "support/fakes.h"
+#include "system/convert.h"
 #include "text/textviewer.h"
 
 #include <QApplication>

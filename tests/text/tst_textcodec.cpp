@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/error.h"
+#include "system/error.h"
 #include "text/textcodec.h"
 #include "text/textlines.h"
 

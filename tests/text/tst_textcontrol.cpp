@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/error.h"
-#include "runtime/fonts.h"
+#include "system/error.h"
 #include "text/pendingtext.h"
 #include "text/safesave.h"
 #include "text/textcontrol.h"
+#include "widgets/fonts.h"
 
 #include "support/encodings.h"
 #include "support/files.h"

@@ -1,17 +1,17 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows.h"
-#include "runtime/convert.h"
-#include "runtime/error.h"
-#include "runtime/messagebox.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/typing.h"
 #include "support/viewer.h"
+#include "system/convert.h"
+#include "system/error.h"
 #include "text/pendingtext.h"
 #include "text/textcodec.h"
 #include "text/textcontrol.h"
 #include "text/textviewer.h"
+#include "widgets/messagebox.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows.h"
-#include "runtime/accessibility.h"
-#include "runtime/convert.h"
-#include "runtime/filenames.h"
 #include "support/drops.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/viewer.h"
+#include "system/convert.h"
+#include "system/filenames.h"
 #include "text/textviewer.h"
+#include "widgets/accessibility.h"
 
 #include <QAccessible>
 #include <QApplication>

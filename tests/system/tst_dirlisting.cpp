@@ -1,0 +1,113 @@
+// SPDX-FileCopyrightText: 2026 The Veskarin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "system/dirlisting.h"
+#include "system/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+void touch(const QString &path)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("x");
+}
+
+} // namespace
+
+class DirListingTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Whatever order the file system keeps, the listing gives the names as
+    // the file list sorts them: case-insensitively, by their UTF-16 units.
+    void listsOrdinaryFilesInTheFileListsOrderThenEndsThenFails()
+    {
+        QTemporaryDir dir;
+        for (const char *name : {"noext", "c.bmp", "Z.png", "b.txt", "A.bmp", "图片.jpg", "B2.txt"})
+            touch(dir.filePath(QString::fromUtf8(name)));
+        touch(dir.filePath(".hidden"));
+        QVERIFY(QDir(dir.path()).mkdir("subdir"));
+        QVERIFY(QFile::link(dir.filePath("A.bmp"), dir.filePath("link.bmp")));
+        QVERIFY(QFile::link(dir.filePath("subdir"), dir.filePath("dirlink")));
+
+        runtime::DirListing listing;
+        QStringList seen;
+        QString name = listing.first(dir.path() + "/*.*");
+        while (!name.isEmpty()) {
+            seen.append(name);
+            name = listing.next();
+        }
+        // A link to an ordinary file counts as one.
+        const QStringList expected{"A.bmp",    "b.txt", "B2.txt", "c.bmp",
+                                   "link.bmp", "noext", "Z.png",  QString::fromUtf8("图片.jpg")};
+        QCOMPARE(seen, expected);
+        QVERIFY_THROWS_EXCEPTION(runtime::Error, listing.next());
+    }
+
+    // The folder is read when the listing starts: a file added later waits
+    // for the next listing, one removed later is still named.
+    void aListingWalksTheFolderAsItWasAtItsStart()
+    {
+        QTemporaryDir dir;
+        for (const char *name : {"a", "c", "e"})
+            touch(dir.filePath(name));
+        runtime::DirListing listing;
+        QCOMPARE(listing.first(dir.path() + "/*.*"), QStringLiteral("a"));
+        touch(dir.filePath("b"));
+        QVERIFY(QFile::remove(dir.filePath("e")));
+        QCOMPARE(listing.next(), QStringLiteral("c"));
+        QCOMPARE(listing.peek(), QStringLiteral("e"));
+        QCOMPARE(listing.next(), QStringLiteral("e"));
+        QCOMPARE(listing.next(), QString());
+        QCOMPARE(listing.first(dir.path() + "/*.*"), QStringLiteral("a"));
+        QCOMPARE(listing.next(), QStringLiteral("b"));
+        QCOMPARE(listing.next(), QStringLiteral("c"));
+        QCOMPARE(listing.next(), QString());
+    }
+
+    void failsWithoutAListingAndForAMissingDirectory()
+    {
+        runtime::DirListing listing;
+        QVERIFY_THROWS_EXCEPTION(runtime::Error, listing.next());
+        QVERIFY_THROWS_EXCEPTION(runtime::Error, listing.first("/no/such/dir/*.*"));
+        QVERIFY_THROWS_EXCEPTION(runtime::Error, listing.next());
+    }
+
+    void emptyDirectoryGivesEmptyNameAtOnce()
+    {
+        QTemporaryDir dir;
+        runtime::DirListing listing;
+        QCOMPARE(listing.first(dir.path() + "/*.*"), QString());
+        QVERIFY_THROWS_EXCEPTION(runtime::Error, listing.next());
+    }
+
+    void aNewListingStartsAgainAtTheFirstFile()
+    {
+        QTemporaryDir dir;
+        touch(dir.filePath("one"));
+        touch(dir.filePath("two"));
+        runtime::DirListing listing;
+        const QString first = listing.first(dir.path() + "/*.*");
+        QVERIFY(!listing.next().isEmpty());
+        QCOMPARE(listing.next(), QString());
+        QCOMPARE(listing.first(dir.path() + "/*.*"), first);
+    }
+
+    void patternFiltersNames()
+    {
+        QTemporaryDir dir;
+        touch(dir.filePath("a.BMP"));
+        touch(dir.filePath("b.txt"));
+        runtime::DirListing listing;
+        QCOMPARE(listing.first(dir.path() + "/*.bmp"), QStringLiteral("a.BMP"));
+        QCOMPARE(listing.next(), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(DirListingTest)
+#include "tst_dirlisting.moc"
