@@ -103,7 +103,7 @@ double timerRate(Program &program, double window)
     int ticks = 0;
     double first = 0, last = 0;
     QEventLoop loop;
-    const auto counting = QObject::connect(&form.slideshowTimer, &runtime::Timer::timeout, [&] {
+    const auto counting = QObject::connect(&form.slideshowTimer, &sys::Timer::timeout, [&] {
         last = now();
         if (ticks++ == 0)
             first = last;

@@ -35,7 +35,7 @@ void changeShown(Suite &suite, int files)
     const QString changed = directory + QLatin1Char('/') + ChangeName;
     QFile::remove(changed);
     app::MainWindow &form = suite.program.mainWindow();
-    const runtime::FolderWatch &watch = form.folderWatch();
+    const sys::FolderWatch &watch = form.folderWatch();
     form.folderList.setPath(directory);
     waitUntil([&] { return !watch.isPending(); });
     PaintCounter *paints = new PaintCounter(*form.fileList.viewport());

@@ -10,7 +10,7 @@ namespace app {
 void openStartPlace(state::Context &context, const StartPlace &place, const PlaceMessages &messages)
 {
     if (!place.problem.isEmpty()) {
-        context.boxes.show(place.problem, runtime::mb::OkOnly);
+        context.boxes.show(place.problem, widgets::mb::OkOnly);
         return;
     }
     if (place.fileName.isEmpty())
@@ -21,9 +21,9 @@ void openStartPlace(state::Context &context, const StartPlace &place, const Plac
         // "*" and "?" in it are no pattern.
         mainWindow->fileList.setCurrentRow(-1);
         mainWindow->fileList.selectFileNamed(place.fileName);
-    } catch (const runtime::Error &) {
+    } catch (const sys::Error &) {
         // Gone, or no ordinary file, since it was looked at: the list shows its folder.
-        context.boxes.show(messages.notInFileList.arg(runtime::displayFileName(place.fileName)), runtime::mb::OkOnly);
+        context.boxes.show(messages.notInFileList.arg(sys::displayFileName(place.fileName)), widgets::mb::OkOnly);
     }
 }
 

@@ -20,7 +20,7 @@ namespace picture {
 class Slideshow;
 }
 
-namespace runtime {
+namespace sys {
 struct DroppedUrl;
 }
 
@@ -56,7 +56,7 @@ public:
     void placePicture() { picturePane_.placePicture(); }
     void resetScrollBars() { picturePane_.resetScrollBars(); }
     [[nodiscard]] picture::PicturePane &picturePane() { return picturePane_; }
-    [[nodiscard]] const runtime::FolderWatch &folderWatch() const { return folderWatch_; }
+    [[nodiscard]] const sys::FolderWatch &folderWatch() const { return folderWatch_; }
 
     // What the controls do.
     void setUp();
@@ -85,21 +85,21 @@ public:
     void showHelp();
 
     // The controls.
-    runtime::PictureBox pane;
-    runtime::ImageControl picture;
-    runtime::ScrollBar horizontalBar;
-    runtime::ScrollBar verticalBar;
-    runtime::Button helpButton;
-    runtime::Button slideshowIntervalButton;
-    runtime::Label slideshowSwitch;
-    runtime::Button pictureFittingButton;
-    runtime::Button clipboardButton;
-    runtime::Button filePatternButton;
-    runtime::DriveList driveList;
-    runtime::DirList folderList;
-    runtime::FileList fileList;
-    runtime::Label statusText;
-    runtime::Timer slideshowTimer;
+    widgets::PictureBox pane;
+    widgets::ImageControl picture;
+    widgets::ScrollBar horizontalBar;
+    widgets::ScrollBar verticalBar;
+    widgets::Button helpButton;
+    widgets::Button slideshowIntervalButton;
+    widgets::Label slideshowSwitch;
+    widgets::Button pictureFittingButton;
+    widgets::Button clipboardButton;
+    widgets::Button filePatternButton;
+    widgets::DriveList driveList;
+    widgets::DirList folderList;
+    widgets::FileList fileList;
+    widgets::Label statusText;
+    sys::Timer slideshowTimer;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -124,17 +124,17 @@ private:
     void showHelpFile(const QString &name, const QString &status);
     void openInViewerInstead(const QString &name, QString status);
     void showInTextViewer();
-    void showDropped(const runtime::DroppedUrl &url);
+    void showDropped(const sys::DroppedUrl &url);
     // Shows the folder in the folder and file lists and its volume in the
     // drive list; false when it could not be shown.
     bool showInLists(const QString &folder);
     state::Context &context_;
     picture::PicturePane picturePane_;
     std::unique_ptr<picture::Slideshow> slideshow_;
-    runtime::FolderWatch folderWatch_;
+    sys::FolderWatch folderWatch_;
     // The help file handed to the desktop, until it says whether it took it;
     // a later click drops it.
-    runtime::PendingQuestion helpQuestion_;
+    widgets::PendingQuestion helpQuestion_;
     // Until the user first uses the window, the pane follows the window's screen.
     QMetaObject::Connection paneFollowsScreen_;
 };

@@ -20,7 +20,7 @@ void showClipboardPicture(MainWindow &form, const QImage &picture)
     form.picture.setPicture(picture);
     try {
         form.resetScrollBars();
-    } catch (const runtime::Error &) {
+    } catch (const sys::Error &) {
         // A picture the bars cannot span stays shown from its top-left
         // corner, without bars that would pan it wrongly.
         form.horizontalBar.setVisible(false);
@@ -36,10 +36,10 @@ struct ClipboardContent {
 // The clipboard is asked once what it holds, then only for that: an owner
 // that does not answer keeps the window waiting once, not for every type.
 // Nothing when it does not answer.
-std::optional<ClipboardContent> readClipboard(runtime::Platform &platform)
+std::optional<ClipboardContent> readClipboard(widgets::Platform &platform)
 {
-    const runtime::BusyCursor busy;
-    const runtime::ClipboardOffer offer = platform.clipboardOffer();
+    const widgets::BusyCursor busy;
+    const widgets::ClipboardOffer offer = platform.clipboardOffer();
     if (!offer.answered)
         return std::nullopt;
     return ClipboardContent{offer.picture ? platform.clipboardImage() : QImage(),
@@ -53,7 +53,7 @@ void MainWindow::showClipboard()
     const std::optional<ClipboardContent> clipboard = readClipboard(context_.platform);
     if (!clipboard) {
         // The pane keeps its picture: nothing is known of the clipboard's.
-        context_.boxes.show(ClipboardNoAnswer, runtime::mb::OkOnly);
+        context_.boxes.show(ClipboardNoAnswer, widgets::mb::OkOnly);
         return;
     }
     showClipboardPicture(*this, clipboard->picture);

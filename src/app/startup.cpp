@@ -18,15 +18,15 @@ void prepareApplication(QApplication &application)
 {
     QApplication::setApplicationName(QStringLiteral("veskarin"));
     QApplication::setApplicationDisplayName(QString());
-    QApplication::setWindowIcon(runtime::programIcon());
-    QApplication::setFont(runtime::uiFont());
+    QApplication::setWindowIcon(widgets::programIcon());
+    QApplication::setFont(widgets::uiFont());
     // The standard buttons and dialogs speak Chinese, as the windows do.
     auto *translator = new QTranslator(&application);
     if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-    runtime::configurePictureLimits();
-    runtime::installAccessibleFactories();
+    formats::configurePictureLimits();
+    widgets::installAccessibleFactories();
 }
 
 } // namespace app

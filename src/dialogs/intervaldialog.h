@@ -35,7 +35,7 @@ constexpr double MaxReadingSeconds = 2147483;
 
 // The interval box: a single-line text box placed in twips that only takes
 // digits and backspace from the keyboard; Enter and Esc stop here.
-class IntervalBox : public runtime::Control<QLineEdit> {
+class IntervalBox : public widgets::Control<QLineEdit> {
     Q_OBJECT
 public:
     explicit IntervalBox(QWidget *parent);
@@ -59,10 +59,10 @@ public:
     void closeDialog();
 
     IntervalBox intervalBox;
-    runtime::Label intervalLabel;
-    runtime::Button okButton;
-    runtime::Button helpButton;
-    runtime::Button exitButton;
+    widgets::Label intervalLabel;
+    widgets::Button okButton;
+    widgets::Button helpButton;
+    widgets::Button exitButton;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

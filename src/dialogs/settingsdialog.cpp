@@ -24,14 +24,14 @@ QString patternFromEntry(const QString &entry)
     return entry.mid(first, end - first);
 }
 
-RadioButton::RadioButton(const QString &caption, QWidget *parent) : runtime::Control<QRadioButton>(parent)
+RadioButton::RadioButton(const QString &caption, QWidget *parent) : widgets::Control<QRadioButton>(parent)
 {
-    setFont(runtime::uiFont());
+    setFont(widgets::uiFont());
     setText(caption);
     setAccessibleName(caption);
 }
 
-SettingsDialog::SettingsDialog(state::Context &context, runtime::FileList &fileList)
+SettingsDialog::SettingsDialog(state::Context &context, widgets::FileList &fileList)
     : patternBox(this), patternLabel(PatternLabelCaption, this), okButton(SettingsOkCaption, this),
       fitOption(FitPicturesCaption, this), keepSizeOption(KeepPictureSizeCaption, this), context_(context),
       fileList_(fileList)
@@ -47,8 +47,8 @@ void SettingsDialog::designWindow()
     setWindowTitle(SettingsDialogTitle);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFont(runtime::uiFont());
-    setFixedSize(runtime::twipsToPixelsX(5700), runtime::twipsToPixelsY(1032));
+    setFont(widgets::uiFont());
+    setFixedSize(widgets::twipsToPixelsX(5700), widgets::twipsToPixelsY(1032));
 }
 
 void SettingsDialog::designControls()
@@ -57,7 +57,7 @@ void SettingsDialog::designControls()
     patternBox.setAccessibleName(PatternBoxName);
 
     patternLabel.setTwips(120, 120, 1440, 240);
-    patternLabel.setFont(runtime::songti(12));
+    patternLabel.setFont(widgets::songti(12));
     patternLabel.setForeColor(QColor(255, 0, 0));
     patternLabel.setAutoSize(true);
 
@@ -123,20 +123,20 @@ void SettingsDialog::takePattern()
     const QString oldPattern = fileList_.pattern();
     try {
         fileList_.setPattern(newPattern);
-    } catch (const runtime::Error &) {
-        context_.boxes.show(PatternRefused, runtime::mb::OkOnly);
+    } catch (const sys::Error &) {
+        context_.boxes.show(PatternRefused, widgets::mb::OkOnly);
         // Putting the old pattern back reads the directory again; should that
         // fail too, the list keeps what it shows.
         try {
             fileList_.setPattern(oldPattern);
-        } catch (const runtime::Error &) {
+        } catch (const sys::Error &) {
         }
     }
 }
 
 void SettingsDialog::keyPressEvent(QKeyEvent *event)
 {
-    if (!runtime::takeDialogKey(this, event))
+    if (!widgets::takeDialogKey(this, event))
         QDialog::keyPressEvent(event);
 }
 

@@ -28,7 +28,7 @@ inline const QString PatternRefused = QStringLiteral("输入的文件格式无�
 [[nodiscard]] QString patternFromEntry(const QString &entry);
 
 // A radio button placed in twips, named for screen readers by its caption.
-class RadioButton : public runtime::Control<QRadioButton> {
+class RadioButton : public widgets::Control<QRadioButton> {
 public:
     RadioButton(const QString &caption, QWidget *parent);
 };
@@ -40,14 +40,14 @@ class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
     // fileList is the main window's file list, whose pattern the dialog edits.
-    SettingsDialog(state::Context &context, runtime::FileList &fileList);
+    SettingsDialog(state::Context &context, widgets::FileList &fileList);
 
     void setUp();
     void applySettings();
 
-    runtime::Control<QLineEdit> patternBox;
-    runtime::Label patternLabel;
-    runtime::Button okButton;
+    widgets::Control<QLineEdit> patternBox;
+    widgets::Label patternLabel;
+    widgets::Button okButton;
     RadioButton fitOption;
     RadioButton keepSizeOption;
 
@@ -62,7 +62,7 @@ private:
     void loadPatternMode();
     void takePattern();
     state::Context &context_;
-    runtime::FileList &fileList_;
+    widgets::FileList &fileList_;
 };
 
 } // namespace dialogs

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace runtime {
+namespace formats {
 
 // Reads the numbers of one stretch of memory, every read checked against its
 // end: a field that a file's offset or length puts outside the bytes is
@@ -79,4 +79,4 @@ private:
     bool bigEndian_;
 };
 
-} // namespace runtime
+} // namespace formats

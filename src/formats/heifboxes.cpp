@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace runtime::heif {
+namespace formats::heif {
 
 namespace {
 
@@ -379,4 +379,4 @@ std::optional<Composition> primaryComposition(QByteArrayView file)
     return Composer(items).of(*primary, 0);
 }
 
-} // namespace runtime::heif
+} // namespace formats::heif

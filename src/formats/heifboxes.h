@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace runtime::heif {
+namespace formats::heif {
 
 // What decoding a HEIF file's primary picture costs, read from the file's
 // own boxes rather than from the size its 'ispe' box declares: a picture
@@ -25,4 +25,4 @@ struct Composition {
 // then refuses by itself.
 [[nodiscard]] std::optional<Composition> primaryComposition(QByteArrayView file);
 
-} // namespace runtime::heif
+} // namespace formats::heif

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-namespace runtime::heif {
+namespace formats::heif {
 
 namespace {
 
@@ -190,4 +190,4 @@ FittedPicture decode(QByteArrayView file, const QSize &bounds)
     return decodeGuarded([&] { return fitDecoded(decodePrimary(file), bounds); });
 }
 
-} // namespace runtime::heif
+} // namespace formats::heif

@@ -7,7 +7,7 @@
 #include <QByteArrayView>
 #include <QSize>
 
-namespace runtime::heif {
+namespace formats::heif {
 
 // Whether a file's first bytes are those of a HEIF file libheif reads: HEIC
 // (HEVC) or AVIF (AV1) stills and sequences. A camera's CR3, built the same
@@ -20,4 +20,4 @@ namespace runtime::heif {
 // it is decoded; Damaged for a file libheif cannot read or decode.
 [[nodiscard]] FittedPicture decode(QByteArrayView file, const QSize &bounds);
 
-} // namespace runtime::heif
+} // namespace formats::heif

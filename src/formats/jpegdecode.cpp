@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace runtime::jpeg {
+namespace formats::jpeg {
 
 namespace {
 
@@ -280,4 +280,4 @@ std::optional<Decoded> decode(QByteArrayView jpeg, const QSize &bounds, PictureB
     return Decoded{upright(std::move(image), transformation), uprightSize};
 }
 
-} // namespace runtime::jpeg
+} // namespace formats::jpeg

@@ -11,7 +11,7 @@
 #include <array>
 #include <optional>
 
-namespace runtime::jpeg {
+namespace formats::jpeg {
 
 // Whether bytes begin as every JPEG file does (FF D8 FF).
 [[nodiscard]] bool hasSignature(QByteArrayView head);
@@ -93,4 +93,4 @@ struct Decoded {
 // it lacks, damage beyond recovery): Qt's reader is then the one to try.
 [[nodiscard]] std::optional<Decoded> decode(QByteArrayView jpeg, const QSize &bounds, PictureBuffer buffer);
 
-} // namespace runtime::jpeg
+} // namespace formats::jpeg

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace runtime::jpeg {
+namespace formats::jpeg {
 
 namespace {
 
@@ -145,4 +145,4 @@ QImage upright(QImage stored, QImageIOHandler::Transformations transformation)
     return stored;
 }
 
-} // namespace runtime::jpeg
+} // namespace formats::jpeg

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QImageIOHandler>
 
-namespace runtime::jpeg {
+namespace formats::jpeg {
 
 // The EXIF orientation (1 to 8) a JPEG file's bytes declare in its APP1 Exif
 // segment, or 0 when there is none or it cannot be read. Segments and the
@@ -22,4 +22,4 @@ namespace runtime::jpeg {
 // quarter turn, as Qt's reader applies them.
 [[nodiscard]] QImage upright(QImage stored, QImageIOHandler::Transformations transformation);
 
-} // namespace runtime::jpeg
+} // namespace formats::jpeg

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <optional>
 
-namespace runtime::jxl {
+namespace formats::jxl {
 
 namespace {
 
@@ -231,4 +231,4 @@ FittedPicture decode(QByteArrayView file, const QSize &bounds, jpeg::PictureBuff
     return decodeGuarded([&] { return fitDecoded(decodeFirstFrame(file, buffer), bounds); });
 }
 
-} // namespace runtime::jxl
+} // namespace formats::jxl

@@ -8,7 +8,7 @@
 #include <QByteArrayView>
 #include <QSize>
 
-namespace runtime::jxl {
+namespace formats::jxl {
 
 // Whether a file's first bytes are a JPEG XL codestream's or container's.
 [[nodiscard]] bool hasSignature(QByteArrayView head);
@@ -20,4 +20,4 @@ namespace runtime::jxl {
 // the decoder refuses or that ends before its first frame is whole.
 [[nodiscard]] FittedPicture decode(QByteArrayView file, const QSize &bounds, jpeg::PictureBuffer buffer);
 
-} // namespace runtime::jxl
+} // namespace formats::jxl

@@ -26,7 +26,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace runtime {
+namespace formats {
 
 namespace {
 
@@ -84,7 +84,7 @@ QImage pictureBuffer(const QSize &size, QImage::Format format)
 // holds decides the format, not its name.
 void openFile(QFile &file, const QString &path)
 {
-    const int fd = openForReading(path);
+    const int fd = sys::openForReading(path);
     if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (fd >= 0)
             ::close(fd);
@@ -353,19 +353,19 @@ FittedPicture decodeOpened(QFile &file, const QSize &bounds)
     return loadWithQt(file, head, bounds, withSignature);
 }
 
-std::optional<FileIdentity> identityOfOpened(int fd)
+std::optional<sys::FileIdentity> identityOfOpened(int fd)
 {
     struct stat status {};
     if (fstat(fd, &status) != 0)
         return std::nullopt;
-    return identityOf(status);
+    return sys::identityOf(status);
 }
 
 FittedPicture load(const QString &path, const QSize &bounds)
 {
     QFile file;
     openFile(file, path);
-    const std::optional<FileIdentity> opened = identityOfOpened(file.handle());
+    const std::optional<sys::FileIdentity> opened = identityOfOpened(file.handle());
     FittedPicture picture = decodeOpened(file, bounds);
     if (opened && identityOfOpened(file.handle()) == opened)
         picture.identity = opened;
@@ -432,4 +432,4 @@ std::optional<svg::HeldPicture> checkedHeldPicture(QByteArray bytes)
     return svg::HeldPicture{std::move(forQt), size};
 }
 
-} // namespace runtime
+} // namespace formats

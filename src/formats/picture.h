@@ -15,7 +15,7 @@
 #include <functional>
 #include <optional>
 
-namespace runtime {
+namespace formats {
 
 // The largest picture the program decodes: 16384 x 16384 pixels. A file that
 // declares more is refused before anything is allocated.
@@ -30,9 +30,9 @@ constexpr int MaxPictureSide = 65535;
 // data cannot be decoded.
 enum class PictureFault { NoPicture, TooLarge, Damaged };
 
-class PictureError : public Error {
+class PictureError : public sys::Error {
 public:
-    PictureError(PictureFault fault, const QString &message) : Error(message), fault_(fault) {}
+    PictureError(PictureFault fault, const QString &message) : sys::Error(message), fault_(fault) {}
     [[nodiscard]] PictureFault fault() const { return fault_; }
 
 private:
@@ -74,7 +74,7 @@ void configurePictureLimits();
 struct FittedPicture {
     QImage image;
     QSize fullSize;
-    std::optional<FileIdentity> identity = std::nullopt;
+    std::optional<sys::FileIdentity> identity = std::nullopt;
 };
 [[nodiscard]] FittedPicture loadPictureWithin(const QString &path, const QSize &bounds);
 
@@ -89,4 +89,4 @@ using PictureDecoder = std::function<FittedPicture(const QString &path, const QS
 // PictureError where such a file would be refused.
 [[nodiscard]] std::optional<svg::HeldPicture> checkedHeldPicture(QByteArray bytes);
 
-} // namespace runtime
+} // namespace formats

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace runtime::containers {
+namespace formats::containers {
 
 namespace {
 
@@ -316,4 +316,4 @@ QByteArray forQtReaders(QByteArray bytes)
     return bytes;
 }
 
-} // namespace runtime::containers
+} // namespace formats::containers

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-namespace runtime::containers {
+namespace formats::containers {
 
 // Files whose parts Qt's readers would decode without asking what they cost:
 // the compressed text chunks of PNG and MNG files (zTXt, and iTXt marked
@@ -45,4 +45,4 @@ using ReadAt = std::function<QByteArray(qint64 offset, qint64 length)>;
 // PictureError (TooLarge) when an inner picture declares more than the limit.
 [[nodiscard]] QByteArray forQtReaders(QByteArray bytes);
 
-} // namespace runtime::containers
+} // namespace formats::containers

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/picturefit.h"
 
-namespace runtime {
+namespace formats {
 
 QSize fittedSize(const QSize &whole, const QSize &bounds)
 {
@@ -26,4 +26,4 @@ void refuseOversized(const QSize &declared)
         throw PictureError(PictureFault::TooLarge, QStringLiteral("图片太大"));
 }
 
-} // namespace runtime
+} // namespace formats

@@ -10,7 +10,7 @@
 #include <exception>
 #include <new>
 
-namespace runtime {
+namespace formats {
 
 // The size a picture of `whole` pixels is shown at: the whole picture, or
 // fitted into bounds it exceeds, proportions kept. Empty bounds: the whole.
@@ -40,4 +40,4 @@ template <typename Decoder> auto decodeGuarded(Decoder decoder) -> decltype(deco
     }
 }
 
-} // namespace runtime
+} // namespace formats

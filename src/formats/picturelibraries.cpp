@@ -6,7 +6,7 @@
 #include "formats/jxldecode.h"
 #include "formats/rawpreview.h"
 
-namespace runtime {
+namespace formats {
 
 LibraryFormat libraryFormatOf(QByteArrayView head)
 {
@@ -39,4 +39,4 @@ std::optional<FittedPicture> decodeWithLibrary(LibraryFormat format, QByteArrayV
     return std::nullopt;
 }
 
-} // namespace runtime
+} // namespace formats

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace runtime {
+namespace formats {
 
 // The formats their own libraries decode from the whole file's bytes, known
 // by their first bytes; None for every other file (JPEG, SVG, Qt's formats,
@@ -24,4 +24,4 @@ enum class LibraryFormat { None, Heif, JpegXl, Raw };
 [[nodiscard]] std::optional<FittedPicture> decodeWithLibrary(LibraryFormat format, QByteArrayView bytes,
                                                              const QSize &bounds, jpeg::PictureBuffer buffer);
 
-} // namespace runtime
+} // namespace formats

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <memory>
 
-namespace runtime::raw {
+namespace formats::raw {
 
 namespace {
 
@@ -179,4 +179,4 @@ std::optional<FittedPicture> decode(QByteArrayView file, const QSize &bounds, jp
     return decodeGuarded([&] { return decodeRaw(file, bounds, buffer); });
 }
 
-} // namespace runtime::raw
+} // namespace formats::raw

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace runtime::raw {
+namespace formats::raw {
 
 // Whether a file's first bytes may be a camera's RAW file: TIFF-based ones
 // (DNG, CR2, NEF, ARW, ...), which plain TIFF pictures share, and the kinds
@@ -29,4 +29,4 @@ namespace runtime::raw {
 // pictures cannot be decoded.
 [[nodiscard]] std::optional<FittedPicture> decode(QByteArrayView file, const QSize &bounds, jpeg::PictureBuffer buffer);
 
-} // namespace runtime::raw
+} // namespace formats::raw

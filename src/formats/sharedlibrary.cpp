@@ -4,7 +4,7 @@
 
 #include <dlfcn.h>
 
-namespace runtime {
+namespace formats {
 
 SharedLibrary::SharedLibrary(const char *soname) : handle_(dlopen(soname, RTLD_NOW | RTLD_LOCAL)) {}
 
@@ -13,4 +13,4 @@ void *SharedLibrary::symbol(const char *name) const
     return handle_ != nullptr ? dlsym(handle_, name) : nullptr;
 }
 
-} // namespace runtime
+} // namespace formats

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-namespace runtime {
+namespace formats {
 
 // A shared library opened where it is first needed, so that starting the
 // program does not pay for loading and setting up decoders (and all they
@@ -28,4 +28,4 @@ private:
     void *handle_;
 };
 
-} // namespace runtime
+} // namespace formats

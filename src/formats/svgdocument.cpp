@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace runtime::svg {
+namespace formats::svg {
 
 namespace {
 
@@ -204,4 +204,4 @@ QByteArray withoutOutsideReferences(QByteArrayView text, const HeldPictureCheck 
     return Rewriter(text, check).run();
 }
 
-} // namespace runtime::svg
+} // namespace formats::svg

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-namespace runtime::svg {
+namespace formats::svg {
 
 // The most text a drawing may inflate to: a few kilobytes of gzip-compressed
 // SVG can hold gigabytes.
@@ -49,4 +49,4 @@ using HeldPictureCheck = std::function<std::optional<HeldPicture>(QByteArray byt
 // picture together.
 [[nodiscard]] QByteArray withoutOutsideReferences(QByteArrayView text, const HeldPictureCheck &check);
 
-} // namespace runtime::svg
+} // namespace formats::svg

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-namespace runtime::svg {
+namespace formats::svg {
 
 namespace {
 
@@ -41,4 +41,4 @@ FittedPicture render(QByteArrayView text, const QSize &bounds, jpeg::PictureBuff
     return {std::move(image), own};
 }
 
-} // namespace runtime::svg
+} // namespace formats::svg

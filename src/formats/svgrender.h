@@ -9,7 +9,7 @@
 #include <QByteArrayView>
 #include <QSize>
 
-namespace runtime::svg {
+namespace formats::svg {
 
 // Whether a file's first bytes make it an SVG drawing, as the XML parser
 // reads them: a document whose root element is <svg> (a root that comes after
@@ -28,4 +28,4 @@ namespace runtime::svg {
 // size over the limit, Damaged for a drawing that does not parse.
 [[nodiscard]] FittedPicture render(QByteArrayView text, const QSize &bounds, jpeg::PictureBuffer buffer);
 
-} // namespace runtime::svg
+} // namespace formats::svg

@@ -47,7 +47,7 @@ ClipboardViewerLayout clipboardViewerLayout(float windowWidth, float windowHeigh
     return layout;
 }
 
-ClipboardTextBox::ClipboardTextBox(QWidget *parent) : runtime::Control<QPlainTextEdit>(parent)
+ClipboardTextBox::ClipboardTextBox(QWidget *parent) : widgets::Control<QPlainTextEdit>(parent)
 {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -61,7 +61,7 @@ FullScreenViewer::FullScreenViewer(state::Context &context, PictureSource mainPi
     designWindow();
     designControls();
     connect(&exitButton, &QPushButton::clicked, this, &FullScreenViewer::closeView);
-    connect(&picture, &runtime::PictureBox::clicked, this, &FullScreenViewer::closeView);
+    connect(&picture, &widgets::PictureBox::clicked, this, &FullScreenViewer::closeView);
     setUp();
 }
 
@@ -73,8 +73,8 @@ void FullScreenViewer::designWindow()
     // Unlike other tool windows, an open viewer keeps the program running
     // after the main window has closed.
     setAttribute(Qt::WA_QuitOnClose, true);
-    setFont(runtime::uiFont());
-    resize(runtime::twipsToPixelsX(3744), runtime::twipsToPixelsY(2496));
+    setFont(widgets::uiFont());
+    resize(widgets::twipsToPixelsX(3744), widgets::twipsToPixelsY(2496));
 }
 
 void FullScreenViewer::designControls()
@@ -84,7 +84,7 @@ void FullScreenViewer::designControls()
     picture.setAccessibleName(FullScreenPictureName);
 
     exitButton.setTwips(1440, 1800, 972, 372);
-    exitButton.setBackColor(runtime::bgrColor(0x00808080));
+    exitButton.setBackColor(widgets::bgrColor(0x00808080));
 
     textBox.setTwips(600, 600, 2412, 852);
     textBox.setPlainText(TextBoxInitialText);
@@ -131,8 +131,8 @@ void FullScreenViewer::loadPictureMode()
     picture.setVisible(true);
     picture.setLeftTwips(0);
     picture.setTopTwips(0);
-    picture.setWidthTwips(runtime::pixelsToTwipsX(width()));
-    picture.setHeightTwips(runtime::pixelsToTwipsY(height()));
+    picture.setWidthTwips(widgets::pixelsToTwipsX(width()));
+    picture.setHeightTwips(widgets::pixelsToTwipsY(height()));
     // An empty picture leaves the box over the whole window, so that a click
     // anywhere still closes the view.
     picture.setPicture(mainPicture_());
@@ -141,7 +141,7 @@ void FullScreenViewer::loadPictureMode()
 void FullScreenViewer::layOutControls()
 {
     const ClipboardViewerLayout layout =
-        clipboardViewerLayout(runtime::pixelsToTwipsX(width()), runtime::pixelsToTwipsY(height()));
+        clipboardViewerLayout(widgets::pixelsToTwipsX(width()), widgets::pixelsToTwipsY(height()));
     textBox.setTopTwips(layout.textTop);
     textBox.setLeftTwips(layout.textLeft);
     textBox.setWidthTwips(layout.textWidth);

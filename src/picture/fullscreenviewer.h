@@ -34,7 +34,7 @@ struct ClipboardViewerLayout {
 [[nodiscard]] ClipboardViewerLayout clipboardViewerLayout(float windowWidth, float windowHeight);
 
 // The text box of the viewer: several lines, both scroll bars, no wrapping.
-class ClipboardTextBox : public runtime::Control<QPlainTextEdit> {
+class ClipboardTextBox : public widgets::Control<QPlainTextEdit> {
 public:
     explicit ClipboardTextBox(QWidget *parent);
 };
@@ -55,8 +55,8 @@ public:
     void layOutControls();
     void closeView();
 
-    runtime::PictureBox picture;
-    runtime::Button exitButton;
+    widgets::PictureBox picture;
+    widgets::Button exitButton;
     ClipboardTextBox textBox;
 
 protected:

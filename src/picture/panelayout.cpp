@@ -17,8 +17,8 @@ ScrollLayout scrollLayout(float iw, float ih, float pw, float ph)
     layout.vTop = 0;
     layout.vLeft = pw;
     layout.vHeight = ph;
-    layout.hMax = runtime::toInt32(double(iw - pw));
-    layout.vMax = runtime::toInt32(double(ih - ph));
+    layout.hMax = sys::toInt32(double(iw - pw));
+    layout.vMax = sys::toInt32(double(ih - ph));
     layout.vVisible = ih > ph;
     layout.hVisible = iw > pw;
     return layout;

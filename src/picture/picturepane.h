@@ -23,11 +23,11 @@ namespace picture {
 class PicturePane : public QObject {
     Q_OBJECT
 public:
-    PicturePane(state::Context &context, runtime::PictureBox &box, runtime::ImageControl &picture,
-                runtime::ScrollBar &horizontalBar, runtime::ScrollBar &verticalBar);
+    PicturePane(state::Context &context, widgets::PictureBox &box, widgets::ImageControl &picture,
+                widgets::ScrollBar &horizontalBar, widgets::ScrollBar &verticalBar);
 
     // Puts the picture's top-left corner in the pane's corner and lays out the
-    // scroll bars for it. Throws runtime::Error, with the steps before done.
+    // scroll bars for it. Throws sys::Error, with the steps before done.
     void resetScrollBars();
     // Shrinks a picture larger than the pane to fit it, proportions kept.
     void placePicture();
@@ -37,7 +37,7 @@ public:
     // out, stretched as fitLargePictures says and shown, and `finished` is
     // told no failure. Or `finished` is told what failed: a file that is no
     // picture, or a layout that fails, with the picture left hidden; a
-    // picture refused as too large or damaged (runtime::PictureError) with
+    // picture refused as too large or damaged (formats::PictureError) with
     // the pane as it was. A newer load, or any picture put into the pane
     // meanwhile, supersedes it: its result is dropped, `finished` not called.
     using LoadFinished = std::function<void(const std::exception_ptr &failure)>;
@@ -82,7 +82,7 @@ protected:
 
 private:
     bool wheelTurned(QObject *watched, const QWheelEvent &wheel);
-    void showDecoded(const QString &path, const runtime::FittedPicture &decoded);
+    void showDecoded(const QString &path, const formats::FittedPicture &decoded);
     void finishLoading();
     void copyWholePicture();
     bool viewKeyPressed(const QKeyEvent &key);
@@ -95,10 +95,10 @@ private:
     void showScrollBars(const ScrollLayout &layout);
     void returnToDesignedView();
     state::Context &context_;
-    runtime::PictureBox &box_;
-    runtime::ImageControl &picture_;
-    runtime::ScrollBar &horizontalBar_;
-    runtime::ScrollBar &verticalBar_;
+    widgets::PictureBox &box_;
+    widgets::ImageControl &picture_;
+    widgets::ScrollBar &horizontalBar_;
+    widgets::ScrollBar &verticalBar_;
     ZoomedPicture zoomed_;
     bool viewChanged_ = false;
     PictureView view_;

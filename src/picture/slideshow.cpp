@@ -29,7 +29,7 @@ std::int32_t slideInterval(std::int32_t slideshowSeconds)
         return 4000;
     const std::int64_t milliseconds = std::int64_t(slideshowSeconds) * 1000;
     if (milliseconds > std::numeric_limits<std::int32_t>::max())
-        throw runtime::Error(QStringLiteral("溢出"));
+        throw sys::Error(QStringLiteral("溢出"));
     return std::int32_t(milliseconds);
 }
 
@@ -79,7 +79,7 @@ void Slideshow::toggleAndStart()
     }
     mainWindow.slideshowFolder = slideshowDirectory(c_.folderList.path());
     passShowedPicture_ = false;
-    const QString name = runtime::programListing().first(mainWindow.slideshowFolder + EveryFile);
+    const QString name = sys::programListing().first(mainWindow.slideshowFolder + EveryFile);
     // With no ordinary file the pane keeps the picture it had.
     if (name.isEmpty()) {
         hidePicture();
@@ -100,13 +100,13 @@ void Slideshow::toggleAndStart()
 void Slideshow::step()
 {
     const state::MainWindowState &mainWindow = context_.state.mainWindow;
-    runtime::DirListing &listing = runtime::programListing();
+    sys::DirListing &listing = sys::programListing();
     QString name = listing.next();
     if (name.isEmpty()) {
         passShowedPicture_ = false;
         name = listing.first(mainWindow.slideshowFolder + EveryFile);
     }
-    c_.statusText.setText(runtime::displayFileName(name));
+    c_.statusText.setText(sys::displayFileName(name));
     takePicture(mainWindow.slideshowFolder + name, [this] {
         // A step arms the next interval before the picture is laid out.
         armInterval();
@@ -132,7 +132,7 @@ void Slideshow::finishStep(const QString &path, const PreparedPicture &prepared,
     hidePicture();
     try {
         if (!prepared.isPicture)
-            throw runtime::Error(QStringLiteral("无效的图片"));
+            throw sys::Error(QStringLiteral("无效的图片"));
         assignDecoded(c_.picture, context_.decodePicture, path, prepared.picture);
         shown();
     } catch (const std::exception &) {
@@ -176,7 +176,7 @@ void Slideshow::skip()
 
 bool Slideshow::passIsOver() const
 {
-    const std::optional<QString> ahead = runtime::programListing().peek();
+    const std::optional<QString> ahead = sys::programListing().peek();
     return !ahead || ahead->isEmpty();
 }
 
@@ -186,7 +186,7 @@ std::int32_t Slideshow::restInterval() const
 {
     try {
         return slideInterval(context_.state.settings.slideshowSeconds);
-    } catch (const runtime::Error &) {
+    } catch (const sys::Error &) {
         return slideInterval(0);
     }
 }
@@ -210,13 +210,13 @@ void Slideshow::prepareNext()
 // when that step will fail before it has a name.
 std::optional<QString> Slideshow::nextName() const
 {
-    std::optional<QString> ahead = runtime::programListing().peek();
+    std::optional<QString> ahead = sys::programListing().peek();
     if (!ahead || !ahead->isEmpty())
         return ahead;
     // At the end the step starts the listing over; a listing started now
     // tells which name it will most likely begin with, and the step compares.
     try {
-        runtime::DirListing restart;
+        sys::DirListing restart;
         return restart.first(context_.state.mainWindow.slideshowFolder + EveryFile);
     } catch (const std::exception &) {
         return std::nullopt;

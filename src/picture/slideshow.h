@@ -25,7 +25,7 @@ inline const QString SlideshowStopCaption = QStringLiteral("停止看图");
 [[nodiscard]] QString slideshowDirectory(const QString &path);
 
 // Milliseconds between pictures: slideshowSeconds seconds when set, else 4 seconds.
-// Throws runtime::Error when the seconds do not fit 32-bit milliseconds.
+// Throws sys::Error when the seconds do not fit 32-bit milliseconds.
 [[nodiscard]] std::int32_t slideInterval(std::int32_t slideshowSeconds);
 
 // The slideshow of the main window: slideshowSwitch is its switch, each tick of timer
@@ -47,11 +47,11 @@ inline const QString SlideshowStopCaption = QStringLiteral("停止看图");
 class Slideshow {
 public:
     struct Controls {
-        runtime::Label &slideshowSwitch;
-        runtime::Label &statusText;
-        runtime::Timer &timer;
-        runtime::DirList &folderList;
-        runtime::ImageControl &picture;
+        widgets::Label &slideshowSwitch;
+        widgets::Label &statusText;
+        sys::Timer &timer;
+        widgets::DirList &folderList;
+        widgets::ImageControl &picture;
         PicturePane &pane;
     };
     Slideshow(state::Context &context, Controls controls);

@@ -13,7 +13,7 @@ namespace {
 
 std::int32_t withinBar(double value, std::int32_t maximum)
 {
-    return runtime::toInt32(std::clamp(value, 0.0, double(std::max<std::int32_t>(0, maximum))));
+    return sys::toInt32(std::clamp(value, 0.0, double(std::max<std::int32_t>(0, maximum))));
 }
 
 } // namespace

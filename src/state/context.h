@@ -15,13 +15,13 @@ namespace state {
 struct Context {
     ProgramState state;
     Registry registry;
-    runtime::MessageBoxes &boxes;
-    runtime::Platform &platform;
+    widgets::MessageBoxes &boxes;
+    widgets::Platform &platform;
     // How the windows' pictures are decoded, on the picture workers: the
     // loader, or what a test stands in its place (a decode that takes its time).
-    runtime::PictureDecoder decodePicture = runtime::loadPictureWithin;
+    formats::PictureDecoder decodePicture = formats::loadPictureWithin;
 
-    Context(runtime::MessageBoxes &messageBoxes, runtime::Platform &outside) : boxes(messageBoxes), platform(outside) {}
+    Context(widgets::MessageBoxes &messageBoxes, widgets::Platform &outside) : boxes(messageBoxes), platform(outside) {}
 };
 
 } // namespace state

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace runtime {
+namespace sys {
 
 namespace {
 
@@ -99,4 +99,4 @@ QString str(double value)
     return value >= 0 ? QLatin1Char(' ') + digits : digits;
 }
 
-} // namespace runtime
+} // namespace sys

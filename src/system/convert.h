@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace runtime {
+namespace sys {
 
 // Text to number: the leading decimal number of the text (blanks skipped,
 // an optional sign, digits, a fraction and an exponent), 0 when there is none.
@@ -20,4 +20,4 @@ namespace runtime {
 [[nodiscard]] QString str(std::int64_t value);
 [[nodiscard]] QString str(double value);
 
-} // namespace runtime
+} // namespace sys

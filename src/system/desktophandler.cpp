@@ -16,7 +16,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace runtime {
+namespace sys {
 
 namespace {
 
@@ -212,4 +212,4 @@ void DesktopHandOver::finish(bool handedOver)
     emit finished(handedOver);
 }
 
-} // namespace runtime
+} // namespace sys

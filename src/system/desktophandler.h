@@ -12,7 +12,7 @@
 
 #include <optional>
 
-namespace runtime {
+namespace sys {
 
 class ChildProcess;
 
@@ -52,7 +52,7 @@ private:
 
     QString path_;
     Step step_ = Step::ReadingType;
-    std::optional<BusyCursor> busy_{std::in_place};
+    std::optional<widgets::BusyCursor> busy_{std::in_place};
     // The type itself, then the types it is a kind of; nothing when the file cannot be read.
     QFutureWatcher<std::optional<QStringList>> typeReading_;
     QString queryTool_;
@@ -62,4 +62,4 @@ private:
     QTimer deadline_;
 };
 
-} // namespace runtime
+} // namespace sys

@@ -6,7 +6,7 @@
 #include "system/pattern.h"
 #include "widgets/filelists.h"
 
-namespace runtime {
+namespace sys {
 
 QString DirListing::first(const QString &pathWithPattern)
 {
@@ -19,12 +19,12 @@ QString DirListing::first(const QString &pathWithPattern)
     const QString pattern = slash < 0 ? pathWithPattern : pathWithPattern.mid(slash + 1);
     const FilePattern wanted(pattern.isEmpty() ? QStringLiteral("*.*") : pattern);
     // Asked as the lists ask it: without the "/" the listing joins names with.
-    if (!folderMayBeRead(directory.size() > 1 ? directory.chopped(1) : directory))
+    if (!widgets::folderMayBeRead(directory.size() > 1 ? directory.chopped(1) : directory))
         throw Error(QStringLiteral("没有响应"));
-    QStringList names = readDirectory(directory, Wanted::Files).files();
+    QStringList names = widgets::readDirectory(directory, widgets::Wanted::Files).files();
     names.removeIf([&](const QString &name) { return name.startsWith(QLatin1Char('.')) || !wanted.matches(name); });
     // Sorted once for the whole listing: each later name costs nothing.
-    sortNames(names);
+    widgets::sortNames(names);
     names_ = std::move(names);
     started_ = true;
     return take();
@@ -59,4 +59,4 @@ DirListing &programListing()
     return listing;
 }
 
-} // namespace runtime
+} // namespace sys

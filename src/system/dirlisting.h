@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace runtime {
+namespace sys {
 
 // The program-wide directory listing: first() starts a listing of a path with
 // wildcards ("/some/dir/*.*") and returns the first ordinary file's bare name;
@@ -38,4 +38,4 @@ private:
 // The single listing every caller shares.
 DirListing &programListing();
 
-} // namespace runtime
+} // namespace sys

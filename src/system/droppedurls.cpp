@@ -8,7 +8,7 @@
 #include <QSysInfo>
 #include <QUrl>
 
-namespace runtime {
+namespace sys {
 
 namespace {
 
@@ -88,4 +88,4 @@ std::optional<DroppedUrl> firstDroppedUrl(const QMimeData &data)
     return DroppedUrl{QString(), shownUrl(*url)};
 }
 
-} // namespace runtime
+} // namespace sys

@@ -9,7 +9,7 @@
 class QMimeData;
 class QUrl;
 
-namespace runtime {
+namespace sys {
 
 // The path a file: URL names on this machine (no host, "localhost" or this
 // machine's name), by the bytes its percent-encoding spells, as decodeFileName
@@ -30,4 +30,4 @@ struct DroppedUrl {
 // carries none (text dragged from another program).
 [[nodiscard]] std::optional<DroppedUrl> firstDroppedUrl(const QMimeData &data);
 
-} // namespace runtime
+} // namespace sys

@@ -6,9 +6,9 @@
 
 #include <stdexcept>
 
-namespace runtime {
+namespace sys {
 
-// The one failure type of the window runtime: "a step raises an error" means
+// The one failure type of the program: "a step raises an error" means
 // that it throws this. Handlers catch it in the style their window needs.
 class Error : public std::runtime_error {
 public:
@@ -19,4 +19,4 @@ private:
     QString message_;
 };
 
-} // namespace runtime
+} // namespace sys

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <optional>
 
-namespace runtime {
+namespace sys {
 
 namespace {
 
@@ -267,4 +267,4 @@ QByteArray nativeFolderOf(const QByteArray &path)
     return slash <= 0 ? QByteArray("/") : path.left(slash);
 }
 
-} // namespace runtime
+} // namespace sys

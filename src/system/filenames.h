@@ -6,7 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 
-namespace runtime {
+namespace sys {
 
 // File names are bytes here, not text. A name that is valid UTF-8 is the text
 // it spells; every byte outside a valid UTF-8 sequence becomes U+DC80 + byte
@@ -41,4 +41,4 @@ namespace runtime {
 // The folder part of an encoded absolute path: "/" for a name in the root.
 [[nodiscard]] QByteArray nativeFolderOf(const QByteArray &path);
 
-} // namespace runtime
+} // namespace sys

@@ -12,7 +12,7 @@
 
 #include <cerrno>
 
-namespace runtime {
+namespace sys {
 
 std::int64_t fileLength(const QString &path)
 {
@@ -135,4 +135,4 @@ Descriptor::~Descriptor()
         ::close(fd_);
 }
 
-} // namespace runtime
+} // namespace sys

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace runtime {
+namespace sys {
 
 // The length of a file in bytes, 64-bit. Throws Error when the file cannot
 // be examined (it vanished, or a folder on the way cannot be entered).
@@ -62,4 +62,4 @@ private:
     int fd_;
 };
 
-} // namespace runtime
+} // namespace sys

@@ -22,7 +22,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace runtime {
+namespace sys {
 
 namespace {
 
@@ -227,4 +227,4 @@ void resetFolderQuestion()
     setFolderQuestion({}, FolderAnswerWaitMs);
 }
 
-} // namespace runtime
+} // namespace sys

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace runtime {
+namespace sys {
 
 // How long the window waits for a folder to answer before it gives up.
 constexpr int FolderAnswerWaitMs = 2000;
@@ -31,4 +31,4 @@ void setFolderQuestion(FolderQuestion question, int waitMs);
 // The child process and the program's wait again.
 void resetFolderQuestion();
 
-} // namespace runtime
+} // namespace sys

@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace runtime {
+namespace sys {
 
 namespace {
 
@@ -189,4 +189,4 @@ void FolderWatch::raiseChanged()
     }
 }
 
-} // namespace runtime
+} // namespace sys

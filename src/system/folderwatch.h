@@ -10,7 +10,7 @@
 
 class QSocketNotifier;
 
-namespace runtime {
+namespace sys {
 
 // Follows one folder through the kernel's inotify, so that the lists can show
 // what other programs do to it. An entry added, removed or renamed in the
@@ -79,4 +79,4 @@ private:
     bool changedAgain_ = false;
 };
 
-} // namespace runtime
+} // namespace sys

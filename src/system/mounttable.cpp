@@ -17,7 +17,7 @@
 #include <optional>
 #include <unistd.h>
 
-namespace runtime {
+namespace sys {
 
 namespace {
 
@@ -176,7 +176,7 @@ QStringList driveRoots(const std::vector<MountEntry> &entries)
             others.append(entry.root);
         }
     }
-    sortNames(others);
+    widgets::sortNames(others);
     others.prepend(QStringLiteral("/"));
     return others;
 }
@@ -240,7 +240,7 @@ bool MountTable::mayHang(const QString &root) const
 {
     for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
         if (entry->root == root)
-            return runtime::mayHang(*entry);
+            return sys::mayHang(*entry);
     }
     return false;
 }
@@ -257,11 +257,11 @@ void MountTable::reread()
     }
     allRoots_ = rootsOf(entries);
     entries_ = entries;
-    QStringList roots = runtime::driveRoots(entries);
+    QStringList roots = sys::driveRoots(entries);
     if (roots == driveRoots_)
         return;
     driveRoots_ = std::move(roots);
     emit changed();
 }
 
-} // namespace runtime
+} // namespace sys

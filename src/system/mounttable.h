@@ -13,7 +13,7 @@
 
 class QSocketNotifier;
 
-namespace runtime {
+namespace sys {
 
 // One line of the mount table: where a file system is mounted, and its type.
 struct MountEntry {
@@ -89,4 +89,4 @@ private:
     QStringList driveRoots_{QStringLiteral("/")};
 };
 
-} // namespace runtime
+} // namespace sys

@@ -4,7 +4,7 @@
 
 #include "system/error.h"
 
-namespace runtime {
+namespace sys {
 
 namespace {
 bool sameChar(QChar a, QChar b)
@@ -68,4 +68,4 @@ bool FilePattern::matches(const QString &name) const
     return false;
 }
 
-} // namespace runtime
+} // namespace sys

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace runtime {
+namespace sys {
 
 // A file list pattern with the classic wildcard rules: case-insensitive, "*"
 // any run of characters, "?" one character, "*.*" every name (with or without
@@ -27,4 +27,4 @@ private:
 
 [[nodiscard]] bool wildcardMatch(QStringView pattern, QStringView name);
 
-} // namespace runtime
+} // namespace sys

@@ -20,7 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace runtime {
+namespace sys {
 
 namespace {
 
@@ -280,4 +280,4 @@ void reapWhenEnded(pid_t child, std::function<void(int status)> ended)
         reaper->watch(child, std::move(ended));
 }
 
-} // namespace runtime
+} // namespace sys

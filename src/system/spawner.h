@@ -13,7 +13,7 @@
 
 class QSocketNotifier;
 
-namespace runtime {
+namespace sys {
 
 // What another program is started with. No shell ever reads any of it: the
 // program's path and each argument reach the system as their own bytes.
@@ -90,4 +90,4 @@ private:
 // zombie behind. Needs the application's event loop.
 void reapWhenEnded(pid_t child, std::function<void(int status)> ended = {});
 
-} // namespace runtime
+} // namespace sys

@@ -13,7 +13,7 @@
 #include <csignal>
 #include <ctime>
 
-namespace runtime {
+namespace sys {
 
 namespace {
 
@@ -143,4 +143,4 @@ QString signalName(int signalNumber)
     }
 }
 
-} // namespace runtime
+} // namespace sys

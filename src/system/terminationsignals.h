@@ -8,7 +8,7 @@
 
 class QSocketNotifier;
 
-namespace runtime {
+namespace sys {
 
 // SIGTERM, SIGHUP and SIGINT, turned into the Qt signal `received` on the
 // thread that made this object. The system's handler only writes the signal's
@@ -50,4 +50,4 @@ private:
 
 [[nodiscard]] QString signalName(int signalNumber);
 
-} // namespace runtime
+} // namespace sys

@@ -12,7 +12,7 @@
 #include <unistd.h>
 #endif
 
-namespace runtime {
+namespace sys {
 
 Timer::Timer(QObject *parent) : QObject(parent)
 {
@@ -78,4 +78,4 @@ void Timer::expired()
 #endif
 }
 
-} // namespace runtime
+} // namespace sys

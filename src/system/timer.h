@@ -9,7 +9,7 @@
 
 class QSocketNotifier;
 
-namespace runtime {
+namespace sys {
 
 // A window timer: ticks every Interval milliseconds; an interval of 0 stops it
 // (unlike QTimer, where 0 means "as soon as possible"). Setting the interval
@@ -45,4 +45,4 @@ private:
     bool running_ = false;
 };
 
-} // namespace runtime
+} // namespace sys

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-namespace runtime {
+namespace sys {
 
 namespace {
 
@@ -39,4 +39,4 @@ void leaveWorkersBehind(int status)
     ::_exit(status);
 }
 
-} // namespace runtime
+} // namespace sys

@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace runtime {
+namespace sys {
 
 // The threads that decode pictures (a click's, the slideshow's next one, the
 // zoom's whole picture and its halvings): a private pool of a few threads.
@@ -38,4 +38,4 @@ template <typename Work, typename Then> void runOnWorker(QObject *receiver, Work
     watcher->setFuture(QtConcurrent::run(&pictureWorkers(), std::move(work)));
 }
 
-} // namespace runtime
+} // namespace sys

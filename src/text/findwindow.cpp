@@ -51,7 +51,7 @@ void FindWindow::designControls()
 {
     setWindowTitle(FindTitle);
     setAccessibleName(FindTitle);
-    setFont(runtime::uiFont());
+    setFont(widgets::uiFont());
     setModal(false);
     auto *label = new QLabel(FindWhatCaption, this);
     label->setBuddy(&queryField);

@@ -485,10 +485,10 @@ bool isEscape(const QString &text, qsizetype i)
         QStringEncoder encoder(codec.constData(), Strict);
         (void)QByteArray(encoder(character));
         if (!encoder.isValid() || encoder.hasError())
-            throw runtime::Error(UnrepresentableMessage.arg(QString::fromLatin1(codec), character));
+            throw sys::Error(UnrepresentableMessage.arg(QString::fromLatin1(codec), character));
         i += length - 1;
     }
-    throw runtime::Error(UnrepresentableMessage.arg(QString::fromLatin1(codec), QString()));
+    throw sys::Error(UnrepresentableMessage.arg(QString::fromLatin1(codec), QString()));
 }
 
 QByteArray encodeStrictly(const QString &text, const QByteArray &codec)

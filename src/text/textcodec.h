@@ -54,7 +54,7 @@ struct DecodedPieces {
 // The same decision and the same text, in pieces.
 [[nodiscard]] DecodedPieces decodeTextInPieces(const QByteArray &bytes);
 
-// The text in the encoding, byte order mark included. Throws runtime::Error
+// The text in the encoding, byte order mark included. Throws sys::Error
 // when the encoding cannot represent a character. A GBK text writes the
 // characters that GBK lacks (emoji, rarer ideographs) as their GB18030
 // sequences, which keeps the GBK bytes of the rest unchanged.

@@ -93,7 +93,7 @@ std::optional<qsizetype> TextSearch::search(const QString &query, Qt::CaseSensit
 
 void TextSearch::copyText()
 {
-    const runtime::BusyCursor busy;
+    const widgets::BusyCursor busy;
     forget();
     try {
         // Without cut lines the document's own text is the text to search,

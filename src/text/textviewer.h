@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace runtime {
+namespace sys {
 struct DroppedUrl;
 }
 
@@ -115,12 +115,12 @@ public:
     [[nodiscard]] FindWindow *findWindow() const { return findWindow_.get(); }
 
     TextControl textBox;
-    runtime::Button openButton;
-    runtime::Button closeButton;
-    runtime::Button readingIntervalButton;
-    runtime::Button autoReadingButton;
-    runtime::Button saveButton;
-    runtime::Timer readingTimer;
+    widgets::Button openButton;
+    widgets::Button closeButton;
+    widgets::Button readingIntervalButton;
+    widgets::Button autoReadingButton;
+    widgets::Button saveButton;
+    sys::Timer readingTimer;
     // The text size for this run (Ctrl + the wheel, Ctrl+=, Ctrl+-, Ctrl+0), kept in the state.
     TextZoom textZoom;
 
@@ -142,7 +142,7 @@ private:
     void acceptDroppedFiles();
     // Takes the drag and drop events of URLs; false for any other event.
     bool takeDroppedUrls(QEvent *event);
-    void openDropped(const runtime::DroppedUrl &url);
+    void openDropped(const sys::DroppedUrl &url);
     void placeAtTopOfScreen();
     void placeOnceFramed();
     [[nodiscard]] int askToSave();

@@ -63,7 +63,7 @@ void TextZoom::setPoints(double points)
 {
     keptPoints_ = points;
     if (points != this->points())
-        textBox_.setFont(runtime::songti(points));
+        textBox_.setFont(widgets::songti(points));
 }
 
 bool TextZoom::eventFilter(QObject *watched, QEvent *event)

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace runtime {
+namespace widgets {
 
 namespace {
 
@@ -56,4 +56,4 @@ void installAccessibleFactories()
     QAccessible::installFactory(factory);
 }
 
-} // namespace runtime
+} // namespace widgets

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-namespace runtime {
+namespace widgets {
 
 // Screen readers (and the end-to-end tests) see each top-level window as a
 // window named by its caption and each list by its own name. Qt alone shows a
@@ -10,4 +10,4 @@ namespace runtime {
 // current entry; these factories fix both. Call once at start.
 void installAccessibleFactories();
 
-} // namespace runtime
+} // namespace widgets

@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-namespace runtime {
+namespace widgets {
 
 // Work that keeps the window waiting shows the busy cursor while it lasts.
 class BusyCursor {
@@ -15,4 +15,4 @@ public:
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
-} // namespace runtime
+} // namespace widgets

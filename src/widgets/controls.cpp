@@ -10,7 +10,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-namespace runtime {
+namespace widgets {
 
 QColor bgrColor(std::uint32_t bgr)
 {
@@ -352,4 +352,4 @@ void PictureBox::mouseReleaseEvent(QMouseEvent *event)
         emit clicked();
 }
 
-} // namespace runtime
+} // namespace widgets

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace runtime {
+namespace widgets {
 
 // A colour written as &H00BBGGRR&.
 [[nodiscard]] QColor bgrColor(std::uint32_t bgr);
@@ -175,4 +175,4 @@ private:
     bool autoSize_ = false;
 };
 
-} // namespace runtime
+} // namespace widgets

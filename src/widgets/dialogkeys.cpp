@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-namespace runtime {
+namespace widgets {
 
 bool takeDialogKey(QWidget *dialog, QKeyEvent *event)
 {
@@ -25,4 +25,4 @@ bool takeDialogKey(QWidget *dialog, QKeyEvent *event)
     }
 }
 
-} // namespace runtime
+} // namespace widgets

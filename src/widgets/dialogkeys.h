@@ -5,11 +5,11 @@
 class QKeyEvent;
 class QWidget;
 
-namespace runtime {
+namespace widgets {
 
 // For dialogs that have neither a default nor a cancel button: Esc closes
 // nothing and Enter presses only the button that has the focus. True when the
 // key was taken; otherwise the dialog handles it as usual.
 bool takeDialogKey(QWidget *dialog, QKeyEvent *event);
 
-} // namespace runtime
+} // namespace widgets

@@ -28,13 +28,13 @@
 #include <optional>
 #include <sys/stat.h>
 
-namespace runtime {
+namespace widgets {
 
 namespace {
 
 QString cleanDirectory(const QString &path)
 {
-    QString cleaned = QDir::cleanPath(QDir(currentFolder()).absoluteFilePath(path));
+    QString cleaned = QDir::cleanPath(QDir(sys::currentFolder()).absoluteFilePath(path));
     return cleaned.isEmpty() ? QStringLiteral("/") : cleaned;
 }
 
@@ -101,9 +101,9 @@ FolderRead readFolder(const QString &path, Wanted wanted)
     const bool directories = wanted != Wanted::Files;
     timespec readStart{};
     clock_gettime(CLOCK_REALTIME, &readStart);
-    DIR *dir = opendir(encodeFileName(path).constData());
+    DIR *dir = opendir(sys::encodeFileName(path).constData());
     if (!dir)
-        throw Error(QStringLiteral("路径未找到"));
+        throw sys::Error(QStringLiteral("路径未找到"));
     FolderRead read;
     const int fd = dirfd(dir);
     struct stat folder {};
@@ -127,7 +127,7 @@ FolderRead readFolder(const QString &path, Wanted wanted)
             entries.fileNames.append(name, strlen(name) + 1);
             ++entries.fileCount;
         } else if (type == DT_DIR && name[0] != '.' && directories) {
-            entries.directories.append(decodeFileName(name));
+            entries.directories.append(sys::decodeFileName(name));
         }
     }
     closedir(dir);
@@ -177,7 +177,8 @@ std::optional<DirectoryEntries> takeOfferedFiles(const QString &path)
     if (!handOff.offered || handOff.path != path)
         return std::nullopt;
     struct stat now {};
-    const bool unchanged = stat(encodeFileName(path).constData(), &now) == 0 && sameStamp(stampOf(now), handOff.stamp);
+    const bool unchanged =
+        stat(sys::encodeFileName(path).constData(), &now) == 0 && sameStamp(stampOf(now), handOff.stamp);
     std::optional<DirectoryEntries> taken;
     if (unchanged)
         taken = std::move(handOff.entries);
@@ -185,14 +186,14 @@ std::optional<DirectoryEntries> takeOfferedFiles(const QString &path)
     return taken;
 }
 
-QStringList matchingNames(const DirectoryEntries &entries, const FilePattern &pattern)
+QStringList matchingNames(const DirectoryEntries &entries, const sys::FilePattern &pattern)
 {
     QStringList names;
     names.reserve(entries.fileCount);
     const char *at = entries.fileNames.data();
     for (qsizetype i = 0; i < entries.fileCount; ++i) {
         const size_t length = strlen(at);
-        QString name = decodeFileName(QByteArrayView(at, qsizetype(length)));
+        QString name = sys::decodeFileName(QByteArrayView(at, qsizetype(length)));
         if (pattern.matches(name))
             names.append(std::move(name));
         at += length + 1;
@@ -271,7 +272,7 @@ SortEntry sortEntry(const std::string &keys, std::uint64_t offset, std::uint32_t
 
 QStringList DirectoryEntries::files() const
 {
-    return matchingNames(*this, FilePattern());
+    return matchingNames(*this, sys::FilePattern());
 }
 
 DirectoryEntries readDirectory(const QString &path, Wanted wanted)
@@ -325,13 +326,13 @@ DriveList::DriveList(QWidget *parent) : Control<QComboBox>(parent)
     setFont(uiFont());
     refresh();
     connect(this, &QComboBox::currentIndexChanged, this, &DriveList::driveChanged);
-    connect(&MountTable::program(), &MountTable::changed, this, &DriveList::refresh);
+    connect(&sys::MountTable::program(), &sys::MountTable::changed, this, &DriveList::refresh);
 }
 
 // The items show the roots' names; each keeps its root, by its own bytes, as its data.
 void DriveList::addDrive(const QString &rootPath)
 {
-    addItem(displayPath(rootPath), rootPath);
+    addItem(sys::displayPath(rootPath), rootPath);
 }
 
 QStringList DriveList::roots() const
@@ -344,7 +345,7 @@ QStringList DriveList::roots() const
 
 void DriveList::refresh()
 {
-    const QStringList mounted = MountTable::program().driveRoots();
+    const QStringList mounted = sys::MountTable::program().driveRoots();
     if (mounted == roots())
         return;
     const QSignalBlocker blocker(this);
@@ -352,7 +353,7 @@ void DriveList::refresh()
     clear();
     for (const QString &root : mounted)
         addDrive(root);
-    const QString kept = current.isEmpty() ? QStringLiteral("/") : volumeHolding(current, mounted);
+    const QString kept = current.isEmpty() ? QStringLiteral("/") : sys::volumeHolding(current, mounted);
     setCurrentIndex(int(mounted.indexOf(kept)));
 }
 
@@ -373,7 +374,7 @@ void DriveList::setDrive(const QString &rootPath)
 
 QString DriveList::driveHolding(const QString &path) const
 {
-    return volumeHolding(path, roots());
+    return sys::volumeHolding(path, roots());
 }
 
 // ---- directories ----
@@ -416,7 +417,7 @@ public:
         case Qt::AccessibleTextRole:
             return e.name;
         case Qt::ToolTipRole:
-            return literalToolTip(displayPath(e.path));
+            return literalToolTip(sys::displayPath(e.path));
         case Qt::DecorationRole:
             return folderIcon(e.open);
         case Qt::UserRole:
@@ -457,16 +458,16 @@ DirList::DirList(QWidget *parent) : Control<QListView>(parent), model_(new DirMo
 
 bool folderMayBeRead(const QString &folder)
 {
-    const MountTable &mounts = MountTable::program();
+    const sys::MountTable &mounts = sys::MountTable::program();
     const QString volume = mounts.volumeOf(folder);
-    return !mounts.mayHang(volume) || folderAnswers(folder, volume);
+    return !mounts.mayHang(volume) || sys::folderAnswers(folder, volume);
 }
 
 void DirList::requireAnswer(const QString &folder)
 {
     if (!folderMayBeRead(folder)) {
         emit notAnswering(folder);
-        throw Error(QStringLiteral("没有响应"));
+        throw sys::Error(QStringLiteral("没有响应"));
     }
 }
 
@@ -494,10 +495,10 @@ void DirList::showFolder(const QString &folder, QStringList directories, bool ke
     int depth = 1;
     for (const QString &part : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         chain = childPath(chain, part);
-        rows.push_back({chain, displayFileName(part), depth++, true});
+        rows.push_back({chain, sys::displayFileName(part), depth++, true});
     }
     for (const QString &name : std::as_const(directories))
-        rows.push_back({childPath(folder, name), displayFileName(name), depth, false});
+        rows.push_back({childPath(folder, name), sys::displayFileName(name), depth, false});
     if (keepCursor && folder == path_ && rows == model_->entries())
         return;
     const QString cursorOn =
@@ -526,7 +527,7 @@ void DirList::enter(const QModelIndex &index)
         return;
     try {
         setPath(model_->entry(index.row()).path);
-    } catch (const Error &) {
+    } catch (const sys::Error &) {
         QApplication::beep();
     }
 }
@@ -560,7 +561,7 @@ public:
         // The names stay as the system gives them; only what is drawn and
         // read out is their shown form.
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return displayFileName(names_[index.row()]);
+            return sys::displayFileName(names_[index.row()]);
         return {};
     }
 
@@ -577,7 +578,7 @@ FileList::FileList(QWidget *parent) : Control<QListView>(parent), model_(new Fil
     setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
-void FileList::load(const QString &path, const FilePattern &pattern)
+void FileList::load(const QString &path, const sys::FilePattern &pattern)
 {
     std::optional<DirectoryEntries> entries = takeOfferedFiles(path);
     if (!entries)
@@ -625,7 +626,7 @@ void FileList::setPath(const QString &path)
 
 void FileList::setPattern(const QString &pattern)
 {
-    const FilePattern parsed(pattern);
+    const sys::FilePattern parsed(pattern);
     if (path_.isEmpty()) {
         pattern_ = parsed;
         return;
@@ -665,8 +666,8 @@ QString FileList::selectedName() const
 
 void FileList::selectFile(const QString &name)
 {
-    const QString full = QDir(path_.isEmpty() ? currentFolder() : path_).absoluteFilePath(name);
-    if (isDirectory(full)) {
+    const QString full = QDir(path_.isEmpty() ? sys::currentFolder() : path_).absoluteFilePath(name);
+    if (sys::isDirectory(full)) {
         setPath(full);
         return;
     }
@@ -679,12 +680,12 @@ void FileList::selectFile(const QString &name)
 
 void FileList::selectFileNamed(const QString &name)
 {
-    const QFileInfo info(QDir(path_.isEmpty() ? currentFolder() : path_).absoluteFilePath(name));
+    const QFileInfo info(QDir(path_.isEmpty() ? sys::currentFolder() : path_).absoluteFilePath(name));
     if (info.absolutePath() != path_)
         setPath(info.absolutePath());
     const int row = int(model_->names().indexOf(info.fileName()));
     if (row < 0)
-        throw Error(QStringLiteral("文件未找到"));
+        throw sys::Error(QStringLiteral("文件未找到"));
     setCurrentRow(row);
 }
 
@@ -783,4 +784,4 @@ void FileList::mouseReleaseEvent(QMouseEvent *event)
     clickIfSelectionMoved(opened);
 }
 
-} // namespace runtime
+} // namespace widgets

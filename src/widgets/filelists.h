@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace runtime {
+namespace widgets {
 
 // Reads the names in a directory with readdir in one pass, using the entry's
 // own type where the file system gives one, so that no file is stat-ed
@@ -155,7 +155,7 @@ protected:
 
 private:
     friend void rereadLists(DirList &folders, FileList &files);
-    void load(const QString &path, const FilePattern &pattern);
+    void load(const QString &path, const sys::FilePattern &pattern);
     // Shows the matching names of the list's folder as read again: the
     // selected and the focused entry stay on their names where these are still
     // listed, the view stays where it was scrolled, and no Click is raised.
@@ -167,7 +167,7 @@ private:
     // What the left press being held opened; unset between presses.
     std::optional<QPersistentModelIndex> openedByPress_;
     QString path_;
-    FilePattern pattern_;
+    sys::FilePattern pattern_;
 };
 
 // Reads the folder the directory list shows again, as it now is on disk, and
@@ -178,4 +178,4 @@ private:
 // no longer be read; the lists are then as they were.
 void rereadLists(DirList &folders, FileList &files);
 
-} // namespace runtime
+} // namespace widgets

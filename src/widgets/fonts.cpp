@@ -10,7 +10,7 @@
 #include <functional>
 #include <initializer_list>
 
-namespace runtime {
+namespace widgets {
 
 namespace {
 QFont withFamilies(const QStringList &families, double points)
@@ -113,4 +113,4 @@ QIcon folderIcon(bool open)
     return icons[open ? 1 : 0];
 }
 
-} // namespace runtime
+} // namespace widgets

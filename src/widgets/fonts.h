@@ -6,7 +6,7 @@
 #include <QIcon>
 #include <QString>
 
-namespace runtime {
+namespace widgets {
 
 // Fonts as the windows name them, with the Noto CJK faces as fallbacks so that
 // Chinese captions show on a desktop without the Windows faces.
@@ -22,4 +22,4 @@ namespace runtime {
 // picture files, so that showing the list loads no image plugin.
 [[nodiscard]] QIcon folderIcon(bool open);
 
-} // namespace runtime
+} // namespace widgets

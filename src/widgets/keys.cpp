@@ -8,7 +8,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-namespace runtime {
+namespace widgets {
 
 void sendKeys(const QString &keys)
 {
@@ -18,7 +18,7 @@ void sendKeys(const QString &keys)
     else if (keys.compare(QLatin1String("{pgdn}"), Qt::CaseInsensitive) == 0)
         key = Qt::Key_PageDown;
     else
-        throw Error(QStringLiteral("无效的按键"));
+        throw sys::Error(QStringLiteral("无效的按键"));
     QWidget *target = QApplication::focusWidget();
     if (!target)
         return;
@@ -26,4 +26,4 @@ void sendKeys(const QString &keys)
     QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
 }
 
-} // namespace runtime
+} // namespace widgets

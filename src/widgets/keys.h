@@ -4,11 +4,11 @@
 
 #include <QString>
 
-namespace runtime {
+namespace widgets {
 
 // Queues a key sequence to the focused widget of the active window as if the
 // user had typed it: "{down}" is one Down-arrow, "{pgdn}" one Page-Down.
 // Throws Error for a sequence it does not know.
 void sendKeys(const QString &keys);
 
-} // namespace runtime
+} // namespace widgets

@@ -8,7 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace runtime {
+namespace widgets {
 
 QString linesForDisplay(const QString &prompt)
 {
@@ -64,4 +64,4 @@ int QtMessageBoxes::show(const QString &prompt, int buttons, const QString &titl
     }
 }
 
-} // namespace runtime
+} // namespace widgets

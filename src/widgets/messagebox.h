@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace runtime {
+namespace widgets {
 
 // Button sets and answers of a message box, as the windows test them.
 namespace mb {
@@ -45,4 +45,4 @@ public:
     return title.isEmpty() ? ApplicationTitle : title;
 }
 
-} // namespace runtime
+} // namespace widgets

@@ -24,7 +24,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace runtime {
+namespace widgets {
 
 void QtPlatform::beep()
 {
@@ -112,19 +112,19 @@ std::int64_t QtPlatform::startProgram(const QString &path)
 {
     // The path is the program itself: a name that starts with "-" or holds
     // blanks or quotes is never read as an option or a command line.
-    SpawnRequest request;
-    request.program = encodeFileName(absolute(path));
-    request.folder = nativeFolderOf(request.program);
+    sys::SpawnRequest request;
+    request.program = sys::encodeFileName(absolute(path));
+    request.folder = sys::nativeFolderOf(request.program);
     // Only an ordinary file runs: older systems open a pipe put in its place
     // as a program, and wait on it.
     struct stat status {};
     if (::stat(request.program.constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        throw Error(QStringLiteral("无法启动%1: 不是程序").arg(displayFileName(path)));
+        throw sys::Error(QStringLiteral("无法启动%1: 不是程序").arg(sys::displayFileName(path)));
     try {
         // It runs on by itself; the spawner reaps it when it ends.
-        const std::unique_ptr<ChildProcess> started(ChildProcess::start(request));
+        const std::unique_ptr<sys::ChildProcess> started(sys::ChildProcess::start(request));
         return started->pid();
-    } catch (const SpawnError &failed) {
+    } catch (const sys::SpawnError &failed) {
         if (failed.madeNoProcess())
             return 0;
         throw;
@@ -135,8 +135,8 @@ PendingQuestion QtPlatform::showHelp(const QString &path, std::function<void(boo
 {
     // Qt's own opener reports success as soon as the desktop's opener starts,
     // even when that then finds nothing for the file; the desktop is asked first.
-    auto handOver = std::make_unique<DesktopHandOver>(absolute(path));
-    QObject::connect(handOver.get(), &DesktopHandOver::finished, handOver.get(), std::move(answered));
+    auto handOver = std::make_unique<sys::DesktopHandOver>(absolute(path));
+    QObject::connect(handOver.get(), &sys::DesktopHandOver::finished, handOver.get(), std::move(answered));
     return handOver;
 }
 
@@ -154,15 +154,15 @@ public:
     }
     [[nodiscard]] QString chosen() const
     {
-        return foundByBytes_.isEmpty() ? pathByItsBytes(selectedFiles().value(0)) : foundByBytes_;
+        return foundByBytes_.isEmpty() ? sys::pathByItsBytes(selectedFiles().value(0)) : foundByBytes_;
     }
 
 protected:
     void accept() override
     {
         const QString named = selectedFiles().value(0);
-        const QString found = pathByItsBytes(named);
-        if (found != named && isReadableFile(found)) {
+        const QString found = sys::pathByItsBytes(named);
+        if (found != named && sys::isReadableFile(found)) {
             foundByBytes_ = found;
             QDialog::accept();
             return;
@@ -178,7 +178,7 @@ private:
 
 std::optional<QString> QtPlatform::chooseFileToOpen(QWidget *parent, const QString &startIn)
 {
-    OpenFileDialog dialog(parent, folderQtCanName(startIn));
+    OpenFileDialog dialog(parent, sys::folderQtCanName(startIn));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QString chosen = dialog.chosen();
@@ -187,4 +187,4 @@ std::optional<QString> QtPlatform::chooseFileToOpen(QWidget *parent, const QStri
     return chosen;
 }
 
-} // namespace runtime
+} // namespace widgets

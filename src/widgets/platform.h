@@ -13,7 +13,7 @@
 class QObject;
 class QWidget;
 
-namespace runtime {
+namespace widgets {
 
 // What the clipboard holds, as its owner lists it when asked once.
 struct ClipboardOffer {
@@ -67,4 +67,4 @@ public:
     std::optional<QString> chooseFileToOpen(QWidget *parent, const QString &startIn) override;
 };
 
-} // namespace runtime
+} // namespace widgets

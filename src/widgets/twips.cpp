@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace runtime {
+namespace widgets {
 
 namespace {
 double logicalDpiX()
@@ -51,4 +51,4 @@ float pixelsToTwipsY(int pixels)
     return static_cast<float>(pixels * twipsPerPixelY());
 }
 
-} // namespace runtime
+} // namespace widgets

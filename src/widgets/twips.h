@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace runtime {
+namespace widgets {
 
 // Designed positions and sizes are twips (1/1440 inch); the screen is pixels.
 [[nodiscard]] double twipsPerPixelX();
@@ -72,4 +72,4 @@ private:
     float height_ = 0;
 };
 
-} // namespace runtime
+} // namespace widgets

@@ -38,7 +38,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(folder_.dir.isValid());
-        started_ = runtime::currentFolder();
+        started_ = sys::currentFolder();
         QVERIFY(reliability::writeFile(folder_.dir.filePath(QStringLiteral("photo.heic")),
                                        testing::heicOf(testing::quarteredPicture(80, 60))));
         QVERIFY(reliability::writeFile(folder_.dir.filePath(QStringLiteral("notes.txt")), "a line\n"));
@@ -48,7 +48,7 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(folder_.dir.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
     }
     // Each start enters a folder: the next test begins where the run began.
-    void cleanup() { QCOMPARE(::chdir(runtime::encodeFileName(started_).constData()), 0); }
+    void cleanup() { QCOMPARE(::chdir(sys::encodeFileName(started_).constData()), 0); }
 
     void parsed_data()
     {
@@ -133,7 +133,7 @@ private slots:
         const char *argv[] = {"veskarin", "/tmp/\xcd\xbc\xc6\xac-\xff.jpg"};
         const QStringList decoded = app::decodedArguments(2, argv);
         QCOMPARE(decoded.size(), 2);
-        QCOMPARE(runtime::encodeFileName(app::parseCommandLine(decoded).path), QByteArray(argv[1]));
+        QCOMPARE(sys::encodeFileName(app::parseCommandLine(decoded).path), QByteArray(argv[1]));
     }
 
     void startPlace_data()
@@ -188,9 +188,9 @@ private slots:
     // on its volume: the test's folder, mounted as a volume of its own.
     void folderNamedIsWhereTheListsStart()
     {
-        const QString odd = runtime::decodeFileName(QByteArrayView("\xb2\xe2\xca\xd4-\xff"));
+        const QString odd = sys::decodeFileName(QByteArrayView("\xb2\xe2\xca\xd4-\xff"));
         const QString path = folder_.dir.path() + QLatin1Char('/') + odd;
-        QCOMPARE(::mkdir(runtime::encodeFileName(path).constData(), 0700), 0);
+        QCOMPARE(::mkdir(sys::encodeFileName(path).constData(), 0700), 0);
         const testing::MountTableFile table({folder_.dir.path()});
         const app::StartPlace place = app::enterStartFolder(app::startPlaceFor(path, started_));
         QCOMPARE(place.problem, QString());
@@ -202,7 +202,7 @@ private slots:
         app::openStartPlace(t.context, place);
         QVERIFY(t.boxes.prompts().isEmpty());
         QCOMPARE(form->fileList.selectedName(), QString());
-        QCOMPARE(::rmdir(runtime::encodeFileName(path).constData()), 0);
+        QCOMPARE(::rmdir(sys::encodeFileName(path).constData()), 0);
     }
 
     // A file named takes the road a click takes: the status line, the
@@ -222,7 +222,7 @@ private slots:
         QTest::newRow("a text: the viewer")
             << "notes.txt" << 0 << QStringLiteral("notes.txt  共有 7个字节") << QStringList{} << false << true;
         QTest::newRow("a large file, declined")
-            << "long.log" << int(runtime::mb::No) << QStringLiteral("long.log  共有 2000001个字节")
+            << "long.log" << int(widgets::mb::No) << QStringLiteral("long.log  共有 2000001个字节")
             << QStringList{QStringLiteral("文件很大,long.log  共有 2000001个字节,是否打开?")} << false << false;
     }
     void fileNamedOpensAsAClick()

@@ -64,7 +64,7 @@ QList<QStringList> readmeKeyRows()
 class HelpWindowTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { runtime::installAccessibleFactories(); }
+    void initTestCase() { widgets::installAccessibleFactories(); }
 
     // F1 in any window, whatever has the focus there, and the buttons called
     // 帮助 open one help window; asked for again, the same one comes to the front.

@@ -143,13 +143,13 @@ private slots:
         QCOMPARE(screen->logicalDotsPerInchX(), chosen->logicalDpi());
         QCOMPARE(screen->logicalDotsPerInchY(), chosen->logicalDpi());
         QCOMPARE(screen->devicePixelRatio(), chosen->pixelRatio);
-        QCOMPARE(runtime::twipsPerPixelX(), 1440.0 / chosen->logicalDpi());
-        QCOMPARE(runtime::twipsPerPixelY(), 1440.0 / chosen->logicalDpi());
+        QCOMPARE(widgets::twipsPerPixelX(), 1440.0 / chosen->logicalDpi());
+        QCOMPARE(widgets::twipsPerPixelY(), 1440.0 / chosen->logicalDpi());
         // An inch of twips covers an inch of the screen.
-        QCOMPARE(runtime::twipsToPixelsX(1440) * chosen->pixelRatio, double(chosen->dotsPerInch));
+        QCOMPARE(widgets::twipsToPixelsX(1440) * chosen->pixelRatio, double(chosen->dotsPerInch));
         const QSize screenSize = screen->availableGeometry().size();
-        QCOMPARE(runtime::pixelsToTwipsX(screenSize.width()), ScreenWidthTwips);
-        QCOMPARE(runtime::pixelsToTwipsY(screenSize.height()), ScreenHeightTwips);
+        QCOMPARE(widgets::pixelsToTwipsX(screenSize.width()), ScreenWidthTwips);
+        QCOMPARE(widgets::pixelsToTwipsY(screenSize.height()), ScreenHeightTwips);
     }
 
     void mainWindowControlsAsDesigned_data()
@@ -177,7 +177,7 @@ private slots:
         QVERIFY(std::abs(widget->width() - screen.width() * twips.width() / ScreenWidthTwips) <= 1);
         QVERIFY(std::abs(widget->height() - screen.height() * twips.height() / ScreenHeightTwips) <= 1);
         verifyInside(*f, *widget);
-        if (auto *button = qobject_cast<runtime::Button *>(widget))
+        if (auto *button = qobject_cast<widgets::Button *>(widget))
             verifyCaptionFits(*button);
     }
 
@@ -217,7 +217,7 @@ private slots:
         QFETCH(QString, label);
         testing::TestContext t;
         state::Registry &windows = t.context.registry;
-        const std::map<QString, std::function<runtime::Label *()>> labels{
+        const std::map<QString, std::function<widgets::Label *()>> labels{
             {"MainWindow.slideshowSwitch",
              [&] { return &windows.ensureAs<app::MainWindow>(state::WindowId::MainWindow)->slideshowSwitch; }},
             {"IntervalDialog.intervalLabel",
@@ -227,7 +227,7 @@ private slots:
             {"SettingsDialog.patternLabel",
              [&] { return &windows.ensureAs<dialogs::SettingsDialog>(state::WindowId::SettingsDialog)->patternLabel; }},
         };
-        runtime::Label *l = labels.at(label)();
+        widgets::Label *l = labels.at(label)();
         QCOMPARE(l->geometry(), pixelsOf(twipsOf(*l)));
         // A framed label indents its text by half an "x" unless told otherwise.
         const int indent =
@@ -252,7 +252,7 @@ private slots:
     void stretchedPicturesUseTheScreensPixels()
     {
         QWidget window;
-        runtime::ImageControl image(&window);
+        widgets::ImageControl image(&window);
         const QSize logical(40, 30);
         const QSize device = logical * chosen->pixelRatio;
         QImage stripes(device, QImage::Format_RGB32);
@@ -288,7 +288,7 @@ private slots:
         QTRY_COMPARE(twipsOf(v->textBox), QRectF(20, 0, w - 150, 10700));
         QCOMPARE(v->textBox.geometry(), pixelsOf(twipsOf(v->textBox)));
         verifyInside(*v, v->textBox);
-        const std::pair<runtime::Button *, float> row[] = {{&v->openButton, w / 2 - 2716},
+        const std::pair<widgets::Button *, float> row[] = {{&v->openButton, w / 2 - 2716},
                                                            {&v->readingIntervalButton, w / 2 - 1694},
                                                            {&v->autoReadingButton, w / 2 - 672},
                                                            {&v->saveButton, w / 2 + 350},
@@ -348,7 +348,7 @@ private slots:
         }
         verifyInside(*d, d->intervalLabel);
         QVERIFY(d->intervalLabel.geometry().bottom() < d->intervalBox.geometry().top());
-        for (const runtime::Button *button : {&d->okButton, &d->helpButton, &d->exitButton})
+        for (const widgets::Button *button : {&d->okButton, &d->helpButton, &d->exitButton})
             verifyCaptionFits(*button);
     }
 

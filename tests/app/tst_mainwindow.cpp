@@ -109,9 +109,9 @@ private slots:
     {
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("yes") << runtime::mb::Yes << true;
-        QTest::newRow("no") << runtime::mb::No << false;
-        QTest::newRow("cancel") << runtime::mb::Cancel << false;
+        QTest::newRow("yes") << widgets::mb::Yes << true;
+        QTest::newRow("no") << widgets::mb::No << false;
+        QTest::newRow("cancel") << widgets::mb::Cancel << false;
     }
     void quittingAsksFirst()
     {
@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(t.context.registry.unload(state::WindowId::MainWindow), closes);
         QCOMPARE(t.boxes.shown.size(), 1);
         QCOMPARE(t.boxes.shown[0].prompt, QStringLiteral("你确定要退出?"));
-        QCOMPARE(t.boxes.shown[0].buttons, runtime::mb::YesNoCancel);
+        QCOMPARE(t.boxes.shown[0].buttons, widgets::mb::YesNoCancel);
         QCOMPARE(t.boxes.shown[0].title, QStringLiteral("Veskarin"));
         QTRY_COMPARE(t.context.registry.existing(state::WindowId::MainWindow) == nullptr, closes);
     }
@@ -175,7 +175,7 @@ private slots:
         QCOMPARE(f->folderList.path(), dirBefore);
         QCOMPARE(f->fileList.path(), filesBefore);
         QCOMPARE(t.boxes.prompts(), QStringList{stuck.path() + QStringLiteral("没有响应,请稍后再试!")});
-        QCOMPARE(t.boxes.shown.at(0).buttons, int(runtime::mb::OkOnly));
+        QCOMPARE(t.boxes.shown.at(0).buttons, int(widgets::mb::OkOnly));
         QCOMPARE(t.boxes.shown.at(0).title, QStringLiteral("Veskarin"));
     }
 
@@ -437,8 +437,8 @@ private slots:
         const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
         testing::TestContext t;
         app::MainWindow *f = mainWindow(t);
-        QCOMPARE(runtime::encodeFileName(f->folderList.path()), folder);
-        QCOMPARE(runtime::encodeFileName(f->fileList.path()), folder);
+        QCOMPARE(sys::encodeFileName(f->folderList.path()), folder);
+        QCOMPARE(sys::encodeFileName(f->fileList.path()), folder);
         QCOMPARE(f->driveList.drive(), QStorageInfo(temporary.dir.path()).rootPath());
     }
 
@@ -540,7 +540,7 @@ private slots:
     // shows as its value (Qt's own combo box gives the drive as its name).
     void driveListIsNamedAndGivesItsDriveAsItsValue()
     {
-        runtime::installAccessibleFactories();
+        widgets::installAccessibleFactories();
         testing::TestContext t;
         app::MainWindow *f = mainWindow(t);
         QAccessibleInterface *drives = QAccessible::queryAccessibleInterface(&f->driveList);

@@ -31,7 +31,7 @@ QByteArray png(int width, int height)
 // bytes, and a pipe that nothing writes to.
 struct DropFolder {
     testing::ByteNamedTempDir folder;
-    QByteArray root = runtime::encodeFileName(folder.dir.path());
+    QByteArray root = sys::encodeFileName(folder.dir.path());
     QByteArray gbkName = "\xcd\xbc\xc6\xac.png";
 
     DropFolder()
@@ -46,13 +46,13 @@ struct DropFolder {
     // A relative name, "gbk" for the picture named in GBK.
     [[nodiscard]] QString path(const QString &name) const
     {
-        const QByteArray relative = name == QLatin1String("gbk") ? gbkName : runtime::encodeFileName(name);
-        return runtime::decodeFileName(root + "/" + relative);
+        const QByteArray relative = name == QLatin1String("gbk") ? gbkName : sys::encodeFileName(name);
+        return sys::decodeFileName(root + "/" + relative);
     }
     [[nodiscard]] QUrl url(const QString &name) const
     {
         return QUrl(QStringLiteral("file://") +
-                    QString::fromLatin1(runtime::encodeFileName(path(name)).toPercentEncoding("/")));
+                    QString::fromLatin1(sys::encodeFileName(path(name)).toPercentEncoding("/")));
     }
 };
 
@@ -106,7 +106,7 @@ private slots:
         if (dropped.startsWith(QLatin1String("https:"))) {
             data = testing::filesDragged({QUrl(dropped)});
         } else if (dropped == QLatin1String("gbk, unencoded")) {
-            data = testing::uriListDragged("file://" + runtime::encodeFileName(f.path(QStringLiteral("gbk"))) + "\r\n");
+            data = testing::uriListDragged("file://" + sys::encodeFileName(f.path(QStringLiteral("gbk"))) + "\r\n");
         } else {
             QList<QUrl> urls;
             for (const QString &name : dropped.split(QLatin1Char('|')))
@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(form->folderList.path(), folder);
         QCOMPARE(form->fileList.path(), folder);
         QCOMPARE(form->driveList.drive(), form->driveList.driveHolding(folder));
-        const QString name = selected == QLatin1String("gbk") ? runtime::decodeFileName(f.gbkName) : selected;
+        const QString name = selected == QLatin1String("gbk") ? sys::decodeFileName(f.gbkName) : selected;
         QCOMPARE(form->fileList.selectedName(), name);
         if (!name.isEmpty())
             QCOMPARE(t.context.state.mainWindow.clickedPath, folder + QLatin1Char('/') + name);

@@ -177,18 +177,18 @@ private slots:
         QTest::addColumn<bool>("opens");
         QTest::newRow("text of exactly the limit") << "big.txt" << qint64(2000000) << 0 << "" << true;
         QTest::newRow("text one byte over, yes")
-            << "big.txt" << qint64(2000001) << runtime::mb::Yes << ",是否继续?" << true;
+            << "big.txt" << qint64(2000001) << widgets::mb::Yes << ",是否继续?" << true;
         QTest::newRow("text one byte over, no")
-            << "big.txt" << qint64(2000001) << runtime::mb::No << ",是否继续?" << false;
+            << "big.txt" << qint64(2000001) << widgets::mb::No << ",是否继续?" << false;
         QTest::newRow("text one byte over, cancel")
-            << "big.txt" << qint64(2000001) << runtime::mb::Cancel << ",是否继续?" << false;
+            << "big.txt" << qint64(2000001) << widgets::mb::Cancel << ",是否继续?" << false;
         QTest::newRow("no picture at the limit") << "big.dat" << qint64(2000000) << 0 << "" << true;
         QTest::newRow("no picture over, yes")
-            << "big.dat" << qint64(2000001) << runtime::mb::Yes << ",是否打开?" << true;
+            << "big.dat" << qint64(2000001) << widgets::mb::Yes << ",是否打开?" << true;
         QTest::newRow("no picture over, no")
-            << "big.dat" << qint64(2000001) << runtime::mb::No << ",是否打开?" << false;
+            << "big.dat" << qint64(2000001) << widgets::mb::No << ",是否打开?" << false;
         QTest::newRow("no picture over, cancel")
-            << "big.dat" << qint64(2000001) << runtime::mb::Cancel << ",是否打开?" << false;
+            << "big.dat" << qint64(2000001) << widgets::mb::Cancel << ",是否打开?" << false;
     }
     void largeFilesAskFirst()
     {
@@ -208,7 +208,7 @@ private slots:
             QCOMPARE(o.t.boxes.shown.size(), 1);
             const QString status = QStringLiteral("%1  共有 %2个字节").arg(name).arg(size);
             QCOMPARE(o.t.boxes.shown[0].prompt, QStringLiteral("文件很大,") + status + question);
-            QCOMPARE(o.t.boxes.shown[0].buttons, runtime::mb::YesNoCancel);
+            QCOMPARE(o.t.boxes.shown[0].buttons, widgets::mb::YesNoCancel);
             QCOMPARE(o.t.boxes.shown[0].title, QStringLiteral("提示"));
         }
         QCOMPARE(o.viewer() != nullptr, opens);
@@ -287,7 +287,7 @@ private slots:
         const QString path = o.write("refused.png", bytes);
         o.click("refused.png");
         QCOMPARE(o.t.boxes.prompts(), QStringList{message});
-        QCOMPARE(o.t.boxes.shown[0].buttons, runtime::mb::OkOnly);
+        QCOMPARE(o.t.boxes.shown[0].buttons, widgets::mb::OkOnly);
         QCOMPARE(o.form->statusText.text(), QStringLiteral("refused.png  共有 %1个字节").arg(bytes.size()));
         QCOMPARE(o.t.context.state.mainWindow.clickedPath, path);
         QVERIFY(!o.form->picture.isHidden());
@@ -322,10 +322,10 @@ private slots:
         QTest::addColumn<qint64>("launch");
         QTest::addColumn<bool>("started");
         QTest::addColumn<QStringList>("laterMessages");
-        QTest::newRow("yes") << runtime::mb::Yes << qint64(4242) << true << QStringList{};
-        QTest::newRow("no") << runtime::mb::No << qint64(4242) << false << QStringList{};
-        QTest::newRow("cancel") << runtime::mb::Cancel << qint64(4242) << false << QStringList{};
-        QTest::newRow("yes, start fails") << runtime::mb::Yes << qint64(0) << true << QStringList{"无法执行"};
+        QTest::newRow("yes") << widgets::mb::Yes << qint64(4242) << true << QStringList{};
+        QTest::newRow("no") << widgets::mb::No << qint64(4242) << false << QStringList{};
+        QTest::newRow("cancel") << widgets::mb::Cancel << qint64(4242) << false << QStringList{};
+        QTest::newRow("yes, start fails") << widgets::mb::Yes << qint64(0) << true << QStringList{"无法执行"};
     }
     void programsStartOnlyAfterYes()
     {
@@ -341,12 +341,12 @@ private slots:
         QVERIFY(o.t.boxes.shown.size() >= 1);
         QCOMPARE(o.t.boxes.shown[0].prompt, QStringLiteral("你确定要执行-tool.EXE") + QChar(10) + QChar(13) +
                                                 QStringLiteral("这将有可能使系统崩溃"));
-        QCOMPARE(o.t.boxes.shown[0].buttons, runtime::mb::YesNoCancel);
+        QCOMPARE(o.t.boxes.shown[0].buttons, widgets::mb::YesNoCancel);
         QCOMPARE(o.t.boxes.shown[0].title, QStringLiteral("Veskarin"));
         QCOMPARE(o.t.platform.startedPrograms, started ? QStringList{path} : QStringList{});
         QCOMPARE(o.t.boxes.prompts().mid(1), laterMessages);
         for (const auto &shown : o.t.boxes.shown.mid(1)) {
-            QCOMPARE(shown.buttons, runtime::mb::OkOnly);
+            QCOMPARE(shown.buttons, widgets::mb::OkOnly);
             QCOMPARE(shown.title, QStringLiteral("Veskarin"));
         }
         QVERIFY(!o.viewer());
@@ -379,7 +379,7 @@ private slots:
         Opening o;
         o.writeSized("big.hlp", 2000001);
         o.t.platform.helpHandled = false;
-        o.t.boxes.answer(runtime::mb::No);
+        o.t.boxes.answer(widgets::mb::No);
         o.click("big.hlp");
         QTRY_COMPARE(o.t.boxes.prompts(),
                      QStringList{QStringLiteral("文件很大,big.hlp  共有 2000001个字节,是否打开?")});
@@ -409,7 +409,7 @@ private slots:
         Opening o;
         const QString path = o.write("setup.EXE", "echo not really a program\n");
         o.t.platform.programsRun = false;
-        o.t.boxes.answer(runtime::mb::Yes);
+        o.t.boxes.answer(widgets::mb::Yes);
         o.click("setup.EXE");
         QCOMPARE(o.t.platform.startedPrograms, QStringList{path});
         QCOMPARE(o.t.boxes.prompts().size(), 1);

@@ -25,7 +25,7 @@
 
 #include <csignal>
 
-namespace mb = runtime::mb;
+namespace mb = widgets::mb;
 using state::WindowId;
 using testing::readAll;
 using testing::typeAt;
@@ -69,7 +69,7 @@ private:
 struct StateHome {
     QTemporaryDir dir;
     QString home = dir.filePath(QStringLiteral("state/home"));
-    Environment environment{runtime::encodeFileName(home), QFile::encodeName(dir.path())};
+    Environment environment{sys::encodeFileName(home), QFile::encodeName(dir.path())};
     QString folder = home + QStringLiteral("/veskarin");
 
     [[nodiscard]] QStringList files() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
@@ -88,7 +88,7 @@ QByteArray encoded(const QString &text, const char *codec)
 mode_t modeOf(const QString &path)
 {
     struct stat status {};
-    if (::stat(runtime::encodeFileName(path).constData(), &status) != 0)
+    if (::stat(sys::encodeFileName(path).constData(), &status) != 0)
         return 0;
     return status.st_mode & 07777;
 }
@@ -298,11 +298,11 @@ private slots:
     {
         QFETCH(QByteArray, native);
         StateHome state;
-        const QString original = runtime::decodeFileName(native);
+        const QString original = sys::decodeFileName(native);
         app::writeRecoveryCopy(QStringLiteral("文字"), original, {"GB18030", false, false}, QStringLiteral("SIGTERM"));
         const std::vector<app::RecoveryCopy> copies = app::unsettledRecoveryCopies();
         QCOMPARE(copies.size(), std::size_t(1));
-        QCOMPARE(runtime::encodeFileName(copies[0].originalPath), native);
+        QCOMPARE(sys::encodeFileName(copies[0].originalPath), native);
         QCOMPARE(copies[0].encoding, QByteArray("GB18030"));
         QCOMPARE(infoOf(copies[0].textPath).count(QLatin1Char('\n')), 6);
     }
@@ -379,10 +379,10 @@ private slots:
         // "文档" in GBK, and "/tmp/中文名.txt" in GBK.
         const QByteArray stateHome = QFile::encodeName(path) + "/\xce\xc4\xb5\xb5";
         const Environment environment(stateHome, QFile::encodeName(path));
-        const QString original = runtime::decodeFileName("/tmp/\xd6\xd0\xce\xc4\xc3\xfb.txt");
+        const QString original = sys::decodeFileName("/tmp/\xd6\xd0\xce\xc4\xc3\xfb.txt");
         const QString kept = app::writeRecoveryCopy(QStringLiteral("文字"), original, {"GB18030", false, false},
                                                     QStringLiteral("SIGTERM"));
-        QVERIFY(kept.startsWith(runtime::decodeFileName(stateHome)));
+        QVERIFY(kept.startsWith(sys::decodeFileName(stateHome)));
         Session session;
         session.t.boxes.answer(mb::Cancel);
         app::offerRecoveryCopies(session.context);

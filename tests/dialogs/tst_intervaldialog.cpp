@@ -128,7 +128,7 @@ private slots:
         QVERIFY(!f.intervalLabel.autoFillBackground());
 
         struct Expected {
-            runtime::Button *button;
+            widgets::Button *button;
             QString caption;
             float left;
         };
@@ -241,8 +241,8 @@ private slots:
         } else {
             QCOMPARE(d.t.boxes.shown.size(), 1);
             QCOMPARE(d.t.boxes.shown[0].prompt, message);
-            QCOMPARE(d.t.boxes.shown[0].buttons, runtime::mb::OkOnly);
-            QCOMPARE(d.t.boxes.shown[0].title, runtime::ApplicationTitle);
+            QCOMPARE(d.t.boxes.shown[0].buttons, widgets::mb::OkOnly);
+            QCOMPARE(d.t.boxes.shown[0].title, widgets::ApplicationTitle);
         }
         // OK never closes the dialog; the text stays as typed.
         QVERIFY(!d.closed());

@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(f->patternLabel.font().pointSizeF(), 12.0);
         // Sized to its caption, not to the designed 1440 x 240.
         const QFontMetrics metrics(f->patternLabel.font());
-        QVERIFY(runtime::twipsToPixelsX(f->patternLabel.widthTwips()) >=
+        QVERIFY(widgets::twipsToPixelsX(f->patternLabel.widthTwips()) >=
                 metrics.horizontalAdvance(f->patternLabel.text()));
 
         QCOMPARE(twipsOf(f->okButton), QRectF(3840, 120, 1092, 372));
@@ -310,7 +310,7 @@ private slots:
             d.okButton.click();
         });
         QCOMPARE(p.t.boxes.prompts(), QStringList{Refused});
-        QCOMPARE(p.t.boxes.shown.front().buttons, runtime::mb::OkOnly);
+        QCOMPARE(p.t.boxes.shown.front().buttons, widgets::mb::OkOnly);
         QCOMPARE(p.t.boxes.shown.front().title, QStringLiteral("Veskarin"));
         QCOMPARE(p.mainWindow->fileList.pattern(), QStringLiteral("*.png"));
         QCOMPARE(p.listed(), QStringList{"photo.png"});

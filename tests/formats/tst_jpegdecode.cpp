@@ -24,11 +24,11 @@
 #include <optional>
 #include <vector>
 
-Q_DECLARE_METATYPE(std::optional<runtime::PictureFault>)
+Q_DECLARE_METATYPE(std::optional<formats::PictureFault>)
 
 namespace {
 
-using runtime::jpeg::Scale;
+using formats::jpeg::Scale;
 
 // Red grows to the right, green downwards: each of the eight ways of turning
 // and mirroring gives another picture, and without edges the decoders'
@@ -213,9 +213,9 @@ QByteArray cmykJpeg(int width, int height)
 }
 
 // libjpeg-turbo's own decode, without the fallback to Qt's reader.
-std::optional<runtime::jpeg::Decoded> turboDecode(const QByteArray &jpeg, const QSize &bounds)
+std::optional<formats::jpeg::Decoded> turboDecode(const QByteArray &jpeg, const QSize &bounds)
 {
-    return runtime::jpeg::decode(jpeg, bounds, [](const QSize &size, QImage::Format format) {
+    return formats::jpeg::decode(jpeg, bounds, [](const QSize &size, QImage::Format format) {
         QImage image(size, format);
         if (!image.isNull())
             std::memset(image.bits(), 0, size_t(image.sizeInBytes()));
@@ -239,13 +239,13 @@ struct Counted {
     QSize frame;
     friend bool operator==(const Counted &, const Counted &) = default;
 };
-Counted counted(const runtime::jpeg::ScanCount &count)
+Counted counted(const formats::jpeg::ScanCount &count)
 {
     return {count.scans(), count.blockPasses(), count.frameSize()};
 }
 Counted countedInPieces(const QByteArray &jpeg, qsizetype piece)
 {
-    runtime::jpeg::ScanCount count;
+    formats::jpeg::ScanCount count;
     for (qsizetype at = 0; at < jpeg.size(); at += piece)
         count.feed(QByteArrayView(jpeg).sliced(at, std::min(piece, jpeg.size() - at)));
     return counted(count);
@@ -259,11 +259,11 @@ QByteArray withStrayByte(const QByteArray &jpeg)
     return jpeg.left(2) + QByteArray(1, '\0') + jpeg.mid(2);
 }
 
-std::optional<runtime::PictureFault> faultOf(const std::function<void()> &step)
+std::optional<formats::PictureFault> faultOf(const std::function<void()> &step)
 {
     try {
         step();
-    } catch (const runtime::PictureError &error) {
+    } catch (const formats::PictureError &error) {
         return error.fault();
     }
     return std::nullopt;
@@ -273,7 +273,7 @@ QString messageOf(const std::function<void()> &step)
 {
     try {
         step();
-    } catch (const runtime::Error &error) {
+    } catch (const sys::Error &error) {
         return error.message();
     }
     return QStringLiteral("(no error)");
@@ -285,7 +285,7 @@ class JpegDecodeTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { runtime::configurePictureLimits(); }
+    void initTestCase() { formats::configurePictureLimits(); }
 
     void signature_data()
     {
@@ -301,7 +301,7 @@ private slots:
     {
         QFETCH(QByteArray, head);
         QFETCH(bool, jpeg);
-        QCOMPARE(runtime::jpeg::hasSignature(head), jpeg);
+        QCOMPARE(formats::jpeg::hasSignature(head), jpeg);
     }
 
     void coveringScale_data()
@@ -329,10 +329,10 @@ private slots:
         QFETCH(QSize, needed);
         QFETCH(int, num);
         QFETCH(int, denom);
-        const Scale scale = runtime::jpeg::coveringScale(stored, needed);
+        const Scale scale = formats::jpeg::coveringScale(stored, needed);
         QCOMPARE(scale, (Scale{num, denom}));
-        QVERIFY(runtime::jpeg::scaledSide(stored.width(), scale) >= needed.width() * 0.98);
-        QVERIFY(runtime::jpeg::scaledSide(stored.height(), scale) >= needed.height() * 0.98);
+        QVERIFY(formats::jpeg::scaledSide(stored.width(), scale) >= needed.width() * 0.98);
+        QVERIFY(formats::jpeg::scaledSide(stored.height(), scale) >= needed.height() * 0.98);
     }
 
     // Whole and reduced decodes against Qt's reader: the whole picture pixel
@@ -374,11 +374,11 @@ private slots:
         const QString path = files.put(QStringLiteral("p.jpg"), jpeg);
         const QImage qt = qtReads(path);
         QCOMPARE(qt.size(), source.size());
-        const std::optional<runtime::jpeg::Decoded> turbo = turboDecode(jpeg, bounds);
+        const std::optional<formats::jpeg::Decoded> turbo = turboDecode(jpeg, bounds);
         QVERIFY(turbo);
         QCOMPARE(turbo->image.size(), decoded);
 
-        const runtime::FittedPicture fitted = runtime::loadPictureWithin(path, bounds);
+        const formats::FittedPicture fitted = formats::loadPictureWithin(path, bounds);
         QCOMPARE(fitted.fullSize, source.size());
         QCOMPARE(fitted.image.size(), decoded);
         QCOMPARE(int(fitted.image.format()), format);
@@ -389,7 +389,7 @@ private slots:
                  describe(d).constData());
         if (!whole)
             return;
-        const QImage loaded = runtime::loadPicture(path);
+        const QImage loaded = formats::loadPicture(path);
         QCOMPARE(loaded.format(), qt.format());
         const Difference full = difference(loaded, qt);
         QVERIFY2(full.mean <= WholeMean && full.max <= WholeMax, describe(full).constData());
@@ -417,7 +417,7 @@ private slots:
         QFETCH(bool, sideways);
         const QImage source = gradient(240, 160);
         const QByteArray jpeg = oriented(encoded(source), orientation, bigEndian);
-        QCOMPARE(runtime::jpeg::exifOrientation(jpeg), orientation);
+        QCOMPARE(formats::jpeg::exifOrientation(jpeg), orientation);
         Files files;
         const QString path = files.put(QStringLiteral("o.jpg"), jpeg);
         const QImage qt = qtReads(path);
@@ -426,13 +426,13 @@ private slots:
 
         QVERIFY(turboDecode(jpeg, QSize()));
         QCOMPARE(turboDecode(jpeg, QSize())->fullSize, upright);
-        const QImage whole = runtime::loadPicture(path);
+        const QImage whole = formats::loadPicture(path);
         QCOMPARE(whole.size(), upright);
         const Difference d = difference(whole, qt);
         QVERIFY2(d.mean <= WholeMean && d.max <= WholeMax, describe(d).constData());
 
         // A quarter is exactly the fitted size here.
-        const runtime::FittedPicture fitted = runtime::loadPictureWithin(path, QSize(60, 60));
+        const formats::FittedPicture fitted = formats::loadPictureWithin(path, QSize(60, 60));
         QCOMPARE(fitted.fullSize, upright);
         const QSize shown = upright.scaled(QSize(60, 60), Qt::KeepAspectRatio);
         QCOMPARE(fitted.image.size(), shown);
@@ -525,7 +525,7 @@ private slots:
         QFETCH(int, orientation);
         // Copied to a buffer of its own size, so that a read beyond it is caught.
         const QByteArray exact(jpeg.constData(), jpeg.size());
-        QCOMPARE(runtime::jpeg::exifOrientation(exact), orientation);
+        QCOMPARE(formats::jpeg::exifOrientation(exact), orientation);
     }
 
     // A picture whose EXIF data points outside itself is shown as stored.
@@ -537,11 +537,11 @@ private slots:
         const QByteArray jpeg = withSegment(encoded(source), exifSegment(tiff));
         Files files;
         const QString path = files.put(QStringLiteral("bad-exif.jpg"), jpeg);
-        const QImage whole = runtime::loadPicture(path);
+        const QImage whole = formats::loadPicture(path);
         QCOMPARE(whole.size(), source.size());
         const Difference d = difference(whole, qtReads(path));
         QVERIFY2(d.mean <= WholeMean, describe(d).constData());
-        QCOMPARE(runtime::loadPictureWithin(path, QSize(60, 60)).fullSize, source.size());
+        QCOMPARE(formats::loadPictureWithin(path, QSize(60, 60)).fullSize, source.size());
     }
 
     // A cut file shows what was decoded, as Qt's reader shows it: in a
@@ -566,14 +566,14 @@ private slots:
         const QImage qt = qtReads(path);
         QCOMPARE(qt.size(), source.size());
         QVERIFY(turboDecode(jpeg.left(jpeg.size() / 2), QSize()));
-        const QImage whole = runtime::loadPicture(path);
+        const QImage whole = formats::loadPicture(path);
         QCOMPARE(whole.size(), source.size());
         const Difference d = difference(whole, qt);
         QVERIFY2(d.mean <= WholeMean && d.max <= WholeMax, describe(d).constData());
         const Difference top = difference(whole.copy(0, 0, 400, 40), uncut.copy(0, 0, 400, 40));
         QVERIFY2(top.mean <= topMean, describe(top).constData());
 
-        const runtime::FittedPicture fitted = runtime::loadPictureWithin(path, QSize(100, 100));
+        const formats::FittedPicture fitted = formats::loadPictureWithin(path, QSize(100, 100));
         QCOMPARE(fitted.fullSize, source.size());
         QCOMPARE(fitted.image.size(), QSize(100, 75));
     }
@@ -619,10 +619,10 @@ private slots:
         const QImage qt = qtReads(path);
         QCOMPARE(!qt.isNull(), shownByQt);
         if (!shown) {
-            QCOMPARE(messageOf([&] { (void)runtime::loadPicture(path); }), QStringLiteral("无效的图片"));
+            QCOMPARE(messageOf([&] { (void)formats::loadPicture(path); }), QStringLiteral("无效的图片"));
             return;
         }
-        const QImage picture = runtime::loadPicture(path);
+        const QImage picture = formats::loadPicture(path);
         QCOMPARE(picture.size(), QSize(400, 300));
         const QImage before = qtReads(files.put(QStringLiteral("undamaged.jpg"), undamaged));
         const Difference top = difference(picture.copy(0, 0, 400, 40), before.copy(0, 0, 400, 40));
@@ -631,7 +631,7 @@ private slots:
             const Difference d = difference(picture, qt);
             QVERIFY2(d.mean <= WholeMean && d.max <= WholeMax, describe(d).constData());
         }
-        QCOMPARE(runtime::loadPictureWithin(path, QSize(100, 100)).image.size(), QSize(100, 75));
+        QCOMPARE(formats::loadPictureWithin(path, QSize(100, 100)).image.size(), QSize(100, 75));
     }
 
     // Refused from the header, before the decoder or its picture is allocated:
@@ -650,8 +650,8 @@ private slots:
         Files files;
         const QString path = files.put(QStringLiteral("huge.jpg"), jpeg);
         const QString TooLarge = QStringLiteral("图片太大");
-        QCOMPARE(messageOf([&] { (void)runtime::loadPicture(path); }), TooLarge);
-        QCOMPARE(messageOf([&] { (void)runtime::loadPictureWithin(path, QSize(800, 600)); }), TooLarge);
+        QCOMPARE(messageOf([&] { (void)formats::loadPicture(path); }), TooLarge);
+        QCOMPARE(messageOf([&] { (void)formats::loadPictureWithin(path, QSize(800, 600)); }), TooLarge);
     }
 
     // Scans are counted as the decoders will read them: segments skipped by
@@ -713,7 +713,7 @@ private slots:
         QFETCH(QSize, frame);
         // Copied to a buffer of its own size, so that a read beyond it is caught.
         const QByteArray exact(jpeg.constData(), jpeg.size());
-        const Counted whole = counted(runtime::jpeg::countScans(exact));
+        const Counted whole = counted(formats::jpeg::countScans(exact));
         QCOMPARE(whole.scans, scans);
         QCOMPARE(whole.blockPasses, blockPasses);
         QCOMPARE(whole.frame, frame);
@@ -749,7 +749,7 @@ private slots:
         QFETCH(int, scans);
         QFETCH(bool, exceeds);
         const QByteArray jpeg = reliability::progressiveJpegWithScans(width, height, components, scans);
-        QCOMPARE(runtime::jpeg::countScans(jpeg).exceedsLimits(), exceeds);
+        QCOMPARE(formats::jpeg::countScans(jpeg).exceedsLimits(), exceeds);
     }
 
     // A JPEG beyond the scan limits is damaged to the loader, on each road:
@@ -760,10 +760,10 @@ private slots:
     void tooManyScansTakeTheRoadOfADamagedPicture_data()
     {
         QTest::addColumn<QByteArray>("jpeg");
-        QTest::addColumn<std::optional<runtime::PictureFault>>("fault");
+        QTest::addColumn<std::optional<formats::PictureFault>>("fault");
         QTest::addColumn<int>("grey");
+        using formats::PictureFault;
         using reliability::progressiveJpegWithScans;
-        using runtime::PictureFault;
         const std::optional<PictureFault> shown, damaged = PictureFault::Damaged;
         QTest::newRow("10 scans") << progressiveJpegWithScans(600, 400, 3, 10) << shown << 128;
         QTest::newRow("100 scans") << progressiveJpegWithScans(600, 400, 3, 100) << shown << 128;
@@ -782,14 +782,14 @@ private slots:
     void tooManyScansTakeTheRoadOfADamagedPicture()
     {
         QFETCH(QByteArray, jpeg);
-        QFETCH(std::optional<runtime::PictureFault>, fault);
+        QFETCH(std::optional<formats::PictureFault>, fault);
         QFETCH(int, grey);
         Files files;
         const QString path = files.put(QStringLiteral("scans.jpg"), jpeg);
         QImage whole;
-        QCOMPARE(faultOf([&] { whole = runtime::loadPicture(path); }), fault);
-        runtime::FittedPicture fitted;
-        QCOMPARE(faultOf([&] { fitted = runtime::loadPictureWithin(path, QSize(300, 300)); }), fault);
+        QCOMPARE(faultOf([&] { whole = formats::loadPicture(path); }), fault);
+        formats::FittedPicture fitted;
+        QCOMPARE(faultOf([&] { fitted = formats::loadPictureWithin(path, QSize(300, 300)); }), fault);
         if (fault)
             return;
         QCOMPARE(whole.size(), QSize(600, 400));
@@ -803,20 +803,20 @@ private slots:
     void aJpegTooLongToHoldWholeIsCountedAsItIsRead_data()
     {
         QTest::addColumn<QByteArray>("jpeg");
-        QTest::addColumn<std::optional<runtime::PictureFault>>("fault");
-        QTest::newRow("an ordinary picture") << encoded(gradient(120, 80)) << std::optional<runtime::PictureFault>();
+        QTest::addColumn<std::optional<formats::PictureFault>>("fault");
+        QTest::newRow("an ordinary picture") << encoded(gradient(120, 80)) << std::optional<formats::PictureFault>();
         QTest::newRow("2647 scans") << reliability::progressiveJpegWithScans(4096, 4096, 3, 2647)
-                                    << std::optional(runtime::PictureFault::Damaged);
+                                    << std::optional(formats::PictureFault::Damaged);
     }
     void aJpegTooLongToHoldWholeIsCountedAsItIsRead()
     {
         QFETCH(QByteArray, jpeg);
-        QFETCH(std::optional<runtime::PictureFault>, fault);
+        QFETCH(std::optional<formats::PictureFault>, fault);
         Files files;
         QFile file(files.put(QStringLiteral("long.jpg"), jpeg));
         QVERIFY(file.resize(300LL * 1024 * 1024));
         QImage whole;
-        QCOMPARE(faultOf([&] { whole = runtime::loadPicture(file.fileName()); }), fault);
+        QCOMPARE(faultOf([&] { whole = formats::loadPicture(file.fileName()); }), fault);
         if (!fault)
             QCOMPARE(whole.size(), QSize(120, 80));
     }
@@ -832,8 +832,8 @@ private slots:
         const QString cmykPath = files.put(QStringLiteral("cmyk.jpg"), cmyk);
         const QImage qt = qtReads(cmykPath);
         QCOMPARE(qt.size(), QSize(64, 48));
-        QCOMPARE(runtime::loadPicture(cmykPath), qt);
-        QCOMPARE(runtime::loadPictureWithin(cmykPath, QSize(32, 32)).fullSize, QSize(64, 48));
+        QCOMPARE(formats::loadPicture(cmykPath), qt);
+        QCOMPARE(formats::loadPictureWithin(cmykPath, QSize(32, 32)).fullSize, QSize(64, 48));
 
         // A PNG named .jpg is decoded by its content.
         QByteArray png;
@@ -841,22 +841,22 @@ private slots:
         buffer.open(QIODevice::WriteOnly);
         QVERIFY(busy(30, 20).save(&buffer, "PNG"));
         const QString pngPath = files.put(QStringLiteral("png.jpg"), png);
-        QCOMPARE(runtime::loadPicture(pngPath), qtReads(pngPath));
+        QCOMPARE(formats::loadPicture(pngPath), qtReads(pngPath));
 
         const QString Invalid = QStringLiteral("无效的图片");
         const QString junk = files.put(QStringLiteral("junk.jpg"), QByteArray::fromHex("ffd8ffe0") + "junk junk");
-        QCOMPARE(messageOf([&] { (void)runtime::loadPicture(junk); }), Invalid);
-        QCOMPARE(messageOf([&] { (void)runtime::loadPictureWithin(junk, QSize(10, 10)); }), Invalid);
+        QCOMPARE(messageOf([&] { (void)formats::loadPicture(junk); }), Invalid);
+        QCOMPARE(messageOf([&] { (void)formats::loadPictureWithin(junk, QSize(10, 10)); }), Invalid);
         // Headers that break before the frame: libjpeg-turbo gives up, and so does Qt.
         QByteArray badTable = encoded(busy(40, 40));
         const qsizetype table = badTable.indexOf(QByteArray::fromHex("ffc4"));
         QVERIFY(table > 0);
         badTable[table + 4] = '\x7f';
         const QString badTablePath = files.put(QStringLiteral("bad-table.jpg"), badTable.left(table + 40));
-        QCOMPARE(messageOf([&] { (void)runtime::loadPicture(badTablePath); }), Invalid);
-        QCOMPARE(messageOf([&] { (void)runtime::loadPicture(files.put(QStringLiteral("soi.jpg"), "\xff\xd8\xff")); }),
+        QCOMPARE(messageOf([&] { (void)formats::loadPicture(badTablePath); }), Invalid);
+        QCOMPARE(messageOf([&] { (void)formats::loadPicture(files.put(QStringLiteral("soi.jpg"), "\xff\xd8\xff")); }),
                  Invalid);
-        QCOMPARE(messageOf([&] { (void)runtime::loadPicture(files.path(QStringLiteral("gone.jpg"))); }),
+        QCOMPARE(messageOf([&] { (void)formats::loadPicture(files.path(QStringLiteral("gone.jpg"))); }),
                  QStringLiteral("文件未找到"));
     }
 };

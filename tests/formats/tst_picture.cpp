@@ -17,7 +17,7 @@
 
 namespace {
 
-using runtime::PictureFault;
+using formats::PictureFault;
 using testing::faultLoading;
 
 QByteArray cut(const char *format)
@@ -34,7 +34,7 @@ class PictureTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { runtime::configurePictureLimits(); }
+    void initTestCase() { formats::configurePictureLimits(); }
 
     void signatures_data()
     {
@@ -59,7 +59,7 @@ private slots:
     {
         QFETCH(QByteArray, head);
         QFETCH(bool, picture);
-        QCOMPARE(runtime::hasPictureSignature(head), picture);
+        QCOMPARE(formats::hasPictureSignature(head), picture);
     }
 
     void faults_data()
@@ -106,8 +106,8 @@ private slots:
     {
         QTemporaryDir dir;
         QCOMPARE(faultLoading(dir.filePath(QStringLiteral("gone.png")), QSize()), PictureFault::NoPicture);
-        QCOMPARE(runtime::pictureFault(runtime::Error(QStringLiteral("溢出"))), PictureFault::NoPicture);
-        QCOMPARE(runtime::pictureFault(runtime::PictureError(PictureFault::Damaged, QStringLiteral("无效的图片"))),
+        QCOMPARE(formats::pictureFault(sys::Error(QStringLiteral("溢出"))), PictureFault::NoPicture);
+        QCOMPARE(formats::pictureFault(formats::PictureError(PictureFault::Damaged, QStringLiteral("无效的图片"))),
                  PictureFault::Damaged);
     }
 };

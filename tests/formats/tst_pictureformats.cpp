@@ -28,7 +28,7 @@
 
 namespace {
 
-using runtime::PictureFault;
+using formats::PictureFault;
 using testing::faultLoading;
 using testing::quarteredPicture;
 using testing::scrambled;
@@ -69,7 +69,7 @@ class PictureFormatsTest : public QObject {
 private slots:
     void initTestCase()
     {
-        runtime::configurePictureLimits();
+        formats::configurePictureLimits();
         QVERIFY(dir_.isValid());
     }
 
@@ -144,8 +144,8 @@ private slots:
         QVERIFY2(!bytes.isEmpty(), "the encoder made nothing");
         const QString path = dir_.filePath(QStringLiteral("named-as.jpg"));
         QVERIFY(reliability::writeFile(path, bytes));
-        const runtime::FittedPicture picture = bounds.isEmpty() ? runtime::FittedPicture{runtime::loadPicture(path), {}}
-                                                                : runtime::loadPictureWithin(path, bounds);
+        const formats::FittedPicture picture = bounds.isEmpty() ? formats::FittedPicture{formats::loadPicture(path), {}}
+                                                                : formats::loadPictureWithin(path, bounds);
         QCOMPARE(picture.image.size(), imageSize);
         if (!bounds.isEmpty())
             QCOMPARE(picture.fullSize, fullSize);
@@ -158,7 +158,7 @@ private slots:
         const QString path = dir_.filePath(QStringLiteral("sharp.svg"));
         QVERIFY(reliability::writeFile(path,
                                        testing::svgDrawing("width=\"4000\" height=\"4000\" viewBox=\"0 0 100 100\"")));
-        const runtime::FittedPicture picture = runtime::loadPictureWithin(path, QSize(200, 200));
+        const formats::FittedPicture picture = formats::loadPictureWithin(path, QSize(200, 200));
         QCOMPARE(picture.image.size(), QSize(200, 200));
         QCOMPARE(picture.fullSize, QSize(4000, 4000));
         QCOMPARE(picture.image.pixel(99, 10), qRgb(255, 0, 0));
@@ -178,7 +178,7 @@ private slots:
                       QStringLiteral("xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"40\" height=\"30\"><image "
                                      "xlink:href=\"%1\" width=\"40\" height=\"30\"/")
                           .arg(pipe))));
-        auto loading = std::async(std::launch::async, [&] { return runtime::loadPicture(path); });
+        auto loading = std::async(std::launch::async, [&] { return formats::loadPicture(path); });
         const bool answered =
             loading.wait_for(std::chrono::milliseconds(testing::hangLimitMs(20000))) == std::future_status::ready;
         if (!answered)
@@ -202,7 +202,7 @@ private slots:
         QFETCH(QSize, size);
         const QString path = dir_.filePath(QStringLiteral("sensor-only.dng"));
         QVERIFY(reliability::writeFile(path, testing::dngFile({}, {}, orientation)));
-        QCOMPARE(runtime::loadPicture(path).size(), size);
+        QCOMPARE(formats::loadPicture(path).size(), size);
     }
 
     void faults_data()

@@ -156,7 +156,7 @@ private slots:
             QCOMPARE(p.mainWindow->picture.picture(), picture ? fromClipboard : QImage());
             QCOMPARE(p.viewer() != nullptr, !text.isEmpty());
         } else {
-            QCOMPARE(p.t.boxes.shown[0].buttons, runtime::mb::OkOnly);
+            QCOMPARE(p.t.boxes.shown[0].buttons, widgets::mb::OkOnly);
             QCOMPARE(p.mainWindow->picture.picture(), shownBefore);
             QVERIFY(!p.viewer());
         }

@@ -95,7 +95,7 @@ private slots:
 
     void overhangBeyond32BitsFailsAfterPlacingTheBars()
     {
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, (void)picture::scrollLayout(3e9f, 10, 100, 100));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, (void)picture::scrollLayout(3e9f, 10, 100, 100));
     }
 
     void scrollBarsMoveThePicture()
@@ -359,7 +359,7 @@ private slots:
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("just text");
         text.close();
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, testing::showPictureFile(p.form->picturePane(), text.fileName()));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, testing::showPictureFile(p.form->picturePane(), text.fileName()));
         QVERIFY(p.form->picture.isHidden());
         QVERIFY(!p.form->picture.isStretched());
     }
@@ -376,7 +376,7 @@ private slots:
         QCOMPARE(p.t.platform.calls, (QStringList{"beep", "setClipboardImage", "message"}));
         QCOMPARE(p.t.boxes.shown.size(), 1);
         QCOMPARE(p.t.boxes.shown[0].prompt, QStringLiteral("图片已经复制到剪贴板里面!"));
-        QCOMPARE(p.t.boxes.shown[0].buttons, runtime::mb::OkOnly);
+        QCOMPARE(p.t.boxes.shown[0].buttons, widgets::mb::OkOnly);
         QCOMPARE(p.t.boxes.shown[0].title, QStringLiteral("Veskarin"));
         QCOMPARE(p.t.platform.clipboardPicture.size(), QSize(40, 30));
     }

@@ -194,7 +194,7 @@ class SlideshowTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { runtime::configurePictureLimits(); }
+    void initTestCase() { formats::configurePictureLimits(); }
 
     void directoryEndsInOneSeparator_data()
     {
@@ -233,9 +233,8 @@ private slots:
 
     void intervalBeyond32BitsIsAFailure()
     {
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, (void)picture::slideInterval(2147484));
-        QVERIFY_THROWS_EXCEPTION(runtime::Error,
-                                 (void)picture::slideInterval(std::numeric_limits<std::int32_t>::max()));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, (void)picture::slideInterval(2147484));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, (void)picture::slideInterval(std::numeric_limits<std::int32_t>::max()));
     }
 
     void walksEveryFileInListingOrderAndWrapsAround()
@@ -425,7 +424,7 @@ private slots:
         QCOMPARE(w.form.slideshowSwitch.text(), picture::SlideshowStartCaption);
         QCOMPARE(w.form.slideshowTimer.interval(), 0);
         QVERIFY(!w.form.slideshowTimer.isRunning());
-        QSignalSpy ticks(&w.form.slideshowTimer, &runtime::Timer::timeout);
+        QSignalSpy ticks(&w.form.slideshowTimer, &sys::Timer::timeout);
         // A timer still passing over files at 1 ms would tick in this time.
         QVERIFY(testing::letTicksPass(10));
         QCOMPARE(ticks.count(), 0);
@@ -481,7 +480,7 @@ private slots:
         folder.text(QStringLiteral("c.txt"));
         MainWindow w;
         w.openFolder(folder.path());
-        QSignalSpy ticks(&w.form.slideshowTimer, &runtime::Timer::timeout);
+        QSignalSpy ticks(&w.form.slideshowTimer, &sys::Timer::timeout);
         QVERIFY(testing::toggleSlideshow(w.form));
         QTRY_COMPARE(ticks.count(), 2);
         // Far less than the rest of 4 s, far more than steps at 1 ms would need.

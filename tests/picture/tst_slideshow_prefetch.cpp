@@ -141,7 +141,7 @@ class SlideshowPrefetchTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { runtime::configurePictureLimits(); }
+    void initTestCase() { formats::configurePictureLimits(); }
 
     // A failing step's 1 ms re-arm counts afresh from the moment it is set:
     // an expiry the loop has not delivered yet is forgotten with the old count.
@@ -154,8 +154,8 @@ private slots:
     void settingTheIntervalForgetsAnExpiryNotYetDelivered()
     {
         QFETCH(int, interval);
-        runtime::Timer timer;
-        QSignalSpy ticks(&timer, &runtime::Timer::timeout);
+        sys::Timer timer;
+        QSignalSpy ticks(&timer, &sys::Timer::timeout);
         timer.setInterval(1);
         QElapsedTimer clock;
         clock.start();
@@ -171,9 +171,9 @@ private slots:
 
     void oneMillisecondSetAgainAtEachTickKeepsTicking()
     {
-        runtime::Timer timer;
+        sys::Timer timer;
         int ticks = 0;
-        connect(&timer, &runtime::Timer::timeout, this, [&] {
+        connect(&timer, &sys::Timer::timeout, this, [&] {
             ++ticks;
             timer.setInterval(ticks < 20 ? 1 : 0);
         });
@@ -192,7 +192,7 @@ private slots:
         const QStringList order = folder.listingOrder();
         QCOMPARE(order.size(), 4);
 
-        runtime::DirListing listing;
+        sys::DirListing listing;
         QCOMPARE(listing.peek(), std::nullopt);
         QCOMPARE(listing.first(folder.path() + QStringLiteral("/*.*")), order[0]);
         // Peeking twice reads one name ahead only.
@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(listing.peek(), QString());
         QCOMPARE(listing.next(), QString());
         QCOMPARE(listing.peek(), std::nullopt);
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, listing.next());
+        QVERIFY_THROWS_EXCEPTION(sys::Error, listing.next());
         // A new start forgets what was read ahead of the old listing.
         QCOMPARE(listing.first(folder.path() + QStringLiteral("/*.*")), order[0]);
         QCOMPARE(listing.peek(), order[1]);
@@ -229,7 +229,7 @@ private slots:
         const auto decodes = std::make_shared<std::atomic<int>>(0);
         picture::SlidePrefetch prefetch([decodes](const QString &path, const QSize &bounds) {
             ++*decodes;
-            return runtime::loadPictureWithin(path, bounds);
+            return formats::loadPictureWithin(path, bounds);
         });
         // The picture a request hands over, and how many decodes it took.
         const auto requested = [&](const QString &path, const picture::Decoding &decoding) {

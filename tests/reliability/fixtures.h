@@ -38,7 +38,7 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
 inline QByteArray readFile(const QString &path)
 {
     QFile file;
-    FILE *stream = std::fopen(runtime::encodeFileName(path).constData(), "rb");
+    FILE *stream = std::fopen(sys::encodeFileName(path).constData(), "rb");
     if (!stream)
         return QByteArray();
     const QByteArray bytes = file.open(stream, QIODevice::ReadOnly) ? file.readAll() : QByteArray();

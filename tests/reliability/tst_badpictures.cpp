@@ -265,7 +265,7 @@ QString sizeText(QSize size)
 // answer to a question (0: none).
 int clickInChild(const QStringList &arguments)
 {
-    runtime::configurePictureLimits();
+    formats::configurePictureLimits();
     Program program;
     if (!program.openFolder(arguments.value(0)))
         return 4;
@@ -293,7 +293,7 @@ class BadPicturesTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { runtime::configurePictureLimits(); }
+    void initTestCase() { formats::configurePictureLimits(); }
 
     // The many scans are real: with the scans of an ordinary picture the
     // same generator makes a picture that decodes, and the hostile one is
@@ -362,9 +362,9 @@ private slots:
                 QStringLiteral("文件很大,%1  共有 %2个字节").arg(file.name).arg(bytesOf(file.name).size()) +
                 OpenQuestion;
             QTest::newRow((tag + ", yes").constData())
-                << file.name << runtime::mb::Yes << QStringList{question} << int(file.road) << file.shownSize;
+                << file.name << widgets::mb::Yes << QStringList{question} << int(file.road) << file.shownSize;
             QTest::newRow((tag + ", no").constData())
-                << file.name << runtime::mb::No << QStringList{question} << int(Road::Nothing) << QSize();
+                << file.name << widgets::mb::No << QStringList{question} << int(Road::Nothing) << QSize();
         }
         QTest::newRow("48-megapixel photo")
             << QStringLiteral("photo-48mp.jpg") << 0 << QStringList{} << int(Road::Picture) << QSize(8000, 6000);

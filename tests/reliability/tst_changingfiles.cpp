@@ -45,7 +45,7 @@ QByteArray smallPicture()
 // A name as the file system holds it: bytes, which need not be UTF-8.
 bool writeNamed(const QString &folder, const QByteArray &name, const QByteArray &bytes)
 {
-    const QByteArray path = runtime::encodeFileName(folder) + '/' + name;
+    const QByteArray path = sys::encodeFileName(folder) + '/' + name;
     FILE *file = std::fopen(path.constData(), "wb");
     if (!file)
         return false;
@@ -57,7 +57,7 @@ bool writeNamed(const QString &folder, const QByteArray &name, const QByteArray 
 QByteArrayList namesOnDisk(const QString &folder)
 {
     QByteArrayList names;
-    if (DIR *dir = opendir(runtime::encodeFileName(folder).constData())) {
+    if (DIR *dir = opendir(sys::encodeFileName(folder).constData())) {
         while (const dirent *entry = readdir(dir))
             if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
                 names.append(QByteArray(entry->d_name));
@@ -229,7 +229,7 @@ constexpr int NodeWatchdogMs = testing::hangLimitMs(30000);
 // The child: a listed file is replaced by the node, then clicked.
 int clickNodeInChild(const QStringList &arguments)
 {
-    runtime::configurePictureLimits();
+    formats::configurePictureLimits();
     const QString folder = arguments.value(0);
     const QString name = arguments.value(2);
     Program program;
@@ -292,7 +292,7 @@ int saveOverNodeInChild(const QStringList &arguments)
 // that other is replaced by the node.
 int slideshowOverNodeInChild(const QStringList &arguments)
 {
-    runtime::configurePictureLimits();
+    formats::configurePictureLimits();
     const QString folder = arguments.value(0);
     Program program;
     if (!program.openFolder(folder))
@@ -321,7 +321,7 @@ int slideshowOverNodeInChild(const QStringList &arguments)
 // a text file and a subfolder without any permission.
 int unreadableInChild(const QStringList &arguments)
 {
-    runtime::configurePictureLimits();
+    formats::configurePictureLimits();
     const QString folder = arguments.value(0);
     const QString closed = folder + QStringLiteral("/closed");
     Program program;
@@ -381,7 +381,7 @@ class ChangingFilesTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { runtime::configurePictureLimits(); }
+    void initTestCase() { formats::configurePictureLimits(); }
 
     void clickedFileThatChangedSinceTheListWasFilled_data()
     {
@@ -696,9 +696,9 @@ private slots:
         QStringList asked{text::ChangedOnDiskQuestion};
         if (road != QLatin1String("save")) {
             asked.prepend(text::SaveQuestion);
-            program.t.boxes.answer(runtime::mb::Yes);
+            program.t.boxes.answer(widgets::mb::Yes);
         }
-        program.t.boxes.answer(overwrite ? runtime::mb::Yes : runtime::mb::No);
+        program.t.boxes.answer(overwrite ? widgets::mb::Yes : widgets::mb::No);
         bool activeWhileAsked = true;
         program.t.boxes.whileShown = [&](const testing::ScriptedMessageBoxes::Shown &) {
             activeWhileAsked = program.state.textViewer.activeWithoutPrompt;
@@ -714,7 +714,7 @@ private slots:
             program.click(QStringLiteral("b.txt"));
 
         QCOMPARE(program.t.boxes.prompts(), asked);
-        QCOMPARE(program.t.boxes.shown.last().buttons, runtime::mb::YesNo);
+        QCOMPARE(program.t.boxes.shown.last().buttons, widgets::mb::YesNo);
         QCOMPARE(activeWhileAsked, false);
         QCOMPARE(readFile(viewer.path), overwrite ? shown : OtherProgramsText);
         if (!overwrite) {
@@ -761,7 +761,7 @@ private slots:
         Program &program = viewer.program;
         typeAtEnd(viewer.form(), QStringLiteral("加上"));
         changeBehindTheViewer(viewer.path, OtherProgram(change));
-        program.t.boxes.answer(runtime::mb::No);
+        program.t.boxes.answer(widgets::mb::No);
         viewer.form().saveFile();
         QCOMPARE(program.t.boxes.prompts(), asked ? QStringList{text::ChangedOnDiskQuestion} : QStringList{});
         QCOMPARE(readFile(viewer.path), leftOnDisk);
@@ -824,7 +824,7 @@ private slots:
         const QByteArray folderBytes =
             QFile::encodeName(temporary.dir.path()) + "/\xd0\xc2\xbd\xa8\xce\xc4\xbc\xfe\xbc\xd0";
         QVERIFY(::mkdir(folderBytes.constData(), 0755) == 0);
-        const QString folder = runtime::decodeFileName(folderBytes);
+        const QString folder = sys::decodeFileName(folderBytes);
         const QString shownFolder = temporary.dir.path() + QStringLiteral("/\u65b0\u5efa\u6587\u4ef6\u5939");
         const QByteArray pictureBytes = "\xd5\xd5\xc6\xac.png"; // 照片.png
         const QByteArray textBytes = "\xce\xc4\xb5\xb5.txt";    // 文档.txt
@@ -837,30 +837,29 @@ private slots:
         QVERIFY(program.openFolder(folder));
         QCOMPARE(program.form.fileList.count(), 3);
 
-        program.click(runtime::decodeFileName(pictureBytes));
+        program.click(sys::decodeFileName(pictureBytes));
         QVERIFY(!program.form.picture.isHidden());
         QCOMPARE(program.form.statusText.text(),
                  QStringLiteral("\u7167\u7247.png  \u5171\u6709 %1\u4e2a\u5b57\u8282").arg(smallPicture().size()));
 
-        program.click(runtime::decodeFileName(textBytes));
+        program.click(sys::decodeFileName(textBytes));
         QVERIFY(program.viewerShown());
         QCOMPARE(program.form.statusText.text(), QStringLiteral("\u6587\u6863.txt  \u5171\u6709 10\u4e2a\u5b57\u8282"));
         QCOMPARE(program.viewer()->windowTitle(), shownFolder + QStringLiteral("/\u6587\u6863.txt"));
         typeAtEnd(*program.viewer(), QStringLiteral("\u52a0\u4e0a"));
         program.viewer()->saveFile();
         QCOMPARE(program.t.boxes.prompts(), QStringList{});
-        QCOMPARE(runtime::encodeFileName(program.state.mainWindow.clickedPath), folderBytes + '/' + textBytes);
+        QCOMPARE(sys::encodeFileName(program.state.mainWindow.clickedPath), folderBytes + '/' + textBytes);
         QCOMPARE(readFile(program.state.mainWindow.clickedPath), QByteArray("\u539f\u6765\u7684\n\u52a0\u4e0a"));
         QCOMPARE(namesOnDisk(folder), before);
 
-        program.t.boxes.answer(runtime::mb::Yes);
-        program.click(runtime::decodeFileName(programBytes));
+        program.t.boxes.answer(widgets::mb::Yes);
+        program.click(sys::decodeFileName(programBytes));
         QCOMPARE(program.t.boxes.prompts(),
                  QStringList{QStringLiteral("\u4f60\u786e\u5b9a\u8981\u6267\u884c\u7a0b\u5e8f.exe\n\r"
                                             "\u8fd9\u5c06\u6709\u53ef\u80fd\u4f7f\u7cfb\u7edf\u5d29\u6e83")});
         QCOMPARE(program.t.platform.startedPrograms.size(), 1);
-        QCOMPARE(runtime::encodeFileName(program.t.platform.startedPrograms.value(0)),
-                 folderBytes + '/' + programBytes);
+        QCOMPARE(sys::encodeFileName(program.t.platform.startedPrograms.value(0)), folderBytes + '/' + programBytes);
 
         QVERIFY(testing::toggleSlideshow(program.form));
         QVERIFY(stepUntilShown(program, QStringLiteral("\u7167\u7247.png"), 4));

@@ -45,7 +45,7 @@ public:
 
     // Holds the decodes of `path` only, or every decode of the whole picture
     // (empty bounds) when `wholeOnly`.
-    [[nodiscard]] runtime::PictureDecoder holding(const QString &path, bool wholeOnly = false) const
+    [[nodiscard]] formats::PictureDecoder holding(const QString &path, bool wholeOnly = false) const
     {
         return [shared = shared_, path, wholeOnly](const QString &file, const QSize &bounds) {
             if (wholeOnly ? bounds.isEmpty() : file == path) {
@@ -55,7 +55,7 @@ public:
                 shared->changed.wait(lock, [&] { return shared->released; });
                 --shared->waiting;
             }
-            return runtime::loadPictureWithin(file, bounds);
+            return formats::loadPictureWithin(file, bounds);
         };
     }
     // Runs the window's events until a decode is held.
@@ -148,7 +148,7 @@ class DecodingWorkersTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { runtime::configurePictureLimits(); }
+    void initTestCase() { formats::configurePictureLimits(); }
 
     // A click on a picture whose decode does not come back names it at
     // once; a click on a text meanwhile opens the viewer at once, and the
@@ -179,7 +179,7 @@ private slots:
         QVERIFY(!s.program.form.isDecoding());
 
         held.release();
-        QVERIFY(testing::waitUntil([&] { return runtime::pictureWorkers().activeThreadCount() == 0; }));
+        QVERIFY(testing::waitUntil([&] { return sys::pictureWorkers().activeThreadCount() == 0; }));
         QCoreApplication::processEvents();
         QCOMPARE(s.program.form.picture.pictureSize(), QSize(30, 20));
         QVERIFY(s.program.t.boxes.shown.isEmpty());
@@ -200,7 +200,7 @@ private slots:
         QVERIFY(s.program.click(QStringLiteral("b-quick.png")) >= 0);
         QCOMPARE(s.program.form.picture.pictureSize(), QSize(50, 30));
         held.release();
-        QVERIFY(testing::waitUntil([&] { return runtime::pictureWorkers().activeThreadCount() == 0; }));
+        QVERIFY(testing::waitUntil([&] { return sys::pictureWorkers().activeThreadCount() == 0; }));
         QCoreApplication::processEvents();
         QCOMPARE(s.program.form.picture.pictureSize(), QSize(50, 30));
         QCOMPARE(s.program.form.statusText.text().left(11), QStringLiteral("b-quick.png"));
@@ -340,7 +340,7 @@ private slots:
     {
         QWidget window;
         window.resize(400, 400);
-        runtime::ImageControl control(&window);
+        widgets::ImageControl control(&window);
         picture::ZoomedPicture zoomed(control);
         control.setPicture(filled(2048, 2048, qRgb(255, 0, 0)));
         control.resize(100, 100);
@@ -364,7 +364,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("picture.jxl"));
         QVERIFY(writeFile(path, testing::jxlOf(busyPicture(256, 256))));
-        (void)runtime::loadPicture(path);
+        (void)formats::loadPicture(path);
         const int before = threadCount();
         constexpr int Decoders = 4;
         std::mutex mutex;
@@ -375,7 +375,7 @@ private slots:
         for (int i = 0; i < Decoders; ++i) {
             threads.emplace_back([&] {
                 for (int n = 0; n < 3; ++n)
-                    (void)runtime::loadPicture(path);
+                    (void)formats::loadPicture(path);
                 std::unique_lock lock(mutex);
                 ++decoded;
                 changed.notify_all();

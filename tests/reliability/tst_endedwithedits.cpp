@@ -55,7 +55,7 @@ int editedInChild(const QStringList &arguments)
     Program program;
     app::ProgramEnding ending(program.t.context);
     const QString mode = arguments.value(2);
-    program.t.boxes.answer(runtime::mb::Yes); // the large-file question
+    program.t.boxes.answer(widgets::mb::Yes); // the large-file question
     program.openFolder(arguments.value(0));
     program.click(arguments.value(1));
     text::TextViewer *viewer = program.viewer();
@@ -252,7 +252,7 @@ private slots:
         QCOMPARE(readFile(copy), Small + Typed.toUtf8());
         QVERIFY2(child.errors.contains(copy.toUtf8()), child.errors.constData());
 
-        const ChildRun next = runChild(QStringLiteral("offer"), {QString::number(runtime::mb::Cancel)});
+        const ChildRun next = runChild(QStringLiteral("offer"), {QString::number(widgets::mb::Cancel)});
         QVERIFY(next.ranToTheEnd());
         QCOMPARE(promptsOf(next), app::RecoveredQuestionFormat.arg(
                                       copy, app::RecoveredOriginalFormat.arg(dir.filePath(QStringLiteral("a.txt"))) +
@@ -265,8 +265,8 @@ private slots:
     {
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("opened");
-        QTest::newRow("no") << int(runtime::mb::No) << false;
-        QTest::newRow("yes") << int(runtime::mb::Yes) << true;
+        QTest::newRow("no") << int(widgets::mb::No) << false;
+        QTest::newRow("yes") << int(widgets::mb::Yes) << true;
     }
     void pipeForADescriptionHoldsNothingUp()
     {

@@ -23,7 +23,7 @@
 #include <unistd.h>
 
 using namespace reliability;
-using runtime::PictureFault;
+using formats::PictureFault;
 
 Q_DECLARE_METATYPE(std::optional<PictureFault>)
 
@@ -89,7 +89,7 @@ class HostilePicturesTest : public QObject {
 private slots:
     void initTestCase()
     {
-        runtime::configurePictureLimits();
+        formats::configurePictureLimits();
         QVERIFY(dir_.isValid());
         QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("private")));
         QVERIFY(writeFile(dir_.filePath(QStringLiteral("private/secret.png")), encodePicture(redPicture(), "PNG")));
@@ -137,7 +137,7 @@ private slots:
         QVERIFY(writeFile(path, bytes));
         const OpenWatch watch(named);
         QVERIFY(watch.valid());
-        const QImage shown = runtime::loadPicture(path);
+        const QImage shown = formats::loadPicture(path);
         QCOMPARE(shown.size(), QSize(40, 30));
         QCOMPARE(shown.pixel(20, 15), Blue);
         QVERIFY2(!watch.opened(), "the named picture was opened");
@@ -175,7 +175,7 @@ private slots:
         QVERIFY(writeFile(path, bytes));
         QCOMPARE(testing::faultLoading(path, {}), fault);
         if (!fault)
-            QCOMPARE(runtime::loadPicture(path).pixel(20, 15), Red);
+            QCOMPARE(formats::loadPicture(path).pixel(20, 15), Red);
     }
 
     // A grid of tiles is as large as its tiles' layout, whatever its 'ispe'
@@ -201,7 +201,7 @@ private slots:
         QVERIFY(writeFile(path, grid));
         QCOMPARE(testing::faultLoading(path, {}), fault);
         if (!fault)
-            QCOMPARE(runtime::loadPicture(path).size(), QSize(tile.width() * tiles, tile.height() * tiles));
+            QCOMPARE(formats::loadPicture(path).size(), QSize(tile.width() * tiles, tile.height() * tiles));
     }
 
     // Compressed text chunks are left uninflated: the picture shows, and
@@ -220,7 +220,7 @@ private slots:
         QVERIFY(png.size() < 1000000);
         const QString path = dir_.filePath(QStringLiteral("texts.png"));
         QVERIFY(writeFile(path, png));
-        const QImage image = runtime::loadPicture(path);
+        const QImage image = formats::loadPicture(path);
         QCOMPARE(image.size(), QSize(60, 40));
         QVERIFY2(image.text(QStringLiteral("Comment")).isEmpty(), "the text was inflated");
     }
@@ -246,7 +246,7 @@ private slots:
         QVERIFY(writeFile(path, jxl));
         QCOMPARE(testing::faultLoading(path, {}), fault);
         if (!fault)
-            QCOMPARE(runtime::loadPicture(path).size(), QSize(side, side));
+            QCOMPARE(formats::loadPicture(path).size(), QSize(side, side));
     }
 
     // An icon's inner picture passes the size check, PNG or bitmap.
@@ -271,7 +271,7 @@ private slots:
         QVERIFY(writeFile(path, bytes));
         QCOMPARE(testing::faultLoading(path, {}), fault);
         if (!fault)
-            QCOMPARE(runtime::loadPicture(path).size(), QSize(48, 32));
+            QCOMPARE(formats::loadPicture(path).size(), QSize(48, 32));
     }
 
     // A scanner's 16-bit grey TIFF names its maker as cameras do; it is no
@@ -288,7 +288,7 @@ private slots:
         QFETCH(QByteArray, make);
         const QString path = dir_.filePath(QStringLiteral("scan.tif"));
         QVERIFY(writeFile(path, testing::greyTiff(QSize(300, 200), 16, make)));
-        const QImage image = runtime::loadPicture(path);
+        const QImage image = formats::loadPicture(path);
         QCOMPARE(image.size(), QSize(300, 200));
         QVERIFY(qGray(image.pixel(0, 100)) < 8);
         QVERIFY(qGray(image.pixel(150, 100)) > 110 && qGray(image.pixel(150, 100)) < 145);
@@ -312,7 +312,7 @@ private slots:
             jpeg = jpeg.left(2) + QByteArray(1, '\0') + jpeg.mid(2);
         const QString path = dir_.filePath(QStringLiteral("thumbnail-turned.jpg"));
         QVERIFY(writeFile(path, jpeg));
-        const QImage image = runtime::loadPicture(path);
+        const QImage image = formats::loadPicture(path);
         QCOMPARE(image.size(), QSize(80, 60));
         QCOMPARE(testing::quarterColours(image), QStringLiteral("RG/BW"));
     }

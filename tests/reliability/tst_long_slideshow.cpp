@@ -55,7 +55,7 @@ class LongSlideshowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { runtime::configurePictureLimits(); }
+    void initTestCase() { formats::configurePictureLimits(); }
 
     void twentyThousandSteps()
     {
@@ -66,7 +66,7 @@ private slots:
             shown.insert(entry.name, entry.shown);
         }
         QStringList order;
-        runtime::DirListing listing;
+        sys::DirListing listing;
         for (QString name = listing.first(dir.path() + QStringLiteral("/*.*")); !name.isEmpty(); name = listing.next())
             order.append(name);
         QCOMPARE(order.size(), shown.size());

@@ -105,21 +105,21 @@ private slots:
                 QCOMPARE(program.t.boxes.prompts(), QStringList{});
                 break;
             case 1: // Yes at the close: saved
-                program.t.boxes.answer(runtime::mb::Yes);
+                program.t.boxes.answer(widgets::mb::Yes);
                 viewer.closeFile();
                 expected[file.name] = saved;
                 QCOMPARE(program.t.boxes.prompts(), QStringList{text::SaveQuestion});
                 break;
             case 2: // Cancel, then No: closed unsaved
-                program.t.boxes.answer(runtime::mb::Cancel);
+                program.t.boxes.answer(widgets::mb::Cancel);
                 viewer.closeFile();
                 QVERIFY(program.viewerShown());
-                program.t.boxes.answer(runtime::mb::No);
+                program.t.boxes.answer(widgets::mb::No);
                 viewer.closeFile();
                 QCOMPARE(program.t.boxes.prompts(), (QStringList{text::SaveQuestion, text::SaveQuestion}));
                 break;
             case 3: // No at the open button, another file chosen, closed unedited
-                program.t.boxes.answer(runtime::mb::No);
+                program.t.boxes.answer(widgets::mb::No);
                 program.t.platform.filesToChoose.push_back(dir.filePath(files[(opening + 1) % files.size()].name));
                 viewer.openFile();
                 viewer.closeFile();

@@ -55,7 +55,7 @@ void enterOwnMountNamespace()
 
 bool mounted(const QString &root)
 {
-    QFile table(QString::fromLatin1(runtime::MountTable::KernelTable));
+    QFile table(QString::fromLatin1(sys::MountTable::KernelTable));
     return table.open(QIODevice::ReadOnly) && table.readAll().contains(" " + QFile::encodeName(root) + " ");
 }
 
@@ -315,7 +315,7 @@ private slots:
         app::MainWindow &form = program.form;
         QTRY_VERIFY(form.driveList.findData(disk) > 0);
         form.driveList.setDrive(QStringLiteral("/"));
-        QSignalSpy changes(&form.driveList, &runtime::DriveList::driveChanged);
+        QSignalSpy changes(&form.driveList, &widgets::DriveList::driveChanged);
         const QString folderBefore = form.folderList.path();
 
         QVERIFY(::mount("veskarin-test", QFile::encodeName(stick).constData(), "tmpfs", 0, "size=1m") == 0);

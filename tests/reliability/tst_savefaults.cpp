@@ -65,7 +65,7 @@ struct EditedViewer {
             form().saveFile();
             return path + text::ReadOnlySuffix;
         }
-        program.t.boxes.answer(runtime::mb::Yes);
+        program.t.boxes.answer(widgets::mb::Yes);
         form().closeFile();
         return text::SaveFailedOnClose;
     }
@@ -164,7 +164,7 @@ class SaveFaultsTest : public QObject {
 private slots:
     void initTestCase()
     {
-        runtime::configurePictureLimits();
+        formats::configurePictureLimits();
         ordinaryUserMissing_ = ordinaryUserUnavailable();
     }
 

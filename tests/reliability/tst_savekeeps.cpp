@@ -238,7 +238,7 @@ private slots:
         QVERIFY(readFile(copy) == old);
 
         Program next;
-        next.t.boxes.answer(runtime::mb::Yes);
+        next.t.boxes.answer(widgets::mb::Yes);
         app::offerRecoveryCopies(next.t.context);
         QCOMPARE(next.t.boxes.prompts(), QStringList{app::InterruptedSaveQuestionFormat.arg(path, copy, QString())});
         QVERIFY(next.viewerShown());
@@ -254,8 +254,8 @@ private slots:
     {
         QTest::addColumn<bool>("linkFromTheStart");
         QTest::addColumn<int>("answer");
-        QTest::newRow("planted, No") << false << int(runtime::mb::No);
-        QTest::newRow("planted, Yes") << false << int(runtime::mb::Yes);
+        QTest::newRow("planted, No") << false << int(widgets::mb::No);
+        QTest::newRow("planted, Yes") << false << int(widgets::mb::Yes);
         QTest::newRow("a link when loaded") << true << 0;
     }
     void linkPutInTheFilesPlace()
@@ -289,9 +289,9 @@ private slots:
             return;
         }
         QCOMPARE(open.program.t.boxes.prompts(), QStringList{text::LeadsElsewhereQuestionFormat.arg(elsewhere)});
-        QCOMPARE(open.program.t.boxes.shown[0].buttons, int(runtime::mb::YesNo));
+        QCOMPARE(open.program.t.boxes.shown[0].buttons, int(widgets::mb::YesNo));
         QVERIFY(S_ISLNK(statusOf(path).st_mode));
-        if (answer == runtime::mb::Yes) {
+        if (answer == widgets::mb::Yes) {
             QCOMPARE(readFile(elsewhere), typedThere);
             QCOMPARE(open.program.state.textViewer.editCount, 1);
         } else {

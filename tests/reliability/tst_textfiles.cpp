@@ -111,7 +111,7 @@ int showAndSaveInChild(const QStringList &arguments)
         return 4;
     const qint64 before = residentKilobytes();
     if (arguments.value(2) == QLatin1String("click")) {
-        program.t.boxes.answer(runtime::mb::Yes);
+        program.t.boxes.answer(widgets::mb::Yes);
         program.click(name);
     } else {
         program.click(QStringLiteral("small.txt"));

@@ -130,7 +130,7 @@ class WatchedFoldersTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { runtime::configurePictureLimits(); }
+    void initTestCase() { formats::configurePictureLimits(); }
 
     // A folder of 20 000 files changed by another program as fast as it can,
     // over thousands of rounds: the window goes on handling its events all

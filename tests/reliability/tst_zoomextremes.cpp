@@ -19,7 +19,7 @@
 class ZoomExtremesTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { runtime::configurePictureLimits(); }
+    void initTestCase() { formats::configurePictureLimits(); }
 
     void bothEndsOfTheZoom_data()
     {

@@ -36,7 +36,7 @@ private slots:
     void windowWithoutFactoryIsAnError()
     {
         state::Registry registry;
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, registry.ensure(state::WindowId::SettingsDialog));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, registry.ensure(state::WindowId::SettingsDialog));
     }
 
     void modalShowReturnsOnlyAfterTheDialogClosed()

@@ -12,7 +12,7 @@ namespace testing {
 // slideshow reads them.
 [[nodiscard]] inline QStringList listingOrder(const QString &folder)
 {
-    runtime::DirListing listing;
+    sys::DirListing listing;
     QStringList names;
     for (QString name = listing.first(folder + QStringLiteral("/*.*")); !name.isEmpty(); name = listing.next())
         names.append(name);

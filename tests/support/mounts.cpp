@@ -18,12 +18,12 @@ MountTableFile::MountTableFile(const QStringList &roots, QByteArray type)
     : path_(dir_.filePath(QStringLiteral("mountinfo"))), type_(std::move(type))
 {
     mount(roots);
-    runtime::MountTable::program().setSource(path_);
+    sys::MountTable::program().setSource(path_);
 }
 
 MountTableFile::~MountTableFile()
 {
-    runtime::MountTable::program().setSource(QString::fromLatin1(runtime::MountTable::KernelTable));
+    sys::MountTable::program().setSource(QString::fromLatin1(sys::MountTable::KernelTable));
 }
 
 QByteArray MountTableFile::line(const QByteArray &root, const QByteArray &type)
@@ -44,14 +44,14 @@ void MountTableFile::write(const QByteArray &text)
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(text);
     file.close();
-    runtime::MountTable::program().reread();
+    sys::MountTable::program().reread();
 }
 
 void MountTableFile::mount(const QStringList &roots)
 {
     QByteArray text = line("/");
     for (const QString &root : roots)
-        text += line(runtime::encodeFileName(root), type_);
+        text += line(sys::encodeFileName(root), type_);
     write(text);
 }
 
@@ -75,7 +75,7 @@ struct StuckFolders::Shared {
 
 StuckFolders::StuckFolders(int waitMs) : shared_(std::make_shared<Shared>())
 {
-    runtime::setFolderQuestion(
+    sys::setFolderQuestion(
         [shared = shared_](const QByteArray &folder) {
             std::unique_lock lock(shared->mutex);
             ++shared->asked[folder];
@@ -94,13 +94,13 @@ StuckFolders::~StuckFolders()
         std::unique_lock lock(shared_->mutex);
         shared_->changed.wait(lock, [&] { return shared_->inside == 0; });
     }
-    runtime::resetFolderQuestion();
+    sys::resetFolderQuestion();
 }
 
 void StuckFolders::stick(const QString &folder)
 {
     const std::lock_guard lock(shared_->mutex);
-    shared_->stuck.append(runtime::encodeFileName(folder));
+    shared_->stuck.append(sys::encodeFileName(folder));
 }
 
 void StuckFolders::release()
@@ -115,7 +115,7 @@ void StuckFolders::release()
 int StuckFolders::asked(const QString &folder) const
 {
     const std::lock_guard lock(shared_->mutex);
-    return shared_->asked.value(runtime::encodeFileName(folder));
+    return shared_->asked.value(sys::encodeFileName(folder));
 }
 
 int StuckFolders::waiting() const

@@ -17,9 +17,9 @@ namespace testing {
 // True once a fresh timer of `intervalMs` has ticked `count` times.
 [[nodiscard]] inline bool letTicksPass(int count, int intervalMs = 1)
 {
-    runtime::Timer probe;
+    sys::Timer probe;
     int ticks = 0;
-    QObject::connect(&probe, &runtime::Timer::timeout, &probe, [&ticks] { ++ticks; });
+    QObject::connect(&probe, &sys::Timer::timeout, &probe, [&ticks] { ++ticks; });
     probe.setInterval(intervalMs);
     return QTest::qWaitFor([&ticks, count] { return ticks >= count; }, hangLimitMs(20000));
 }

@@ -29,7 +29,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(double, expected);
-        QCOMPARE(runtime::val(text), expected);
+        QCOMPARE(sys::val(text), expected);
     }
 
     void wholeNumbersRoundHalvesToEven_data()
@@ -47,32 +47,32 @@ private slots:
     {
         QFETCH(double, value);
         QFETCH(int, expected);
-        QCOMPARE(int(runtime::toInt16(value)), expected);
-        QCOMPARE(int(runtime::toInt32(value)), expected);
+        QCOMPARE(int(sys::toInt16(value)), expected);
+        QCOMPARE(int(sys::toInt32(value)), expected);
     }
 
     void outOfRangeThrows()
     {
-        QCOMPARE(runtime::toInt16(32767.4), std::int16_t(32767));
-        QCOMPARE(runtime::toInt16(-32768.5), std::int16_t(-32768)); // halves to even stays in range
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, (void)runtime::toInt16(32767.5));
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, (void)runtime::toInt16(-32769));
-        QCOMPARE(runtime::toInt32(2147483647.0), std::int32_t(2147483647));
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, (void)runtime::toInt32(2147483647.5));
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, (void)runtime::toInt32(-2147483649.0));
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, (void)runtime::toInt32(std::nan("")));
+        QCOMPARE(sys::toInt16(32767.4), std::int16_t(32767));
+        QCOMPARE(sys::toInt16(-32768.5), std::int16_t(-32768)); // halves to even stays in range
+        QVERIFY_THROWS_EXCEPTION(sys::Error, (void)sys::toInt16(32767.5));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, (void)sys::toInt16(-32769));
+        QCOMPARE(sys::toInt32(2147483647.0), std::int32_t(2147483647));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, (void)sys::toInt32(2147483647.5));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, (void)sys::toInt32(-2147483649.0));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, (void)sys::toInt32(std::nan("")));
     }
 
     void strPutsABlankBeforeNonNegativeNumbers()
     {
-        QCOMPARE(runtime::str(std::int64_t(512)), QStringLiteral(" 512"));
-        QCOMPARE(runtime::str(std::int64_t(0)), QStringLiteral(" 0"));
-        QCOMPARE(runtime::str(std::int64_t(-4)), QStringLiteral("-4"));
-        QCOMPARE(runtime::str(std::int64_t(5000000000)), QStringLiteral(" 5000000000"));
-        QCOMPARE(runtime::str(4.0), QStringLiteral(" 4"));
-        QCOMPARE(runtime::str(42.0), QStringLiteral(" 42"));
-        QCOMPARE(runtime::str(0.5), QStringLiteral(" .5"));
-        QCOMPARE(runtime::str(-2.5), QStringLiteral("-2.5"));
+        QCOMPARE(sys::str(std::int64_t(512)), QStringLiteral(" 512"));
+        QCOMPARE(sys::str(std::int64_t(0)), QStringLiteral(" 0"));
+        QCOMPARE(sys::str(std::int64_t(-4)), QStringLiteral("-4"));
+        QCOMPARE(sys::str(std::int64_t(5000000000)), QStringLiteral(" 5000000000"));
+        QCOMPARE(sys::str(4.0), QStringLiteral(" 4"));
+        QCOMPARE(sys::str(42.0), QStringLiteral(" 42"));
+        QCOMPARE(sys::str(0.5), QStringLiteral(" .5"));
+        QCOMPARE(sys::str(-2.5), QStringLiteral("-2.5"));
     }
 };
 

@@ -35,7 +35,7 @@ private slots:
         QVERIFY(QFile::link(dir.filePath("A.bmp"), dir.filePath("link.bmp")));
         QVERIFY(QFile::link(dir.filePath("subdir"), dir.filePath("dirlink")));
 
-        runtime::DirListing listing;
+        sys::DirListing listing;
         QStringList seen;
         QString name = listing.first(dir.path() + "/*.*");
         while (!name.isEmpty()) {
@@ -46,7 +46,7 @@ private slots:
         const QStringList expected{"A.bmp",    "b.txt", "B2.txt", "c.bmp",
                                    "link.bmp", "noext", "Z.png",  QString::fromUtf8("图片.jpg")};
         QCOMPARE(seen, expected);
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, listing.next());
+        QVERIFY_THROWS_EXCEPTION(sys::Error, listing.next());
     }
 
     // The folder is read when the listing starts: a file added later waits
@@ -56,7 +56,7 @@ private slots:
         QTemporaryDir dir;
         for (const char *name : {"a", "c", "e"})
             touch(dir.filePath(name));
-        runtime::DirListing listing;
+        sys::DirListing listing;
         QCOMPARE(listing.first(dir.path() + "/*.*"), QStringLiteral("a"));
         touch(dir.filePath("b"));
         QVERIFY(QFile::remove(dir.filePath("e")));
@@ -72,18 +72,18 @@ private slots:
 
     void failsWithoutAListingAndForAMissingDirectory()
     {
-        runtime::DirListing listing;
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, listing.next());
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, listing.first("/no/such/dir/*.*"));
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, listing.next());
+        sys::DirListing listing;
+        QVERIFY_THROWS_EXCEPTION(sys::Error, listing.next());
+        QVERIFY_THROWS_EXCEPTION(sys::Error, listing.first("/no/such/dir/*.*"));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, listing.next());
     }
 
     void emptyDirectoryGivesEmptyNameAtOnce()
     {
         QTemporaryDir dir;
-        runtime::DirListing listing;
+        sys::DirListing listing;
         QCOMPARE(listing.first(dir.path() + "/*.*"), QString());
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, listing.next());
+        QVERIFY_THROWS_EXCEPTION(sys::Error, listing.next());
     }
 
     void aNewListingStartsAgainAtTheFirstFile()
@@ -91,7 +91,7 @@ private slots:
         QTemporaryDir dir;
         touch(dir.filePath("one"));
         touch(dir.filePath("two"));
-        runtime::DirListing listing;
+        sys::DirListing listing;
         const QString first = listing.first(dir.path() + "/*.*");
         QVERIFY(!listing.next().isEmpty());
         QCOMPARE(listing.next(), QString());
@@ -103,7 +103,7 @@ private slots:
         QTemporaryDir dir;
         touch(dir.filePath("a.BMP"));
         touch(dir.filePath("b.txt"));
-        runtime::DirListing listing;
+        sys::DirListing listing;
         QCOMPARE(listing.first(dir.path() + "/*.bmp"), QStringLiteral("a.BMP"));
         QCOMPARE(listing.next(), QString());
     }

@@ -45,10 +45,10 @@ private slots:
     {
         QFETCH(QString, url);
         QFETCH(std::optional<QByteArray>, bytes);
-        const std::optional<QString> path = runtime::localPathOf(QUrl(url));
+        const std::optional<QString> path = sys::localPathOf(QUrl(url));
         QCOMPARE(path.has_value(), bytes.has_value());
         if (bytes)
-            QCOMPARE(runtime::encodeFileName(*path), *bytes);
+            QCOMPARE(sys::encodeFileName(*path), *bytes);
     }
 
     // The first URL of the list counts; bytes a program sent without
@@ -73,9 +73,9 @@ private slots:
         QFETCH(QByteArray, localPath);
         QFETCH(QString, shown);
         const std::unique_ptr<QMimeData> data = testing::uriListDragged(uriList);
-        const std::optional<runtime::DroppedUrl> url = runtime::firstDroppedUrl(*data);
+        const std::optional<sys::DroppedUrl> url = sys::firstDroppedUrl(*data);
         QVERIFY(url);
-        QCOMPARE(runtime::encodeFileName(url->localPath), localPath);
+        QCOMPARE(sys::encodeFileName(url->localPath), localPath);
         QCOMPARE(url->shown, shown);
     }
 
@@ -84,7 +84,7 @@ private slots:
         QMimeData data;
         const QString path = QString(5000, QLatin1Char('a'));
         data.setUrls({QUrl(QStringLiteral("https://example.org/") + path + QStringLiteral("/end"))});
-        const std::optional<runtime::DroppedUrl> url = runtime::firstDroppedUrl(data);
+        const std::optional<sys::DroppedUrl> url = sys::firstDroppedUrl(data);
         QVERIFY(url);
         QVERIFY(url->shown.size() < 300);
         QVERIFY(url->shown.startsWith(QStringLiteral("https://example.org/aaa")));
@@ -95,7 +95,7 @@ private slots:
     {
         QMimeData data;
         data.setText(QStringLiteral("file:///tmp/a.txt"));
-        QVERIFY(!runtime::firstDroppedUrl(data));
+        QVERIFY(!sys::firstDroppedUrl(data));
     }
 };
 

@@ -80,9 +80,9 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, shown);
-        const QString decoded = runtime::decodeFileName(bytes);
+        const QString decoded = sys::decodeFileName(bytes);
         QCOMPARE(decoded, shown);
-        QCOMPARE(runtime::encodeFileName(decoded), bytes);
+        QCOMPARE(sys::encodeFileName(decoded), bytes);
     }
 
     // A name that is not UTF-8 but reads as GB18030 throughout shows as that
@@ -115,11 +115,11 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, displayed);
-        const QString name = runtime::decodeFileName(bytes);
-        QCOMPARE(runtime::displayFileName(name), displayed);
-        QCOMPARE(runtime::encodeFileName(name), bytes);
+        const QString name = sys::decodeFileName(bytes);
+        QCOMPARE(sys::displayFileName(name), displayed);
+        QCOMPARE(sys::encodeFileName(name), bytes);
         const QString path = QStringLiteral("/home/\u7528\u6237/") + name + QStringLiteral("/") + name;
-        QCOMPARE(runtime::displayPath(path), QStringLiteral("/home/\u7528\u6237/") + displayed + "/" + displayed);
+        QCOMPARE(sys::displayPath(path), QStringLiteral("/home/\u7528\u6237/") + displayed + "/" + displayed);
     }
 
     // What Qt's own file dialog gives for a name that is not UTF-8 (U+FFFD
@@ -136,20 +136,20 @@ private slots:
         for (const QByteArray &path : {file, twinOne, twinTwo})
             QVERIFY(writeNative(path, "x"));
 
-        const QString found = runtime::pathByItsBytes(QFile::decodeName(file));
-        QCOMPARE(runtime::encodeFileName(found), file);
-        QVERIFY(runtime::isReadableFile(found));
+        const QString found = sys::pathByItsBytes(QFile::decodeName(file));
+        QCOMPARE(sys::encodeFileName(found), file);
+        QVERIFY(sys::isReadableFile(found));
         // Two entries that Qt names alike: neither is taken for the other.
         QCOMPARE(QFile::decodeName(twinOne), QFile::decodeName(twinTwo));
-        QCOMPARE(runtime::pathByItsBytes(QFile::decodeName(twinOne)), QFile::decodeName(twinOne));
+        QCOMPARE(sys::pathByItsBytes(QFile::decodeName(twinOne)), QFile::decodeName(twinOne));
         const QString missing = QFile::decodeName(folder + "/\xff.txt");
-        QCOMPARE(runtime::pathByItsBytes(missing), missing);
-        QCOMPARE(runtime::pathByItsBytes(dir.path() + QStringLiteral("/a.txt")), dir.path() + QStringLiteral("/a.txt"));
+        QCOMPARE(sys::pathByItsBytes(missing), missing);
+        QCOMPARE(sys::pathByItsBytes(dir.path() + QStringLiteral("/a.txt")), dir.path() + QStringLiteral("/a.txt"));
 
         // The dialog starts in the nearest folder that Qt can name.
-        QCOMPARE(runtime::folderQtCanName(runtime::decodeFileName(folder + "/sub")), dir.path());
-        QCOMPARE(runtime::folderQtCanName(dir.path()), dir.path());
-        QCOMPARE(runtime::folderQtCanName(runtime::decodeFileName("/\xff/a")), QStringLiteral("/"));
+        QCOMPARE(sys::folderQtCanName(sys::decodeFileName(folder + "/sub")), dir.path());
+        QCOMPARE(sys::folderQtCanName(dir.path()), dir.path());
+        QCOMPARE(sys::folderQtCanName(sys::decodeFileName("/\xff/a")), QStringLiteral("/"));
     }
 
     // Chosen in the open dialog, such a file is given by its own bytes, and
@@ -192,27 +192,27 @@ private slots:
             }
         });
         user.start(20);
-        runtime::QtPlatform platform;
-        const std::optional<QString> chosen = platform.chooseFileToOpen(nullptr, runtime::decodeFileName(folder));
+        widgets::QtPlatform platform;
+        const std::optional<QString> chosen = platform.chooseFileToOpen(nullptr, sys::decodeFileName(folder));
         QVERIFY2(!timedOut, "the dialog took no file");
         QCOMPARE(startedIn, temporary.dir.path());
         QVERIFY(!refused);
         QVERIFY(chosen);
-        QCOMPARE(runtime::encodeFileName(*chosen), file);
+        QCOMPARE(sys::encodeFileName(*chosen), file);
     }
 
     // A name typed by the user holds no escapes; it is written as UTF-8,
     // and a lone surrogate that is no escape cannot become a byte.
     void typedNamesAreUtf8()
     {
-        QCOMPARE(runtime::encodeFileName(QStringLiteral("读我 (1).txt")), QByteArray("读我 (1).txt"));
-        QCOMPARE(runtime::encodeFileName(QString(QChar(0xD800)) + "x"), QByteArray("\xef\xbf\xbdx"));
+        QCOMPARE(sys::encodeFileName(QStringLiteral("读我 (1).txt")), QByteArray("读我 (1).txt"));
+        QCOMPARE(sys::encodeFileName(QString(QChar(0xD800)) + "x"), QByteArray("\xef\xbf\xbdx"));
     }
 
     void foldersOfEncodedPaths()
     {
-        QCOMPARE(runtime::nativeFolderOf("/home/\xd6\xd0/a.txt"), QByteArray("/home/\xd6\xd0"));
-        QCOMPARE(runtime::nativeFolderOf("/a.txt"), QByteArray("/"));
+        QCOMPARE(sys::nativeFolderOf("/home/\xd6\xd0/a.txt"), QByteArray("/home/\xd6\xd0"));
+        QCOMPARE(sys::nativeFolderOf("/a.txt"), QByteArray("/"));
     }
 
     // A name that is not UTF-8 is examined, opened and started by its bytes.
@@ -221,18 +221,18 @@ private slots:
         QTemporaryDir dir;
         const QByteArray name = "\xd6\xd0\xce\xc4";
         QVERIFY(writeNative(native(dir, name), "12345"));
-        const QString path = dir.path() + '/' + runtime::decodeFileName(name);
-        QCOMPARE(runtime::fileLength(path), std::int64_t(5));
-        QVERIFY(runtime::isReadableFile(path));
-        QVERIFY(!runtime::isDirectory(path));
-        const int fd = runtime::openForReading(path);
+        const QString path = dir.path() + '/' + sys::decodeFileName(name);
+        QCOMPARE(sys::fileLength(path), std::int64_t(5));
+        QVERIFY(sys::isReadableFile(path));
+        QVERIFY(!sys::isDirectory(path));
+        const int fd = sys::openForReading(path);
         QVERIFY(fd >= 0);
         char read[6] = {};
         QCOMPARE(::read(fd, read, 5), ssize_t(5));
         QCOMPARE(QByteArray(read), QByteArray("12345"));
         ::close(fd);
         QVERIFY(::mkdir(native(dir, "\xff").constData(), 0755) == 0);
-        QVERIFY(runtime::isDirectory(dir.path() + '/' + QChar(0xDCFF)));
+        QVERIFY(sys::isDirectory(dir.path() + '/' + QChar(0xDCFF)));
     }
 
     void programsStartByTheirOwnBytes()
@@ -242,8 +242,8 @@ private slots:
         const QByteArray marker = native(dir, "started");
         // The program runs in its own folder.
         QVERIFY(writeNative(program, "#!/bin/sh\necho \"$0\" > started\n", 0755));
-        runtime::QtPlatform platform;
-        QVERIFY(platform.startProgram(runtime::decodeFileName(program)) > 0);
+        widgets::QtPlatform platform;
+        QVERIFY(platform.startProgram(sys::decodeFileName(program)) > 0);
         QVERIFY(waitForFile(marker));
     }
 };

@@ -33,7 +33,7 @@ bool settle(const QString &folder)
 
 // Lets the event loop read what the kernel has queued; inotify queues an
 // event when the call that causes it returns.
-bool quietAfterReading(const runtime::FolderWatch &watch)
+bool quietAfterReading(const sys::FolderWatch &watch)
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
@@ -44,8 +44,8 @@ bool quietAfterReading(const runtime::FolderWatch &watch)
 struct WatchedFolder {
     QTemporaryDir root;
     QString path = root.filePath(QStringLiteral("watched"));
-    runtime::FolderWatch watch{nullptr, ShortDelayMs};
-    QSignalSpy changed{&watch, &runtime::FolderWatch::changed};
+    sys::FolderWatch watch{nullptr, ShortDelayMs};
+    QSignalSpy changed{&watch, &sys::FolderWatch::changed};
     WatchedFolder()
     {
         QDir(root.path()).mkdir(QStringLiteral("watched"));
@@ -174,7 +174,7 @@ private slots:
         int raised = 0;
         int deepest = 0;
         int depth = 0;
-        connect(&folder.watch, &runtime::FolderWatch::changed, this, [&] {
+        connect(&folder.watch, &sys::FolderWatch::changed, this, [&] {
             ++raised;
             ++depth;
             deepest = std::max(deepest, depth);
@@ -280,9 +280,9 @@ private slots:
         const QByteArray gbkName = "\xb2\xe2\xca\xd4"; // "测试" in GBK
         const QByteArray bytes = QFile::encodeName(root.dir.path()) + '/' + gbkName;
         QVERIFY(mkdir(bytes.constData(), 0755) == 0);
-        const QString folder = runtime::decodeFileName(bytes);
-        runtime::FolderWatch watch(nullptr, ShortDelayMs);
-        QSignalSpy changed(&watch, &runtime::FolderWatch::changed);
+        const QString folder = sys::decodeFileName(bytes);
+        sys::FolderWatch watch(nullptr, ShortDelayMs);
+        QSignalSpy changed(&watch, &sys::FolderWatch::changed);
         watch.setFolder(folder);
         QVERIFY(watch.isWatching());
         QVERIFY(changed.wait(testing::hangLimitMs(5000)));
@@ -297,7 +297,7 @@ private slots:
     void aFolderThatCannotBeWatchedIsNotFollowed()
     {
         QTemporaryDir root;
-        runtime::FolderWatch watch(nullptr, ShortDelayMs);
+        sys::FolderWatch watch(nullptr, ShortDelayMs);
         const QString file = root.filePath(QStringLiteral("plain.txt"));
         QVERIFY(testing::writeFile(file, "x"));
         for (const QString &notAFolder : {root.filePath(QStringLiteral("missing")), file}) {

@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(sortedByTheRule(shuffled(expected, 1)), expected);
         for (quint32 seed = 1; seed <= 5; ++seed) {
             QStringList names = shuffled(expected, seed);
-            runtime::sortNames(names);
+            widgets::sortNames(names);
             QCOMPARE(names, expected);
         }
     }
@@ -189,17 +189,17 @@ private slots:
         QFETCH(int, longest);
         const QStringList names = randomNames(count, longest, quint32(count + longest));
         QStringList sorted = names;
-        runtime::sortNames(sorted);
+        widgets::sortNames(sorted);
         QCOMPARE(sorted, sortedByTheRule(names));
     }
 
     void emptyAndSingleListsStayAsTheyAre()
     {
         QStringList none;
-        runtime::sortNames(none);
+        widgets::sortNames(none);
         QVERIFY(none.isEmpty());
         QStringList one{"\u00c9"};
-        runtime::sortNames(one);
+        widgets::sortNames(one);
         QCOMPARE(one, QStringList{"\u00c9"});
     }
 
@@ -219,14 +219,14 @@ private slots:
         QStringList names;
         for (const QByteArray &name : bytes) {
             QVERIFY2(files.create(name), name.constData());
-            names.append(runtime::decodeFileName(name));
+            names.append(sys::decodeFileName(name));
         }
-        runtime::FileList list(nullptr);
+        widgets::FileList list(nullptr);
         list.setPath(dir.path());
         QStringList shown;
         for (int i = 0; i < list.count(); ++i) {
             shown.append(list.itemText(i));
-            QVERIFY(bytes.contains(runtime::encodeFileName(list.itemText(i))));
+            QVERIFY(bytes.contains(sys::encodeFileName(list.itemText(i))));
         }
         QCOMPARE(shown, sortedByTheRule(names));
     }

@@ -11,12 +11,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using runtime::MountTable;
+using sys::MountTable;
 using testing::MountTableFile;
 
 namespace {
 
-QStringList itemsOf(const runtime::DriveList &drives)
+QStringList itemsOf(const widgets::DriveList &drives)
 {
     QStringList items;
     for (int i = 0; i < drives.count(); ++i)
@@ -67,11 +67,11 @@ private slots:
         QFETCH(bool, read);
         QFETCH(QByteArray, root);
         QFETCH(QByteArray, type);
-        const std::vector<runtime::MountEntry> entries = runtime::parseMountInfo(line + "\n");
+        const std::vector<sys::MountEntry> entries = sys::parseMountInfo(line + "\n");
         QCOMPARE(entries.size(), read ? 1u : 0u);
         if (!read)
             return;
-        QCOMPARE(runtime::encodeFileName(entries[0].root), root);
+        QCOMPARE(sys::encodeFileName(entries[0].root), root);
         QCOMPARE(entries[0].type, type);
     }
 
@@ -99,9 +99,9 @@ private slots:
                                  "53 28 0:39 / /mnt/rootfs rw - rootfs rootfs rw\n";
         const QStringList expected{"/",        "/boot/efi", "/home/u/nas",    "/Media/u/Card", "/media/u/stick",
                                    "/mnt/big", "/run",      "/run/user/1000", "/tmp"};
-        QCOMPARE(runtime::driveRoots(runtime::parseMountInfo(table)), expected);
+        QCOMPARE(sys::driveRoots(sys::parseMountInfo(table)), expected);
         // "/" is offered even when the table does not name it.
-        QCOMPARE(runtime::driveRoots({}), QStringList{"/"});
+        QCOMPARE(sys::driveRoots({}), QStringList{"/"});
     }
 
     void volumeHoldingAPath_data()
@@ -126,7 +126,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, volume);
         const QStringList roots{"/", "/mnt/a", "/mnt/ab", "/mnt/a/deep", "/media"};
-        QCOMPARE(runtime::volumeHolding(path, roots), volume);
+        QCOMPARE(sys::volumeHolding(path, roots), volume);
     }
 
     // Volumes come and go; the drive chosen stays, and no Change is raised
@@ -134,10 +134,10 @@ private slots:
     void driveListFollowsTheTableKeepingTheChoice()
     {
         MountTableFile table({"/mnt/data", "/media/u/STICK"});
-        runtime::DriveList drives(nullptr);
+        widgets::DriveList drives(nullptr);
         QCOMPARE(itemsOf(drives), (QStringList{"/", "/media/u/STICK", "/mnt/data"}));
         QCOMPARE(drives.drive(), QStringLiteral("/"));
-        QSignalSpy changes(&drives, &runtime::DriveList::driveChanged);
+        QSignalSpy changes(&drives, &widgets::DriveList::driveChanged);
         drives.setCurrentIndex(2);
         QCOMPARE(changes.count(), 1);
         QCOMPARE(drives.drive(), QStringLiteral("/mnt/data"));
@@ -163,7 +163,7 @@ private slots:
     void aChangeOfTheKernelsOwnMountsLeavesTheListAlone()
     {
         MountTableFile table({"/media/u/STICK"});
-        runtime::DriveList drives(nullptr);
+        widgets::DriveList drives(nullptr);
         drives.setCurrentIndex(1);
         QSignalSpy tableChanges(&MountTable::program(), &MountTable::changed);
         QSignalSpy rowsGone(drives.model(), &QAbstractItemModel::rowsRemoved);
@@ -178,12 +178,12 @@ private slots:
     // is its bytes.
     void aRootNamedInAnotherEncoding()
     {
-        const QString gbk = runtime::decodeFileName("/media/\xd6\xd0\xce\xc4"); // 中文 in GBK
+        const QString gbk = sys::decodeFileName("/media/\xd6\xd0\xce\xc4"); // 中文 in GBK
         MountTableFile table({gbk});
-        runtime::DriveList drives(nullptr);
+        widgets::DriveList drives(nullptr);
         QCOMPARE(drives.itemText(1), QString::fromUtf8("/media/中文"));
         drives.setCurrentIndex(1);
-        QCOMPARE(runtime::encodeFileName(drives.drive()), QByteArray("/media/\xd6\xd0\xce\xc4"));
+        QCOMPARE(sys::encodeFileName(drives.drive()), QByteArray("/media/\xd6\xd0\xce\xc4"));
         QCOMPARE(drives.driveHolding(gbk + QStringLiteral("/photos")), gbk);
     }
 
@@ -217,7 +217,7 @@ private slots:
         QFETCH(QString, root);
         QFETCH(QByteArray, type);
         QFETCH(bool, mayHang);
-        QCOMPARE(runtime::mayHang({root, type}), mayHang);
+        QCOMPARE(sys::mayHang({root, type}), mayHang);
     }
 
     // A folder is asked before it is read only where its file system can
@@ -244,17 +244,17 @@ private slots:
         MountTableFile table({});
         QByteArray lines = MountTableFile::line("/");
         if (!type.isEmpty())
-            lines += MountTableFile::line(runtime::encodeFileName(volume.path()), type);
+            lines += MountTableFile::line(sys::encodeFileName(volume.path()), type);
         table.write(lines);
         // Were it asked, the question would not be answered.
         testing::StuckFolders folders;
         folders.stick(volume.path());
-        runtime::DirList dirs(nullptr);
+        widgets::DirList dirs(nullptr);
         if (asked == 0) {
             dirs.setPath(inside);
             QCOMPARE(dirs.path(), inside);
         } else {
-            QVERIFY_THROWS_EXCEPTION(runtime::Error, dirs.setPath(inside));
+            QVERIFY_THROWS_EXCEPTION(sys::Error, dirs.setPath(inside));
         }
         QCOMPARE(folders.asked(inside), asked);
     }
@@ -270,18 +270,18 @@ private slots:
         MountTableFile table({stuck.path()}, testing::MayHangType);
         testing::StuckFolders folders;
         folders.stick(stuck.path());
-        runtime::DirList dirs(nullptr);
+        widgets::DirList dirs(nullptr);
         dirs.setPath(other.path());
-        QSignalSpy changes(&dirs, &runtime::DirList::pathChanged);
-        QSignalSpy notAnswering(&dirs, &runtime::DirList::notAnswering);
+        QSignalSpy changes(&dirs, &widgets::DirList::pathChanged);
+        QSignalSpy notAnswering(&dirs, &widgets::DirList::notAnswering);
 
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, dirs.setPath(stuck.path()));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, dirs.setPath(stuck.path()));
         QCOMPARE(notAnswering.count(), 1);
         QCOMPARE(notAnswering.at(0).at(0).toString(), stuck.path());
         QCOMPARE(dirs.path(), other.path());
         QCOMPARE(changes.count(), 0);
         // Another folder of the same volume waits for the same question.
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, dirs.setPath(stuck.filePath(QStringLiteral("inside"))));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, dirs.setPath(stuck.filePath(QStringLiteral("inside"))));
         QCOMPARE(notAnswering.count(), 2);
         QCOMPARE(folders.asked(stuck.path()), 1);
         QCOMPARE(folders.asked(stuck.filePath(QStringLiteral("inside"))), 0);

@@ -60,15 +60,15 @@ private slots:
         QFETCH(QString, pattern);
         QFETCH(QString, name);
         QFETCH(bool, matches);
-        QCOMPARE(runtime::FilePattern(pattern).matches(name), matches);
+        QCOMPARE(sys::FilePattern(pattern).matches(name), matches);
     }
 
     void refusesPatternsThatNameAnotherPlace()
     {
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, runtime::FilePattern(QStringLiteral("../*.txt")));
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, runtime::FilePattern(QStringLiteral("/etc/*")));
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, runtime::FilePattern(QStringLiteral("a") + QChar(0)));
-        QCOMPARE(runtime::FilePattern().text(), QStringLiteral("*.*"));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, sys::FilePattern(QStringLiteral("../*.txt")));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, sys::FilePattern(QStringLiteral("/etc/*")));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, sys::FilePattern(QStringLiteral("a") + QChar(0)));
+        QCOMPARE(sys::FilePattern().text(), QStringLiteral("*.*"));
     }
 };
 

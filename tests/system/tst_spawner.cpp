@@ -111,8 +111,8 @@ private slots:
             tools.opener(recordStart(record));
         }
 
-        runtime::QtPlatform platform;
-        runtime::PendingQuestion asked;
+        widgets::QtPlatform platform;
+        widgets::PendingQuestion asked;
         {
             const ProgramSignals programSignals;
             if (road == QLatin1String("program"))
@@ -135,7 +135,7 @@ private slots:
         const QString program = dir.filePath(QStringLiteral("program"));
         QVERIFY(testing::writeFile(program, "#!/bin/sh\nexec /bin/sleep 60\n"));
         QVERIFY(::chmod(QFile::encodeName(program).constData(), 0755) == 0);
-        runtime::QtPlatform platform;
+        widgets::QtPlatform platform;
         const auto pid = pid_t(platform.startProgram(program));
         QVERIFY(pid > 0);
         QVERIFY(!isGone(pid));
@@ -171,8 +171,8 @@ private slots:
             QVERIFY(::mkdir(bytes.constData(), mode_t(mode)) == 0);
         else if (!content.isEmpty())
             QVERIFY(testing::writeFile(path, content) && ::chmod(bytes.constData(), mode_t(mode)) == 0);
-        runtime::QtPlatform platform;
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, platform.startProgram(path));
+        widgets::QtPlatform platform;
+        QVERIFY_THROWS_EXCEPTION(sys::Error, platform.startProgram(path));
     }
 
     // The spawner's own account of a child: its output, how it ended, and
@@ -189,7 +189,7 @@ private slots:
         QTest::newRow("a failure") << QByteArray("echo partial\nexit 3\n") << QByteArray("a") << QByteArray("partial\n")
                                    << false;
         QTest::newRow("more than is kept") << QByteArray("/usr/bin/head -c 200000 /dev/zero\n") << QByteArray("a")
-                                           << QByteArray(runtime::ChildProcess::OutputLimit, '\0') << true;
+                                           << QByteArray(sys::ChildProcess::OutputLimit, '\0') << true;
     }
     void aChildsOutputAndEndAreItsOwn()
     {
@@ -201,11 +201,11 @@ private slots:
         const QString program = dir.filePath(QStringLiteral("tool"));
         QVERIFY(testing::writeFile(program, "#!/bin/sh\n" + script));
         QVERIFY(::chmod(QFile::encodeName(program).constData(), 0755) == 0);
-        runtime::SpawnRequest request;
+        sys::SpawnRequest request;
         request.program = QFile::encodeName(program);
         request.arguments = {argument};
         request.captureOutput = true;
-        std::unique_ptr<runtime::ChildProcess> child(runtime::ChildProcess::start(request));
+        std::unique_ptr<sys::ChildProcess> child(sys::ChildProcess::start(request));
         QTRY_VERIFY_WITH_TIMEOUT(child->hasEnded(), testing::hangLimitMs(10000));
         QCOMPARE(child->output(), output);
         QCOMPARE(child->succeeded(), succeeded);

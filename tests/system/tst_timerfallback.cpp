@@ -93,8 +93,8 @@ private slots:
         QFETCH(bool, noTimerfd);
         refuseCreate = noTimerfd;
         refuseFromCall = 1;
-        runtime::Timer timer;
-        QSignalSpy ticks(&timer, &runtime::Timer::timeout);
+        sys::Timer timer;
+        QSignalSpy ticks(&timer, &sys::Timer::timeout);
         timer.setInterval(5);
         QCOMPARE(settimeCalls, noTimerfd ? 0 : 1);
         QVERIFY(timer.isRunning());
@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(ticks.count(), stoppedAt);
 
         int count = 0;
-        connect(&timer, &runtime::Timer::timeout, this, [&] { timer.setInterval(++count < 20 ? 1 : 0); });
+        connect(&timer, &sys::Timer::timeout, this, [&] { timer.setInterval(++count < 20 ? 1 : 0); });
         timer.setInterval(1);
         QTRY_COMPARE_WITH_TIMEOUT(count, 20, testing::hangLimitMs(10000));
         QVERIFY(!timer.isRunning());
@@ -129,8 +129,8 @@ private slots:
     {
         QFETCH(int, next);
         refuseFromCall = 2;
-        runtime::Timer timer;
-        QSignalSpy ticks(&timer, &runtime::Timer::timeout);
+        sys::Timer timer;
+        QSignalSpy ticks(&timer, &sys::Timer::timeout);
         timer.setInterval(2);
         QVERIFY(waitForTicks(ticks, 3));
         timer.setInterval(60000);

@@ -19,7 +19,7 @@
 #include <optional>
 #include <utility>
 
-namespace mb = runtime::mb;
+namespace mb = widgets::mb;
 using state::WindowId;
 using text::TextViewer;
 

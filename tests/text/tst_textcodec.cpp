@@ -258,7 +258,7 @@ private slots:
         try {
             (void)text::encodeText(QStringLiteral("ab") + typed, encoding);
             QFAIL("an unrepresentable character was written");
-        } catch (const runtime::Error &error) {
+        } catch (const sys::Error &error) {
             QVERIFY2(error.message().contains(typed), qPrintable(error.message()));
         }
     }

@@ -463,12 +463,12 @@ private slots:
         // Changed by another program meanwhile: the same question as the button's.
         testing::typeAt(viewer->textBox, 0, QStringLiteral("蓝"));
         QVERIFY(testing::writeFile(path, "changed elsewhere, longer\n"));
-        program.boxes.answer(runtime::mb::No);
+        program.boxes.answer(widgets::mb::No);
         QTest::keyClick(&viewer->textBox, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(program.boxes.prompts(), QStringList{QStringLiteral("文件已被其他程序修改,是否覆盖?")});
         QCOMPARE(testing::readAll(path), QByteArray("changed elsewhere, longer\n"));
         testing::typeAt(viewer->textBox, 0, QStringLiteral("紫"));
-        program.boxes.answer(runtime::mb::No);
+        program.boxes.answer(widgets::mb::No);
         program.platform.filesToChoose.push_back(other);
         QTest::keyClick(&viewer->textBox, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(program.boxes.prompts().last(), QStringLiteral("是否保存"));

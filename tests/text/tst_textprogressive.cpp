@@ -31,7 +31,7 @@
 
 #include <memory>
 
-namespace mb = runtime::mb;
+namespace mb = widgets::mb;
 using state::WindowId;
 using text::TextControl;
 using text::TextViewer;
@@ -476,7 +476,7 @@ private slots:
         if (!typedAtTheEnd.isEmpty())
             typeAt(control, control.document()->characterCount() - 1, typedAtTheEnd);
         if (refused) {
-            QVERIFY_THROWS_EXCEPTION(runtime::Error, control.saveFile(bigPath_));
+            QVERIFY_THROWS_EXCEPTION(sys::Error, control.saveFile(bigPath_));
             QCOMPARE(readAll(bigPath_), bytes);
             return;
         }

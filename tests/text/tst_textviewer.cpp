@@ -23,7 +23,7 @@
 
 #include <sys/stat.h>
 
-namespace mb = runtime::mb;
+namespace mb = widgets::mb;
 using state::WindowId;
 using text::TextViewer;
 
@@ -70,7 +70,7 @@ class TextViewerTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { runtime::installAccessibleFactories(); }
+    void initTestCase() { widgets::installAccessibleFactories(); }
 
     void init()
     {
@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(m.activeWithoutPrompt, true);
         QCOMPARE(m.autoReading, true);
         QCOMPARE(m.intervalTarget, state::IntervalTarget::Reading);
-        for (const runtime::Button *button : {&form->openButton, &form->closeButton, &form->readingIntervalButton,
+        for (const widgets::Button *button : {&form->openButton, &form->closeButton, &form->readingIntervalButton,
                                               &form->autoReadingButton, &form->saveButton}) {
             QCOMPARE(button->widthTwips(), 972.0f);
             QCOMPARE(button->heightTwips(), 372.0f);
@@ -171,7 +171,7 @@ private slots:
         const auto name = [](QWidget *w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
         QCOMPARE(name(form), QStringLiteral("查看文件"));
         QCOMPARE(name(&form->textBox), QStringLiteral("文本"));
-        for (runtime::Button *button : {&form->openButton, &form->closeButton, &form->readingIntervalButton,
+        for (widgets::Button *button : {&form->openButton, &form->closeButton, &form->readingIntervalButton,
                                         &form->autoReadingButton, &form->saveButton})
             QCOMPARE(name(button), button->text());
         viewer_->showFromMainWindow(oldPath_);
@@ -239,7 +239,7 @@ private slots:
         QCOMPARE(form->textBox.heightTwips(), 5060.0f);
         QCOMPARE(form->textBox.leftTwips(), 20.0f);
         QCOMPARE(form->textBox.topTwips(), 0.0f);
-        const QList<runtime::Button *> row{&form->openButton, &form->readingIntervalButton, &form->autoReadingButton,
+        const QList<widgets::Button *> row{&form->openButton, &form->readingIntervalButton, &form->autoReadingButton,
                                            &form->saveButton, &form->closeButton};
         const QList<float> lefts{1814.0f, 2836.0f, 3858.0f, 4880.0f, 5902.0f};
         for (qsizetype i = 0; i < row.size(); ++i) {
@@ -615,12 +615,12 @@ private slots:
         QFETCH(QString, shownText);
         QFETCH(QStringList, prompts);
         QFETCH(int, editCount);
-        const QByteArray gbkName = runtime::encodeFileName(tmp_->path()) + "/\xd6\xd0\xce\xc4.txt";
+        const QByteArray gbkName = sys::encodeFileName(tmp_->path()) + "/\xd6\xd0\xce\xc4.txt";
         QVERIFY(testing::writeFileNamed(gbkName, "GBK 名字\n"));
         QCOMPARE(::mkfifo(QFile::encodeName(tmp_->filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
         QVERIFY(writeFile(tmp_->filePath(QStringLiteral("文章.rtf")), "{\\rtf1\\ansi Hello\\par World}"));
         const auto pathOf = [&](const QString &name) {
-            return name == QLatin1String("gbk") ? runtime::decodeFileName(gbkName) : tmp_->filePath(name);
+            return name == QLatin1String("gbk") ? sys::decodeFileName(gbkName) : tmp_->filePath(name);
         };
         std::unique_ptr<QMimeData> data;
         if (dropped.startsWith(QLatin1String("https:"))) {
@@ -631,7 +631,7 @@ private slots:
             QList<QUrl> urls;
             for (const QString &name : dropped.split(QLatin1Char('|')))
                 urls << QUrl(QStringLiteral("file://") +
-                             QString::fromLatin1(runtime::encodeFileName(pathOf(name)).toPercentEncoding("/")));
+                             QString::fromLatin1(sys::encodeFileName(pathOf(name)).toPercentEncoding("/")));
             data = testing::filesDragged(urls);
         }
         TextViewer *form = viewer_->showFromMainWindow(oldPath_);
@@ -648,7 +648,7 @@ private slots:
         QCOMPARE(viewer_->boxes.prompts(), prompts);
         const QString shownPath = shownFile.isEmpty() ? oldPath_ : pathOf(shownFile);
         QCOMPARE(form->textBox.fileName(), shownPath);
-        QCOMPARE(form->windowTitle(), runtime::displayPath(shownPath));
+        QCOMPARE(form->windowTitle(), sys::displayPath(shownPath));
         QCOMPARE(form->textBox.text(), shownText);
         QCOMPARE(viewer_->context.state.textViewer.editCount, editCount);
         QVERIFY(!viewer_->platform.calls.contains(QStringLiteral("chooseFileToOpen")));

@@ -28,7 +28,7 @@ void touch(const QString &path)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
 }
-QStringList shown(const runtime::FileList &list)
+QStringList shown(const widgets::FileList &list)
 {
     QStringList names;
     for (int i = 0; i < list.count(); ++i)
@@ -48,7 +48,7 @@ QString shownToolTip(const QModelIndex &index)
     return shown.toPlainText();
 }
 
-QStringList subdirectories(const runtime::DirList &list)
+QStringList subdirectories(const widgets::DirList &list)
 {
     QStringList names;
     const int depth = int(list.path().count('/')) + (list.path() == QStringLiteral("/") ? 0 : 1);
@@ -86,7 +86,7 @@ struct ListWindow {
     QTemporaryDir dir;
     QWidget window;
     QLineEdit before{&window};
-    runtime::FileList files{&window};
+    widgets::FileList files{&window};
     QLineEdit after{&window};
     ListWindow()
     {
@@ -118,7 +118,7 @@ private slots:
         for (const char *name : {"b.txt", "A.bmp", ".hidden", "c"})
             touch(dir.filePath(name));
         QDir(dir.path()).mkdir("folder");
-        runtime::FileList list(nullptr);
+        widgets::FileList list(nullptr);
         list.setPath(dir.path());
         QCOMPARE(shown(list), (QStringList{".hidden", "A.bmp", "b.txt", "c"}));
         QCOMPARE(list.pattern(), QStringLiteral("*.*"));
@@ -129,11 +129,11 @@ private slots:
         QTemporaryDir dir;
         for (const char *name : {"a.bmp", "b.JPG", "c.txt"})
             touch(dir.filePath(name));
-        runtime::FileList list(nullptr);
+        widgets::FileList list(nullptr);
         list.setPath(dir.path());
         list.setPattern("*.bmp;*.jpg");
         QCOMPARE(shown(list), (QStringList{"a.bmp", "b.JPG"}));
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, list.setPattern("../*"));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, list.setPattern("../*"));
         QCOMPARE(list.pattern(), QStringLiteral("*.bmp;*.jpg"));
         QCOMPARE(shown(list), (QStringList{"a.bmp", "b.JPG"}));
         list.setPattern("");
@@ -147,14 +147,14 @@ private slots:
         touch(dir.filePath("top.txt"));
         touch(dir.filePath("sub/inner.txt"));
         touch(dir.filePath("sub/inner.png"));
-        runtime::FileList list(nullptr);
+        widgets::FileList list(nullptr);
         list.setPath(dir.path());
         list.setPattern("*.txt");
         list.selectFile(dir.filePath("sub"));
         QCOMPARE(list.path(), dir.filePath("sub"));
         QCOMPARE(shown(list), QStringList{"inner.txt"});
         QCOMPARE(list.pattern(), QStringLiteral("*.txt"));
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, list.setPath(dir.filePath("missing")));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, list.setPath(dir.filePath("missing")));
         QCOMPARE(list.path(), dir.filePath("sub"));
     }
 
@@ -163,12 +163,12 @@ private slots:
         QTemporaryDir dir;
         for (const char *name : {"1.txt", "2.txt", "3.txt"})
             touch(dir.filePath(name));
-        runtime::FileList list(nullptr);
+        widgets::FileList list(nullptr);
         list.setTwips(0, 0, 3000, 3000);
         list.setPath(dir.path());
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
-        QSignalSpy clicks(&list, &runtime::FileList::entrySelected);
+        QSignalSpy clicks(&list, &widgets::FileList::entrySelected);
         list.setFocus();
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(0, 0)).center());
         QCOMPARE(clicks.count(), 1);
@@ -218,7 +218,7 @@ private slots:
         QFETCH(QString, opened);
         ListWindow w;
         QVERIFY(w.show());
-        QSignalSpy clicks(&w.files, &runtime::FileList::entrySelected);
+        QSignalSpy clicks(&w.files, &widgets::FileList::entrySelected);
         if (reason == Qt::TabFocusReason) {
             w.before.setFocus();
             QTest::keyClick(&w.before, Qt::Key_Tab);
@@ -272,7 +272,7 @@ private slots:
         QWidget *viewport = w.files.viewport();
         QTest::mouseClick(viewport, Qt::LeftButton, {}, w.centreOf(0));
         QCOMPARE(w.files.selectedName(), QStringLiteral("a.exe"));
-        QSignalSpy clicks(&w.files, &runtime::FileList::entrySelected);
+        QSignalSpy clicks(&w.files, &widgets::FileList::entrySelected);
         const Qt::MouseButton pressed = Qt::MouseButton(button);
         QTest::mousePress(viewport, pressed, {}, w.centreOf(1));
         if (drag) {
@@ -295,8 +295,8 @@ private slots:
         QDir(dir.path()).mkdir("beta");
         QDir(dir.path()).mkdir("Alpha");
         QDir(dir.path()).mkdir(".secret");
-        runtime::DirList list(nullptr);
-        QSignalSpy changes(&list, &runtime::DirList::pathChanged);
+        widgets::DirList list(nullptr);
+        QSignalSpy changes(&list, &widgets::DirList::pathChanged);
         list.setPath(dir.path());
         QCOMPARE(changes.count(), 1);
         const int depth = int(dir.path().count('/'));
@@ -315,7 +315,7 @@ private slots:
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, root.center());
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, root.center());
         QCOMPARE(list.path(), QStringLiteral("/"));
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, list.setPath("/no/such/place"));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, list.setPath("/no/such/place"));
         QCOMPARE(list.path(), QStringLiteral("/"));
     }
 
@@ -326,7 +326,7 @@ private slots:
         QTemporaryDir dir;
         const QString name = QStringLiteral("<b>bold  &amp; wide");
         QVERIFY(QDir(dir.path()).mkdir(name));
-        runtime::DirList list(nullptr);
+        widgets::DirList list(nullptr);
         list.setPath(dir.path());
         QCOMPARE(shownToolTip(list.model()->index(list.model()->rowCount() - 1, 0)), dir.filePath(name));
     }
@@ -346,20 +346,20 @@ private slots:
         const int fd = ::open((folder + '/' + file).constData(), O_CREAT | O_WRONLY, 0644);
         QVERIFY(fd >= 0);
         ::close(fd);
-        const QString path = runtime::decodeFileName(folder);
+        const QString path = sys::decodeFileName(folder);
         const QString shownFolder = root.path() + QStringLiteral("/\u65b0\u5efa");
 
-        runtime::FileList files(nullptr);
+        widgets::FileList files(nullptr);
         files.setPath(path);
         QCOMPARE(files.count(), 1);
         const QModelIndex entry = files.model()->index(0, 0);
         QCOMPARE(entry.data().toString(), QStringLiteral("\u6587\u6863.txt"));
         QCOMPARE(entry.data(Qt::AccessibleTextRole).toString(), QStringLiteral("\u6587\u6863.txt"));
         files.setCurrentRow(0);
-        QCOMPARE(runtime::encodeFileName(files.selectedName()), file);
-        QCOMPARE(runtime::encodeFileName(files.itemText(0)), file);
+        QCOMPARE(sys::encodeFileName(files.selectedName()), file);
+        QCOMPARE(sys::encodeFileName(files.itemText(0)), file);
 
-        runtime::DirList dirs(nullptr);
+        widgets::DirList dirs(nullptr);
         dirs.setPath(path);
         const int depth = int(path.count('/'));
         const QModelIndex current = dirs.model()->index(depth, 0);
@@ -371,26 +371,26 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dirs));
         dirs.setCurrentIndex(dirs.model()->index(depth + 1, 0));
         QTest::keyClick(&dirs, Qt::Key_Return);
-        QCOMPARE(runtime::encodeFileName(dirs.path()), folder + '/' + subfolder);
+        QCOMPARE(sys::encodeFileName(dirs.path()), folder + '/' + subfolder);
         // Up the chain again by the folder shown as 新建.
         dirs.setCurrentIndex(dirs.model()->index(depth, 0));
         QTest::keyClick(&dirs, Qt::Key_Return);
-        QCOMPARE(runtime::encodeFileName(dirs.path()), folder);
+        QCOMPARE(sys::encodeFileName(dirs.path()), folder);
     }
 
     void oneReadGivesFilesAndSubdirectoriesByTheListsRules()
     {
         Folder folder;
-        const runtime::DirectoryEntries entries =
-            runtime::readDirectory(folder.path, runtime::Wanted::FilesAndDirectories);
+        const widgets::DirectoryEntries entries =
+            widgets::readDirectory(folder.path, widgets::Wanted::FilesAndDirectories);
         QStringList files = entries.files();
         QStringList directories = entries.directories;
-        runtime::sortNames(files);
-        runtime::sortNames(directories);
+        widgets::sortNames(files);
+        widgets::sortNames(directories);
         QCOMPARE(files, folder.files);
         QCOMPARE(directories, folder.directories);
-        QVERIFY(runtime::readDirectory(folder.path, runtime::Wanted::Files).directories.isEmpty());
-        QCOMPARE(runtime::readDirectory(folder.path, runtime::Wanted::Directories).fileCount, 0);
+        QVERIFY(widgets::readDirectory(folder.path, widgets::Wanted::Files).directories.isEmpty());
+        QCOMPARE(widgets::readDirectory(folder.path, widgets::Wanted::Directories).fileCount, 0);
     }
 
     // The file list that follows the directory list into a folder shows the
@@ -439,10 +439,10 @@ private slots:
                 touch(folder.path + "/new.txt");
             }
         };
-        runtime::DirList dirs(nullptr);
-        runtime::FileList files(nullptr);
-        connect(&dirs, &runtime::DirList::pathChanged, this, changeOnDisk);
-        connect(&dirs, &runtime::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
+        widgets::DirList dirs(nullptr);
+        widgets::FileList files(nullptr);
+        connect(&dirs, &widgets::DirList::pathChanged, this, changeOnDisk);
+        connect(&dirs, &widgets::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
         dirs.setPath(folder.path);
         QCOMPARE(files.path(), folder.path);
         QCOMPARE(shown(files), expected);
@@ -453,10 +453,10 @@ private slots:
     {
         Folder folder;
         QVERIFY(settle(folder.path));
-        runtime::DirList dirs(nullptr);
-        runtime::FileList files(nullptr);
+        widgets::DirList dirs(nullptr);
+        widgets::FileList files(nullptr);
         files.setPattern("*.TXT;*.");
-        connect(&dirs, &runtime::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
+        connect(&dirs, &widgets::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
         dirs.setPath(folder.path);
         QCOMPARE(shown(files), (QStringList{"a.txt", "B.txt", "link.txt"}));
     }
@@ -467,9 +467,9 @@ private slots:
     {
         Folder folder;
         QVERIFY(settle(folder.path));
-        runtime::DirList dirs(nullptr);
-        runtime::FileList files(nullptr);
-        connect(&dirs, &runtime::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
+        widgets::DirList dirs(nullptr);
+        widgets::FileList files(nullptr);
+        connect(&dirs, &widgets::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
         dirs.setPath(folder.path);
         QCOMPARE(shown(files), folder.files);
 
@@ -497,9 +497,9 @@ private slots:
         QTemporaryDir other;
         touch(other.filePath("other.txt"));
         QVERIFY(settle(folder.path));
-        runtime::DirList dirs(nullptr);
-        runtime::FileList files(nullptr);
-        connect(&dirs, &runtime::DirList::pathChanged, this, [&] { files.setPath(other.path()); });
+        widgets::DirList dirs(nullptr);
+        widgets::FileList files(nullptr);
+        connect(&dirs, &widgets::DirList::pathChanged, this, [&] { files.setPath(other.path()); });
         dirs.setPath(folder.path);
         QCOMPARE(shown(files), QStringList{"other.txt"});
         files.setPath(folder.path);
@@ -540,13 +540,13 @@ private slots:
         QFETCH(QStringList, names);
         QFETCH(int, row);
         ListWindow w;
-        runtime::DirList dirs(nullptr);
+        widgets::DirList dirs(nullptr);
         dirs.setPath(w.dir.path());
         const QModelIndex chosenIndex = w.files.model()->index(int(shown(w.files).indexOf(chosen)), 0);
         w.files.selectionModel()->setCurrentIndex(chosenIndex, selected ? QItemSelectionModel::ClearAndSelect
                                                                         : QItemSelectionModel::NoUpdate);
-        QSignalSpy clicks(&w.files, &runtime::FileList::entrySelected);
-        QSignalSpy changes(&dirs, &runtime::DirList::pathChanged);
+        QSignalSpy clicks(&w.files, &widgets::FileList::entrySelected);
+        QSignalSpy changes(&dirs, &widgets::DirList::pathChanged);
         if (!removed.isEmpty() && !added.isEmpty())
             QVERIFY(QFile::rename(w.dir.filePath(removed), w.dir.filePath(added)));
         else if (!removed.isEmpty())
@@ -554,7 +554,7 @@ private slots:
         else
             touch(w.dir.filePath(added));
 
-        runtime::rereadLists(dirs, w.files);
+        widgets::rereadLists(dirs, w.files);
         QCOMPARE(shown(w.files), names);
         QCOMPARE(w.files.currentRow(), row);
         QCOMPARE(w.files.selectedName(), row < 0 ? QString() : chosen);
@@ -567,22 +567,22 @@ private slots:
     void rereadingFollowsSubfoldersAndThePattern()
     {
         Folder folder;
-        runtime::DirList dirs(nullptr);
-        runtime::FileList files(nullptr);
-        connect(&dirs, &runtime::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
+        widgets::DirList dirs(nullptr);
+        widgets::FileList files(nullptr);
+        connect(&dirs, &widgets::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
         dirs.setPath(folder.path);
         files.setPattern(QStringLiteral("*.txt"));
         const int subRow = int(dirs.model()->rowCount()) - 1;
         dirs.setCurrentIndex(dirs.model()->index(subRow, 0));
         QCOMPARE(dirs.currentIndex().data().toString(), QStringLiteral("sub"));
-        QSignalSpy changes(&dirs, &runtime::DirList::pathChanged);
-        QSignalSpy clicks(&files, &runtime::FileList::entrySelected);
+        QSignalSpy changes(&dirs, &widgets::DirList::pathChanged);
+        QSignalSpy clicks(&files, &widgets::FileList::entrySelected);
 
         QVERIFY(QDir(folder.path).mkdir("aaa"));
         QVERIFY(QDir(folder.path).mkdir(".hidden-folder"));
         touch(folder.path + "/new.txt");
         touch(folder.path + "/new.doc");
-        runtime::rereadLists(dirs, files);
+        widgets::rereadLists(dirs, files);
         QCOMPARE(subdirectories(dirs), (QStringList{"aaa", "linkdir", "sub"}));
         QCOMPARE(dirs.currentIndex().data().toString(), QStringLiteral("sub"));
         QCOMPARE(dirs.path(), folder.path);
@@ -591,7 +591,7 @@ private slots:
         // The subfolder under the cursor gone, and the link to it now leading nowhere.
         dirs.setCurrentIndex(dirs.model()->index(subRow, 0));
         QVERIFY(QDir(folder.path).rmdir("sub"));
-        runtime::rereadLists(dirs, files);
+        widgets::rereadLists(dirs, files);
         QCOMPARE(subdirectories(dirs), QStringList{"aaa"});
         QCOMPARE(dirs.currentIndex().data().toString(), QStringLiteral("f"));
         QCOMPARE(changes.count(), 0);
@@ -601,12 +601,12 @@ private slots:
     void rereadingAFolderThatIsGoneLeavesTheLists()
     {
         Folder folder;
-        runtime::DirList dirs(nullptr);
-        runtime::FileList files(nullptr);
-        connect(&dirs, &runtime::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
+        widgets::DirList dirs(nullptr);
+        widgets::FileList files(nullptr);
+        connect(&dirs, &widgets::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
         dirs.setPath(folder.path);
         QVERIFY(QDir(folder.path).removeRecursively());
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, runtime::rereadLists(dirs, files));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, widgets::rereadLists(dirs, files));
         QCOMPARE(dirs.path(), folder.path);
         QCOMPARE(subdirectories(dirs), folder.directories);
         QCOMPARE(shown(files), folder.files);
@@ -619,8 +619,8 @@ private slots:
         QTemporaryDir dir;
         for (int i = 0; i < 400; ++i)
             touch(dir.filePath(QStringLiteral("file%1.txt").arg(i, 3, 10, QLatin1Char('0'))));
-        runtime::DirList dirs(nullptr);
-        runtime::FileList files(nullptr);
+        widgets::DirList dirs(nullptr);
+        widgets::FileList files(nullptr);
         dirs.setPath(dir.path());
         files.setPath(dir.path());
         files.resize(200, 150);
@@ -631,7 +631,7 @@ private slots:
         QSignalSpy resets(files.model(), &QAbstractItemModel::modelReset);
 
         touch(dir.filePath(QStringLiteral("zzz.txt")));
-        runtime::rereadLists(dirs, files);
+        widgets::rereadLists(dirs, files);
         // The view lays itself out again from the event loop.
         QTest::qWait(50);
         QCOMPARE(files.count(), 401);
@@ -639,16 +639,16 @@ private slots:
         QCOMPARE(resets.count(), 1);
 
         QVERIFY(testing::writeFile(dir.filePath(QStringLiteral("zzz.txt")), "written\n"));
-        runtime::rereadLists(dirs, files);
+        widgets::rereadLists(dirs, files);
         QCOMPARE(resets.count(), 1);
     }
 
     void driveListStartsWithTheRoot()
     {
-        runtime::DriveList drives(nullptr);
+        widgets::DriveList drives(nullptr);
         QVERIFY(drives.count() >= 1);
         QCOMPARE(drives.itemText(0), QStringLiteral("/"));
-        QSignalSpy changes(&drives, &runtime::DriveList::driveChanged);
+        QSignalSpy changes(&drives, &widgets::DriveList::driveChanged);
         drives.setDrive("/nonexistent-volume");
         QCOMPARE(drives.drive(), QStringLiteral("/nonexistent-volume"));
         QCOMPARE(changes.count(), 1);

@@ -29,10 +29,10 @@
 
 namespace {
 // The desktop's answer to a help file, waited for; nothing when none came.
-std::optional<bool> answerTo(runtime::Platform &platform, const QString &path)
+std::optional<bool> answerTo(widgets::Platform &platform, const QString &path)
 {
     std::optional<bool> answer;
-    const runtime::PendingQuestion asked = platform.showHelp(path, [&](bool handedOver) { answer = handedOver; });
+    const widgets::PendingQuestion asked = platform.showHelp(path, [&](bool handedOver) { answer = handedOver; });
     const QDeadlineTimer deadline(testing::hangLimitMs(30000));
     while (!answer && !deadline.hasExpired())
         QTest::qWait(10);
@@ -65,8 +65,8 @@ class ServicesTest : public QObject {
 private slots:
     void timerIntervalZeroStops()
     {
-        runtime::Timer timer;
-        QSignalSpy ticks(&timer, &runtime::Timer::timeout);
+        sys::Timer timer;
+        QSignalSpy ticks(&timer, &sys::Timer::timeout);
         QCOMPARE(timer.interval(), 0);
         QVERIFY(!timer.isRunning());
         timer.setInterval(5);
@@ -85,16 +85,16 @@ private slots:
         QTest::addColumn<int>("buttons");
         QTest::addColumn<int>("press");
         QTest::addColumn<int>("answer");
-        QTest::newRow("yes") << runtime::mb::YesNoCancel << int(QMessageBox::Yes) << runtime::mb::Yes;
-        QTest::newRow("no") << runtime::mb::YesNoCancel << int(QMessageBox::No) << runtime::mb::No;
-        QTest::newRow("cancel") << runtime::mb::YesNoCancel << int(QMessageBox::Cancel) << runtime::mb::Cancel;
+        QTest::newRow("yes") << widgets::mb::YesNoCancel << int(QMessageBox::Yes) << widgets::mb::Yes;
+        QTest::newRow("no") << widgets::mb::YesNoCancel << int(QMessageBox::No) << widgets::mb::No;
+        QTest::newRow("cancel") << widgets::mb::YesNoCancel << int(QMessageBox::Cancel) << widgets::mb::Cancel;
         QTest::newRow("close box on a question")
-            << runtime::mb::YesNoCancel << int(QMessageBox::NoButton) << runtime::mb::Cancel;
-        QTest::newRow("ok") << runtime::mb::OkOnly << int(QMessageBox::Ok) << runtime::mb::Ok;
-        QTest::newRow("yes to a yes/no question") << runtime::mb::YesNo << int(QMessageBox::Yes) << runtime::mb::Yes;
-        QTest::newRow("no to a yes/no question") << runtime::mb::YesNo << int(QMessageBox::No) << runtime::mb::No;
+            << widgets::mb::YesNoCancel << int(QMessageBox::NoButton) << widgets::mb::Cancel;
+        QTest::newRow("ok") << widgets::mb::OkOnly << int(QMessageBox::Ok) << widgets::mb::Ok;
+        QTest::newRow("yes to a yes/no question") << widgets::mb::YesNo << int(QMessageBox::Yes) << widgets::mb::Yes;
+        QTest::newRow("no to a yes/no question") << widgets::mb::YesNo << int(QMessageBox::No) << widgets::mb::No;
         QTest::newRow("close box on a yes/no question")
-            << runtime::mb::YesNo << int(QMessageBox::NoButton) << runtime::mb::No;
+            << widgets::mb::YesNo << int(QMessageBox::NoButton) << widgets::mb::No;
     }
     void realMessageBoxAnswersAndTitles()
     {
@@ -108,11 +108,11 @@ private slots:
             text = box->text();
             buttonCount = int(box->buttons().size());
         });
-        runtime::QtMessageBoxes boxes;
+        widgets::QtMessageBoxes boxes;
         QCOMPARE(boxes.show(QStringLiteral("你确定要退出?"), buttons), answer);
         QCOMPARE(title, QStringLiteral("Veskarin"));
         QCOMPARE(text, QStringLiteral("你确定要退出?"));
-        QCOMPARE(buttonCount, buttons == runtime::mb::YesNoCancel ? 3 : buttons == runtime::mb::YesNo ? 2 : 1);
+        QCOMPARE(buttonCount, buttons == widgets::mb::YesNoCancel ? 3 : buttons == widgets::mb::YesNo ? 2 : 1);
     }
 
     // File names and paths in prompts and titles are shown as they stand,
@@ -135,8 +135,8 @@ private slots:
             text = box->text();
             title = box->windowHandle() ? box->windowHandle()->title() : QString();
         });
-        runtime::QtMessageBoxes boxes;
-        QCOMPARE(boxes.show(QStringLiteral("你确定要执行") + name, runtime::mb::YesNoCancel, name), runtime::mb::Yes);
+        widgets::QtMessageBoxes boxes;
+        QCOMPARE(boxes.show(QStringLiteral("你确定要执行") + name, widgets::mb::YesNoCancel, name), widgets::mb::Yes);
         QCOMPARE(format, Qt::PlainText);
         QCOMPARE(text, QStringLiteral("你确定要执行") + name);
         QCOMPARE(title, name);
@@ -144,7 +144,7 @@ private slots:
 
     void labelsShowTheirCaptionAsPlainText()
     {
-        runtime::Label label(QStringLiteral("<h1>x.exe"), nullptr);
+        widgets::Label label(QStringLiteral("<h1>x.exe"), nullptr);
         QCOMPARE(label.textFormat(), Qt::PlainText);
         label.setText(QStringLiteral("<img src=a.png>  共有 1个字节"));
         QCOMPARE(label.textFormat(), Qt::PlainText);
@@ -168,7 +168,7 @@ private slots:
         QFETCH(QString, title);
         for (const bool modified : {false, true}) {
             QWidget window;
-            window.setWindowTitle(runtime::literalWindowTitle(title));
+            window.setWindowTitle(widgets::literalWindowTitle(title));
             window.setWindowModified(modified);
             window.show();
             QVERIFY(window.windowHandle());
@@ -192,14 +192,14 @@ private slots:
     {
         QFETCH(QString, prompt);
         QFETCH(QString, shown);
-        QCOMPARE(runtime::linesForDisplay(prompt), shown);
+        QCOMPARE(widgets::linesForDisplay(prompt), shown);
     }
 
     void timersTickWhileAMessageBoxWaits()
     {
-        runtime::Timer timer;
+        sys::Timer timer;
         int ticks = 0;
-        connect(&timer, &runtime::Timer::timeout, this, [&] { ++ticks; });
+        connect(&timer, &sys::Timer::timeout, this, [&] { ++ticks; });
         timer.setInterval(5);
         // Answer once the timer has ticked a few times inside the box's own
         // loop, or, should it never tick, once the watchdog's time is up.
@@ -213,8 +213,8 @@ private slots:
             }
         });
         poll->start(5);
-        runtime::QtMessageBoxes boxes;
-        boxes.show(QStringLiteral("提示"), runtime::mb::OkOnly, QStringLiteral("提示"));
+        widgets::QtMessageBoxes boxes;
+        boxes.show(QStringLiteral("提示"), widgets::mb::OkOnly, QStringLiteral("提示"));
         QVERIFY(ticks >= 3);
         delete poll;
     }
@@ -222,15 +222,15 @@ private slots:
     void scriptedBoxesAnswerFromTheQueueAndRecord()
     {
         testing::ScriptedMessageBoxes boxes;
-        boxes.answer(runtime::mb::No);
-        QCOMPARE(boxes.show("a", runtime::mb::YesNoCancel, "提示"), runtime::mb::No);
-        QCOMPARE(boxes.show("b", runtime::mb::YesNoCancel), runtime::mb::Cancel);
-        QCOMPARE(boxes.show("c", runtime::mb::OkOnly), runtime::mb::Ok);
-        QCOMPARE(boxes.show("d", runtime::mb::YesNo), runtime::mb::No);
+        boxes.answer(widgets::mb::No);
+        QCOMPARE(boxes.show("a", widgets::mb::YesNoCancel, "提示"), widgets::mb::No);
+        QCOMPARE(boxes.show("b", widgets::mb::YesNoCancel), widgets::mb::Cancel);
+        QCOMPARE(boxes.show("c", widgets::mb::OkOnly), widgets::mb::Ok);
+        QCOMPARE(boxes.show("d", widgets::mb::YesNo), widgets::mb::No);
         QCOMPARE(boxes.prompts(), (QStringList{"a", "b", "c", "d"}));
         QCOMPARE(boxes.shown[0].title, QStringLiteral("提示"));
         QCOMPARE(boxes.shown[1].title, QStringLiteral("Veskarin"));
-        QCOMPARE(boxes.shown[2].buttons, runtime::mb::OkOnly);
+        QCOMPARE(boxes.shown[2].buttons, widgets::mb::OkOnly);
     }
 
     // A help file goes to the desktop only when the desktop names an
@@ -291,7 +291,7 @@ private slots:
         if (!opener.isEmpty())
             tools.opener(opener);
 
-        runtime::QtPlatform platform;
+        widgets::QtPlatform platform;
         QCOMPARE(answerTo(platform, path), std::optional<bool>(handedOver));
         QCOMPARE(tools.calls(QStringLiteral("xdg-mime")), queries);
         const QStringList opened = tools.calls(QStringLiteral("xdg-open"));
@@ -343,8 +343,8 @@ private slots:
         QVERIFY(file);
         QVERIFY(std::fputs("help text\n", file) >= 0);
         QVERIFY(std::fclose(file) == 0);
-        runtime::QtPlatform platform;
-        QCOMPARE(answerTo(platform, runtime::decodeFileName(path)), std::optional<bool>(true));
+        widgets::QtPlatform platform;
+        QCOMPARE(answerTo(platform, sys::decodeFileName(path)), std::optional<bool>(true));
         QCOMPARE(tools.calls(QStringLiteral("xdg-open")),
                  QStringList{QStringLiteral("file://") + files.dir.path() + QLatin1Char('/') + url});
     }
@@ -357,7 +357,7 @@ private slots:
         tools.opener(QStringLiteral("exit 0\n"));
         const QString pipe = tools.dir.filePath(QStringLiteral("guide.hlp"));
         QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0644) == 0);
-        runtime::QtPlatform platform;
+        widgets::QtPlatform platform;
         QCOMPARE(answerTo(platform, pipe), std::optional<bool>(false));
         QCOMPARE(answerTo(platform, tools.dir.path()), std::optional<bool>(false));
         QCOMPARE(tools.calls(QStringLiteral("xdg-mime")), QStringList{});
@@ -379,10 +379,10 @@ private slots:
         connect(&ticking, &QTimer::timeout, this, [&] { ++ticks; });
         ticking.start(10);
 
-        runtime::QtPlatform platform;
+        widgets::QtPlatform platform;
         std::optional<bool> answer;
         std::optional<Qt::CursorShape> cursorAtAnswer;
-        const runtime::PendingQuestion asked = platform.showHelp(path, [&](bool handedOver) {
+        const widgets::PendingQuestion asked = platform.showHelp(path, [&](bool handedOver) {
             answer = handedOver;
             cursorAtAnswer = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
         });
@@ -409,9 +409,9 @@ private slots:
         tools.opener(QStringLiteral("exit 0\n"));
         const QString path = tools.dir.filePath(QStringLiteral("guide.hlp"));
         QVERIFY(testing::writeFile(path, "help text\n"));
-        runtime::QtPlatform platform;
+        widgets::QtPlatform platform;
         bool answered = false;
-        runtime::PendingQuestion asked = platform.showHelp(path, [&](bool) { answered = true; });
+        widgets::PendingQuestion asked = platform.showHelp(path, [&](bool) { answered = true; });
         QTRY_VERIFY_WITH_TIMEOUT(testing::readAll(pidFile).endsWith('\n'), testing::hangLimitMs(10000));
         const QByteArray query = "/proc/" + testing::readAll(pidFile).trimmed();
         asked.reset();
