@@ -3,8 +3,9 @@
 #include "system/dirlisting.h"
 
 #include "system/error.h"
+#include "system/folderprobe.h"
+#include "system/folderreading.h"
 #include "system/pattern.h"
-#include "widgets/filelists.h"
 
 namespace sys {
 
@@ -19,12 +20,12 @@ QString DirListing::first(const QString &pathWithPattern)
     const QString pattern = slash < 0 ? pathWithPattern : pathWithPattern.mid(slash + 1);
     const FilePattern wanted(pattern.isEmpty() ? QStringLiteral("*.*") : pattern);
     // Asked as the lists ask it: without the "/" the listing joins names with.
-    if (!widgets::folderMayBeRead(directory.size() > 1 ? directory.chopped(1) : directory))
+    if (!folderMayBeRead(directory.size() > 1 ? directory.chopped(1) : directory))
         throw Error(QStringLiteral("没有响应"));
-    QStringList names = widgets::readDirectory(directory, widgets::Wanted::Files).files();
+    QStringList names = readDirectory(directory, Wanted::Files).files();
     names.removeIf([&](const QString &name) { return name.startsWith(QLatin1Char('.')) || !wanted.matches(name); });
     // Sorted once for the whole listing: each later name costs nothing.
-    widgets::sortNames(names);
+    sortNames(names);
     names_ = std::move(names);
     started_ = true;
     return take();

@@ -3,6 +3,7 @@
 #include "system/folderprobe.h"
 
 #include "system/filenames.h"
+#include "system/mounttable.h"
 #include "system/spawner.h"
 
 #include <QApplication>
@@ -214,6 +215,13 @@ bool folderAnswers(const QString &folder, const QString &volume)
         QApplication::restoreOverrideCursor();
     }
     return asked.answered;
+}
+
+bool folderMayBeRead(const QString &folder)
+{
+    const MountTable &mounts = MountTable::program();
+    const QString volume = mounts.volumeOf(folder);
+    return !mounts.mayHang(volume) || folderAnswers(folder, volume);
 }
 
 void setFolderQuestion(FolderQuestion question, int waitMs)

@@ -23,6 +23,11 @@ constexpr int FolderAnswerWaitMs = 2000;
 // no other is asked of it: a later call waits for that one again.
 [[nodiscard]] bool folderAnswers(const QString &folder, const QString &volume);
 
+// Whether a folder may be read now: one of a volume that might not answer
+// (mayHang) only once it has answered within the bounded wait
+// (folderAnswers). Every reader of a folder the user chose asks this first.
+[[nodiscard]] bool folderMayBeRead(const QString &folder);
+
 // For tests: a question asked on a thread instead, blocking for as long as
 // the file system it stands for would; and how long the window waits. One
 // that never answers stands for a file system that hangs.

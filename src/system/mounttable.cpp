@@ -3,7 +3,7 @@
 #include "system/mounttable.h"
 
 #include "system/filenames.h"
-#include "widgets/filelists.h"
+#include "system/folderreading.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -176,7 +176,7 @@ QStringList driveRoots(const std::vector<MountEntry> &entries)
             others.append(entry.root);
         }
     }
-    widgets::sortNames(others);
+    sortNames(others);
     others.prepend(QStringLiteral("/"));
     return others;
 }

@@ -20,13 +20,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <cstring>
-#include <ctime>
-#include <dirent.h>
-#include <fcntl.h>
 #include <optional>
-#include <sys/stat.h>
 
 namespace widgets {
 
@@ -50,97 +44,13 @@ QString childPath(const QString &directory, const QString &name)
     return directory.endsWith(QLatin1Char('/')) ? directory + name : directory + QLatin1Char('/') + name;
 }
 
-// ---- reading a folder ----
-
-// What a folder's own status says about its entries: any entry added, removed
-// or renamed sets a new modification time.
-struct FolderStamp {
-    dev_t device;
-    ino_t inode;
-    timespec modified;
-    timespec changed;
-    off_t size;
-    nlink_t links;
-};
-
-bool sameTime(const timespec &a, const timespec &b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-bool sameStamp(const FolderStamp &a, const FolderStamp &b)
-{
-    return a.device == b.device && a.inode == b.inode && sameTime(a.modified, b.modified) &&
-           sameTime(a.changed, b.changed) && a.size == b.size && a.links == b.links;
-}
-
-FolderStamp stampOf(const struct stat &st)
-{
-    return {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, st.st_size, st.st_nlink};
-}
-
-// A change made while the folder is read may carry the modification time the
-// folder already had (time stamps move in ticks, on some file systems of two
-// seconds); only a folder last modified longer ago than that before the read
-// began can be told unchanged by its stamp.
-constexpr time_t SettledSeconds = 3;
-
-bool settledBefore(const FolderStamp &stamp, const timespec &readStart)
-{
-    return stamp.modified.tv_sec + SettledSeconds < readStart.tv_sec;
-}
-
-struct FolderRead {
-    DirectoryEntries entries;
-    std::optional<FolderStamp> stamp; // only for a folder whose stamp tells a later change
-};
-
-FolderRead readFolder(const QString &path, Wanted wanted)
-{
-    const bool files = wanted != Wanted::Directories;
-    const bool directories = wanted != Wanted::Files;
-    timespec readStart{};
-    clock_gettime(CLOCK_REALTIME, &readStart);
-    DIR *dir = opendir(sys::encodeFileName(path).constData());
-    if (!dir)
-        throw sys::Error(QStringLiteral("路径未找到"));
-    FolderRead read;
-    const int fd = dirfd(dir);
-    struct stat folder {};
-    if (fstat(fd, &folder) == 0 && settledBefore(stampOf(folder), readStart))
-        read.stamp = stampOf(folder);
-    DirectoryEntries &entries = read.entries;
-    while (dirent *entry = readdir(dir)) {
-        const char *name = entry->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-            continue;
-        unsigned char type = entry->d_type;
-        if (!files && type == DT_REG)
-            continue;
-        if (type == DT_UNKNOWN || type == DT_LNK) {
-            struct stat st {};
-            if (fstatat(fd, name, &st, 0) != 0)
-                continue;
-            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
-        }
-        if (type == DT_REG && files) {
-            entries.fileNames.append(name, strlen(name) + 1);
-            ++entries.fileCount;
-        } else if (type == DT_DIR && name[0] != '.' && directories) {
-            entries.directories.append(sys::decodeFileName(name));
-        }
-    }
-    closedir(dir);
-    return read;
-}
-
 // The files the directory list read for the folder it has just made current,
 // kept only while its Change is being raised: the file list that follows it
 // there takes them once, if the folder still has the stamp it had then.
 struct FilesHandOff {
     QString path;
-    FolderStamp stamp{};
-    DirectoryEntries entries;
+    sys::FolderStamp stamp{};
+    sys::DirectoryEntries entries;
     bool offered = false;
 };
 
@@ -152,7 +62,7 @@ FilesHandOff &filesHandOff()
 
 class OfferedFiles {
 public:
-    OfferedFiles(const QString &path, const FolderStamp &stamp, DirectoryEntries entries)
+    OfferedFiles(const QString &path, const sys::FolderStamp &stamp, sys::DirectoryEntries entries)
     {
         FilesHandOff &handOff = filesHandOff();
         handOff.path = path;
@@ -171,153 +81,19 @@ public:
     }
 };
 
-std::optional<DirectoryEntries> takeOfferedFiles(const QString &path)
+std::optional<sys::DirectoryEntries> takeOfferedFiles(const QString &path)
 {
     FilesHandOff &handOff = filesHandOff();
     if (!handOff.offered || handOff.path != path)
         return std::nullopt;
-    struct stat now {};
-    const bool unchanged =
-        stat(sys::encodeFileName(path).constData(), &now) == 0 && sameStamp(stampOf(now), handOff.stamp);
-    std::optional<DirectoryEntries> taken;
-    if (unchanged)
+    std::optional<sys::DirectoryEntries> taken;
+    if (sys::stillStamped(path, handOff.stamp))
         taken = std::move(handOff.entries);
     OfferedFiles::withdraw();
     return taken;
 }
 
-QStringList matchingNames(const DirectoryEntries &entries, const sys::FilePattern &pattern)
-{
-    QStringList names;
-    names.reserve(entries.fileCount);
-    const char *at = entries.fileNames.data();
-    for (qsizetype i = 0; i < entries.fileCount; ++i) {
-        const size_t length = strlen(at);
-        QString name = sys::decodeFileName(QByteArrayView(at, qsizetype(length)));
-        if (pattern.matches(name))
-            names.append(std::move(name));
-        at += length + 1;
-    }
-    return names;
-}
-
-// ---- sorting ----
-
-// A name's sort key is its case-folded name with each UTF-16 unit written as
-// one to three bytes (UTF-8's layout applied to the unit itself, surrogates
-// included): bytes compare in the units' order, and no key holds a zero byte.
-void appendUnitKey(std::string &key, char16_t unit)
-{
-    if (unit < 0x80) {
-        key.push_back(char(unit));
-    } else if (unit < 0x800) {
-        key.push_back(char(0xC0 | (unit >> 6)));
-        key.push_back(char(0x80 | (unit & 0x3F)));
-    } else {
-        key.push_back(char(0xE0 | (unit >> 12)));
-        key.push_back(char(0x80 | ((unit >> 6) & 0x3F)));
-        key.push_back(char(0x80 | (unit & 0x3F)));
-    }
-}
-
-// Kana, CJK punctuation, ideographs and Hangul syllables have no case: they
-// fold to themselves, as ASCII digits and punctuation do.
-bool foldsToItself(char16_t unit)
-{
-    return (unit >= 0x3000 && unit <= 0x30FF) || (unit >= 0x3400 && unit <= 0x4DBF) ||
-           (unit >= 0x4E00 && unit <= 0x9FFF) || (unit >= 0xAC00 && unit <= 0xD7A3);
-}
-
-void appendNameKey(std::string &key, const QString &name)
-{
-    // ASCII and the scripts without case fold by themselves; any other name
-    // goes through the full folding.
-    const size_t start = key.size();
-    for (const QChar c : name) {
-        const char16_t unit = c.unicode();
-        if (unit >= 0x80 && foldsToItself(unit)) {
-            appendUnitKey(key, unit);
-            continue;
-        }
-        if (unit >= 0x80) {
-            key.resize(start);
-            for (const QChar folded : name.toCaseFolded())
-                appendUnitKey(key, folded.unicode());
-            return;
-        }
-        key.push_back(char(unit >= 'A' && unit <= 'Z' ? unit + ('a' - 'A') : unit));
-    }
-}
-
-constexpr std::uint32_t HeadBytes = 16;
-
-struct SortEntry {
-    std::uint64_t head[2]; // the key's first bytes, big-endian, zero after its end
-    std::uint64_t offset;  // where the key starts in the keys' bytes
-    std::uint32_t length;
-    std::uint32_t index; // the name's place before sorting
-};
-
-SortEntry sortEntry(const std::string &keys, std::uint64_t offset, std::uint32_t length, std::uint32_t index)
-{
-    SortEntry entry{{0, 0}, offset, length, index};
-    for (std::uint32_t i = 0; i < HeadBytes; ++i) {
-        const std::uint64_t byte = i < length ? static_cast<unsigned char>(keys[offset + i]) : 0;
-        entry.head[i / 8] = entry.head[i / 8] << 8 | byte;
-    }
-    return entry;
-}
-
 } // namespace
-
-QStringList DirectoryEntries::files() const
-{
-    return matchingNames(*this, sys::FilePattern());
-}
-
-DirectoryEntries readDirectory(const QString &path, Wanted wanted)
-{
-    return readFolder(path, wanted).entries;
-}
-
-void sortNames(QStringList &names)
-{
-    std::string keys;
-    keys.reserve(size_t(names.size()) * 16);
-    std::vector<SortEntry> entries;
-    entries.reserve(size_t(names.size()));
-    std::vector<std::uint64_t> offsets;
-    offsets.reserve(size_t(names.size()) + 1);
-    for (const QString &name : std::as_const(names)) {
-        offsets.push_back(keys.size());
-        appendNameKey(keys, name);
-    }
-    offsets.push_back(keys.size());
-    for (size_t i = 0; i + 1 < offsets.size(); ++i)
-        entries.push_back(sortEntry(keys, offsets[i], std::uint32_t(offsets[i + 1] - offsets[i]), std::uint32_t(i)));
-
-    const char *bytes = keys.data();
-    std::sort(entries.begin(), entries.end(), [&](const SortEntry &a, const SortEntry &b) {
-        if (a.head[0] != b.head[0])
-            return a.head[0] < b.head[0];
-        if (a.head[1] != b.head[1])
-            return a.head[1] < b.head[1];
-        const std::uint32_t common = std::min(a.length, b.length);
-        if (common > HeadBytes) {
-            const int rest = memcmp(bytes + a.offset + HeadBytes, bytes + b.offset + HeadBytes, common - HeadBytes);
-            if (rest != 0)
-                return rest < 0;
-        }
-        if (a.length != b.length)
-            return a.length < b.length;
-        return std::as_const(names)[a.index] < std::as_const(names)[b.index];
-    });
-    QStringList sorted;
-    sorted.reserve(names.size());
-    for (const SortEntry &entry : entries)
-        sorted.append(std::move(names[entry.index]));
-    names = std::move(sorted);
-}
 
 // ---- drives ----
 
@@ -456,16 +232,9 @@ DirList::DirList(QWidget *parent) : Control<QListView>(parent), model_(new DirMo
     connect(this, &QAbstractItemView::doubleClicked, this, &DirList::enter);
 }
 
-bool folderMayBeRead(const QString &folder)
-{
-    const sys::MountTable &mounts = sys::MountTable::program();
-    const QString volume = mounts.volumeOf(folder);
-    return !mounts.mayHang(volume) || sys::folderAnswers(folder, volume);
-}
-
 void DirList::requireAnswer(const QString &folder)
 {
-    if (!folderMayBeRead(folder)) {
+    if (!sys::folderMayBeRead(folder)) {
         emit notAnswering(folder);
         throw sys::Error(QStringLiteral("没有响应"));
     }
@@ -476,7 +245,8 @@ void DirList::setPath(const QString &path)
     const QString target = cleanDirectory(path);
     requireAnswer(target);
     const bool changed = target != path_;
-    FolderRead read = readFolder(target, changed ? Wanted::FilesAndDirectories : Wanted::Directories);
+    sys::FolderRead read =
+        sys::readFolder(target, changed ? sys::Wanted::FilesAndDirectories : sys::Wanted::Directories);
     showFolder(target, std::move(read.entries.directories), false);
     if (!changed)
         return;
@@ -488,7 +258,7 @@ void DirList::setPath(const QString &path)
 
 void DirList::showFolder(const QString &folder, QStringList directories, bool keepCursor)
 {
-    sortNames(directories);
+    sys::sortNames(directories);
     std::vector<DirModel::Entry> rows;
     QString chain = QStringLiteral("/");
     rows.push_back({chain, chain, 0, true});
@@ -580,20 +350,20 @@ FileList::FileList(QWidget *parent) : Control<QListView>(parent), model_(new Fil
 
 void FileList::load(const QString &path, const sys::FilePattern &pattern)
 {
-    std::optional<DirectoryEntries> entries = takeOfferedFiles(path);
+    std::optional<sys::DirectoryEntries> entries = takeOfferedFiles(path);
     if (!entries)
-        entries = readDirectory(path, Wanted::Files);
-    QStringList shown = matchingNames(*entries, pattern);
-    sortNames(shown);
+        entries = sys::readDirectory(path, sys::Wanted::Files);
+    QStringList shown = sys::matchingNames(*entries, pattern);
+    sys::sortNames(shown);
     path_ = path;
     pattern_ = pattern;
     model_->reset(std::move(shown));
 }
 
-void FileList::showAgain(const DirectoryEntries &entries)
+void FileList::showAgain(const sys::DirectoryEntries &entries)
 {
-    QStringList shown = matchingNames(entries, pattern_);
-    sortNames(shown);
+    QStringList shown = sys::matchingNames(entries, pattern_);
+    sys::sortNames(shown);
     if (shown == model_->names())
         return;
     const QStringList before = model_->names();
@@ -641,10 +411,11 @@ void rereadLists(DirList &folders, FileList &files)
         return;
     folders.requireAnswer(folder);
     const bool together = files.path() == folder;
-    FolderRead read = readFolder(folder, together ? Wanted::FilesAndDirectories : Wanted::Directories);
-    std::optional<DirectoryEntries> otherFiles;
+    sys::FolderRead read =
+        sys::readFolder(folder, together ? sys::Wanted::FilesAndDirectories : sys::Wanted::Directories);
+    std::optional<sys::DirectoryEntries> otherFiles;
     if (!together && !files.path().isEmpty())
-        otherFiles = readDirectory(files.path(), Wanted::Files);
+        otherFiles = sys::readDirectory(files.path(), sys::Wanted::Files);
     folders.showFolder(folder, std::move(read.entries.directories), true);
     if (together)
         files.showAgain(read.entries);

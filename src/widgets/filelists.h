@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "system/folderreading.h"
 #include "system/pattern.h"
 #include "widgets/twips.h"
 
@@ -15,29 +16,6 @@
 #include <vector>
 
 namespace widgets {
-
-// Reads the names in a directory with readdir in one pass, using the entry's
-// own type where the file system gives one, so that no file is stat-ed
-// needlessly. Throws Error when the directory cannot be read.
-struct DirectoryEntries {
-    // The ordinary files (hidden ones included) as the system names them, each
-    // followed by a NUL byte: they are decoded only by the list that shows them.
-    std::string fileNames;
-    qsizetype fileCount = 0;
-    QStringList directories; // subdirectories, without "." and ".." and hidden ones
-
-    // The files' names decoded, in the order the directory gave them.
-    [[nodiscard]] QStringList files() const;
-};
-enum class Wanted { Files, Directories, FilesAndDirectories };
-// Only the kinds wanted are kept, and only the subdirectories' names are
-// decoded here: in a folder of 100 000 files, the directory list pays for
-// little more than the entries' types.
-[[nodiscard]] DirectoryEntries readDirectory(const QString &path, Wanted wanted);
-
-// Sorts names case-insensitively, as the lists show them: by the case-folded
-// names' UTF-16 units, and names that fold alike by their own units.
-void sortNames(QStringList &names);
 
 // The drive list: the mounted volumes of the program's mount table, "/"
 // first, following the table as volumes come and go. Change is raised when
@@ -61,11 +39,6 @@ private:
     [[nodiscard]] QStringList roots() const;
     void addDrive(const QString &rootPath);
 };
-
-// Whether a folder may be read now: one of a volume that might not answer
-// (mayHang) only once it has answered within the bounded wait
-// (folderAnswers). Every reader of a folder the user chose asks this first.
-[[nodiscard]] bool folderMayBeRead(const QString &folder);
 
 class DirModel;
 class FileList;
@@ -159,7 +132,7 @@ private:
     // Shows the matching names of the list's folder as read again: the
     // selected and the focused entry stay on their names where these are still
     // listed, the view stays where it was scrolled, and no Click is raised.
-    void showAgain(const DirectoryEntries &entries);
+    void showAgain(const sys::DirectoryEntries &entries);
     [[nodiscard]] QModelIndex selectedEntry() const;
     void selectFocusedEntryAfterMove(const QKeyEvent &event);
     void clickIfSelectionMoved(const QPersistentModelIndex &before);

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "system/filenames.h"
+#include "system/folderreading.h"
 #include "widgets/filelists.h"
 
 #include <QFile>
@@ -170,7 +171,7 @@ private slots:
         QCOMPARE(sortedByTheRule(shuffled(expected, 1)), expected);
         for (quint32 seed = 1; seed <= 5; ++seed) {
             QStringList names = shuffled(expected, seed);
-            widgets::sortNames(names);
+            sys::sortNames(names);
             QCOMPARE(names, expected);
         }
     }
@@ -189,17 +190,17 @@ private slots:
         QFETCH(int, longest);
         const QStringList names = randomNames(count, longest, quint32(count + longest));
         QStringList sorted = names;
-        widgets::sortNames(sorted);
+        sys::sortNames(sorted);
         QCOMPARE(sorted, sortedByTheRule(names));
     }
 
     void emptyAndSingleListsStayAsTheyAre()
     {
         QStringList none;
-        widgets::sortNames(none);
+        sys::sortNames(none);
         QVERIFY(none.isEmpty());
         QStringList one{"\u00c9"};
-        widgets::sortNames(one);
+        sys::sortNames(one);
         QCOMPARE(one, QStringList{"\u00c9"});
     }
 

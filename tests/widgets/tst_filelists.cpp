@@ -3,6 +3,7 @@
 #include "support/files.h"
 #include "system/error.h"
 #include "system/filenames.h"
+#include "system/folderreading.h"
 #include "widgets/filelists.h"
 
 #include <QApplication>
@@ -381,16 +382,15 @@ private slots:
     void oneReadGivesFilesAndSubdirectoriesByTheListsRules()
     {
         Folder folder;
-        const widgets::DirectoryEntries entries =
-            widgets::readDirectory(folder.path, widgets::Wanted::FilesAndDirectories);
+        const sys::DirectoryEntries entries = sys::readDirectory(folder.path, sys::Wanted::FilesAndDirectories);
         QStringList files = entries.files();
         QStringList directories = entries.directories;
-        widgets::sortNames(files);
-        widgets::sortNames(directories);
+        sys::sortNames(files);
+        sys::sortNames(directories);
         QCOMPARE(files, folder.files);
         QCOMPARE(directories, folder.directories);
-        QVERIFY(widgets::readDirectory(folder.path, widgets::Wanted::Files).directories.isEmpty());
-        QCOMPARE(widgets::readDirectory(folder.path, widgets::Wanted::Directories).fileCount, 0);
+        QVERIFY(sys::readDirectory(folder.path, sys::Wanted::Files).directories.isEmpty());
+        QCOMPARE(sys::readDirectory(folder.path, sys::Wanted::Directories).fileCount, 0);
     }
 
     // The file list that follows the directory list into a folder shows the
