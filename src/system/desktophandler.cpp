@@ -208,7 +208,6 @@ void DesktopHandOver::finish(bool handedOver)
     deadline_.stop();
     letGoOfTool();
     step_ = Step::Done;
-    busy_.reset();
     emit finished(handedOver);
 }
 

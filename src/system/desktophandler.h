@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "widgets/busycursor.h"
-
 #include <QFutureWatcher>
 #include <QObject>
 #include <QString>
@@ -20,8 +18,8 @@ class ChildProcess;
 // desktop's own tools (xdg-mime to ask, xdg-open to open), found on PATH and
 // started by the spawner. Nothing here waits: the file's type is read on a
 // thread of its own, the tools are asked one after the other as each
-// answers, and Finished comes once it is known whether the file was taken,
-// with the busy cursor shown until then. It is false, and nothing opened,
+// answers, and Finished comes once it is known whether the file was taken.
+// It is false, and nothing opened,
 // when the file cannot be read, when no application handles its type, when
 // the tools are missing or do not answer in time, or when the opener gives up
 // at once. Deleted before Finished, it asks nothing more and opens nothing
@@ -52,7 +50,6 @@ private:
 
     QString path_;
     Step step_ = Step::ReadingType;
-    std::optional<widgets::BusyCursor> busy_{std::in_place};
     // The type itself, then the types it is a kind of; nothing when the file cannot be read.
     QFutureWatcher<std::optional<QStringList>> typeReading_;
     QString queryTool_;

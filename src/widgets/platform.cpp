@@ -6,6 +6,7 @@
 #include "system/filenames.h"
 #include "system/files.h"
 #include "system/spawner.h"
+#include "widgets/busycursor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,6 +24,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace widgets {
 
@@ -136,6 +138,11 @@ PendingQuestion QtPlatform::showHelp(const QString &path, std::function<void(boo
     // Qt's own opener reports success as soon as the desktop's opener starts,
     // even when that then finds nothing for the file; the desktop is asked first.
     auto handOver = std::make_unique<sys::DesktopHandOver>(absolute(path));
+    // The pointer shows the program busy until the desktop has answered, and
+    // is itself again before the answer is told; a question dropped drops
+    // this connection, and the busy cursor it holds, with it.
+    auto busy = std::make_shared<std::optional<BusyCursor>>(std::in_place);
+    QObject::connect(handOver.get(), &sys::DesktopHandOver::finished, handOver.get(), [busy] { busy->reset(); });
     QObject::connect(handOver.get(), &sys::DesktopHandOver::finished, handOver.get(), std::move(answered));
     return handOver;
 }

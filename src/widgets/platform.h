@@ -63,6 +63,7 @@ public:
     QImage clipboardImage() override;
     QString clipboardText() override;
     std::int64_t startProgram(const QString &path) override;
+    // Asks the desktop's own tools (DesktopHandOver), the busy cursor shown until they have answered.
     PendingQuestion showHelp(const QString &path, std::function<void(bool handedOver)> answered) override;
     std::optional<QString> chooseFileToOpen(QWidget *parent, const QString &startIn) override;
 };
