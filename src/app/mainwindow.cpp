@@ -21,8 +21,8 @@ MainWindow::MainWindow(state::Context &context)
       helpButton(QStringLiteral("帮助"), this), slideshowIntervalButton(QStringLiteral("自动看图设置"), this),
       slideshowSwitch(QStringLiteral("自动看图"), this), pictureFittingButton(QStringLiteral("看图设置"), this),
       clipboardButton(QStringLiteral("查看剪贴板"), this), filePatternButton(QStringLiteral("选择文件格式"), this),
-      driveList(this), folderList(this), fileList(this), statusText(QString(), this), slideshowTimer(this),
-      context_(context), picturePane_(context, pane, picture, horizontalBar, verticalBar)
+      driveList(this), folderList(this, context.folderProbe), fileList(this), statusText(QString(), this),
+      slideshowTimer(this), context_(context), picturePane_(context, pane, picture, horizontalBar, verticalBar)
 {
     designControls();
     giveMouseActionsKeys();

@@ -79,7 +79,7 @@ void Slideshow::toggleAndStart()
     }
     mainWindow.slideshowFolder = slideshowDirectory(c_.folderList.path());
     passShowedPicture_ = false;
-    const QString name = sys::programListing().first(mainWindow.slideshowFolder + EveryFile);
+    const QString name = sys::programListing().first(mainWindow.slideshowFolder + EveryFile, context_.folderProbe);
     // With no ordinary file the pane keeps the picture it had.
     if (name.isEmpty()) {
         hidePicture();
@@ -104,7 +104,7 @@ void Slideshow::step()
     QString name = listing.next();
     if (name.isEmpty()) {
         passShowedPicture_ = false;
-        name = listing.first(mainWindow.slideshowFolder + EveryFile);
+        name = listing.first(mainWindow.slideshowFolder + EveryFile, context_.folderProbe);
     }
     c_.statusText.setText(sys::displayFileName(name));
     takePicture(mainWindow.slideshowFolder + name, [this] {
@@ -217,7 +217,7 @@ std::optional<QString> Slideshow::nextName() const
     // tells which name it will most likely begin with, and the step compares.
     try {
         sys::DirListing restart;
-        return restart.first(context_.state.mainWindow.slideshowFolder + EveryFile);
+        return restart.first(context_.state.mainWindow.slideshowFolder + EveryFile, context_.folderProbe);
     } catch (const std::exception &) {
         return std::nullopt;
     }

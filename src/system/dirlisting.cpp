@@ -9,7 +9,7 @@
 
 namespace sys {
 
-QString DirListing::first(const QString &pathWithPattern)
+QString DirListing::first(const QString &pathWithPattern, FolderProbe &probe)
 {
     started_ = false;
     exhausted_ = false;
@@ -20,7 +20,7 @@ QString DirListing::first(const QString &pathWithPattern)
     const QString pattern = slash < 0 ? pathWithPattern : pathWithPattern.mid(slash + 1);
     const FilePattern wanted(pattern.isEmpty() ? QStringLiteral("*.*") : pattern);
     // Asked as the lists ask it: without the "/" the listing joins names with.
-    if (!folderMayBeRead(directory.size() > 1 ? directory.chopped(1) : directory))
+    if (!probe.mayRead(directory.size() > 1 ? directory.chopped(1) : directory))
         throw Error(QStringLiteral("没有响应"));
     QStringList names = readDirectory(directory, Wanted::Files).files();
     names.removeIf([&](const QString &name) { return name.startsWith(QLatin1Char('.')) || !wanted.matches(name); });

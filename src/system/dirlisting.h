@@ -9,6 +9,8 @@
 
 namespace sys {
 
+class FolderProbe;
+
 // The program-wide directory listing: first() starts a listing of a path with
 // wildcards ("/some/dir/*.*") and returns the first ordinary file's bare name;
 // next() returns the following one, "" once the listing is exhausted, and
@@ -17,10 +19,10 @@ namespace sys {
 // order the file list shows names (sortNames). first() reads the folder once
 // and the listing walks what it read: a file added meanwhile comes in the
 // next listing, and one removed meanwhile is still named. A folder that does
-// not answer (folderMayBeRead) is not read: first() throws Error.
+// not answer (FolderProbe::mayRead) is not read: first() throws Error.
 class DirListing {
 public:
-    QString first(const QString &pathWithPattern);
+    QString first(const QString &pathWithPattern, FolderProbe &probe);
     QString next();
     // What next() will give: a name, or "" when the listing will then be
     // exhausted; nothing when next() will fail.

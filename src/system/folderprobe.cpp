@@ -6,21 +6,15 @@
 #include "system/mounttable.h"
 #include "system/spawner.h"
 
-#include <QApplication>
-
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace sys {
@@ -28,14 +22,6 @@ namespace sys {
 namespace {
 
 using Milliseconds = std::chrono::milliseconds;
-
-// One question on its way to a folder's file system.
-class Question {
-public:
-    virtual ~Question() = default;
-    // Waits at most `wait` for the answer; true once it has come.
-    [[nodiscard]] virtual bool waitFor(Milliseconds wait) = 0;
-};
 
 // ---- the system's question, asked by a child process ----
 
@@ -74,7 +60,7 @@ void closeAllBut(int kept)
 }
 
 // The child's end of the pipe closes when it exits: that is its answer.
-class ChildQuestion : public Question {
+class ChildQuestion : public FolderQuestion {
 public:
     // Nothing when no child can be made.
     static std::unique_ptr<ChildQuestion> ask(const QByteArray &folder)
@@ -124,115 +110,48 @@ private:
     int readEnd_;
 };
 
-// ---- a question of the test's own, asked by a thread ----
-
-class ThreadQuestion : public Question {
-public:
-    static std::shared_ptr<ThreadQuestion> ask(const FolderQuestion &question, const QByteArray &folder)
-    {
-        auto asked = std::make_shared<ThreadQuestion>();
-        std::thread([asked, question, folder] {
-            question(folder);
-            asked->answer();
-        }).detach();
-        return asked;
-    }
-    bool waitFor(Milliseconds wait) override
-    {
-        std::unique_lock lock(mutex_);
-        return done_.wait_for(lock, wait, [&] { return answered_; });
-    }
-
-private:
-    void answer()
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            answered_ = true;
-        }
-        done_.notify_all();
-    }
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool answered_ = false;
-};
-
-struct Asking {
-    FolderQuestion question; // empty: the system's question
-    int waitMs = FolderAnswerWaitMs;
-};
-
-Asking &asking()
-{
-    static Asking current;
-    return current;
-}
-
-// The last question to each volume, and whether it has been answered; on the window's thread only.
-struct Asked {
-    std::shared_ptr<Question> question;
-    bool answered = false;
-};
-
-std::map<QString, Asked> &questions()
-{
-    static std::map<QString, Asked> byVolume;
-    return byVolume;
-}
-
-// Nothing when no question can be asked (no process or thread to spare).
-std::shared_ptr<Question> ask(const QString &folder)
-{
-    const QByteArray bytes = encodeFileName(folder);
-    if (!asking().question)
-        return ChildQuestion::ask(bytes);
-    try {
-        return ThreadQuestion::ask(asking().question, bytes);
-    } catch (const std::system_error &) {
-        return nullptr;
-    }
-}
-
 // A healthy folder answers long before this, and no busy cursor flickers.
 constexpr Milliseconds UnnoticedWait{50};
 
 } // namespace
 
-bool folderAnswers(const QString &folder, const QString &volume)
+std::shared_ptr<FolderQuestion> askInChildProcess(const QByteArray &folder)
 {
-    Asked &asked = questions()[volume];
+    return ChildQuestion::ask(folder);
+}
+
+FolderProbe::FolderProbe(ShowWaiting showWaiting) : showWaiting_(std::move(showWaiting)) {}
+
+bool FolderProbe::answers(const QString &folder, const QString &volume)
+{
+    Asked &asked = questions_[volume];
     if (!asked.question || asked.answered) {
-        asked = {ask(folder), false};
+        asked = {ask_ ? ask_(encodeFileName(folder)) : askInChildProcess(encodeFileName(folder)), false};
         // Nothing to ask with: the folder is read as it always was.
         if (!asked.question)
             return true;
     }
-    const Milliseconds wait{asking().waitMs};
+    const Milliseconds wait{waitMs_};
     asked.answered = asked.question->waitFor(std::min(wait, UnnoticedWait));
     if (!asked.answered) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const std::shared_ptr<void> shown = showWaiting_ ? showWaiting_() : nullptr;
         asked.answered = asked.question->waitFor(wait - std::min(wait, UnnoticedWait));
-        QApplication::restoreOverrideCursor();
     }
     return asked.answered;
 }
 
-bool folderMayBeRead(const QString &folder)
+bool FolderProbe::mayRead(const QString &folder)
 {
     const MountTable &mounts = MountTable::program();
     const QString volume = mounts.volumeOf(folder);
-    return !mounts.mayHang(volume) || folderAnswers(folder, volume);
+    return !mounts.mayHang(volume) || answers(folder, volume);
 }
 
-void setFolderQuestion(FolderQuestion question, int waitMs)
+void FolderProbe::askWith(Ask ask, int waitMs)
 {
-    asking() = {std::move(question), waitMs};
-    questions().clear();
-}
-
-void resetFolderQuestion()
-{
-    setFolderQuestion({}, FolderAnswerWaitMs);
+    ask_ = std::move(ask);
+    waitMs_ = waitMs;
+    questions_.clear();
 }
 
 } // namespace sys

@@ -33,7 +33,7 @@ struct MountEntry {
 [[nodiscard]] bool isUserVolume(const MountEntry &entry);
 
 // Whether a folder of the file system might not answer, so that it is asked
-// before it is read (folderAnswers): a network or cluster file system, a
+// before it is read (FolderProbe): a network or cluster file system, a
 // FUSE one, an automounted folder; never the root file system (were it to
 // hang, so would everything else). A local disk answers or fails by itself,
 // and is read without asking.

@@ -221,7 +221,8 @@ public:
 };
 } // namespace
 
-DirList::DirList(QWidget *parent) : Control<QListView>(parent), model_(new DirModel(this))
+DirList::DirList(QWidget *parent, sys::FolderProbe &probe)
+    : Control<QListView>(parent), model_(new DirModel(this)), probe_(probe)
 {
     setFont(uiFont());
     setModel(model_);
@@ -234,7 +235,7 @@ DirList::DirList(QWidget *parent) : Control<QListView>(parent), model_(new DirMo
 
 void DirList::requireAnswer(const QString &folder)
 {
-    if (!sys::folderMayBeRead(folder)) {
+    if (!probe_.mayRead(folder)) {
         emit notAnswering(folder);
         throw sys::Error(QStringLiteral("没有响应"));
     }

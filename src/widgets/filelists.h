@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+namespace sys {
+class FolderProbe;
+}
+
 namespace widgets {
 
 // The drive list: the mounted volumes of the program's mount table, "/"
@@ -51,12 +55,13 @@ class FileList;
 // being raised takes them instead of reading the directory a second time,
 // unless the directory has changed on disk since. A folder of a volume that
 // might not answer (mayHang) is read only once it has answered within a
-// bounded wait (folderAnswers): one on a file system that hangs raises
+// bounded wait (FolderProbe): one on a file system that hangs raises
 // NotAnswering instead, and the list stays as it was.
 class DirList : public Control<QListView> {
     Q_OBJECT
 public:
-    explicit DirList(QWidget *parent);
+    // Asks `probe` before it reads a folder.
+    DirList(QWidget *parent, sys::FolderProbe &probe);
     [[nodiscard]] QString path() const { return path_; }
     // Throws Error when the path is no directory that can be read, or one that
     // does not answer; the list is then unchanged.
@@ -79,6 +84,7 @@ private:
     // itself, or stays on the folder it was on when that is still listed.
     void showFolder(const QString &folder, QStringList directories, bool keepCursor);
     DirModel *model_;
+    sys::FolderProbe &probe_;
     QString path_;
 };
 

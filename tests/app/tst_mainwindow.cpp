@@ -161,9 +161,9 @@ private slots:
     {
         QTemporaryDir stuck;
         testing::MountTableFile table({stuck.path()}, testing::MayHangType);
-        testing::StuckFolders folders;
-        folders.stick(stuck.path());
         testing::TestContext t;
+        testing::StuckFolders folders(t.context.folderProbe);
+        folders.stick(stuck.path());
         app::MainWindow *f = mainWindow(t);
         QCOMPARE(f->driveList.findData(stuck.path()), 1);
         QCOMPARE(folders.asked(stuck.path()), 0);
@@ -314,9 +314,9 @@ private slots:
     void aStartFolderThatDoesNotAnswerLeavesTheListsAtHome()
     {
         testing::MountTableFile table({QDir::currentPath()}, testing::MayHangType);
-        testing::StuckFolders folders;
-        folders.stick(QDir::currentPath());
         testing::TestContext t;
+        testing::StuckFolders folders(t.context.folderProbe);
+        folders.stick(QDir::currentPath());
         app::MainWindow *f = mainWindow(t);
         QCOMPARE(folders.asked(QDir::currentPath()), 1);
         QCOMPARE(f->folderList.path(), QDir::homePath());
@@ -396,8 +396,8 @@ private slots:
         QVERIFY(QDir().mkdir(folder));
         QVERIFY(testing::writeFile(folder + "/old.txt", "old\n"));
         testing::MountTableFile table({volume.path()}, testing::MayHangType);
-        testing::StuckFolders folders;
         testing::TestContext t;
+        testing::StuckFolders folders(t.context.folderProbe);
         app::MainWindow *f = mainWindow(t);
         f->folderList.setPath(folder);
         QTRY_VERIFY(!f->folderWatch().isPending());

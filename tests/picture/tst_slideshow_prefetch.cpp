@@ -14,6 +14,7 @@
 #include "system/convert.h"
 #include "system/dirlisting.h"
 #include "system/error.h"
+#include "system/folderprobe.h"
 #include "system/timer.h"
 
 #include <QBuffer>
@@ -192,9 +193,10 @@ private slots:
         const QStringList order = folder.listingOrder();
         QCOMPARE(order.size(), 4);
 
+        sys::FolderProbe probe;
         sys::DirListing listing;
         QCOMPARE(listing.peek(), std::nullopt);
-        QCOMPARE(listing.first(folder.path() + QStringLiteral("/*.*")), order[0]);
+        QCOMPARE(listing.first(folder.path() + QStringLiteral("/*.*"), probe), order[0]);
         // Peeking twice reads one name ahead only.
         QCOMPARE(listing.peek(), order[1]);
         QCOMPARE(listing.peek(), order[1]);
@@ -208,9 +210,9 @@ private slots:
         QCOMPARE(listing.peek(), std::nullopt);
         QVERIFY_THROWS_EXCEPTION(sys::Error, listing.next());
         // A new start forgets what was read ahead of the old listing.
-        QCOMPARE(listing.first(folder.path() + QStringLiteral("/*.*")), order[0]);
+        QCOMPARE(listing.first(folder.path() + QStringLiteral("/*.*"), probe), order[0]);
         QCOMPARE(listing.peek(), order[1]);
-        QCOMPARE(listing.first(folder.path() + QStringLiteral("/*.*")), order[0]);
+        QCOMPARE(listing.first(folder.path() + QStringLiteral("/*.*"), probe), order[0]);
         QCOMPARE(listing.next(), order[1]);
     }
 

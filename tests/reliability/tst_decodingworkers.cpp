@@ -318,8 +318,8 @@ private slots:
         QVERIFY(writeFile(folder + QStringLiteral("/one.png"), encodePicture(filled(30, 20, qRgb(1, 2, 3)), "PNG")));
         // A file system that can stop answering: only such folders are asked.
         testing::MountTableFile table({volume.path()}, "fuse.sshfs");
-        testing::StuckFolders folders;
         Program program;
+        testing::StuckFolders folders(program.t.context.folderProbe);
         QVERIFY(program.openFolder(folder));
         QVERIFY(testing::toggleSlideshow(program.form));
         QVERIFY(!program.form.picture.isHidden());

@@ -12,6 +12,7 @@
 #include "formats/picture.h"
 #include "system/convert.h"
 #include "system/dirlisting.h"
+#include "system/folderprobe.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,8 +67,10 @@ private slots:
             shown.insert(entry.name, entry.shown);
         }
         QStringList order;
+        sys::FolderProbe probe;
         sys::DirListing listing;
-        for (QString name = listing.first(dir.path() + QStringLiteral("/*.*")); !name.isEmpty(); name = listing.next())
+        for (QString name = listing.first(dir.path() + QStringLiteral("/*.*"), probe); !name.isEmpty();
+             name = listing.next())
             order.append(name);
         QCOMPARE(order.size(), shown.size());
 

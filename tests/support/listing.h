@@ -3,6 +3,7 @@
 #pragma once
 
 #include "system/dirlisting.h"
+#include "system/folderprobe.h"
 
 #include <QStringList>
 
@@ -12,9 +13,10 @@ namespace testing {
 // slideshow reads them.
 [[nodiscard]] inline QStringList listingOrder(const QString &folder)
 {
+    sys::FolderProbe probe;
     sys::DirListing listing;
     QStringList names;
-    for (QString name = listing.first(folder + QStringLiteral("/*.*")); !name.isEmpty(); name = listing.next())
+    for (QString name = listing.first(folder + QStringLiteral("/*.*"), probe); !name.isEmpty(); name = listing.next())
         names.append(name);
     return names;
 }

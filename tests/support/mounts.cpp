@@ -3,13 +3,15 @@
 #include "support/mounts.h"
 
 #include "system/filenames.h"
-#include "system/folderprobe.h"
 
 #include <QFile>
 #include <QMap>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace testing {
@@ -73,16 +75,55 @@ struct StuckFolders::Shared {
     }
 };
 
-StuckFolders::StuckFolders(int waitMs) : shared_(std::make_shared<Shared>())
+namespace {
+
+// A question asked on a thread, blocking for as long as the file system it
+// stands for would; one that never answers stands for a file system that hangs.
+class ThreadQuestion : public sys::FolderQuestion {
+public:
+    bool waitFor(std::chrono::milliseconds wait) override
+    {
+        std::unique_lock lock(mutex_);
+        return done_.wait_for(lock, wait, [&] { return answered_; });
+    }
+    void answer()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            answered_ = true;
+        }
+        done_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool answered_ = false;
+};
+
+} // namespace
+
+StuckFolders::StuckFolders(sys::FolderProbe &probe, int waitMs) : probe_(probe), shared_(std::make_shared<Shared>())
 {
-    sys::setFolderQuestion(
-        [shared = shared_](const QByteArray &folder) {
-            std::unique_lock lock(shared->mutex);
-            ++shared->asked[folder];
-            ++shared->inside;
-            shared->changed.wait(lock, [&] { return shared->released || !shared->isStuck(folder); });
-            --shared->inside;
-            shared->changed.notify_all();
+    probe_.askWith(
+        [shared = shared_](const QByteArray &folder) -> std::shared_ptr<sys::FolderQuestion> {
+            auto asked = std::make_shared<ThreadQuestion>();
+            try {
+                std::thread([shared, asked, folder] {
+                    {
+                        std::unique_lock lock(shared->mutex);
+                        ++shared->asked[folder];
+                        ++shared->inside;
+                        shared->changed.wait(lock, [&] { return shared->released || !shared->isStuck(folder); });
+                        --shared->inside;
+                        shared->changed.notify_all();
+                    }
+                    asked->answer();
+                }).detach();
+            } catch (const std::system_error &) {
+                return nullptr;
+            }
+            return asked;
         },
         waitMs);
 }
@@ -94,7 +135,7 @@ StuckFolders::~StuckFolders()
         std::unique_lock lock(shared_->mutex);
         shared_->changed.wait(lock, [&] { return shared_->inside == 0; });
     }
-    sys::resetFolderQuestion();
+    probe_.askWith({}, sys::FolderAnswerWaitMs);
 }
 
 void StuckFolders::stick(const QString &folder)

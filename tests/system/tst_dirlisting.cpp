@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "system/dirlisting.h"
 #include "system/error.h"
+#include "system/folderprobe.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,8 @@ void touch(const QString &path)
 
 class DirListingTest : public QObject {
     Q_OBJECT
+    // The folders here are on the local disk: they are never asked.
+    sys::FolderProbe probe_;
 private slots:
     // Whatever order the file system keeps, the listing gives the names as
     // the file list sorts them: case-insensitively, by their UTF-16 units.
@@ -37,7 +40,7 @@ private slots:
 
         sys::DirListing listing;
         QStringList seen;
-        QString name = listing.first(dir.path() + "/*.*");
+        QString name = listing.first(dir.path() + "/*.*", probe_);
         while (!name.isEmpty()) {
             seen.append(name);
             name = listing.next();
@@ -57,14 +60,14 @@ private slots:
         for (const char *name : {"a", "c", "e"})
             touch(dir.filePath(name));
         sys::DirListing listing;
-        QCOMPARE(listing.first(dir.path() + "/*.*"), QStringLiteral("a"));
+        QCOMPARE(listing.first(dir.path() + "/*.*", probe_), QStringLiteral("a"));
         touch(dir.filePath("b"));
         QVERIFY(QFile::remove(dir.filePath("e")));
         QCOMPARE(listing.next(), QStringLiteral("c"));
         QCOMPARE(listing.peek(), QStringLiteral("e"));
         QCOMPARE(listing.next(), QStringLiteral("e"));
         QCOMPARE(listing.next(), QString());
-        QCOMPARE(listing.first(dir.path() + "/*.*"), QStringLiteral("a"));
+        QCOMPARE(listing.first(dir.path() + "/*.*", probe_), QStringLiteral("a"));
         QCOMPARE(listing.next(), QStringLiteral("b"));
         QCOMPARE(listing.next(), QStringLiteral("c"));
         QCOMPARE(listing.next(), QString());
@@ -74,7 +77,7 @@ private slots:
     {
         sys::DirListing listing;
         QVERIFY_THROWS_EXCEPTION(sys::Error, listing.next());
-        QVERIFY_THROWS_EXCEPTION(sys::Error, listing.first("/no/such/dir/*.*"));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, listing.first("/no/such/dir/*.*", probe_));
         QVERIFY_THROWS_EXCEPTION(sys::Error, listing.next());
     }
 
@@ -82,7 +85,7 @@ private slots:
     {
         QTemporaryDir dir;
         sys::DirListing listing;
-        QCOMPARE(listing.first(dir.path() + "/*.*"), QString());
+        QCOMPARE(listing.first(dir.path() + "/*.*", probe_), QString());
         QVERIFY_THROWS_EXCEPTION(sys::Error, listing.next());
     }
 
@@ -92,10 +95,10 @@ private slots:
         touch(dir.filePath("one"));
         touch(dir.filePath("two"));
         sys::DirListing listing;
-        const QString first = listing.first(dir.path() + "/*.*");
+        const QString first = listing.first(dir.path() + "/*.*", probe_);
         QVERIFY(!listing.next().isEmpty());
         QCOMPARE(listing.next(), QString());
-        QCOMPARE(listing.first(dir.path() + "/*.*"), first);
+        QCOMPARE(listing.first(dir.path() + "/*.*", probe_), first);
     }
 
     void patternFiltersNames()
@@ -104,7 +107,7 @@ private slots:
         touch(dir.filePath("a.BMP"));
         touch(dir.filePath("b.txt"));
         sys::DirListing listing;
-        QCOMPARE(listing.first(dir.path() + "/*.bmp"), QStringLiteral("a.BMP"));
+        QCOMPARE(listing.first(dir.path() + "/*.bmp", probe_), QStringLiteral("a.BMP"));
         QCOMPARE(listing.next(), QString());
     }
 };

@@ -247,9 +247,10 @@ private slots:
             lines += MountTableFile::line(sys::encodeFileName(volume.path()), type);
         table.write(lines);
         // Were it asked, the question would not be answered.
-        testing::StuckFolders folders;
+        sys::FolderProbe probe;
+        testing::StuckFolders folders(probe);
         folders.stick(volume.path());
-        widgets::DirList dirs(nullptr);
+        widgets::DirList dirs(nullptr, probe);
         if (asked == 0) {
             dirs.setPath(inside);
             QCOMPARE(dirs.path(), inside);
@@ -268,9 +269,10 @@ private slots:
         QVERIFY(QDir(stuck.path()).mkdir(QStringLiteral("inside")));
         QTemporaryDir other;
         MountTableFile table({stuck.path()}, testing::MayHangType);
-        testing::StuckFolders folders;
+        sys::FolderProbe probe;
+        testing::StuckFolders folders(probe);
         folders.stick(stuck.path());
-        widgets::DirList dirs(nullptr);
+        widgets::DirList dirs(nullptr, probe);
         dirs.setPath(other.path());
         QSignalSpy changes(&dirs, &widgets::DirList::pathChanged);
         QSignalSpy notAnswering(&dirs, &widgets::DirList::notAnswering);

@@ -3,6 +3,7 @@
 #include "support/files.h"
 #include "system/error.h"
 #include "system/filenames.h"
+#include "system/folderprobe.h"
 #include "system/folderreading.h"
 #include "widgets/filelists.h"
 
@@ -112,6 +113,8 @@ struct ListWindow {
 
 class FileListsTest : public QObject {
     Q_OBJECT
+    // The folders here are on the local disk: they are never asked.
+    sys::FolderProbe probe_;
 private slots:
     void fileListShowsOrdinaryAndHiddenFilesSortedWithoutDirectories()
     {
@@ -296,7 +299,7 @@ private slots:
         QDir(dir.path()).mkdir("beta");
         QDir(dir.path()).mkdir("Alpha");
         QDir(dir.path()).mkdir(".secret");
-        widgets::DirList list(nullptr);
+        widgets::DirList list(nullptr, probe_);
         QSignalSpy changes(&list, &widgets::DirList::pathChanged);
         list.setPath(dir.path());
         QCOMPARE(changes.count(), 1);
@@ -327,7 +330,7 @@ private slots:
         QTemporaryDir dir;
         const QString name = QStringLiteral("<b>bold  &amp; wide");
         QVERIFY(QDir(dir.path()).mkdir(name));
-        widgets::DirList list(nullptr);
+        widgets::DirList list(nullptr, probe_);
         list.setPath(dir.path());
         QCOMPARE(shownToolTip(list.model()->index(list.model()->rowCount() - 1, 0)), dir.filePath(name));
     }
@@ -360,7 +363,7 @@ private slots:
         QCOMPARE(sys::encodeFileName(files.selectedName()), file);
         QCOMPARE(sys::encodeFileName(files.itemText(0)), file);
 
-        widgets::DirList dirs(nullptr);
+        widgets::DirList dirs(nullptr, probe_);
         dirs.setPath(path);
         const int depth = int(path.count('/'));
         const QModelIndex current = dirs.model()->index(depth, 0);
@@ -439,7 +442,7 @@ private slots:
                 touch(folder.path + "/new.txt");
             }
         };
-        widgets::DirList dirs(nullptr);
+        widgets::DirList dirs(nullptr, probe_);
         widgets::FileList files(nullptr);
         connect(&dirs, &widgets::DirList::pathChanged, this, changeOnDisk);
         connect(&dirs, &widgets::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
@@ -453,7 +456,7 @@ private slots:
     {
         Folder folder;
         QVERIFY(settle(folder.path));
-        widgets::DirList dirs(nullptr);
+        widgets::DirList dirs(nullptr, probe_);
         widgets::FileList files(nullptr);
         files.setPattern("*.TXT;*.");
         connect(&dirs, &widgets::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
@@ -467,7 +470,7 @@ private slots:
     {
         Folder folder;
         QVERIFY(settle(folder.path));
-        widgets::DirList dirs(nullptr);
+        widgets::DirList dirs(nullptr, probe_);
         widgets::FileList files(nullptr);
         connect(&dirs, &widgets::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
         dirs.setPath(folder.path);
@@ -497,7 +500,7 @@ private slots:
         QTemporaryDir other;
         touch(other.filePath("other.txt"));
         QVERIFY(settle(folder.path));
-        widgets::DirList dirs(nullptr);
+        widgets::DirList dirs(nullptr, probe_);
         widgets::FileList files(nullptr);
         connect(&dirs, &widgets::DirList::pathChanged, this, [&] { files.setPath(other.path()); });
         dirs.setPath(folder.path);
@@ -540,7 +543,7 @@ private slots:
         QFETCH(QStringList, names);
         QFETCH(int, row);
         ListWindow w;
-        widgets::DirList dirs(nullptr);
+        widgets::DirList dirs(nullptr, probe_);
         dirs.setPath(w.dir.path());
         const QModelIndex chosenIndex = w.files.model()->index(int(shown(w.files).indexOf(chosen)), 0);
         w.files.selectionModel()->setCurrentIndex(chosenIndex, selected ? QItemSelectionModel::ClearAndSelect
@@ -567,7 +570,7 @@ private slots:
     void rereadingFollowsSubfoldersAndThePattern()
     {
         Folder folder;
-        widgets::DirList dirs(nullptr);
+        widgets::DirList dirs(nullptr, probe_);
         widgets::FileList files(nullptr);
         connect(&dirs, &widgets::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
         dirs.setPath(folder.path);
@@ -601,7 +604,7 @@ private slots:
     void rereadingAFolderThatIsGoneLeavesTheLists()
     {
         Folder folder;
-        widgets::DirList dirs(nullptr);
+        widgets::DirList dirs(nullptr, probe_);
         widgets::FileList files(nullptr);
         connect(&dirs, &widgets::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
         dirs.setPath(folder.path);
@@ -619,7 +622,7 @@ private slots:
         QTemporaryDir dir;
         for (int i = 0; i < 400; ++i)
             touch(dir.filePath(QStringLiteral("file%1.txt").arg(i, 3, 10, QLatin1Char('0'))));
-        widgets::DirList dirs(nullptr);
+        widgets::DirList dirs(nullptr, probe_);
         widgets::FileList files(nullptr);
         dirs.setPath(dir.path());
         files.setPath(dir.path());
