@@ -9,10 +9,10 @@
 namespace sys {
 
 // File names are bytes here, not text. A name that is valid UTF-8 is the text
-// it spells; every byte outside a valid UTF-8 sequence becomes U+DC80 + byte
-// (a lone low surrogate, which no decoded name otherwise holds), so that the
-// name shows what it can and still encodes back to exactly its own bytes.
-// Every call that passes a path to the system goes through encodeFileName.
+// it spells; every byte outside a valid UTF-8 sequence is kept as an escape
+// of the byte codec (system/bytecodec.h), so that the name shows what it can
+// and still encodes back to exactly its own bytes. Every call that passes a
+// path to the system goes through encodeFileName.
 [[nodiscard]] QString decodeFileName(QByteArrayView bytes);
 [[nodiscard]] QByteArray encodeFileName(const QString &name);
 

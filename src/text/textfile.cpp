@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/textfile.h"
 
+#include "system/bytecodec.h"
 #include "system/error.h"
 
 #include <cerrno>
@@ -103,7 +104,7 @@ std::optional<QString> RestOfText::next()
         return std::nullopt;
     std::optional<QString> text = decodePieceStrictly(*bytes, codec_);
     if (keepsStrayBytes_)
-        return text ? std::move(*text) : decodeWithEscapes(*bytes, codec_);
+        return text ? std::move(*text) : sys::decodeWithEscapes(*bytes, codec_);
     if (!text || bytes->contains('\0')) {
         held_ = std::move(*bytes);
         return std::nullopt;

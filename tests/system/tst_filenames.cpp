@@ -95,6 +95,9 @@ private slots:
         QTest::newRow("ASCII") << QByteArray("photo 01.jpg") << QStringLiteral("photo 01.jpg");
         QTest::newRow("UTF-8 stays UTF-8, though it reads as GB18030 too")
             << QByteArray("\xe4\xb8\xad\xe6\x96\x87.txt") << QStringLiteral("\u4e2d\u6587.txt");
+        // Its second half, U+DCA0, is a unit an escaped byte would be.
+        QTest::newRow("UTF-8 past the BMP, whose low surrogate is in the escapes' range")
+            << QByteArray("\xf0\x9f\x82\xa0.txt") << QString::fromUcs4(U"\U0001F0A0.txt");
         QTest::newRow("GBK") << QByteArray("\xd6\xd0\xce\xc4.txt") << QStringLiteral("\u4e2d\u6587.txt");
         QTest::newRow("GBK folder name of Windows") << QByteArray("\xd0\xc2\xbd\xa8\xce\xc4\xbc\xfe\xbc\xd0")
                                                     << QStringLiteral("\u65b0\u5efa\u6587\u4ef6\u5939");

@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "system/bytecodec.h"
 #include "system/error.h"
 #include "text/textcodec.h"
 #include "text/textlines.h"
@@ -192,7 +193,7 @@ private slots:
             for (int first = 0; first < 256; ++first) {
                 for (int second = 0; second < 256; second += 7) {
                     const QByteArray bytes = QByteArray(1, char(first)) + char(second) + char(0x81);
-                    const QString decoded = text::decodeWithEscapes(bytes, codec);
+                    const QString decoded = sys::decodeWithEscapes(bytes, codec);
                     QCOMPARE(text::encodeText(decoded, encoding), bytes);
                 }
             }
@@ -202,9 +203,9 @@ private slots:
     void typedTextIsWrittenAroundTheEscapes()
     {
         const TextEncoding encoding{"UTF-8", false, true};
-        QString decoded = text::decodeWithEscapes(QByteArray("a\xFF"
-                                                             "b"),
-                                                  encoding.codec);
+        QString decoded = sys::decodeWithEscapes(QByteArray("a\xFF"
+                                                            "b"),
+                                                 encoding.codec);
         QCOMPARE(decoded, QStringLiteral("a") + QChar(0xDCFF) + u'b');
         decoded.insert(2, QString::fromUtf8("字"));
         QCOMPARE(text::encodeText(decoded, encoding), QByteArray("a\xFF\xE5\xAD\x97"
