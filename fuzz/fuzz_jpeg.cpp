@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!formats::jpeg::hasSignature(bytes) || whole.exceedsLimits())
         return 0;
     try {
-        const std::optional<formats::jpeg::Decoded> decoded = formats::jpeg::decode(bytes, QSize(64, 64), smallPicture);
+        const std::optional<formats::FittedPicture> decoded = formats::jpeg::decode(bytes, QSize(64, 64), smallPicture);
         if (decoded && (decoded->image.isNull() || decoded->fullSize.isEmpty()))
             __builtin_trap();
     } catch (const sys::Error &) {

@@ -4,6 +4,7 @@
 
 #include "formats/jpegexif.h"
 #include "formats/picture.h"
+#include "formats/picturefit.h"
 #include "system/error.h"
 
 #include <turbojpeg.h>
@@ -84,15 +85,6 @@ bool reachedLastRow(const Decompressor &d, const unsigned char *data, unsigned l
     std::fill_n(row, image.width(), uchar(0xFF));
     (void)decompressInto(d, data, size, image);
     return zero();
-}
-
-// The size the picture is shown at: the whole picture, or fitted into bounds
-// it exceeds, proportions kept.
-QSize shownSize(const QSize &whole, const QSize &bounds)
-{
-    if (bounds.isEmpty() || (whole.width() <= bounds.width() && whole.height() <= bounds.height()))
-        return whole;
-    return whole.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
 // A decoded side at most 2% short of the side shown: the stretch that makes
@@ -247,7 +239,7 @@ Scale coveringScale(const QSize &stored, const QSize &needed)
     return best;
 }
 
-std::optional<Decoded> decode(QByteArrayView jpeg, const QSize &bounds, PictureBuffer buffer)
+std::optional<FittedPicture> decode(QByteArrayView jpeg, const QSize &bounds, PictureBuffer buffer)
 {
     const Decompressor d;
     if (!d.handle || jpeg.isEmpty())
@@ -263,7 +255,7 @@ std::optional<Decoded> decode(QByteArrayView jpeg, const QSize &bounds, PictureB
     const bool sideways = transformation.testFlag(QImageIOHandler::TransformationRotate90);
     const QSize stored = header->size;
     const QSize uprightSize = sideways ? stored.transposed() : stored;
-    const QSize shown = shownSize(uprightSize, bounds);
+    const QSize shown = fittedSize(uprightSize, bounds);
     const Scale scale = shown == uprightSize ? Scale{} : coveringScale(stored, sideways ? shown.transposed() : shown);
     const QSize output(scaledSide(stored.width(), scale), scaledSide(stored.height(), scale));
 
@@ -277,7 +269,7 @@ std::optional<Decoded> decode(QByteArrayView jpeg, const QSize &bounds, PictureB
     if (run == Run::Failed || (run == Run::Warned && !reachedLastRow(d, data, size, image)))
         return std::nullopt;
 
-    return Decoded{upright(std::move(image), transformation), uprightSize};
+    return FittedPicture{upright(std::move(image), transformation), uprightSize};
 }
 
 } // namespace formats::jpeg

@@ -78,11 +78,6 @@ struct Scale {
 // damaged file that stopped the decoder early is recognised).
 using PictureBuffer = QImage (*)(const QSize &size, QImage::Format format);
 
-struct Decoded {
-    QImage image;
-    QSize fullSize; // the whole picture's size, upright
-};
-
 // Decodes a JPEG file's bytes, turned upright as its EXIF orientation says.
 // With `bounds` empty the picture is decoded whole; otherwise a picture larger
 // than `bounds` is decoded at the scale coveringScale gives for the size that
@@ -91,6 +86,6 @@ struct Decoded {
 // declaring more than MaxPicturePixels, before anything is allocated. Returns
 // nullopt for what this decoder does not take (CMYK, precisions and codings
 // it lacks, damage beyond recovery): Qt's reader is then the one to try.
-[[nodiscard]] std::optional<Decoded> decode(QByteArrayView jpeg, const QSize &bounds, PictureBuffer buffer);
+[[nodiscard]] std::optional<FittedPicture> decode(QByteArrayView jpeg, const QSize &bounds, PictureBuffer buffer);
 
 } // namespace formats::jpeg

@@ -162,14 +162,13 @@ FittedPicture readWithQt(QIODevice &device, const QSize &bounds, bool withSignat
     const auto turned = [&](QImage image) {
         return turn.ours ? jpeg::upright(std::move(image), turn.transformation) : image;
     };
-    if (!stored.isValid() || bounds.isEmpty() ||
-        (upright.width() <= bounds.width() && upright.height() <= bounds.height()))
+    const QSize fitted = fittedSize(upright, bounds);
+    if (!stored.isValid() || fitted == upright)
         return {turned(decode(checked, stored)), upright, {}};
     // A reader that cannot decode at a reduced size: the picture is brought
     // down here, on the worker, rather than by every paint of the window.
     if (!reader.supportsOption(QImageIOHandler::ScaledSize))
         return fitDecoded(turned(decode(checked, stored)), bounds);
-    const QSize fitted = upright.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     const QSize scaled = sideways ? fitted.transposed() : fitted;
     reader.setScaledSize(scaled);
     return {turned(decode(checked, scaled)), upright, {}};
@@ -284,8 +283,8 @@ FittedPicture loadJpeg(QFile &file, const QByteArray &head, const QSize &bounds,
     if (!bytes)
         return readWithQt(file, bounds, withSignature, turn);
     if (jpeg::hasSignature(head)) {
-        if (std::optional<jpeg::Decoded> decoded = jpeg::decode(*bytes, bounds, pictureBuffer))
-            return {std::move(decoded->image), decoded->fullSize, {}};
+        if (std::optional<FittedPicture> decoded = jpeg::decode(*bytes, bounds, pictureBuffer))
+            return std::move(*decoded);
     }
     // CMYK, codings libjpeg-turbo lacks, damage it gives up on, stray bytes
     // after the start of the image: Qt's reader gets the same bytes.

@@ -67,7 +67,7 @@ std::optional<FittedPicture> jpegPreview(QByteArrayView preview, int flip, const
                                                       ? QImageIOHandler::TransformationNone
                                                       : jpeg::orientationTransformation(exifOrientationOfFlip(flip));
     const bool sideways = turn.testFlag(QImageIOHandler::TransformationRotate90);
-    std::optional<jpeg::Decoded> decoded = jpeg::decode(preview, sideways ? bounds.transposed() : bounds, buffer);
+    std::optional<FittedPicture> decoded = jpeg::decode(preview, sideways ? bounds.transposed() : bounds, buffer);
     if (!decoded)
         return std::nullopt;
     const QSize fullSize = sideways ? decoded->fullSize.transposed() : decoded->fullSize;

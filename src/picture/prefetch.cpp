@@ -9,7 +9,8 @@
 
 namespace picture {
 
-PaneImage decodeForPane(const formats::PictureDecoder &decode, const QString &path, const Decoding &decoding)
+formats::FittedPicture decodeForPane(const formats::PictureDecoder &decode, const QString &path,
+                                     const Decoding &decoding)
 {
     return decode(path, decoding.fitted ? decoding.bounds : QSize());
 }
@@ -26,7 +27,7 @@ widgets::ImageControl::FullPicture wholePictureOf(formats::PictureDecoder decode
 }
 
 void assignDecoded(widgets::ImageControl &picture, const formats::PictureDecoder &decode, const QString &path,
-                   const PaneImage &decoded)
+                   const formats::FittedPicture &decoded)
 {
     if (!decoded.fullSize.isValid() || decoded.image.size() == decoded.fullSize)
         picture.setPicture(decoded.image);

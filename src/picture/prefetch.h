@@ -26,13 +26,11 @@ struct Decoding {
     friend bool operator==(const Decoding &, const Decoding &) = default;
 };
 
-// A picture decoded for the pane: `image` is reduced when `fullSize` is
-// larger; `identity` is the file's as it was decoded.
-using PaneImage = formats::FittedPicture;
-// Decodes now, on the calling thread (a worker). Throws sys::Error as
-// loadPicture does.
-[[nodiscard]] PaneImage decodeForPane(const formats::PictureDecoder &decode, const QString &path,
-                                      const Decoding &decoding);
+// A picture decoded for the pane (reduced when its fullSize is larger, with
+// the file's identity as it was decoded), now, on the calling thread (a
+// worker). Throws sys::Error as loadPicture does.
+[[nodiscard]] formats::FittedPicture decodeForPane(const formats::PictureDecoder &decode, const QString &path,
+                                                   const Decoding &decoding);
 
 // Where the whole picture of a reduced one comes from: the same file decoded
 // whole, taken only while it is still the version that was opened (its
@@ -45,12 +43,12 @@ using PaneImage = formats::FittedPicture;
 // Assigns a decoded picture to the image control: reduced with its whole
 // picture to come, or whole.
 void assignDecoded(widgets::ImageControl &picture, const formats::PictureDecoder &decode, const QString &path,
-                   const PaneImage &decoded);
+                   const formats::FittedPicture &decoded);
 
 // What the worker found out about a file: its picture, or that it is none.
 struct PreparedPicture {
     bool isPicture = false;
-    PaneImage picture;
+    formats::FittedPicture picture;
 };
 
 struct PrefetchSlot;

@@ -213,7 +213,7 @@ QByteArray cmykJpeg(int width, int height)
 }
 
 // libjpeg-turbo's own decode, without the fallback to Qt's reader.
-std::optional<formats::jpeg::Decoded> turboDecode(const QByteArray &jpeg, const QSize &bounds)
+std::optional<formats::FittedPicture> turboDecode(const QByteArray &jpeg, const QSize &bounds)
 {
     return formats::jpeg::decode(jpeg, bounds, [](const QSize &size, QImage::Format format) {
         QImage image(size, format);
@@ -374,7 +374,7 @@ private slots:
         const QString path = files.put(QStringLiteral("p.jpg"), jpeg);
         const QImage qt = qtReads(path);
         QCOMPARE(qt.size(), source.size());
-        const std::optional<formats::jpeg::Decoded> turbo = turboDecode(jpeg, bounds);
+        const std::optional<formats::FittedPicture> turbo = turboDecode(jpeg, bounds);
         QVERIFY(turbo);
         QCOMPARE(turbo->image.size(), decoded);
 
