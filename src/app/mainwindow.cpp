@@ -27,8 +27,7 @@ MainWindow::MainWindow(state::Context &context)
     designControls();
     giveMouseActionsKeys();
     slideshow_ = std::make_unique<picture::Slideshow>(
-        context_,
-        picture::Slideshow::Controls{slideshowSwitch, statusText, slideshowTimer, folderList, picture, picturePane_});
+        context_, picture::Slideshow::Controls{slideshowSwitch, statusText, slideshowTimer, folderList, picturePane_});
     connectHandlers();
     startInCurrentDirectory();
     followTheDisk();

@@ -31,9 +31,8 @@ PicturePane::PicturePane(state::Context &context, widgets::PictureBox &box, widg
       zoomed_(picture)
 {
     connect(&picture_, &widgets::ImageControl::pictureAssigned, this, [this] {
-        // Any other picture put into the pane supersedes a load under way.
-        if (!assigningLoaded_)
-            cancelLoading();
+        // A picture put into the pane supersedes a load under way.
+        cancelLoading();
         zoomed_.forget();
         viewChanged_ = false;
         view_ = PictureView{};
@@ -222,8 +221,7 @@ void PicturePane::loadPictureFile(const QString &path, LoadFinished finished)
                 // A file that is no picture leaves the pane hidden, as every
                 // other failure of the loading rule does; a refused picture
                 // leaves it as it was.
-                picture_.setVisible(false);
-                picture_.setStretched(false);
+                hidePicture();
             }
             finished(failure);
         });
@@ -242,14 +240,20 @@ void PicturePane::finishLoading()
     box_.unsetCursor();
 }
 
-void PicturePane::showDecoded(const QString &path, const formats::FittedPicture &decoded)
+void PicturePane::showDecoded(const QString &path, const formats::FittedPicture &decoded,
+                              const std::function<void()> &beforeLayout)
+{
+    hidePicture();
+    assignDecoded(picture_, context_.decodePicture, path, decoded);
+    if (beforeLayout)
+        beforeLayout();
+    fitAndShow();
+}
+
+void PicturePane::hidePicture()
 {
     picture_.setVisible(false);
     picture_.setStretched(false);
-    assigningLoaded_ = true;
-    assignDecoded(picture_, context_.decodePicture, path, decoded);
-    assigningLoaded_ = false;
-    fitAndShow();
 }
 
 QSize PicturePane::paneInPixels() const

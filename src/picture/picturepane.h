@@ -49,7 +49,18 @@ public:
     // view of a fitted picture waits for, on a worker, not on the window.
     // Forgotten when another picture comes.
     void whenWholePicture(std::function<void()> then) { zoomed_.whenWhole(std::move(then)); }
-    // The last steps of the rule, for callers that assign the picture themselves.
+    // The loading rule's steps once a picture is decoded, for every road that
+    // puts one in the pane (a click's load, a slideshow step): hidden and
+    // unstretched while it changes, assigned (reduced with its whole picture
+    // to come, or whole; the view back at the designed one, and any load
+    // under way superseded), `beforeLayout` run when given, then fitted or
+    // laid out, stretched as fitLargePictures says and shown. Throws what
+    // `beforeLayout` or the layout throws, the picture left hidden.
+    void showDecoded(const QString &path, const formats::FittedPicture &decoded,
+                     const std::function<void()> &beforeLayout = {});
+    // The rule's first step alone: the picture hidden and unstretched.
+    void hidePicture();
+    // The rule's last steps alone, for the picture the pane has.
     void fitAndShow();
 
     // The view beyond the designed one (the picture itself never changes):
@@ -82,7 +93,6 @@ protected:
 
 private:
     bool wheelTurned(QObject *watched, const QWheelEvent &wheel);
-    void showDecoded(const QString &path, const formats::FittedPicture &decoded);
     void finishLoading();
     void copyWholePicture();
     bool viewKeyPressed(const QKeyEvent &key);
@@ -107,7 +117,6 @@ private:
     // The number of the last load; a result of an earlier one is dropped.
     quint64 load_ = 0;
     bool loading_ = false;
-    bool assigningLoaded_ = false;
 };
 
 inline const QString CopiedToClipboard = QStringLiteral("图片已经复制到剪贴板里面!");

@@ -82,18 +82,12 @@ void Slideshow::toggleAndStart()
     const QString name = sys::programListing().first(mainWindow.slideshowFolder + EveryFile, context_.folderProbe);
     // With no ordinary file the pane keeps the picture it had.
     if (name.isEmpty()) {
-        hidePicture();
-        layOutPicture();
-        showPicture();
+        c_.pane.hidePicture();
+        c_.pane.fitAndShow();
         armInterval();
         return;
     }
-    takePicture(mainWindow.slideshowFolder + name, [this] {
-        layOutPicture();
-        showPicture();
-        passShowedPicture_ = true;
-        armInterval();
-    });
+    takePicture(mainWindow.slideshowFolder + name, Arming::AfterShowing);
 }
 
 // Throws when the step fails before its file is decoded.
@@ -107,58 +101,39 @@ void Slideshow::step()
         name = listing.first(mainWindow.slideshowFolder + EveryFile, context_.folderProbe);
     }
     c_.statusText.setText(sys::displayFileName(name));
-    takePicture(mainWindow.slideshowFolder + name, [this] {
-        // A step arms the next interval before the picture is laid out.
-        armInterval();
-        layOutPicture();
-        showPicture();
-        passShowedPicture_ = true;
-    });
+    // A step arms the next interval before the picture is laid out.
+    takePicture(mainWindow.slideshowFolder + name, Arming::BeforeLayout);
 }
 
 // The timer rests while the worker decodes: no tick comes before the picture.
-void Slideshow::takePicture(const QString &path, std::function<void()> shown)
+void Slideshow::takePicture(const QString &path, Arming arming)
 {
     c_.timer.setInterval(0);
-    prefetch_->request(path, paneDecoding(), [this, path, shown = std::move(shown)](const PreparedPicture &prepared) {
-        finishStep(path, prepared, shown);
-    });
+    prefetch_->request(path, paneDecoding(),
+                       [this, path, arming](const PreparedPicture &prepared) { finishStep(path, prepared, arming); });
 }
 
 // The picture takes the pane's place as the loading rule says; a file that is
 // no picture, or a picture that cannot be laid out, leaves it hidden.
-void Slideshow::finishStep(const QString &path, const PreparedPicture &prepared, const std::function<void()> &shown)
+void Slideshow::finishStep(const QString &path, const PreparedPicture &prepared, Arming arming)
 {
-    hidePicture();
     try {
-        if (!prepared.isPicture)
+        if (!prepared.isPicture) {
+            c_.pane.hidePicture();
             throw sys::Error(QStringLiteral("无效的图片"));
-        assignDecoded(c_.picture, context_.decodePicture, path, prepared.picture);
-        shown();
+        }
+        if (arming == Arming::BeforeLayout) {
+            c_.pane.showDecoded(path, prepared.picture, [this] { armInterval(); });
+            passShowedPicture_ = true;
+        } else {
+            c_.pane.showDecoded(path, prepared.picture);
+            passShowedPicture_ = true;
+            armInterval();
+        }
     } catch (const std::exception &) {
         skip();
     }
     prepareNext();
-}
-
-void Slideshow::hidePicture()
-{
-    c_.picture.setStretched(false);
-    c_.picture.setVisible(false);
-}
-
-void Slideshow::layOutPicture()
-{
-    if (context_.state.settings.fitLargePictures)
-        c_.pane.placePicture();
-    else
-        c_.pane.resetScrollBars();
-}
-
-void Slideshow::showPicture()
-{
-    c_.picture.setStretched(context_.state.settings.fitLargePictures);
-    c_.picture.setVisible(true);
 }
 
 void Slideshow::armInterval()

@@ -12,7 +12,6 @@
 #include <QPointer>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 namespace picture {
@@ -51,7 +50,6 @@ public:
         widgets::Label &statusText;
         sys::Timer &timer;
         widgets::DirList &folderList;
-        widgets::ImageControl &picture;
         PicturePane &pane;
     };
     Slideshow(state::Context &context, Controls controls);
@@ -65,14 +63,15 @@ public:
     [[nodiscard]] bool isStepUnderWay() const { return prefetch_ && prefetch_->isRequesting(); }
 
 private:
+    // When the next interval is armed: a start shows its picture first, a
+    // step arms it before the picture is laid out.
+    enum class Arming { AfterShowing, BeforeLayout };
     void toggleAndStart();
     void step();
-    // Has the file decoded, then `shown` or the step's failure follows.
-    void takePicture(const QString &path, std::function<void()> shown);
-    void finishStep(const QString &path, const PreparedPicture &prepared, const std::function<void()> &shown);
-    void hidePicture();
-    void layOutPicture();
-    void showPicture();
+    // Has the file decoded, then shown in the pane as its loading rule says
+    // and the interval armed, or the step's failure follows.
+    void takePicture(const QString &path, Arming arming);
+    void finishStep(const QString &path, const PreparedPicture &prepared, Arming arming);
     void armInterval();
     void skip();
     [[nodiscard]] bool passIsOver() const;
