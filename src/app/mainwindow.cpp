@@ -109,6 +109,8 @@ void MainWindow::connectHandlers()
 {
     connect(&driveList, &widgets::DriveList::driveChanged, this, &MainWindow::showDrive);
     connect(&folderList, &widgets::DirList::pathChanged, this, &MainWindow::showFolder);
+    // One read of a folder entered serves both lists.
+    fileList.readWith(folderList);
     connect(&fileList, &widgets::FileList::entrySelected, this, &MainWindow::openSelectedFile);
     connect(&slideshowSwitch, &widgets::Label::clicked, this, &MainWindow::toggleSlideshow);
     connect(&slideshowTimer, &sys::Timer::timeout, this, &MainWindow::showNextSlide);

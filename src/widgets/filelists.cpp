@@ -15,6 +15,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -42,55 +43,6 @@ QString literalToolTip(const QString &text)
 QString childPath(const QString &directory, const QString &name)
 {
     return directory.endsWith(QLatin1Char('/')) ? directory + name : directory + QLatin1Char('/') + name;
-}
-
-// The files the directory list read for the folder it has just made current,
-// kept only while its Change is being raised: the file list that follows it
-// there takes them once, if the folder still has the stamp it had then.
-struct FilesHandOff {
-    QString path;
-    sys::FolderStamp stamp{};
-    sys::DirectoryEntries entries;
-    bool offered = false;
-};
-
-FilesHandOff &filesHandOff()
-{
-    static FilesHandOff handOff;
-    return handOff;
-}
-
-class OfferedFiles {
-public:
-    OfferedFiles(const QString &path, const sys::FolderStamp &stamp, sys::DirectoryEntries entries)
-    {
-        FilesHandOff &handOff = filesHandOff();
-        handOff.path = path;
-        handOff.stamp = stamp;
-        handOff.entries = std::move(entries);
-        handOff.offered = true;
-    }
-    OfferedFiles(const OfferedFiles &) = delete;
-    OfferedFiles &operator=(const OfferedFiles &) = delete;
-    ~OfferedFiles() { withdraw(); }
-    static void withdraw()
-    {
-        FilesHandOff &handOff = filesHandOff();
-        handOff.offered = false;
-        handOff.entries = {};
-    }
-};
-
-std::optional<sys::DirectoryEntries> takeOfferedFiles(const QString &path)
-{
-    FilesHandOff &handOff = filesHandOff();
-    if (!handOff.offered || handOff.path != path)
-        return std::nullopt;
-    std::optional<sys::DirectoryEntries> taken;
-    if (sys::stillStamped(path, handOff.stamp))
-        taken = std::move(handOff.entries);
-    OfferedFiles::withdraw();
-    return taken;
 }
 
 } // namespace
@@ -251,10 +203,22 @@ void DirList::setPath(const QString &path)
     showFolder(target, std::move(read.entries.directories), false);
     if (!changed)
         return;
-    std::optional<OfferedFiles> offered;
+    // Offered only while Change is being raised, and withdrawn however it ends.
+    const auto withdraw = qScopeGuard([this] { filesRead_.reset(); });
     if (read.stamp)
-        offered.emplace(target, *read.stamp, std::move(read.entries));
+        filesRead_ = FilesRead{target, *read.stamp, std::move(read.entries)};
     emit pathChanged();
+}
+
+std::optional<sys::DirectoryEntries> DirList::takeFilesRead(const QString &folder)
+{
+    if (!filesRead_ || filesRead_->folder != folder)
+        return std::nullopt;
+    std::optional<sys::DirectoryEntries> taken;
+    if (sys::stillStamped(folder, filesRead_->stamp))
+        taken = std::move(filesRead_->entries);
+    filesRead_.reset();
+    return taken;
 }
 
 void DirList::showFolder(const QString &folder, QStringList directories, bool keepCursor)
@@ -351,7 +315,7 @@ FileList::FileList(QWidget *parent) : Control<QListView>(parent), model_(new Fil
 
 void FileList::load(const QString &path, const sys::FilePattern &pattern)
 {
-    std::optional<sys::DirectoryEntries> entries = takeOfferedFiles(path);
+    std::optional<sys::DirectoryEntries> entries = readsWith_ ? readsWith_->takeFilesRead(path) : std::nullopt;
     if (!entries)
         entries = sys::readDirectory(path, sys::Wanted::Files);
     QStringList shown = sys::matchingNames(*entries, pattern);

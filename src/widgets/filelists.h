@@ -9,6 +9,7 @@
 #include <QAbstractListModel>
 #include <QComboBox>
 #include <QListView>
+#include <QPointer>
 #include <QStringList>
 
 #include <optional>
@@ -51,9 +52,10 @@ class FileList;
 // current one, then the current directory's subdirectories. A double-click or
 // Enter on an entry makes it the current directory. Change is raised whenever
 // the current directory changes. The pass that reads a new current directory
-// reads its files too: a file list pointed at that directory while Change is
-// being raised takes them instead of reading the directory a second time,
-// unless the directory has changed on disk since. A folder of a volume that
+// reads its files too: a file list that reads with this list (readWith),
+// pointed at that directory while Change is being raised, takes them instead
+// of reading the directory a second time, unless the directory has changed on
+// disk since. A folder of a volume that
 // might not answer (mayHang) is read only once it has answered within a
 // bounded wait (FolderProbe): one on a file system that hangs raises
 // NotAnswering instead, and the list stays as it was.
@@ -69,6 +71,9 @@ public:
     // Throws Error, after raising NotAnswering, for a path on a file system
     // that might hang (mayHang) and does not answer within a bounded wait.
     void requireAnswer(const QString &folder);
+    // The files the pass that made `folder` current read, while Change is
+    // being raised and the folder has not changed on disk since: taken once.
+    [[nodiscard]] std::optional<sys::DirectoryEntries> takeFilesRead(const QString &folder);
 
 signals:
     void pathChanged();
@@ -83,9 +88,17 @@ private:
     // Shows `folder`'s chain and subdirectories; the cursor goes to the folder
     // itself, or stays on the folder it was on when that is still listed.
     void showFolder(const QString &folder, QStringList directories, bool keepCursor);
+    // What the pass that made the current directory current read of its
+    // files, while Change is being raised.
+    struct FilesRead {
+        QString folder;
+        sys::FolderStamp stamp;
+        sys::DirectoryEntries entries;
+    };
     DirModel *model_;
     sys::FolderProbe &probe_;
     QString path_;
+    std::optional<FilesRead> filesRead_;
 };
 
 class FileModel;
@@ -101,6 +114,9 @@ class FileList : public Control<QListView> {
     Q_OBJECT
 public:
     explicit FileList(QWidget *parent);
+    // Takes the files that `folders` read when it made the folder this list
+    // is pointed at current (DirList::takeFilesRead).
+    void readWith(DirList &folders) { readsWith_ = &folders; }
     [[nodiscard]] QString path() const { return path_; }
     // Throws Error when the directory cannot be read; the list is then unchanged.
     void setPath(const QString &path);
@@ -147,6 +163,7 @@ private:
     std::optional<QPersistentModelIndex> openedByPress_;
     QString path_;
     sys::FilePattern pattern_;
+    QPointer<DirList> readsWith_;
 };
 
 // Reads the folder the directory list shows again, as it now is on disk, and

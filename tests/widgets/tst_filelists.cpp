@@ -444,6 +444,7 @@ private slots:
         };
         widgets::DirList dirs(nullptr, probe_);
         widgets::FileList files(nullptr);
+        files.readWith(dirs);
         connect(&dirs, &widgets::DirList::pathChanged, this, changeOnDisk);
         connect(&dirs, &widgets::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
         dirs.setPath(folder.path);
@@ -458,6 +459,7 @@ private slots:
         QVERIFY(settle(folder.path));
         widgets::DirList dirs(nullptr, probe_);
         widgets::FileList files(nullptr);
+        files.readWith(dirs);
         files.setPattern("*.TXT;*.");
         connect(&dirs, &widgets::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
         dirs.setPath(folder.path);
@@ -472,6 +474,7 @@ private slots:
         QVERIFY(settle(folder.path));
         widgets::DirList dirs(nullptr, probe_);
         widgets::FileList files(nullptr);
+        files.readWith(dirs);
         connect(&dirs, &widgets::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
         dirs.setPath(folder.path);
         QCOMPARE(shown(files), folder.files);
@@ -502,6 +505,7 @@ private slots:
         QVERIFY(settle(folder.path));
         widgets::DirList dirs(nullptr, probe_);
         widgets::FileList files(nullptr);
+        files.readWith(dirs);
         connect(&dirs, &widgets::DirList::pathChanged, this, [&] { files.setPath(other.path()); });
         dirs.setPath(folder.path);
         QCOMPARE(shown(files), QStringList{"other.txt"});
@@ -572,6 +576,7 @@ private slots:
         Folder folder;
         widgets::DirList dirs(nullptr, probe_);
         widgets::FileList files(nullptr);
+        files.readWith(dirs);
         connect(&dirs, &widgets::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
         dirs.setPath(folder.path);
         files.setPattern(QStringLiteral("*.txt"));
@@ -606,6 +611,7 @@ private slots:
         Folder folder;
         widgets::DirList dirs(nullptr, probe_);
         widgets::FileList files(nullptr);
+        files.readWith(dirs);
         connect(&dirs, &widgets::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
         dirs.setPath(folder.path);
         QVERIFY(QDir(folder.path).removeRecursively());
