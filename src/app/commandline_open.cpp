@@ -17,10 +17,8 @@ void openStartPlace(state::Context &context, const StartPlace &place, const Plac
         return;
     auto *mainWindow = context.registry.ensureAs<MainWindow>(state::WindowId::MainWindow);
     try {
-        // A click opens the entry already selected too; by its name alone:
-        // "*" and "?" in it are no pattern.
-        mainWindow->fileList.setCurrentRow(-1);
-        mainWindow->fileList.selectFileNamed(place.fileName);
+        // By its name alone: "*" and "?" in it are no pattern.
+        mainWindow->openFileNamed(place.fileName);
     } catch (const sys::Error &) {
         // Gone, or no ordinary file, since it was looked at: the list shows its folder.
         context.boxes.show(messages.notInFileList.arg(sys::displayFileName(place.fileName)), widgets::mb::OkOnly);

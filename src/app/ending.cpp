@@ -113,8 +113,8 @@ void ProgramEnding::markTextSettled()
     disconnect(settledWatch_);
     settledViewer_ = viewer;
     if (viewer)
-        settledWatch_ =
-            connect(&viewer->textBox, &text::TextControl::contentChanged, this, [this] { settledViewer_ = nullptr; });
+        settledWatch_ = connect(&viewer->textControl(), &text::TextControl::contentChanged, this,
+                                [this] { settledViewer_ = nullptr; });
 }
 
 } // namespace app

@@ -87,7 +87,7 @@ std::vector<HelpParagraph> helpParagraphs()
     return paragraphs;
 }
 
-HelpWindow::HelpWindow() : helpContent(this)
+HelpWindow::HelpWindow() : HelpWindowControls(this)
 {
     designWindow();
     writeHelp();

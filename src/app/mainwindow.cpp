@@ -16,13 +16,19 @@
 
 namespace app {
 
+MainWindowControls::MainWindowControls(QWidget *window, sys::FolderProbe &folderProbe)
+    : pane(window), picture(&pane), horizontalBar(Qt::Horizontal, window), verticalBar(Qt::Vertical, window),
+      helpButton(QStringLiteral("帮助"), window), slideshowIntervalButton(QStringLiteral("自动看图设置"), window),
+      slideshowSwitch(QStringLiteral("自动看图"), window), pictureFittingButton(QStringLiteral("看图设置"), window),
+      clipboardButton(QStringLiteral("查看剪贴板"), window), filePatternButton(QStringLiteral("选择文件格式"), window),
+      driveList(window), folderList(window, folderProbe), fileList(window), statusText(QString(), window),
+      slideshowTimer(window)
+{
+}
+
 MainWindow::MainWindow(state::Context &context)
-    : pane(this), picture(&pane), horizontalBar(Qt::Horizontal, this), verticalBar(Qt::Vertical, this),
-      helpButton(QStringLiteral("帮助"), this), slideshowIntervalButton(QStringLiteral("自动看图设置"), this),
-      slideshowSwitch(QStringLiteral("自动看图"), this), pictureFittingButton(QStringLiteral("看图设置"), this),
-      clipboardButton(QStringLiteral("查看剪贴板"), this), filePatternButton(QStringLiteral("选择文件格式"), this),
-      driveList(this), folderList(this, context.folderProbe), fileList(this), statusText(QString(), this),
-      slideshowTimer(this), context_(context), picturePane_(context, pane, picture, horizontalBar, verticalBar)
+    : MainWindowControls(this, context.folderProbe), context_(context),
+      picturePane_(context, pane, picture, horizontalBar, verticalBar)
 {
     designControls();
     giveMouseActionsKeys();

@@ -42,6 +42,13 @@ QString pictureRefusal(formats::PictureFault fault)
 // Opens the selected file by its type; whatever fails on the way offers the
 // file to the text viewer instead. A picture is decoded on a worker: its
 // road ends in openedPicture, unless a newer click came first.
+void MainWindow::openFileNamed(const QString &name)
+{
+    // A click opens the entry already selected too.
+    fileList.setCurrentRow(-1);
+    fileList.selectFileNamed(name);
+}
+
 void MainWindow::openSelectedFile()
 {
     state::MainWindowState &members = context_.state.mainWindow;

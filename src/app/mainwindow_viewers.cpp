@@ -13,21 +13,6 @@ namespace app {
 
 namespace {
 
-// The clipboard's picture goes into the pane as it is, laid out for panning
-// whatever fitLargePictures says; Stretch and Visible stay as the last picture left them.
-void showClipboardPicture(MainWindow &form, const QImage &picture)
-{
-    form.picture.setPicture(picture);
-    try {
-        form.resetScrollBars();
-    } catch (const sys::Error &) {
-        // A picture the bars cannot span stays shown from its top-left
-        // corner, without bars that would pan it wrongly.
-        form.horizontalBar.setVisible(false);
-        form.verticalBar.setVisible(false);
-    }
-}
-
 struct ClipboardContent {
     QImage picture; // empty when there is none
     QString text;   // empty when there is none
@@ -56,9 +41,24 @@ void MainWindow::showClipboard()
         context_.boxes.show(ClipboardNoAnswer, widgets::mb::OkOnly);
         return;
     }
-    showClipboardPicture(*this, clipboard->picture);
+    showClipboardPicture(clipboard->picture);
     if (picture::clipboardTextOpensViewer(clipboard->text))
         context_.registry.showModeless(state::WindowId::FullScreenViewer);
+}
+
+// The clipboard's picture goes into the pane as it is, laid out for panning
+// whatever fitLargePictures says; Stretch and Visible stay as the last picture left them.
+void MainWindow::showClipboardPicture(const QImage &clipboardPicture)
+{
+    picture.setPicture(clipboardPicture);
+    try {
+        resetScrollBars();
+    } catch (const sys::Error &) {
+        // A picture the bars cannot span stays shown from its top-left
+        // corner, without bars that would pan it wrongly.
+        horizontalBar.setVisible(false);
+        verticalBar.setVisible(false);
+    }
 }
 
 // A fitted picture is shown full screen at its own size: once a worker has

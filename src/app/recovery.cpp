@@ -161,7 +161,7 @@ bool openInViewer(state::Context &context, const QString &path)
 {
     auto *viewer = context.registry.ensureAs<text::TextViewer>(state::WindowId::TextViewer);
     viewer->loadPlainText(path);
-    if (viewer->textBox.fileName() != path)
+    if (viewer->textControl().fileName() != path)
         return false;
     context.registry.showModeless(state::WindowId::TextViewer);
     return true;
@@ -240,12 +240,13 @@ std::optional<QString> keepUnsavedText(state::Context &context, const QString &e
         return std::nullopt;
     QString shown;
     try {
-        shown = viewer->textBox.textAsSaved();
+        shown = viewer->textControl().textAsSaved();
     } catch (const sys::Error &) {
         // What could be shown of a file too large for memory is still the user's text.
-        shown = viewer->textBox.text();
+        shown = viewer->textControl().text();
     }
-    return writeRecoveryCopy(shown, viewer->textBox.fileName(), viewer->textBox.encoding(), endedBy);
+    text::TextControl &textBox = viewer->textControl();
+    return writeRecoveryCopy(shown, textBox.fileName(), textBox.encoding(), endedBy);
 }
 
 void offerRecoveryCopies(state::Context &context)

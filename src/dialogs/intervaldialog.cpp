@@ -72,9 +72,13 @@ void IntervalBox::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
-IntervalDialog::IntervalDialog(state::Context &context)
-    : intervalBox(this), intervalLabel(IntervalLabelCaption, this), okButton(OkCaption, this),
-      helpButton(HelpCaption, this), exitButton(ExitCaption, this), context_(context)
+IntervalDialogControls::IntervalDialogControls(QWidget *window)
+    : intervalBox(window), intervalLabel(IntervalLabelCaption, window), okButton(OkCaption, window),
+      helpButton(HelpCaption, window), exitButton(ExitCaption, window)
+{
+}
+
+IntervalDialog::IntervalDialog(state::Context &context) : IntervalDialogControls(this), context_(context)
 {
     designWindow();
     designControls();

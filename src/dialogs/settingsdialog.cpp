@@ -31,10 +31,14 @@ RadioButton::RadioButton(const QString &caption, QWidget *parent) : widgets::Con
     setAccessibleName(caption);
 }
 
+SettingsDialogControls::SettingsDialogControls(QWidget *window)
+    : patternBox(window), patternLabel(PatternLabelCaption, window), okButton(SettingsOkCaption, window),
+      fitOption(FitPicturesCaption, window), keepSizeOption(KeepPictureSizeCaption, window)
+{
+}
+
 SettingsDialog::SettingsDialog(state::Context &context, widgets::FileList &fileList)
-    : patternBox(this), patternLabel(PatternLabelCaption, this), okButton(SettingsOkCaption, this),
-      fitOption(FitPicturesCaption, this), keepSizeOption(KeepPictureSizeCaption, this), context_(context),
-      fileList_(fileList)
+    : SettingsDialogControls(this), context_(context), fileList_(fileList)
 {
     designWindow();
     designControls();

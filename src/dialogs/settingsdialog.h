@@ -6,6 +6,7 @@
 #include "widgets/controls.h"
 #include "widgets/filelists.h"
 #include "widgets/twips.h"
+#include "widgets/windowcontrols.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -33,10 +34,22 @@ public:
     RadioButton(const QString &caption, QWidget *parent);
 };
 
+// The settings dialog's controls: the pattern's box and label, OK, and the
+// two choices for pictures.
+struct SettingsDialogControls {
+    explicit SettingsDialogControls(QWidget *window);
+
+    widgets::Control<QLineEdit> patternBox;
+    widgets::Label patternLabel;
+    widgets::Button okButton;
+    RadioButton fitOption;
+    RadioButton keepSizeOption;
+};
+
 // The settings dialog. With settingsForPictures set it chooses whether pictures are
 // fitted to the pane (fitLargePictures); otherwise it edits the file list's pattern.
 // The mode is read when the dialog loads and again on OK.
-class SettingsDialog : public QDialog {
+class SettingsDialog : public QDialog, private SettingsDialogControls {
     Q_OBJECT
 public:
     // fileList is the main window's file list, whose pattern the dialog edits.
@@ -45,16 +58,12 @@ public:
     void setUp();
     void applySettings();
 
-    widgets::Control<QLineEdit> patternBox;
-    widgets::Label patternLabel;
-    widgets::Button okButton;
-    RadioButton fitOption;
-    RadioButton keepSizeOption;
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    using Controls = SettingsDialogControls;
+    friend struct ::testing::WindowControls;
     void designWindow();
     void designControls();
     [[nodiscard]] bool pictureMode() const { return context_.state.mainWindow.settingsForPictures; }

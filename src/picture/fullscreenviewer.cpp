@@ -54,9 +54,13 @@ ClipboardTextBox::ClipboardTextBox(QWidget *parent) : widgets::Control<QPlainTex
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
+FullScreenViewerControls::FullScreenViewerControls(QWidget *window)
+    : picture(window), exitButton(ViewerExitCaption, window), textBox(window)
+{
+}
+
 FullScreenViewer::FullScreenViewer(state::Context &context, PictureSource mainPicture)
-    : picture(this), exitButton(ViewerExitCaption, this), textBox(this), context_(context),
-      mainPicture_(std::move(mainPicture))
+    : FullScreenViewerControls(this), context_(context), mainPicture_(std::move(mainPicture))
 {
     designWindow();
     designControls();

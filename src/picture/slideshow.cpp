@@ -34,14 +34,11 @@ std::int32_t slideInterval(std::int32_t slideshowSeconds)
 }
 
 Slideshow::Slideshow(state::Context &context, Controls controls)
-    : context_(context), c_(controls), prefetch_(new SlidePrefetch(context.decodePicture, &c_.timer))
+    : context_(context), c_(controls), prefetch_(context.decodePicture)
 {
 }
 
-Slideshow::~Slideshow()
-{
-    delete prefetch_.data();
-}
+Slideshow::~Slideshow() = default;
 
 void Slideshow::toggle()
 {
@@ -71,7 +68,7 @@ void Slideshow::toggleAndStart()
     state::MainWindowState &mainWindow = context_.state.mainWindow;
     mainWindow.slideshowRunning = !mainWindow.slideshowRunning;
     c_.slideshowSwitch.setText(mainWindow.slideshowRunning ? SlideshowStopCaption : SlideshowStartCaption);
-    prefetch_->drop();
+    prefetch_.drop();
     // A stopped slideshow has nothing to do on a tick: the timer rests.
     if (!mainWindow.slideshowRunning) {
         c_.timer.setInterval(0);
@@ -109,8 +106,8 @@ void Slideshow::step()
 void Slideshow::takePicture(const QString &path, Arming arming)
 {
     c_.timer.setInterval(0);
-    prefetch_->request(path, paneDecoding(),
-                       [this, path, arming](const PreparedPicture &prepared) { finishStep(path, prepared, arming); });
+    prefetch_.request(path, paneDecoding(),
+                      [this, path, arming](const PreparedPicture &prepared) { finishStep(path, prepared, arming); });
 }
 
 // The picture takes the pane's place as the loading rule says; a file that is
@@ -173,11 +170,11 @@ void Slideshow::prepareNext()
     try {
         const std::optional<QString> name = context_.state.mainWindow.slideshowRunning ? nextName() : std::nullopt;
         if (!name || name->isEmpty())
-            prefetch_->drop();
+            prefetch_.drop();
         else
-            prefetch_->prepare(context_.state.mainWindow.slideshowFolder + *name, paneDecoding());
+            prefetch_.prepare(context_.state.mainWindow.slideshowFolder + *name, paneDecoding());
     } catch (const std::exception &) {
-        prefetch_->drop();
+        prefetch_.drop();
     }
 }
 

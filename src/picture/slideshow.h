@@ -8,8 +8,7 @@
 #include "system/timer.h"
 #include "widgets/controls.h"
 #include "widgets/filelists.h"
-
-#include <QPointer>
+#include "widgets/windowcontrols.h"
 
 #include <cstdint>
 #include <optional>
@@ -60,9 +59,10 @@ public:
     void toggle();
     void showNextSlide();
     // A step's picture is being decoded.
-    [[nodiscard]] bool isStepUnderWay() const { return prefetch_ && prefetch_->isRequesting(); }
+    [[nodiscard]] bool isStepUnderWay() const { return prefetch_.isRequesting(); }
 
 private:
+    friend struct ::testing::WindowControls;
     // When the next interval is armed: a start shows its picture first, a
     // step arms it before the picture is laid out.
     enum class Arming { AfterShowing, BeforeLayout };
@@ -82,8 +82,7 @@ private:
 
     state::Context &context_;
     Controls c_;
-    // A child of timer, so that tests and benchmarks find it on the window.
-    QPointer<SlidePrefetch> prefetch_;
+    SlidePrefetch prefetch_;
     // Whether the pass through the folder under way has shown a picture.
     bool passShowedPicture_ = false;
 };

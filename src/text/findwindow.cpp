@@ -25,10 +25,14 @@ constexpr int ArrivalCheckMilliseconds = 30;
 
 } // namespace
 
+FindWindowControls::FindWindowControls(QWidget *window)
+    : queryField(window), matchCaseBox(MatchCaseCaption, window), backwardsBox(BackwardsCaption, window),
+      findNextButton(FindNextCaption, window), closeButton(CloseFindCaption, window), resultLabel(window)
+{
+}
+
 FindWindow::FindWindow(TextControl &textBox, QWidget *viewer)
-    : QDialog(viewer), queryField(this), matchCaseBox(MatchCaseCaption, this), backwardsBox(BackwardsCaption, this),
-      findNextButton(FindNextCaption, this), closeButton(CloseFindCaption, this), resultLabel(this), textBox_(textBox),
-      search_(textBox)
+    : QDialog(viewer), FindWindowControls(this), textBox_(textBox), search_(textBox)
 {
     designControls();
     connect(&findNextButton, &QPushButton::clicked, this, &FindWindow::findNext);

@@ -17,11 +17,16 @@ namespace text {
 
 namespace mb = widgets::mb;
 
-TextViewer::TextViewer(state::Context &context)
+TextViewerControls::TextViewerControls(QWidget *window)
     : textBox(nullptr), openButton(OpenCaption, nullptr), closeButton(CloseCaption, nullptr),
       readingIntervalButton(TimeSettingsCaption, nullptr), autoReadingButton(StartReadingCaption, nullptr),
-      saveButton(SaveCaption, nullptr), readingTimer(this), textZoom(textBox, context.state.textViewer.textPoints),
-      context_(context), state_(context.state.textViewer)
+      saveButton(SaveCaption, nullptr), readingTimer(window)
+{
+}
+
+TextViewer::TextViewer(state::Context &context)
+    : TextViewerControls(this), textZoom(textBox, context.state.textViewer.textPoints), context_(context),
+      state_(context.state.textViewer)
 {
     designControls();
     connectHandlers();

@@ -7,6 +7,7 @@
 #include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "reliability/fixtures.h"
+#include "support/controls.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/mounts.h"
@@ -196,12 +197,12 @@ private slots:
         QCOMPARE(place.problem, QString());
         testing::TestContext t;
         auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
-        QCOMPARE(form->folderList.path(), path);
-        QCOMPARE(form->fileList.path(), path);
-        QCOMPARE(form->driveList.drive(), folder_.dir.path());
+        QCOMPARE(testing::controls(form).folderList.path(), path);
+        QCOMPARE(testing::controls(form).fileList.path(), path);
+        QCOMPARE(testing::controls(form).driveList.drive(), folder_.dir.path());
         app::openStartPlace(t.context, place);
         QVERIFY(t.boxes.prompts().isEmpty());
-        QCOMPARE(form->fileList.selectedName(), QString());
+        QCOMPARE(testing::controls(form).fileList.selectedName(), QString());
         QCOMPARE(::rmdir(sys::encodeFileName(path).constData()), 0);
     }
 
@@ -239,15 +240,15 @@ private slots:
             t.boxes.answer(answer);
         auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
         app::openStartPlace(t.context, place);
-        QCOMPARE(form->fileList.path(), folder_.dir.path());
-        QCOMPARE(form->fileList.selectedName(), name);
+        QCOMPARE(testing::controls(form).fileList.path(), folder_.dir.path());
+        QCOMPARE(testing::controls(form).fileList.selectedName(), name);
         // The status comes at once; the picture once it is decoded.
-        QCOMPARE(form->statusText.text(), status);
+        QCOMPARE(testing::controls(form).statusText.text(), status);
         QVERIFY(testing::decodesDone(*form));
         QCOMPARE(t.boxes.prompts(), prompts);
         if (picture) {
-            QVERIFY(!form->picture.isHidden());
-            QCOMPARE(form->picture.picture().size(), QSize(80, 60));
+            QVERIFY(!testing::controls(form).picture.isHidden());
+            QCOMPARE(testing::controls(form).picture.picture().size(), QSize(80, 60));
         }
         auto *shown = t.context.registry.existingAs<text::TextViewer>(state::WindowId::TextViewer);
         QCOMPARE(shown && shown->isVisible(), viewer);
@@ -279,20 +280,20 @@ private slots:
         testing::TestContext t;
         auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
         app::openStartPlace(t.context, place);
-        QCOMPARE(form->fileList.pattern(), QStringLiteral("*.*"));
-        QCOMPARE(form->fileList.count(), 4);
-        QCOMPARE(form->fileList.selectedName(), name);
+        QCOMPARE(testing::controls(form).fileList.pattern(), QStringLiteral("*.*"));
+        QCOMPARE(testing::controls(form).fileList.count(), 4);
+        QCOMPARE(testing::controls(form).fileList.selectedName(), name);
         QCOMPARE(t.context.state.mainWindow.clickedPath, dir.filePath(name));
         QVERIFY(t.boxes.prompts().isEmpty());
         auto *viewer = t.context.registry.existingAs<text::TextViewer>(state::WindowId::TextViewer);
         if (picture) {
             QVERIFY(testing::decodesDone(*form));
-            QVERIFY(!form->picture.isHidden());
-            QCOMPARE(form->picture.picture().size(), QSize(40, 30));
+            QVERIFY(!testing::controls(form).picture.isHidden());
+            QCOMPARE(testing::controls(form).picture.picture().size(), QSize(40, 30));
             QVERIFY(!viewer);
         } else {
             QVERIFY(viewer && viewer->isVisible());
-            QCOMPARE(viewer->textBox.text(), QStringLiteral("the starred text\n"));
+            QCOMPARE(testing::controls(viewer).textBox.text(), QStringLiteral("the starred text\n"));
         }
     }
 
@@ -304,7 +305,7 @@ private slots:
         auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
         app::openStartPlace(t.context, place);
         QCOMPARE(t.boxes.prompts(), QStringList{QStringLiteral("找不到gone.jpg,从当前目录开始!")});
-        QCOMPARE(form->fileList.path(), started_);
+        QCOMPARE(testing::controls(form).fileList.path(), started_);
     }
 
 private:

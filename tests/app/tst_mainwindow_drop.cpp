@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
+#include "support/controls.h"
 #include "support/drops.h"
 #include "support/fakes.h"
 #include "support/files.h"
@@ -115,10 +116,11 @@ private slots:
         }
         testing::TestContext t;
         auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
-        const QString started = form->folderList.path();
-        QWidget &target = onto == QLatin1String("files")    ? static_cast<QWidget &>(form->fileList)
-                          : onto == QLatin1String("button") ? static_cast<QWidget &>(form->clipboardButton)
-                                                            : static_cast<QWidget &>(form->pane);
+        const QString started = testing::controls(form).folderList.path();
+        QWidget &target = onto == QLatin1String("files") ? static_cast<QWidget &>(testing::controls(form).fileList)
+                          : onto == QLatin1String("button")
+                              ? static_cast<QWidget &>(testing::controls(form).clipboardButton)
+                              : static_cast<QWidget &>(testing::controls(form).pane);
 
         const testing::DropResult result = testing::dropOn(target, *data);
 
@@ -129,23 +131,23 @@ private slots:
             prompt = prompt.arg(f.path(dropped));
         QCOMPARE(t.boxes.prompts(), prompts);
         const QString folder = folderShown.isEmpty() ? started : QDir::cleanPath(f.path(folderShown));
-        QCOMPARE(form->folderList.path(), folder);
-        QCOMPARE(form->fileList.path(), folder);
-        QCOMPARE(form->driveList.drive(), form->driveList.driveHolding(folder));
+        QCOMPARE(testing::controls(form).folderList.path(), folder);
+        QCOMPARE(testing::controls(form).fileList.path(), folder);
+        QCOMPARE(testing::controls(form).driveList.drive(), testing::controls(form).driveList.driveHolding(folder));
         const QString name = selected == QLatin1String("gbk") ? sys::decodeFileName(f.gbkName) : selected;
-        QCOMPARE(form->fileList.selectedName(), name);
+        QCOMPARE(testing::controls(form).fileList.selectedName(), name);
         if (!name.isEmpty())
             QCOMPARE(t.context.state.mainWindow.clickedPath, folder + QLatin1Char('/') + name);
         else
             QCOMPARE(t.context.state.mainWindow.clickedPath, QString());
         if (picture.isValid()) {
-            QVERIFY(!form->picture.isHidden());
-            QTRY_COMPARE(form->picture.picture().size(), picture);
+            QVERIFY(!testing::controls(form).picture.isHidden());
+            QTRY_COMPARE(testing::controls(form).picture.picture().size(), picture);
         }
         auto *shown = t.context.registry.existingAs<text::TextViewer>(state::WindowId::TextViewer);
         QCOMPARE(shown && shown->isVisible(), viewer);
         if (viewer)
-            QCOMPARE(shown->textBox.fileName(), f.path(QStringLiteral("notes.txt")));
+            QCOMPARE(testing::controls(shown).textBox.fileName(), f.path(QStringLiteral("notes.txt")));
     }
 
     // Text alone is nothing the main window shows: the drag is refused.
@@ -153,9 +155,9 @@ private slots:
     {
         testing::TestContext t;
         auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
-        const QString started = form->folderList.path();
-        QVERIFY(!testing::dropOn(form->pane, *testing::textDragged(QStringLiteral("/tmp"))).accepted);
-        QCOMPARE(form->folderList.path(), started);
+        const QString started = testing::controls(form).folderList.path();
+        QVERIFY(!testing::dropOn(testing::controls(form).pane, *testing::textDragged(QStringLiteral("/tmp"))).accepted);
+        QCOMPARE(testing::controls(form).folderList.path(), started);
         QVERIFY(t.boxes.shown.isEmpty());
     }
 
@@ -167,13 +169,14 @@ private slots:
         testing::TestContext t;
         auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
         const auto drop = [&] {
-            return testing::dropOn(form->pane, *testing::filesDragged({f.url(QStringLiteral("相册/photo.png"))}));
+            return testing::dropOn(testing::controls(form).pane,
+                                   *testing::filesDragged({f.url(QStringLiteral("相册/photo.png"))}));
         };
         QVERIFY(drop().accepted);
-        QTRY_COMPARE(form->picture.picture().size(), QSize(80, 60));
+        QTRY_COMPARE(testing::controls(form).picture.picture().size(), QSize(80, 60));
         QVERIFY(testing::writeFileNamed(f.root + "/相册/photo.png", png(40, 50)));
         QVERIFY(drop().accepted);
-        QTRY_COMPARE(form->picture.picture().size(), QSize(40, 50));
+        QTRY_COMPARE(testing::controls(form).picture.picture().size(), QSize(40, 50));
         QVERIFY(t.boxes.shown.isEmpty());
     }
 
@@ -184,11 +187,13 @@ private slots:
         DropFolder f;
         testing::TestContext t;
         auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
-        form->folderList.setPath(f.path(QStringLiteral("相册")));
+        testing::controls(form).folderList.setPath(f.path(QStringLiteral("相册")));
         QVERIFY(testing::writeFileNamed(f.root + "/相册/new.png", png(20, 10)));
-        QVERIFY(testing::dropOn(form->pane, *testing::filesDragged({f.url(QStringLiteral("相册/new.png"))})).accepted);
-        QCOMPARE(form->fileList.selectedName(), QStringLiteral("new.png"));
-        QTRY_COMPARE(form->picture.picture().size(), QSize(20, 10));
+        QVERIFY(testing::dropOn(testing::controls(form).pane,
+                                *testing::filesDragged({f.url(QStringLiteral("相册/new.png"))}))
+                    .accepted);
+        QCOMPARE(testing::controls(form).fileList.selectedName(), QStringLiteral("new.png"));
+        QTRY_COMPARE(testing::controls(form).picture.picture().size(), QSize(20, 10));
         QVERIFY(t.boxes.shown.isEmpty());
     }
 
@@ -198,12 +203,13 @@ private slots:
         DropFolder f;
         testing::TestContext t;
         auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
-        form->fileList.setPattern(QStringLiteral("*.txt"));
-        QVERIFY(
-            testing::dropOn(form->pane, *testing::filesDragged({f.url(QStringLiteral("相册/photo.png"))})).accepted);
+        testing::controls(form).fileList.setPattern(QStringLiteral("*.txt"));
+        QVERIFY(testing::dropOn(testing::controls(form).pane,
+                                *testing::filesDragged({f.url(QStringLiteral("相册/photo.png"))}))
+                    .accepted);
         QCOMPARE(t.boxes.prompts(), QStringList{QStringLiteral("文件列表里没有photo.png!")});
-        QCOMPARE(form->fileList.path(), f.path(QStringLiteral("相册")));
-        QCOMPARE(form->fileList.selectedName(), QString());
+        QCOMPARE(testing::controls(form).fileList.path(), f.path(QStringLiteral("相册")));
+        QCOMPARE(testing::controls(form).fileList.selectedName(), QString());
         QCOMPARE(t.context.state.mainWindow.clickedPath, QString());
     }
 };

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
 #include "reliability/fixtures.h"
+#include "support/controls.h"
 #include "support/fakes.h"
 #include "support/panes.h"
 #include "system/convert.h"
@@ -54,10 +55,10 @@ struct Opening {
     // Shows the folder and selects the file, as a click in the list does.
     void click(const QString &name)
     {
-        form->folderList.setPath(dir.path());
-        form->fileList.refresh();
-        form->fileList.setCurrentRow(-1);
-        form->fileList.selectFile(name);
+        testing::controls(form).folderList.setPath(dir.path());
+        testing::controls(form).fileList.refresh();
+        testing::controls(form).fileList.setCurrentRow(-1);
+        testing::controls(form).fileList.selectFile(name);
         QVERIFY(testing::decodesDone(*form));
     }
     text::TextViewer *viewer() const
@@ -95,9 +96,10 @@ private slots:
         const QString path = o.writePicture("photo.png", 64, 48);
         o.click("photo.png");
         QCOMPARE(o.t.context.state.mainWindow.clickedPath, path);
-        QCOMPARE(o.form->statusText.text(), QStringLiteral("photo.png  共有 %1个字节").arg(QFileInfo(path).size()));
-        QVERIFY(!o.form->picture.isHidden());
-        QCOMPARE(o.form->picture.picture().size(), QSize(64, 48));
+        QCOMPARE(testing::controls(o.form).statusText.text(),
+                 QStringLiteral("photo.png  共有 %1个字节").arg(QFileInfo(path).size()));
+        QVERIFY(!testing::controls(o.form).picture.isHidden());
+        QCOMPARE(testing::controls(o.form).picture.picture().size(), QSize(64, 48));
         QVERIFY(!o.viewer());
         QVERIFY(o.t.boxes.shown.isEmpty());
     }
@@ -120,7 +122,7 @@ private slots:
         QVERIFY(o.viewer());
         QVERIFY(o.viewer()->isVisible());
         QCOMPARE(o.viewer()->windowTitle(), path);
-        QVERIFY(o.viewer()->textBox.text().contains(QStringLiteral("第一行")));
+        QVERIFY(testing::controls(o.viewer()).textBox.text().contains(QStringLiteral("第一行")));
         QVERIFY(o.t.boxes.shown.isEmpty());
     }
 
@@ -141,11 +143,11 @@ private slots:
         Opening o;
         const QString path = o.write(name, "text\n");
         // By its row: a name with "*" given as the file name would become the pattern.
-        o.form->folderList.setPath(o.dir.path());
-        QCOMPARE(o.form->fileList.itemText(0), name);
-        o.form->fileList.setCurrentRow(0);
-        QCOMPARE(o.form->statusText.text(), name + QStringLiteral("  共有 5个字节"));
-        QCOMPARE(o.form->statusText.textFormat(), Qt::PlainText);
+        testing::controls(o.form).folderList.setPath(o.dir.path());
+        QCOMPARE(testing::controls(o.form).fileList.itemText(0), name);
+        testing::controls(o.form).fileList.setCurrentRow(0);
+        QCOMPARE(testing::controls(o.form).statusText.text(), name + QStringLiteral("  共有 5个字节"));
+        QCOMPARE(testing::controls(o.form).statusText.textFormat(), Qt::PlainText);
         text::TextViewer *viewer = o.viewer();
         QVERIFY(viewer);
         viewer->setWindowModified(true);
@@ -161,11 +163,11 @@ private slots:
         QImage image(10, 10, QImage::Format_RGB32);
         image.fill(Qt::green);
         QVERIFY(image.save(o.dir.filePath("A.B/README"), "PNG"));
-        o.form->folderList.setPath(o.dir.filePath("A.B"));
-        o.form->fileList.selectFile("README");
+        testing::controls(o.form).folderList.setPath(o.dir.filePath("A.B"));
+        testing::controls(o.form).fileList.selectFile("README");
         QVERIFY(testing::decodesDone(*o.form));
-        QVERIFY(!o.form->picture.isHidden());
-        QCOMPARE(o.form->picture.picture().size(), QSize(10, 10));
+        QVERIFY(!testing::controls(o.form).picture.isHidden());
+        QCOMPARE(testing::controls(o.form).picture.picture().size(), QSize(10, 10));
     }
 
     void largeFilesAskFirst_data()
@@ -212,7 +214,7 @@ private slots:
             QCOMPARE(o.t.boxes.shown[0].title, QStringLiteral("提示"));
         }
         QCOMPARE(o.viewer() != nullptr, opens);
-        QVERIFY(o.form->picture.isHidden() || name.endsWith(".txt"));
+        QVERIFY(testing::controls(o.form).picture.isHidden() || name.endsWith(".txt"));
     }
 
     // Texts whose first letters a picture reader takes for its header ("P1"
@@ -235,8 +237,8 @@ private slots:
         Opening o;
         o.write(name, bytes);
         o.click(name);
-        QVERIFY(o.form->picture.isHidden());
-        QVERIFY(!o.form->picture.isStretched());
+        QVERIFY(testing::controls(o.form).picture.isHidden());
+        QVERIFY(!testing::controls(o.form).picture.isStretched());
         QVERIFY(o.viewer());
         QVERIFY(o.viewer()->isVisible());
     }
@@ -283,16 +285,17 @@ private slots:
         o.t.context.state.settings.fitLargePictures = fitLargePictures;
         o.writePicture("shown.png", 20, 10);
         o.click("shown.png");
-        QVERIFY(!o.form->picture.isHidden());
+        QVERIFY(!testing::controls(o.form).picture.isHidden());
         const QString path = o.write("refused.png", bytes);
         o.click("refused.png");
         QCOMPARE(o.t.boxes.prompts(), QStringList{message});
         QCOMPARE(o.t.boxes.shown[0].buttons, widgets::mb::OkOnly);
-        QCOMPARE(o.form->statusText.text(), QStringLiteral("refused.png  共有 %1个字节").arg(bytes.size()));
+        QCOMPARE(testing::controls(o.form).statusText.text(),
+                 QStringLiteral("refused.png  共有 %1个字节").arg(bytes.size()));
         QCOMPARE(o.t.context.state.mainWindow.clickedPath, path);
-        QVERIFY(!o.form->picture.isHidden());
-        QCOMPARE(o.form->picture.isStretched(), fitLargePictures);
-        QCOMPARE(o.form->picture.picture().size(), QSize(20, 10));
+        QVERIFY(!testing::controls(o.form).picture.isHidden());
+        QCOMPARE(testing::controls(o.form).picture.isStretched(), fitLargePictures);
+        QCOMPARE(testing::controls(o.form).picture.picture().size(), QSize(20, 10));
         QVERIFY(!o.viewer());
     }
 
@@ -301,19 +304,19 @@ private slots:
         Opening o;
         o.write("phone.jpg", rotatedJpeg(40, 20));
         o.click("phone.jpg");
-        QVERIFY(!o.form->picture.isHidden());
-        QCOMPARE(o.form->picture.picture().size(), QSize(20, 40));
+        QVERIFY(!testing::controls(o.form).picture.isHidden());
+        QCOMPARE(testing::controls(o.form).picture.picture().size(), QSize(20, 40));
 
         // Fitted to a pane smaller than the photo, it is decoded small and still upright.
         o.write("tall.jpg", rotatedJpeg(4000, 400));
         o.t.context.state.settings.fitLargePictures = -1;
-        o.form->pane.setWidthTwips(1500);
-        o.form->pane.setHeightTwips(3000);
+        testing::controls(o.form).pane.setWidthTwips(1500);
+        testing::controls(o.form).pane.setHeightTwips(3000);
         o.click("tall.jpg");
-        QCOMPARE(o.form->picture.pictureSize(), QSize(400, 4000));
-        QCOMPARE(o.form->picture.heightTwips(), 3000.f);
+        QCOMPARE(testing::controls(o.form).picture.pictureSize(), QSize(400, 4000));
+        QCOMPARE(testing::controls(o.form).picture.heightTwips(), 3000.f);
         QVERIFY(testing::decodeWhole(o.form->picturePane()));
-        QCOMPARE(o.form->picture.picture().size(), QSize(400, 4000));
+        QCOMPARE(testing::controls(o.form).picture.picture().size(), QSize(400, 4000));
     }
 
     void programsStartOnlyAfterYes_data()
@@ -363,13 +366,13 @@ private slots:
         QVERIFY(!o.viewer());
 
         o.t.platform.helpHandled = false;
-        o.form->fileList.setCurrentRow(-1);
+        testing::controls(o.form).fileList.setCurrentRow(-1);
         o.click("guide.hlp");
         // Nothing is opened before the desktop has answered.
         QVERIFY(!o.viewer());
         QVERIFY(o.t.platform.answerHelp());
         QVERIFY(o.viewer());
-        QVERIFY(o.viewer()->textBox.text().contains("help text"));
+        QVERIFY(testing::controls(o.viewer()).textBox.text().contains("help text"));
         QVERIFY(o.t.boxes.shown.isEmpty());
     }
 
@@ -414,16 +417,16 @@ private slots:
         QCOMPARE(o.t.platform.startedPrograms, QStringList{path});
         QCOMPARE(o.t.boxes.prompts().size(), 1);
         QVERIFY(o.viewer());
-        QVERIFY(o.viewer()->textBox.text().contains("not really a program"));
+        QVERIFY(testing::controls(o.viewer()).textBox.text().contains("not really a program"));
     }
 
     void aFileThatVanishedIsToldAndOpensNoViewer()
     {
         Opening o;
         const QString path = o.write("gone.dat", "x");
-        o.form->folderList.setPath(o.dir.path());
+        testing::controls(o.form).folderList.setPath(o.dir.path());
         QFile::remove(path);
-        o.form->fileList.selectFile("gone.dat");
+        testing::controls(o.form).fileList.selectFile("gone.dat");
         QCOMPARE(o.t.boxes.prompts(), QStringList{"无法处理这个文件,只好放弃!"});
         QVERIFY(!o.viewer());
     }
@@ -443,15 +446,15 @@ private slots:
         QVERIFY(QDir(o.dir.path()).mkdir("inner"));
         o.writePicture("inner/shown.png", 8, 8);
         const QString gone = o.write("inner/gone.dat", "x");
-        o.form->folderList.setPath(o.dir.filePath("inner"));
-        o.form->fileList.selectFile("shown.png");
-        QVERIFY(o.form->statusText.text().startsWith("shown.png  "));
+        testing::controls(o.form).folderList.setPath(o.dir.filePath("inner"));
+        testing::controls(o.form).fileList.selectFile("shown.png");
+        QVERIFY(testing::controls(o.form).statusText.text().startsWith("shown.png  "));
         if (folderRemoved)
             QVERIFY(QDir(o.dir.filePath("inner")).removeRecursively());
         else
             QVERIFY(QFile::remove(gone));
-        o.form->fileList.selectFile("gone.dat");
-        QCOMPARE(o.form->statusText.text(), QStringLiteral("gone.dat"));
+        testing::controls(o.form).fileList.selectFile("gone.dat");
+        QCOMPARE(testing::controls(o.form).statusText.text(), QStringLiteral("gone.dat"));
         QCOMPARE(o.t.boxes.prompts(), QStringList{"无法处理这个文件,只好放弃!"});
     }
 
@@ -465,7 +468,7 @@ private slots:
         o.click("two.txt");
         QCOMPARE(o.viewer(), viewer);
         QCOMPARE(viewer->windowTitle(), second);
-        QVERIFY(viewer->textBox.text().contains("second file"));
+        QVERIFY(testing::controls(viewer).textBox.text().contains("second file"));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "app/ending.h"
 #include "app/mainwindow.h"
 #include "app/recovery.h"
+#include "support/controls.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/typing.h"
@@ -120,7 +121,7 @@ struct Session {
     text::TextViewer &showEdited(const QString &path)
     {
         text::TextViewer &shown = show(path);
-        typeAt(shown.textBox, int(shown.textBox.text().size()), Typed);
+        typeAt(testing::controls(shown).textBox, int(testing::controls(shown).textBox.text().size()), Typed);
         return shown;
     }
 };
@@ -239,7 +240,7 @@ private slots:
             "\xFF\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\n\xC3\x28\xC0\xAF\xE4\xB8\xAD\xE6\x96\x87\x81");
         Document document(stray);
         text::TextViewer &viewer = document.session.showEdited(document.path);
-        QCOMPARE(viewer.textBox.encoding(), (text::TextEncoding{"UTF-8", false, true}));
+        QCOMPARE(testing::controls(viewer).textBox.encoding(), (text::TextEncoding{"UTF-8", false, true}));
         const std::optional<QString> kept = app::keepUnsavedText(document.session.context, QStringLiteral("SIGHUP"));
         QVERIFY(kept);
         QCOMPARE(readAll(*kept), stray + Typed.toUtf8());
@@ -317,9 +318,9 @@ private slots:
         Document document(content);
         Session &session = document.session;
         text::TextViewer &viewer = session.show(document.path);
-        QVERIFY(viewer.textBox.loading());
-        typeAt(viewer.textBox, 0, Typed);
-        QVERIFY(viewer.textBox.loading());
+        QVERIFY(testing::controls(viewer).textBox.loading());
+        typeAt(testing::controls(viewer).textBox, 0, Typed);
+        QVERIFY(testing::controls(viewer).textBox.loading());
 
         const std::optional<QString> kept = app::keepUnsavedText(session.context, QStringLiteral("SIGTERM"));
         QVERIFY(kept);
@@ -359,7 +360,7 @@ private slots:
             QCOMPARE(viewer && viewer->isVisible(), opened);
             if (opened) {
                 QCOMPARE(viewer->windowTitle(), kept);
-                QCOMPARE(viewer->textBox.text(), QStringLiteral("留下的文字\n第二行"));
+                QCOMPARE(testing::controls(viewer).textBox.text(), QStringLiteral("留下的文字\n第二行"));
                 QCOMPARE(session.context.state.textViewer.editCount, 1);
             }
         }
@@ -426,7 +427,7 @@ private slots:
         QCOMPARE(session.t.boxes.prompts(),
                  (QStringList{QStringLiteral("上次未保存的文字已保存在 ") + newer + withoutFile,
                               QStringLiteral("上次未保存的文字已保存在 ") + older + withoutFile}));
-        QCOMPARE(session.viewer()->textBox.text(), QStringLiteral("旧"));
+        QCOMPARE(testing::controls(session.viewer()).textBox.text(), QStringLiteral("旧"));
     }
 
     // What the writing left when it was cut short: a name reserved and
@@ -561,7 +562,7 @@ private slots:
         QVERIFY(document.viewer.isVisible());
         QCOMPARE(document.state.texts().size(), copies);
         if (!goOn) {
-            QVERIFY(document.viewer.textBox.text().endsWith(Typed));
+            QVERIFY(testing::controls(document.viewer).textBox.text().endsWith(Typed));
             return;
         }
         // The session's end of the program: no quit question, no second
@@ -587,7 +588,7 @@ private slots:
         document.session.t.boxes.answer(mb::Yes);
         document.session.t.boxes.answer(mb::No);
         QVERIFY(document.ending.commitSessionData([] { return true; }));
-        typeAt(document.viewer.textBox, 0, QStringLiteral("又"));
+        typeAt(testing::controls(document.viewer).textBox, 0, QStringLiteral("又"));
         if (end == QLatin1String("quit")) {
             sendQuit();
             QCOMPARE(document.ended.quits, 1);
@@ -692,7 +693,7 @@ private slots:
         QVERIFY(session.form.isVisible());
         QCOMPARE(ended.quits, 0);
         if (edited)
-            QVERIFY(session.viewer()->textBox.text().endsWith(Typed));
+            QVERIFY(testing::controls(session.viewer()).textBox.text().endsWith(Typed));
         if (!goOn)
             return;
         // The session's end of the program then asks nothing.

@@ -8,6 +8,7 @@
 #include "formats/picture.h"
 #include "picture/prefetch.h"
 #include "picture/slideshow.h"
+#include "support/controls.h"
 #include "support/fakes.h"
 #include "support/listing.h"
 #include "support/panes.h"
@@ -97,15 +98,15 @@ struct MainWindow {
     app::MainWindow &form = *t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
     state::ProgramState &state = t.context.state;
 
-    MainWindow() { form.slideshowTimer.blockSignals(true); }
+    MainWindow() { testing::controls(form).slideshowTimer.blockSignals(true); }
     void start(const QString &folder)
     {
-        form.folderList.setPath(folder);
+        testing::controls(form).folderList.setPath(folder);
         QVERIFY(testing::toggleSlideshow(form));
     }
-    [[nodiscard]] picture::SlidePrefetch &prefetch() const
+    [[nodiscard]] const picture::SlidePrefetch &prefetch() const
     {
-        return *form.slideshowTimer.findChild<picture::SlidePrefetch *>();
+        return testing::WindowControls::slidePrefetch(form);
     }
 };
 
@@ -128,17 +129,17 @@ class SlideshowPrefetchTest : public QObject {
     // What the pane shows after a step that took `name`, fitting off.
     static void expectStep(MainWindow &w, const Folder &folder, const QString &name)
     {
-        QCOMPARE(w.form.statusText.text(), name);
+        QCOMPARE(testing::controls(w.form).statusText.text(), name);
         const QSize size = folder.shownSize(name);
         if (!size.isValid()) {
-            QVERIFY2(w.form.picture.isHidden(), qPrintable(name));
-            QCOMPARE(w.form.slideshowTimer.interval(), Skip);
+            QVERIFY2(testing::controls(w.form).picture.isHidden(), qPrintable(name));
+            QCOMPARE(testing::controls(w.form).slideshowTimer.interval(), Skip);
             return;
         }
-        QVERIFY2(!w.form.picture.isHidden(), qPrintable(name));
-        QCOMPARE(w.form.picture.picture().size(), size);
-        QCOMPARE(w.form.picture.widthTwips(), float(size.width()) * TwipsPerPixel);
-        QCOMPARE(w.form.slideshowTimer.interval(), Unset);
+        QVERIFY2(!testing::controls(w.form).picture.isHidden(), qPrintable(name));
+        QCOMPARE(testing::controls(w.form).picture.picture().size(), size);
+        QCOMPARE(testing::controls(w.form).picture.widthTwips(), float(size.width()) * TwipsPerPixel);
+        QCOMPARE(testing::controls(w.form).slideshowTimer.interval(), Unset);
     }
 
 private slots:
@@ -305,20 +306,20 @@ private slots:
             QVERIFY(waitUntilPrepared(w));
             QVERIFY(testing::stepSlideshow(w.form));
             const QString &name = order[step % 2];
-            QCOMPARE(w.form.statusText.text(), name);
-            QVERIFY(!w.form.picture.isHidden());
-            QCOMPARE(w.form.picture.isStretched(), fitLargePictures);
+            QCOMPARE(testing::controls(w.form).statusText.text(), name);
+            QVERIFY(!testing::controls(w.form).picture.isHidden());
+            QCOMPARE(testing::controls(w.form).picture.isStretched(), fitLargePictures);
             const QSize size = folder.shownSize(name);
-            QCOMPARE(w.form.picture.pictureSize(), size);
+            QCOMPARE(testing::controls(w.form).picture.pictureSize(), size);
             if (fitLargePictures && size == large) {
-                QCOMPARE(w.form.picture.widthTwips(), 9800.0f);
-                QVERIFY(w.form.horizontalBar.isHidden());
+                QCOMPARE(testing::controls(w.form).picture.widthTwips(), 9800.0f);
+                QVERIFY(testing::controls(w.form).horizontalBar.isHidden());
             } else {
-                QCOMPARE(w.form.picture.widthTwips(), float(size.width()) * TwipsPerPixel);
+                QCOMPARE(testing::controls(w.form).picture.widthTwips(), float(size.width()) * TwipsPerPixel);
             }
             // What the copy and the full-screen view take is the whole picture.
             QVERIFY(testing::decodeWhole(w.form.picturePane()));
-            QCOMPARE(w.form.picture.picture().size(), size);
+            QCOMPARE(testing::controls(w.form).picture.picture().size(), size);
         }
         QVERIFY(w.t.boxes.shown.isEmpty());
     }
@@ -374,15 +375,15 @@ private slots:
         }
 
         QVERIFY(testing::stepSlideshow(w.form));
-        QCOMPARE(w.form.statusText.text(), target);
-        QCOMPARE(!w.form.picture.isHidden(), shown.isValid());
+        QCOMPARE(testing::controls(w.form).statusText.text(), target);
+        QCOMPARE(!testing::controls(w.form).picture.isHidden(), shown.isValid());
         if (shown.isValid()) {
-            QCOMPARE(w.form.picture.pictureSize(), shown);
-            QCOMPARE(w.form.picture.picture().pixel(0, 0), qRgb(255, 0, 0));
-            QCOMPARE(w.form.slideshowTimer.interval(), Unset);
+            QCOMPARE(testing::controls(w.form).picture.pictureSize(), shown);
+            QCOMPARE(testing::controls(w.form).picture.picture().pixel(0, 0), qRgb(255, 0, 0));
+            QCOMPARE(testing::controls(w.form).slideshowTimer.interval(), Unset);
         } else {
-            QVERIFY(!w.form.picture.isStretched());
-            QCOMPARE(w.form.slideshowTimer.interval(), Skip);
+            QVERIFY(!testing::controls(w.form).picture.isStretched());
+            QCOMPARE(testing::controls(w.form).slideshowTimer.interval(), Skip);
         }
         QVERIFY(w.t.boxes.shown.isEmpty());
     }
@@ -451,11 +452,11 @@ private slots:
             folder.remove(name);
         QVERIFY(waitUntilPrepared(w));
         QVERIFY(testing::stepSlideshow(w.form));
-        QCOMPARE(w.form.statusText.text(), QString());
-        QVERIFY(w.form.picture.isHidden());
-        QCOMPARE(w.form.slideshowTimer.interval(), Unset);
+        QCOMPARE(testing::controls(w.form).statusText.text(), QString());
+        QVERIFY(testing::controls(w.form).picture.isHidden());
+        QCOMPARE(testing::controls(w.form).slideshowTimer.interval(), Unset);
         QVERIFY(testing::stepSlideshow(w.form));
-        QCOMPARE(w.form.slideshowTimer.interval(), Unset);
+        QCOMPARE(testing::controls(w.form).slideshowTimer.interval(), Unset);
         QCOMPARE(w.state.mainWindow.slideshowRunning, true);
     }
 
@@ -474,8 +475,8 @@ private slots:
         QList<int> intervals;
         for (int i = 0; i < 5; ++i) {
             QVERIFY(testing::stepSlideshow(w.form));
-            QVERIFY(w.form.picture.isHidden());
-            intervals.append(w.form.slideshowTimer.interval());
+            QVERIFY(testing::controls(w.form).picture.isHidden());
+            intervals.append(testing::controls(w.form).slideshowTimer.interval());
         }
         const qsizetype skipped = intervals.count(Skip);
         QVERIFY2(skipped <= 2, qPrintable(QString::number(skipped)));
@@ -495,14 +496,14 @@ private slots:
         QVERIFY(waitUntilPrepared(w));
         w.state.settings.fitLargePictures = true;
         QVERIFY(testing::stepSlideshow(w.form));
-        QVERIFY(w.form.picture.isStretched());
-        QCOMPARE(w.form.picture.widthTwips(), 9800.0f);
+        QVERIFY(testing::controls(w.form).picture.isStretched());
+        QCOMPARE(testing::controls(w.form).picture.widthTwips(), 9800.0f);
         QVERIFY(waitUntilPrepared(w));
         w.state.settings.fitLargePictures = false;
         QVERIFY(testing::stepSlideshow(w.form));
-        QVERIFY(!w.form.picture.isStretched());
-        QCOMPARE(w.form.picture.widthTwips(), 19590.0f);
-        QCOMPARE(w.form.picture.picture().size(), large);
+        QVERIFY(!testing::controls(w.form).picture.isStretched());
+        QCOMPARE(testing::controls(w.form).picture.widthTwips(), 19590.0f);
+        QCOMPARE(testing::controls(w.form).picture.picture().size(), large);
     }
 
     // Stopping drops the work in flight: nothing is kept once it ends, and
@@ -521,17 +522,17 @@ private slots:
         waitForWorkers();
         QVERIFY(!w.prefetch().ready());
         QVERIFY(testing::stepSlideshow(w.form));
-        QCOMPARE(w.form.picture.pictureSize(), QSize(3000, 2000));
+        QCOMPARE(testing::controls(w.form).picture.pictureSize(), QSize(3000, 2000));
 
         // Started elsewhere while the old folder's picture is still decoding.
         QVERIFY(testing::toggleSlideshow(w.form));
         QVERIFY(testing::toggleSlideshow(w.form));
         w.start(second.path());
-        QCOMPARE(w.form.picture.pictureSize(), QSize(20, 10));
+        QCOMPARE(testing::controls(w.form).picture.pictureSize(), QSize(20, 10));
         QVERIFY(waitUntilPrepared(w));
         QVERIFY(testing::stepSlideshow(w.form));
-        QCOMPARE(w.form.statusText.text(), QStringLiteral("small.bmp"));
-        QCOMPARE(w.form.picture.pictureSize(), QSize(20, 10));
+        QCOMPARE(testing::controls(w.form).statusText.text(), QStringLiteral("small.bmp"));
+        QCOMPARE(testing::controls(w.form).picture.pictureSize(), QSize(20, 10));
     }
 
     void closingTheWindowWithAPictureInFlight()
@@ -541,7 +542,7 @@ private slots:
         folder.picture(QStringLiteral("big2.jpg"), QSize(3000, 2000), "JPEG");
         testing::TestContext t;
         auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
-        form->folderList.setPath(folder.path());
+        testing::controls(form).folderList.setPath(folder.path());
         QVERIFY(testing::toggleSlideshow(*form));
         QVERIFY(testing::stepSlideshow(*form));
         delete form;
@@ -551,14 +552,14 @@ private slots:
         // A new main window starts a slideshow of its own (its first click
         // stops the one the program still counts as running).
         form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
-        form->slideshowTimer.blockSignals(true);
-        form->folderList.setPath(folder.path());
+        testing::controls(form).slideshowTimer.blockSignals(true);
+        testing::controls(form).folderList.setPath(folder.path());
         QVERIFY(testing::toggleSlideshow(*form));
         QVERIFY(testing::toggleSlideshow(*form));
-        QCOMPARE(form->picture.pictureSize(), QSize(3000, 2000));
-        QVERIFY(QTest::qWaitFor([&] { return form->slideshowTimer.findChild<picture::SlidePrefetch *>()->ready(); }));
+        QCOMPARE(testing::controls(form).picture.pictureSize(), QSize(3000, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return testing::WindowControls::slidePrefetch(*form).ready(); }));
         QVERIFY(testing::stepSlideshow(*form));
-        QVERIFY(!form->picture.isHidden());
+        QVERIFY(!testing::controls(form).picture.isHidden());
     }
 };
 

@@ -6,6 +6,7 @@
 // user's moves on its main window.
 
 #include "app/mainwindow.h"
+#include "support/controls.h"
 #include "support/fakes.h"
 #include "support/panes.h"
 #include "support/watchdog.h"
@@ -35,17 +36,17 @@ struct Program {
     bool openFolder(const QString &path)
     {
         try {
-            form.folderList.setPath(path);
+            testing::controls(form).folderList.setPath(path);
         } catch (const std::exception &) {
             return false;
         }
-        return form.fileList.path() == form.folderList.path();
+        return testing::controls(form).fileList.path() == testing::controls(form).folderList.path();
     }
 
     [[nodiscard]] int rowOf(const QString &name) const
     {
-        for (int row = 0; row < form.fileList.count(); ++row) {
-            if (form.fileList.itemText(row) == name)
+        for (int row = 0; row < testing::controls(form).fileList.count(); ++row) {
+            if (testing::controls(form).fileList.itemText(row) == name)
                 return row;
         }
         return -1;
@@ -59,10 +60,10 @@ struct Program {
         const int row = rowOf(name);
         if (row < 0)
             return -1;
-        form.fileList.setCurrentRow(-1);
+        testing::controls(form).fileList.setCurrentRow(-1);
         QElapsedTimer clock;
         clock.start();
-        form.fileList.setCurrentRow(row);
+        testing::controls(form).fileList.setCurrentRow(row);
         if (!testing::decodesDone(form))
             return -1;
         return clock.elapsed();

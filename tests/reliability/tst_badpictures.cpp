@@ -13,6 +13,7 @@
 #include "app/openrules.h"
 #include "formats/picture.h"
 #include "picture/slideshow.h"
+#include "support/controls.h"
 #include "system/convert.h"
 #include "system/dirlisting.h"
 
@@ -270,7 +271,7 @@ int clickInChild(const QStringList &arguments)
     if (!program.openFolder(arguments.value(0)))
         return 4;
     program.click(ShownBefore);
-    if (program.form.picture.picture().size() != ShownBeforeSize)
+    if (testing::controls(program.form).picture.picture().size() != ShownBeforeSize)
         return 5;
     if (const int answer = arguments.value(2).toInt())
         program.t.boxes.answer(answer);
@@ -278,9 +279,9 @@ int clickInChild(const QStringList &arguments)
     const qint64 took = program.click(arguments.value(1));
     report(QStringLiteral("growth-kb"), peakResidentKilobytes() - before);
     report(QStringLiteral("took-ms"), took);
-    report(QStringLiteral("picture"), !program.form.picture.isHidden());
-    report(QStringLiteral("stretched"), program.form.picture.isStretched());
-    report(QStringLiteral("picture-size"), sizeText(program.form.picture.picture().size()));
+    report(QStringLiteral("picture"), !testing::controls(program.form).picture.isHidden());
+    report(QStringLiteral("stretched"), testing::controls(program.form).picture.isStretched());
+    report(QStringLiteral("picture-size"), sizeText(testing::controls(program.form).picture.picture().size()));
     report(QStringLiteral("viewer"), program.viewerShown());
     report(QStringLiteral("viewer-title"), program.viewer() ? program.viewer()->windowTitle() : QString());
     report(QStringLiteral("prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
@@ -413,22 +414,24 @@ private slots:
         program.state.settings.fitLargePictures = fitLargePictures;
         QVERIFY(program.openFolder(folder.path()));
         program.click(QStringLiteral("photo-48mp.jpg"));
-        QVERIFY(!program.form.picture.isHidden());
-        QCOMPARE(program.form.picture.isStretched(), fitLargePictures);
+        QVERIFY(!testing::controls(program.form).picture.isHidden());
+        QCOMPARE(testing::controls(program.form).picture.isStretched(), fitLargePictures);
         // The pane is 9800 x 11000 twips: 120000 x 90000 fitted is 9800 x 7350.
         if (fitLargePictures) {
-            QCOMPARE(program.form.picture.widthTwips(), 9800.f);
-            QCOMPARE(program.form.picture.heightTwips(), 7350.f);
-            QVERIFY(program.form.horizontalBar.isHidden());
+            QCOMPARE(testing::controls(program.form).picture.widthTwips(), 9800.f);
+            QCOMPARE(testing::controls(program.form).picture.heightTwips(), 7350.f);
+            QVERIFY(testing::controls(program.form).horizontalBar.isHidden());
             return;
         }
         // 8000 pixels at 15 twips each, 110200 more than the pane's 9800.
-        QCOMPARE(program.form.picture.widthTwips(), 120000.f);
-        QVERIFY(!program.form.horizontalBar.isHidden());
-        QVERIFY(!program.form.verticalBar.isHidden());
-        QCOMPARE(program.form.horizontalBar.maximumTwips(), 110200);
-        program.form.horizontalBar.setValue(program.form.horizontalBar.maximumTwips());
-        QCOMPARE(program.form.picture.leftTwips(), -float(program.form.horizontalBar.maximumTwips()));
+        QCOMPARE(testing::controls(program.form).picture.widthTwips(), 120000.f);
+        QVERIFY(!testing::controls(program.form).horizontalBar.isHidden());
+        QVERIFY(!testing::controls(program.form).verticalBar.isHidden());
+        QCOMPARE(testing::controls(program.form).horizontalBar.maximumTwips(), 110200);
+        testing::controls(program.form)
+            .horizontalBar.setValue(testing::controls(program.form).horizontalBar.maximumTwips());
+        QCOMPARE(testing::controls(program.form).picture.leftTwips(),
+                 -float(testing::controls(program.form).horizontalBar.maximumTwips()));
     }
 
     // Every bad file costs the slideshow one failing step; the pictures
@@ -457,18 +460,18 @@ private slots:
         for (int step = 1; step <= 2 * order.size(); ++step) {
             const QString name = order[step % order.size()];
             QVERIFY(testing::stepSlideshow(program.form));
-            QCOMPARE(program.form.statusText.text(), name);
+            QCOMPARE(testing::controls(program.form).statusText.text(), name);
             if (pictures.contains(name)) {
-                QVERIFY2(!program.form.picture.isHidden(), qPrintable(name));
-                QCOMPARE(program.form.picture.picture().size(), pictures.value(name));
-                QCOMPARE(program.form.slideshowTimer.interval(), 4000);
+                QVERIFY2(!testing::controls(program.form).picture.isHidden(), qPrintable(name));
+                QCOMPARE(testing::controls(program.form).picture.picture().size(), pictures.value(name));
+                QCOMPARE(testing::controls(program.form).slideshowTimer.interval(), 4000);
             } else {
-                QVERIFY2(program.form.picture.isHidden(), qPrintable(name));
-                QCOMPARE(program.form.slideshowTimer.interval(), 1);
+                QVERIFY2(testing::controls(program.form).picture.isHidden(), qPrintable(name));
+                QCOMPARE(testing::controls(program.form).slideshowTimer.interval(), 1);
             }
         }
         QCOMPARE(program.state.mainWindow.slideshowRunning, true);
-        QCOMPARE(program.form.slideshowSwitch.text(), picture::SlideshowStopCaption);
+        QCOMPARE(testing::controls(program.form).slideshowSwitch.text(), picture::SlideshowStopCaption);
         QVERIFY(program.t.boxes.shown.isEmpty());
         QVERIFY(!program.viewer());
     }

@@ -11,6 +11,7 @@
 
 #include "formats/picture.h"
 #include "picture/slideshow.h"
+#include "support/controls.h"
 #include "system/convert.h"
 
 #include <QDir>
@@ -69,12 +70,12 @@ QByteArrayList namesOnDisk(const QString &folder)
 
 void typeAtEnd(text::TextViewer &form, const QString &typed)
 {
-    QTextCursor cursor = form.textBox.textCursor();
+    QTextCursor cursor = testing::controls(form).textBox.textCursor();
     cursor.movePosition(QTextCursor::End);
-    form.textBox.setTextCursor(cursor);
+    testing::controls(form).textBox.setTextCursor(cursor);
     QInputMethodEvent event;
     event.setCommitString(typed);
-    QApplication::sendEvent(&form.textBox, &event);
+    QApplication::sendEvent(&testing::controls(form).textBox, &event);
 }
 
 // What another program does to the file the viewer shows.
@@ -140,7 +141,8 @@ bool stepUntilShown(Program &program, const QString &name, int steps)
     for (int i = 0; i < steps; ++i) {
         if (!testing::stepSlideshow(program.form))
             return false;
-        if (program.form.statusText.text() == name && !program.form.picture.isHidden())
+        if (testing::controls(program.form).statusText.text() == name &&
+            !testing::controls(program.form).picture.isHidden())
             return true;
     }
     return false;
@@ -243,8 +245,8 @@ int clickNodeInChild(const QStringList &arguments)
     report(QStringLiteral("viewer"), program.viewerShown());
     program.t.boxes.shown.clear();
     program.click(QStringLiteral("steady.png"));
-    report(QStringLiteral("steady-shown"),
-           !program.form.picture.isHidden() && program.form.picture.picture().size() == PictureSize);
+    report(QStringLiteral("steady-shown"), !testing::controls(program.form).picture.isHidden() &&
+                                               testing::controls(program.form).picture.picture().size() == PictureSize);
     return 0;
 }
 
@@ -262,7 +264,7 @@ int chooseNodeInChild(const QStringList &arguments)
         return 0;
     program.t.platform.filesToChoose.push_back(chosen);
     viewer->openFile();
-    report(QStringLiteral("text"), viewer->textBox.text());
+    report(QStringLiteral("text"), testing::controls(viewer).textBox.text());
     report(QStringLiteral("caption"), viewer->windowTitle());
     return 0;
 }
@@ -283,7 +285,7 @@ int saveOverNodeInChild(const QStringList &arguments)
         return 0;
     viewer->saveFile();
     report(QStringLiteral("told"), !program.t.boxes.shown.isEmpty());
-    report(QStringLiteral("text"), viewer->textBox.text());
+    report(QStringLiteral("text"), testing::controls(viewer).textBox.text());
     report(QStringLiteral("node-kept"), !isOrdinaryFile(notes) && QFileInfo::exists(notes));
     return 0;
 }
@@ -299,10 +301,10 @@ int slideshowOverNodeInChild(const QStringList &arguments)
         return 4;
     if (!testing::toggleSlideshow(program.form))
         return 6;
-    if (program.form.picture.isHidden())
+    if (testing::controls(program.form).picture.isHidden())
         return 5;
     // The pictures differ in size, which tells which one is shown.
-    const bool firstIsOne = program.form.picture.picture().size() == PictureSize;
+    const bool firstIsOne = testing::controls(program.form).picture.picture().size() == PictureSize;
     const QString shown = firstIsOne ? QStringLiteral("one.png") : QStringLiteral("two.png");
     const QString other = firstIsOne ? QStringLiteral("two.png") : QStringLiteral("one.png");
     NodeInPlace node;
@@ -310,8 +312,8 @@ int slideshowOverNodeInChild(const QStringList &arguments)
         return 0;
     if (!testing::stepSlideshow(program.form))
         return 6;
-    report(QStringLiteral("step-on-node"), program.form.statusText.text() == other);
-    report(QStringLiteral("step-failed"), program.form.slideshowTimer.interval() == 1);
+    report(QStringLiteral("step-on-node"), testing::controls(program.form).statusText.text() == other);
+    report(QStringLiteral("step-failed"), testing::controls(program.form).slideshowTimer.interval() == 1);
     report(QStringLiteral("went-on"), stepUntilShown(program, shown, 2));
     report(QStringLiteral("prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
     return 0;
@@ -328,8 +330,8 @@ int unreadableInChild(const QStringList &arguments)
     if (!program.openFolder(folder))
         return 4;
     report(QStringLiteral("enter-closed"), program.openFolder(closed));
-    report(QStringLiteral("still-listed"),
-           program.form.fileList.path() == folder && program.form.fileList.count() == 3);
+    report(QStringLiteral("still-listed"), testing::controls(program.form).fileList.path() == folder &&
+                                               testing::controls(program.form).fileList.count() == 3);
 
     // The text file cannot be read.
     program.click(QStringLiteral("secret.dat"));
@@ -340,16 +342,16 @@ int unreadableInChild(const QStringList &arguments)
     // The shown folder loses its permissions while the slideshow runs in it.
     if (!testing::toggleSlideshow(program.form))
         return 6;
-    report(QStringLiteral("first-shown"), !program.form.picture.isHidden());
+    report(QStringLiteral("first-shown"), !testing::controls(program.form).picture.isHidden());
     ::chmod(QFile::encodeName(folder).constData(), 0);
     int failing = 0;
     for (int i = 0; i < 20; ++i) {
         if (!testing::stepSlideshow(program.form))
             return 6;
-        failing += !program.form.picture.isHidden() ? 0 : 1;
+        failing += !testing::controls(program.form).picture.isHidden() ? 0 : 1;
     }
     report(QStringLiteral("failing-steps"), qint64(failing));
-    report(QStringLiteral("resting"), program.form.slideshowTimer.interval() == 4000);
+    report(QStringLiteral("resting"), testing::controls(program.form).slideshowTimer.interval() == 4000);
     report(QStringLiteral("running"), program.state.mainWindow.slideshowRunning);
     program.click(QStringLiteral("picture.png"));
     report(QStringLiteral("click-prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
@@ -368,9 +370,11 @@ int startInChild(const QStringList &arguments)
     if (::chdir(QFile::encodeName(arguments.value(0)).constData()) != 0)
         return 4;
     Program program;
-    report(QStringLiteral("folder"), program.form.folderList.path());
-    report(QStringLiteral("files-of"), program.form.fileList.path());
-    report(QStringLiteral("files"), program.form.fileList.count() > 0 ? program.form.fileList.itemText(0) : QString());
+    report(QStringLiteral("folder"), testing::controls(program.form).folderList.path());
+    report(QStringLiteral("files-of"), testing::controls(program.form).fileList.path());
+    report(QStringLiteral("files"), testing::controls(program.form).fileList.count() > 0
+                                        ? testing::controls(program.form).fileList.itemText(0)
+                                        : QString());
     report(QStringLiteral("prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
     return 0;
 }
@@ -416,8 +420,8 @@ private slots:
 
         // The program goes on: the next click shows the next picture.
         program.click(QStringLiteral("steady.png"));
-        QVERIFY(!program.form.picture.isHidden());
-        QCOMPARE(program.form.picture.picture().size(), PictureSize);
+        QVERIFY(!testing::controls(program.form).picture.isHidden());
+        QCOMPARE(testing::controls(program.form).picture.picture().size(), PictureSize);
     }
 
     // A file replaced, after the list was read, by a node that would make a
@@ -547,8 +551,8 @@ private slots:
         }
         // Going back into it is refused, and the lists stay as they were.
         QVERIFY(!program.openFolder(folder));
-        QCOMPARE(program.form.folderList.path(), folder);
-        QCOMPARE(program.form.fileList.count(), 2);
+        QCOMPARE(testing::controls(program.form).folderList.path(), folder);
+        QCOMPARE(testing::controls(program.form).fileList.count(), 2);
         QVERIFY(program.openFolder(dir.path()));
     }
 
@@ -565,17 +569,18 @@ private slots:
         Program program;
         QVERIFY(program.openFolder(folder));
         QVERIFY(testing::toggleSlideshow(program.form));
-        QVERIFY(!program.form.picture.isHidden());
+        QVERIFY(!testing::controls(program.form).picture.isHidden());
 
         QVERIFY(QDir(folder).removeRecursively());
         // The other name the listing holds may still be passed over at once.
         for (int i = 0; i < 10; ++i) {
             QVERIFY(testing::stepSlideshow(program.form));
-            QVERIFY(program.form.picture.isHidden());
+            QVERIFY(testing::controls(program.form).picture.isHidden());
             if (i == 0)
-                QVERIFY(program.form.slideshowTimer.interval() == 1 || program.form.slideshowTimer.interval() == 4000);
+                QVERIFY(testing::controls(program.form).slideshowTimer.interval() == 1 ||
+                        testing::controls(program.form).slideshowTimer.interval() == 4000);
             else
-                QCOMPARE(program.form.slideshowTimer.interval(), 4000);
+                QCOMPARE(testing::controls(program.form).slideshowTimer.interval(), 4000);
         }
         QCOMPARE(program.state.mainWindow.slideshowRunning, true);
         QVERIFY(program.t.boxes.shown.isEmpty());
@@ -584,11 +589,11 @@ private slots:
         QVERIFY(writeFile(folder + QStringLiteral("/back.png"), smallPicture()));
         QVERIFY(testing::toggleSlideshow(program.form));
         QCOMPARE(program.state.mainWindow.slideshowRunning, false);
-        QCOMPARE(program.form.slideshowSwitch.text(), picture::SlideshowStartCaption);
+        QCOMPARE(testing::controls(program.form).slideshowSwitch.text(), picture::SlideshowStartCaption);
 
         QVERIFY(testing::toggleSlideshow(program.form));
-        QVERIFY(!program.form.picture.isHidden());
-        QCOMPARE(program.form.slideshowTimer.interval(), 4000);
+        QVERIFY(!testing::controls(program.form).picture.isHidden());
+        QCOMPARE(testing::controls(program.form).slideshowTimer.interval(), 4000);
         QVERIFY(stepUntilShown(program, QStringLiteral("back.png"), 2));
         QVERIFY(program.t.boxes.shown.isEmpty());
     }
@@ -689,7 +694,7 @@ private slots:
         text::TextViewer &form = viewer.form();
         if (edited)
             typeAtEnd(form, QStringLiteral("加上"));
-        const QByteArray shown = form.textBox.text().toUtf8();
+        const QByteArray shown = testing::controls(form).textBox.text().toUtf8();
         const int counted = program.state.textViewer.editCount;
         changeBehindTheViewer(viewer.path, OtherProgram::Replaces);
 
@@ -719,7 +724,7 @@ private slots:
         QCOMPARE(readFile(viewer.path), overwrite ? shown : OtherProgramsText);
         if (!overwrite) {
             QVERIFY(program.viewerShown());
-            QCOMPARE(form.textBox.text().toUtf8(), shown);
+            QCOMPARE(testing::controls(form).textBox.text().toUtf8(), shown);
             QCOMPARE(form.windowTitle(), viewer.path);
             QCOMPARE(program.state.textViewer.editCount, counted);
             QCOMPARE(program.t.platform.calls.contains(QStringLiteral("chooseFileToOpen")), false);
@@ -735,7 +740,7 @@ private slots:
         if (road == QLatin1String("open"))
             QVERIFY(program.t.platform.calls.contains(QStringLiteral("chooseFileToOpen")));
         if (road == QLatin1String("click"))
-            QCOMPARE(form.textBox.text(), QStringLiteral("另一个\n"));
+            QCOMPARE(testing::controls(form).textBox.text(), QStringLiteral("另一个\n"));
     }
 
     // Each way another program changes the file is noticed. A file that is
@@ -790,21 +795,22 @@ private slots:
         const QByteArrayList before = namesOnDisk(dir.path());
         Program program;
         QVERIFY(program.openFolder(dir.path()));
-        QCOMPARE(program.form.fileList.count(), 2);
-        const QString pictureName = program.form.fileList.itemText(0).endsWith(QLatin1String(".png"))
-                                        ? program.form.fileList.itemText(0)
-                                        : program.form.fileList.itemText(1);
-        const QString textName = program.form.fileList.itemText(0) == pictureName ? program.form.fileList.itemText(1)
-                                                                                  : program.form.fileList.itemText(0);
+        QCOMPARE(testing::controls(program.form).fileList.count(), 2);
+        const QString pictureName = testing::controls(program.form).fileList.itemText(0).endsWith(QLatin1String(".png"))
+                                        ? testing::controls(program.form).fileList.itemText(0)
+                                        : testing::controls(program.form).fileList.itemText(1);
+        const QString textName = testing::controls(program.form).fileList.itemText(0) == pictureName
+                                     ? testing::controls(program.form).fileList.itemText(1)
+                                     : testing::controls(program.form).fileList.itemText(0);
 
         program.click(pictureName);
         QCOMPARE(program.t.boxes.prompts(), QStringList{});
-        QVERIFY(!program.form.picture.isHidden());
-        QCOMPARE(program.form.picture.picture().size(), PictureSize);
+        QVERIFY(!testing::controls(program.form).picture.isHidden());
+        QCOMPARE(testing::controls(program.form).picture.picture().size(), PictureSize);
 
         program.click(textName);
         QVERIFY(program.viewerShown());
-        QCOMPARE(program.viewer()->textBox.text(), QStringLiteral("原来的\n"));
+        QCOMPARE(testing::controls(program.viewer()).textBox.text(), QStringLiteral("原来的\n"));
         typeAtEnd(*program.viewer(), QStringLiteral("加上"));
         program.viewer()->saveFile();
         QCOMPARE(program.t.boxes.prompts(), QStringList{});
@@ -835,16 +841,17 @@ private slots:
         const QByteArrayList before = namesOnDisk(folder);
         Program program;
         QVERIFY(program.openFolder(folder));
-        QCOMPARE(program.form.fileList.count(), 3);
+        QCOMPARE(testing::controls(program.form).fileList.count(), 3);
 
         program.click(sys::decodeFileName(pictureBytes));
-        QVERIFY(!program.form.picture.isHidden());
-        QCOMPARE(program.form.statusText.text(),
+        QVERIFY(!testing::controls(program.form).picture.isHidden());
+        QCOMPARE(testing::controls(program.form).statusText.text(),
                  QStringLiteral("\u7167\u7247.png  \u5171\u6709 %1\u4e2a\u5b57\u8282").arg(smallPicture().size()));
 
         program.click(sys::decodeFileName(textBytes));
         QVERIFY(program.viewerShown());
-        QCOMPARE(program.form.statusText.text(), QStringLiteral("\u6587\u6863.txt  \u5171\u6709 10\u4e2a\u5b57\u8282"));
+        QCOMPARE(testing::controls(program.form).statusText.text(),
+                 QStringLiteral("\u6587\u6863.txt  \u5171\u6709 10\u4e2a\u5b57\u8282"));
         QCOMPARE(program.viewer()->windowTitle(), shownFolder + QStringLiteral("/\u6587\u6863.txt"));
         typeAtEnd(*program.viewer(), QStringLiteral("\u52a0\u4e0a"));
         program.viewer()->saveFile();
@@ -887,9 +894,9 @@ private slots:
         QVERIFY(writeFile(folder + QStringLiteral("/inside.png"), smallPicture()));
         Program program;
         QVERIFY(program.openFolder(folder));
-        QCOMPARE(program.form.fileList.count(), 1);
+        QCOMPARE(testing::controls(program.form).fileList.count(), 1);
         program.click(QStringLiteral("inside.png"));
-        QVERIFY(!program.form.picture.isHidden());
+        QVERIFY(!testing::controls(program.form).picture.isHidden());
         QCOMPARE(program.state.mainWindow.clickedPath, folder + QStringLiteral("/inside.png"));
     }
 
@@ -905,8 +912,8 @@ private slots:
         QVERIFY(QFile::link(QStringLiteral("."), dir.filePath(QStringLiteral("again"))));
         Program program;
         QVERIFY(program.openFolder(dir.path()));
-        QCOMPARE(program.form.fileList.count(), 1);
-        QCOMPARE(program.form.fileList.itemText(0), QStringLiteral("picture.png"));
+        QCOMPARE(testing::controls(program.form).fileList.count(), 1);
+        QCOMPARE(testing::controls(program.form).fileList.itemText(0), QStringLiteral("picture.png"));
         QVERIFY(!program.openFolder(dir.filePath(QStringLiteral("self"))));
 
         QString deeper = dir.path();
@@ -914,16 +921,16 @@ private slots:
         for (; entered < 100 && program.openFolder(deeper + QStringLiteral("/again")); ++entered)
             deeper += QStringLiteral("/again");
         QVERIFY(entered >= 1);
-        QCOMPARE(program.form.fileList.count(), 1);
+        QCOMPARE(testing::controls(program.form).fileList.count(), 1);
         program.click(QStringLiteral("picture.png"));
-        QVERIFY(!program.form.picture.isHidden());
+        QVERIFY(!testing::controls(program.form).picture.isHidden());
 
         // The slideshow passes over the loops: only the picture is stepped to.
         QVERIFY(testing::toggleSlideshow(program.form));
         for (int i = 0; i < 5; ++i) {
             QVERIFY(testing::stepSlideshow(program.form));
-            QCOMPARE(program.form.statusText.text(), QStringLiteral("picture.png"));
-            QVERIFY(!program.form.picture.isHidden());
+            QCOMPARE(testing::controls(program.form).statusText.text(), QStringLiteral("picture.png"));
+            QVERIFY(!testing::controls(program.form).picture.isHidden());
         }
     }
 };

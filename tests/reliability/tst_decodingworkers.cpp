@@ -16,6 +16,7 @@
 #include "picture/fullscreenviewer.h"
 #include "picture/slideshow.h"
 #include "picture/zoomedpicture.h"
+#include "support/controls.h"
 #include "system/workers.h"
 #include "widgets/controls.h"
 
@@ -107,11 +108,11 @@ struct Shown {
     }
     bool openFolder() { return program.openFolder(dir.path()); }
     // Selects the entry as a click does, without waiting for its picture.
-    void clickOnly(const QString &name) { program.form.fileList.setCurrentRow(program.rowOf(name)); }
+    void clickOnly(const QString &name) { testing::controls(program.form).fileList.setCurrentRow(program.rowOf(name)); }
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QKeyEvent event(QEvent::KeyPress, key, modifiers);
-        QCoreApplication::sendEvent(&program.form.pane, &event);
+        QCoreApplication::sendEvent(&testing::controls(program.form).pane, &event);
     }
 };
 
@@ -166,22 +167,22 @@ private slots:
 
         s.clickOnly(QStringLiteral("slow.png"));
         QVERIFY(held.oneIsHeld());
-        QCOMPARE(s.program.form.statusText.text(),
+        QCOMPARE(testing::controls(s.program.form).statusText.text(),
                  QStringLiteral("slow.png  共有 %1个字节").arg(QFileInfo(slow).size()));
         QVERIFY(s.program.form.isDecoding());
         // Until the picture comes the pane shows the one before.
-        QVERIFY(!s.program.form.picture.isHidden());
-        QCOMPARE(s.program.form.picture.pictureSize(), QSize(30, 20));
+        QVERIFY(!testing::controls(s.program.form).picture.isHidden());
+        QCOMPARE(testing::controls(s.program.form).picture.pictureSize(), QSize(30, 20));
 
         s.clickOnly(QStringLiteral("notes.txt"));
         QVERIFY(s.program.viewerShown());
-        QVERIFY(s.program.viewer()->textBox.text().contains(QStringLiteral("some notes")));
+        QVERIFY(testing::controls(s.program.viewer()).textBox.text().contains(QStringLiteral("some notes")));
         QVERIFY(!s.program.form.isDecoding());
 
         held.release();
         QVERIFY(testing::waitUntil([&] { return sys::pictureWorkers().activeThreadCount() == 0; }));
         QCoreApplication::processEvents();
-        QCOMPARE(s.program.form.picture.pictureSize(), QSize(30, 20));
+        QCOMPARE(testing::controls(s.program.form).picture.pictureSize(), QSize(30, 20));
         QVERIFY(s.program.t.boxes.shown.isEmpty());
     }
 
@@ -198,12 +199,12 @@ private slots:
         s.clickOnly(QStringLiteral("a-slow.png"));
         QVERIFY(held.oneIsHeld());
         QVERIFY(s.program.click(QStringLiteral("b-quick.png")) >= 0);
-        QCOMPARE(s.program.form.picture.pictureSize(), QSize(50, 30));
+        QCOMPARE(testing::controls(s.program.form).picture.pictureSize(), QSize(50, 30));
         held.release();
         QVERIFY(testing::waitUntil([&] { return sys::pictureWorkers().activeThreadCount() == 0; }));
         QCoreApplication::processEvents();
-        QCOMPARE(s.program.form.picture.pictureSize(), QSize(50, 30));
-        QCOMPARE(s.program.form.statusText.text().left(11), QStringLiteral("b-quick.png"));
+        QCOMPARE(testing::controls(s.program.form).picture.pictureSize(), QSize(50, 30));
+        QCOMPARE(testing::controls(s.program.form).statusText.text().left(11), QStringLiteral("b-quick.png"));
     }
 
     // The copy and the full-screen view of a fitted picture wait for its
@@ -225,7 +226,7 @@ private slots:
         s.program.state.settings.fitLargePictures = true;
         QVERIFY(s.openFolder());
         QVERIFY(s.program.click(QStringLiteral("large.png")) >= 0);
-        QVERIFY(!s.program.form.picture.hasWholePicture());
+        QVERIFY(!testing::controls(s.program.form).picture.hasWholePicture());
 
         if (fullScreen)
             s.program.form.onPictureMousePressed(2);
@@ -242,7 +243,7 @@ private slots:
             auto *viewer =
                 s.program.t.context.registry.existingAs<picture::FullScreenViewer>(state::WindowId::FullScreenViewer);
             QVERIFY(viewer);
-            QCOMPARE(viewer->picture.picture().size(), QSize(1600, 800));
+            QCOMPARE(testing::controls(viewer).picture.picture().size(), QSize(1600, 800));
             return;
         }
         QCOMPARE(s.program.t.boxes.prompts(), QStringList{picture::CopiedToClipboard});
@@ -277,11 +278,11 @@ private slots:
         }
         // Zoomed to its own size: its paint needs the whole picture.
         s.press(Qt::Key_1);
-        (void)s.program.form.picture.grab();
+        (void)testing::controls(s.program.form).picture.grab();
         QVERIFY(s.program.form.picturePane().isPreparingView());
         QVERIFY(testing::viewWorkDone(s.program.form.picturePane()));
-        QCOMPARE(s.program.form.picture.pictureSize(), QSize(1600, 800));
-        const QImage kept = s.program.form.picture.picture();
+        QCOMPARE(testing::controls(s.program.form).picture.pictureSize(), QSize(1600, 800));
+        const QImage kept = testing::controls(s.program.form).picture.picture();
         QVERIFY(isRedThenGreen(kept));
         QVERIFY(std::abs(kept.width() - 2 * kept.height()) <= 2);
 
@@ -322,7 +323,7 @@ private slots:
         testing::StuckFolders folders(program.t.context.folderProbe);
         QVERIFY(program.openFolder(folder));
         QVERIFY(testing::toggleSlideshow(program.form));
-        QVERIFY(!program.form.picture.isHidden());
+        QVERIFY(!testing::controls(program.form).picture.isHidden());
         const int askedBefore = folders.asked(folder);
         folders.stick(volume.path());
         // The listing is at its end: this step starts the pass again.

@@ -10,6 +10,7 @@
 
 #include "app/ending.h"
 #include "app/recovery.h"
+#include "support/controls.h"
 #include "support/keptcopyfolders.h"
 #include "support/typing.h"
 #include "system/filenames.h"
@@ -62,10 +63,10 @@ int editedInChild(const QStringList &arguments)
     if (!viewer)
         return 4;
     if (mode == QLatin1String("arriving")) {
-        testing::typeAt(viewer->textBox, 0, Typed);
-        report(QStringLiteral("loading"), viewer->textBox.loading());
+        testing::typeAt(testing::controls(viewer).textBox, 0, Typed);
+        report(QStringLiteral("loading"), testing::controls(viewer).textBox.loading());
     } else if (mode != QLatin1String("unedited")) {
-        testing::typeAt(viewer->textBox, int(viewer->textBox.text().size()), Typed);
+        testing::typeAt(testing::controls(viewer).textBox, int(testing::controls(viewer).textBox.text().size()), Typed);
     }
     if (mode == QLatin1String("asking")) {
         program.t.boxes.whileShown = [](const testing::ScriptedMessageBoxes::Shown &shown) {

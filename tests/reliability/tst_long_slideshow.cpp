@@ -10,6 +10,7 @@
 #include "support/panes.h"
 
 #include "formats/picture.h"
+#include "support/controls.h"
 #include "system/convert.h"
 #include "system/dirlisting.h"
 #include "system/folderprobe.h"
@@ -83,11 +84,11 @@ private slots:
             program.state.settings.fitLargePictures = ((step / 500) % 2 == 1);
             QVERIFY(testing::stepSlideshow(program.form));
             const QString name = order[step % order.size()];
-            QCOMPARE(program.form.statusText.text(), name);
+            QCOMPARE(testing::controls(program.form).statusText.text(), name);
             const QSize expected = shown.value(name);
-            QVERIFY2(!program.form.picture.isHidden() == expected.isValid(), qPrintable(name));
+            QVERIFY2(!testing::controls(program.form).picture.isHidden() == expected.isValid(), qPrintable(name));
             if (expected.isValid())
-                QCOMPARE(program.form.picture.pictureSize(), expected);
+                QCOMPARE(testing::controls(program.form).picture.pictureSize(), expected);
             QCoreApplication::sendPostedEvents();
             if (step == WarmUpSteps)
                 run.warmedUp();

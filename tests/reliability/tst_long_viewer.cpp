@@ -7,6 +7,7 @@
 #include "reliability/fixtures.h"
 #include "reliability/longrun.h"
 #include "reliability/program.h"
+#include "support/controls.h"
 
 #include <QInputMethodEvent>
 #include <QStringEncoder>
@@ -62,12 +63,12 @@ QList<TextFile> textFiles()
 
 void typeAtEnd(text::TextViewer &form, const QString &typed)
 {
-    QTextCursor cursor = form.textBox.textCursor();
+    QTextCursor cursor = testing::controls(form).textBox.textCursor();
     cursor.movePosition(QTextCursor::End);
-    form.textBox.setTextCursor(cursor);
+    testing::controls(form).textBox.setTextCursor(cursor);
     QInputMethodEvent event;
     event.setCommitString(typed);
-    QApplication::sendEvent(&form.textBox, &event);
+    QApplication::sendEvent(&testing::controls(form).textBox, &event);
 }
 
 } // namespace

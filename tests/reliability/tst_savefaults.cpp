@@ -12,6 +12,7 @@
 #include "support/savefaults.h"
 
 #include "formats/picture.h"
+#include "support/controls.h"
 #include "system/convert.h"
 #include "text/safesave.h"
 
@@ -36,12 +37,12 @@ enum class Route { SaveButton, CloseWithYes };
 
 void typeEdit(text::TextViewer &form)
 {
-    QTextCursor cursor = form.textBox.textCursor();
+    QTextCursor cursor = testing::controls(form).textBox.textCursor();
     cursor.movePosition(QTextCursor::End);
-    form.textBox.setTextCursor(cursor);
+    testing::controls(form).textBox.setTextCursor(cursor);
     QInputMethodEvent event;
     event.setCommitString(Edit);
-    QApplication::sendEvent(&form.textBox, &event);
+    QApplication::sendEvent(&testing::controls(form).textBox, &event);
 }
 
 // A viewer showing a file of a folder, with an edit typed and not saved.
@@ -80,7 +81,7 @@ void expectFailedSave(EditedViewer &viewer, Route route, const QString &message)
         expected.prepend(text::SaveQuestion);
     QCOMPARE(viewer.program.t.boxes.prompts(), expected);
     QVERIFY(viewer.program.viewerShown());
-    QVERIFY(viewer.form().textBox.text().contains(Edit));
+    QVERIFY(testing::controls(viewer.form()).textBox.text().contains(Edit));
     QVERIFY(viewer.program.state.textViewer.editCount > 1);
     if (route == Route::CloseWithYes)
         QCOMPARE(viewer.program.state.textViewer.activeWithoutPrompt, true);
@@ -139,7 +140,7 @@ int saveAsUserInChild(const QStringList &arguments)
     report(QStringLiteral("message"), viewer.saveBy(route));
     report(QStringLiteral("prompts"), viewer.program.t.boxes.prompts().join(QLatin1Char('|')));
     report(QStringLiteral("viewer"), viewer.program.viewerShown());
-    report(QStringLiteral("edit-kept"), viewer.form().textBox.text().contains(Edit));
+    report(QStringLiteral("edit-kept"), testing::controls(viewer.form()).textBox.text().contains(Edit));
     report(QStringLiteral("editCount"), qint64(viewer.program.state.textViewer.editCount));
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "support/typing.h"
 
 #include "app/recovery.h"
+#include "support/controls.h"
 #include "system/filenames.h"
 #include "text/safesave.h"
 
@@ -99,7 +100,10 @@ struct OpenFile {
         program.click(name);
         viewer = program.viewer();
     }
-    void type() const { testing::typeAt(viewer->textBox, int(viewer->textBox.text().size()), Typed); }
+    void type() const
+    {
+        testing::typeAt(testing::controls(viewer).textBox, int(testing::controls(viewer).textBox.text().size()), Typed);
+    }
 };
 
 // ---- a save into a file with two names, killed half way ----------------
@@ -242,8 +246,8 @@ private slots:
         app::offerRecoveryCopies(next.t.context);
         QCOMPARE(next.t.boxes.prompts(), QStringList{app::InterruptedSaveQuestionFormat.arg(path, copy, QString())});
         QVERIFY(next.viewerShown());
-        QCOMPARE(next.viewer()->textBox.fileName(), copy);
-        QCOMPARE(next.viewer()->textBox.textAsSaved().size(), old.size());
+        QCOMPARE(testing::controls(next.viewer()).textBox.fileName(), copy);
+        QCOMPARE(testing::controls(next.viewer()).textBox.textAsSaved().size(), old.size());
     }
 
     // Another program puts a link to a file elsewhere in the place of the

@@ -7,6 +7,7 @@
 #include "reliability/child.h"
 #include "reliability/fixtures.h"
 #include "reliability/program.h"
+#include "support/controls.h"
 #include "support/encodings.h"
 
 #include <QCryptographicHash>
@@ -85,10 +86,11 @@ int openInChild(const QStringList &arguments)
     text::TextViewer *viewer = program.viewer();
     if (!viewer)
         return 5;
-    viewer->textBox.finishLoading();
-    report(QStringLiteral("length"), qint64(viewer->textBox.text().size()));
-    report(QStringLiteral("wraps-anywhere"), viewer->textBox.wordWrapMode() == QTextOption::WrapAnywhere);
-    report(QStringLiteral("longest-paragraph"), longestParagraph(*viewer->textBox.document()));
+    testing::controls(viewer).textBox.finishLoading();
+    report(QStringLiteral("length"), qint64(testing::controls(viewer).textBox.text().size()));
+    report(QStringLiteral("wraps-anywhere"),
+           testing::controls(viewer).textBox.wordWrapMode() == QTextOption::WrapAnywhere);
+    report(QStringLiteral("longest-paragraph"), longestParagraph(*testing::controls(viewer).textBox.document()));
     return 0;
 }
 
@@ -122,15 +124,16 @@ int showAndSaveInChild(const QStringList &arguments)
     if (!viewer)
         return 5;
     viewer->show();
-    viewer->textBox.finishLoading();
+    testing::controls(viewer).textBox.finishLoading();
     (void)viewer->grab();
-    report(QStringLiteral("shown"), viewer->textBox.fileName() == path && viewer->windowTitle() == path);
-    report(QStringLiteral("longest-paragraph"), longestParagraph(*viewer->textBox.document()));
+    report(QStringLiteral("shown"),
+           testing::controls(viewer).textBox.fileName() == path && viewer->windowTitle() == path);
+    report(QStringLiteral("longest-paragraph"), longestParagraph(*testing::controls(viewer).textBox.document()));
     report(QStringLiteral("growth-kb"), peakResidentKilobytes() - before);
     viewer->saveFile();
     report(QStringLiteral("unedited"), sha1Of(readFile(path)));
-    viewer->textBox.moveCursor(QTextCursor::Start);
-    typeWithInputMethod(viewer->textBox, Typed);
+    testing::controls(viewer).textBox.moveCursor(QTextCursor::Start);
+    typeWithInputMethod(testing::controls(viewer).textBox, Typed);
     (void)viewer->grab();
     viewer->saveFile();
     report(QStringLiteral("edited"), sha1Of(readFile(path)));
@@ -180,8 +183,8 @@ private slots:
         QFETCH(QByteArray, typedAsWritten);
         Viewer viewer;
         text::TextViewer &form = viewer.open(QStringLiteral("file.txt"), head + marker + tail);
-        placeCursorForEdit(form.textBox);
-        typeWithInputMethod(form.textBox, Typed);
+        placeCursorForEdit(testing::controls(form).textBox);
+        typeWithInputMethod(testing::controls(form).textBox, Typed);
         QVERIFY(viewer.program.state.textViewer.editCount > 1);
         form.saveFile();
         QCOMPARE(viewer.program.t.boxes.prompts(), QStringList{});
@@ -211,14 +214,14 @@ private slots:
         QFETCH(QString, typed);
         Viewer viewer;
         text::TextViewer &form = viewer.open(QStringLiteral("file.txt"), bytes);
-        QVERIFY(form.textBox.encoding().codec != "UTF-8");
-        placeCursorForEdit(form.textBox);
-        typeWithInputMethod(form.textBox, typed);
+        QVERIFY(testing::controls(form).textBox.encoding().codec != "UTF-8");
+        placeCursorForEdit(testing::controls(form).textBox);
+        typeWithInputMethod(testing::controls(form).textBox, typed);
         form.saveFile();
         const QString path = viewer.dir.filePath(QStringLiteral("file.txt"));
         QCOMPARE(viewer.onDisk(QStringLiteral("file.txt")), bytes);
         QCOMPARE(viewer.program.t.boxes.prompts(), QStringList{path + text::ReadOnlySuffix});
-        QVERIFY(form.textBox.text().contains(typed));
+        QVERIFY(testing::controls(form).textBox.text().contains(typed));
         QVERIFY(viewer.program.state.textViewer.editCount > 1);
     }
 

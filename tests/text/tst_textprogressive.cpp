@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows.h"
+#include "support/controls.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/typing.h"
@@ -646,9 +647,9 @@ private slots:
         QFETCH(bool, byClosing);
         Viewer viewer;
         TextViewer *form = viewer.show(bigPath_);
-        QVERIFY(form->textBox.loading());
+        QVERIFY(testing::controls(form).textBox.loading());
         if (edited)
-            typeAt(form->textBox, 0, QStringLiteral("新"));
+            typeAt(testing::controls(form).textBox, 0, QStringLiteral("新"));
         QCOMPARE(viewer.context.state.textViewer.editCount, edited ? 2 : 1);
         const QByteArray expected = edited ? QByteArray("新") + bigBytes_ : bigBytes_;
         if (byClosing) {
@@ -667,7 +668,7 @@ private slots:
     {
         Viewer viewer;
         TextViewer *form = viewer.show(bigPath_);
-        QVERIFY(form->textBox.loading());
+        QVERIFY(testing::controls(form).textBox.loading());
         QCOMPARE(viewer.context.state.textViewer.editCount, 1);
         QVERIFY(viewer.context.registry.unload(WindowId::TextViewer));
         flushDeletes();
@@ -680,8 +681,8 @@ private slots:
     {
         Viewer viewer;
         TextViewer *form = viewer.show(bigPath_);
-        QVERIFY(form->textBox.loading());
-        QTRY_VERIFY_WITH_TIMEOUT(!form->textBox.loading(), LoadTimeout);
+        QVERIFY(testing::controls(form).textBox.loading());
+        QTRY_VERIFY_WITH_TIMEOUT(!testing::controls(form).textBox.loading(), LoadTimeout);
         QCOMPARE(viewer.context.state.textViewer.editCount, 1);
         form->closeFile();
         QVERIFY(viewer.boxes.shown.isEmpty());
@@ -691,11 +692,11 @@ private slots:
     {
         Viewer viewer;
         TextViewer *form = viewer.show(bigPath_);
-        QVERIFY(form->textBox.loading());
+        QVERIFY(testing::controls(form).textBox.loading());
         viewer.show(smallPath_);
-        QVERIFY(!form->textBox.loading());
+        QVERIFY(!testing::controls(form).textBox.loading());
         QCoreApplication::processEvents();
-        QCOMPARE(form->textBox.text(), QStringLiteral("另一个文件\n"));
+        QCOMPARE(testing::controls(form).textBox.text(), QStringLiteral("另一个文件\n"));
         QCOMPARE(form->windowTitle(), smallPath_);
         QCOMPARE(viewer.context.state.textViewer.editCount, 1);
     }
@@ -704,7 +705,7 @@ private slots:
     {
         Viewer viewer;
         QPointer<TextViewer> form = viewer.show(bigPath_);
-        QVERIFY(form->textBox.loading());
+        QVERIFY(testing::controls(form).textBox.loading());
         form->closeFile();
         flushDeletes();
         QVERIFY(form.isNull());
@@ -717,16 +718,16 @@ private slots:
     {
         Viewer viewer;
         TextViewer *form = viewer.show(bigPath_);
-        QVERIFY(form->textBox.loading());
+        QVERIFY(testing::controls(form).textBox.loading());
         viewer.context.state.settings.readingSeconds = 2;
         form->toggleAutoReading();
         viewer.context.state.textViewer.activeWithoutPrompt = true;
         QApplication::setActiveWindow(form);
-        const int lineBefore = form->textBox.textCursor().blockNumber();
+        const int lineBefore = testing::controls(form).textBox.textCursor().blockNumber();
         form->readOn();
-        QTRY_COMPARE(form->textBox.textCursor().blockNumber(), lineBefore + 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!form->textBox.loading(), LoadTimeout);
-        QCOMPARE(form->textBox.textCursor().blockNumber(), lineBefore + 1);
+        QTRY_COMPARE(testing::controls(form).textBox.textCursor().blockNumber(), lineBefore + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!testing::controls(form).textBox.loading(), LoadTimeout);
+        QCOMPARE(testing::controls(form).textBox.textCursor().blockNumber(), lineBefore + 1);
         QCOMPARE(viewer.context.state.textViewer.editCount, 1);
         form->toggleAutoReading();
     }
