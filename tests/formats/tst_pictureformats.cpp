@@ -35,7 +35,7 @@ using testing::scrambled;
 
 QByteArray jpegOf(const QImage &image)
 {
-    return reliability::encodePicture(image, "JPEG");
+    return testing::encodePicture(image, "JPEG");
 }
 
 QByteArray dngWithPreview(int width, int height, int orientation)
@@ -143,7 +143,7 @@ private slots:
         QFETCH(QString, quarters);
         QVERIFY2(!bytes.isEmpty(), "the encoder made nothing");
         const QString path = dir_.filePath(QStringLiteral("named-as.jpg"));
-        QVERIFY(reliability::writeFile(path, bytes));
+        QVERIFY(testing::writeFile(path, bytes));
         const formats::FittedPicture picture = bounds.isEmpty() ? formats::FittedPicture{formats::loadPicture(path), {}}
                                                                 : formats::loadPictureWithin(path, bounds);
         QCOMPARE(picture.image.size(), imageSize);
@@ -156,8 +156,8 @@ private slots:
     void fittedSvgIsSharp()
     {
         const QString path = dir_.filePath(QStringLiteral("sharp.svg"));
-        QVERIFY(reliability::writeFile(path,
-                                       testing::svgDrawing("width=\"4000\" height=\"4000\" viewBox=\"0 0 100 100\"")));
+        QVERIFY(
+            testing::writeFile(path, testing::svgDrawing("width=\"4000\" height=\"4000\" viewBox=\"0 0 100 100\"")));
         const formats::FittedPicture picture = formats::loadPictureWithin(path, QSize(200, 200));
         QCOMPARE(picture.image.size(), QSize(200, 200));
         QCOMPARE(picture.fullSize, QSize(4000, 4000));
@@ -173,7 +173,7 @@ private slots:
         const QString pipe = dir_.filePath(QStringLiteral("never-written"));
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         const QString path = dir_.filePath(QStringLiteral("names-a-pipe.svg"));
-        QVERIFY(reliability::writeFile(
+        QVERIFY(testing::writeFile(
             path, testing::svgDrawing(
                       QStringLiteral("xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"40\" height=\"30\"><image "
                                      "xlink:href=\"%1\" width=\"40\" height=\"30\"/")
@@ -201,7 +201,7 @@ private slots:
         QFETCH(int, orientation);
         QFETCH(QSize, size);
         const QString path = dir_.filePath(QStringLiteral("sensor-only.dng"));
-        QVERIFY(reliability::writeFile(path, testing::dngFile({}, {}, orientation)));
+        QVERIFY(testing::writeFile(path, testing::dngFile({}, {}, orientation)));
         QCOMPARE(formats::loadPicture(path).size(), size);
     }
 
@@ -209,7 +209,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<std::optional<PictureFault>>("fault");
-        const QImage stored = reliability::busyPicture(200, 150);
+        const QImage stored = testing::busyPicture(200, 150);
         const QByteArray heic = testing::heicOf(stored);
         const QByteArray avif = testing::avifOf(stored);
         const QByteArray jxl = testing::jxlOf(stored);
@@ -256,7 +256,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(std::optional<PictureFault>, fault);
         const QString path = dir_.filePath(QStringLiteral("named-as.heic"));
-        QVERIFY(reliability::writeFile(path, bytes));
+        QVERIFY(testing::writeFile(path, bytes));
         QCOMPARE(faultLoading(path, QSize()), fault);
         QCOMPARE(faultLoading(path, QSize(50, 50)), fault);
     }
