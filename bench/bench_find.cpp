@@ -4,6 +4,7 @@
 #include "suite.h"
 #include "textviewer.h"
 
+#include "support/controls.h"
 #include "text/findwindow.h"
 
 #include <QDir>
@@ -32,8 +33,8 @@ QString fileWithMarker(Suite &suite, const QString &source)
 
 void selectStart(text::TextViewer &viewer)
 {
-    QTextCursor start(viewer.textBox.document());
-    viewer.textBox.setTextCursor(start);
+    QTextCursor start(testing::controls(viewer).textBox.document());
+    testing::controls(viewer).textBox.setTextCursor(start);
 }
 
 // The find window's search from the start of the text until the match at its
@@ -47,19 +48,20 @@ void findInText(Suite &suite, const TextSize &size, bool matchCase)
     (void)viewer.openAndShow(path);
     (void)viewer.waitUntilLoaded();
     text::TextViewer &textViewer = *viewer.textViewer();
-    const QString whole = textViewer.textBox.text();
-    const int expectedStart = textViewer.textBox.document()->characterCount() - 1 - int(Marker.size());
+    const QString whole = testing::controls(textViewer).textBox.text();
+    const int expectedStart =
+        testing::controls(textViewer).textBox.document()->characterCount() - 1 - int(Marker.size());
     textViewer.showFindWindow();
     text::FindWindow &find = *textViewer.findWindow();
-    find.queryField.setText(Marker);
-    find.matchCaseBox.setChecked(matchCase);
+    testing::controls(find).queryField.setText(Marker);
+    testing::controls(find).matchCaseBox.setChecked(matchCase);
     const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     for (const bool afterEdit : {false, true}) {
         QString problem;
         const auto ours = [&] {
             selectStart(textViewer);
             if (afterEdit) {
-                QTextCursor second(textViewer.textBox.document());
+                QTextCursor second(testing::controls(textViewer).textBox.document());
                 second.setPosition(1);
                 second.insertText(QStringLiteral("改"));
                 second.deletePreviousChar();
@@ -67,7 +69,7 @@ void findInText(Suite &suite, const TextSize &size, bool matchCase)
             const double start = now();
             find.findNext();
             const double seconds = now() - start;
-            if (textViewer.textBox.textCursor().selectionStart() != expectedStart)
+            if (testing::controls(textViewer).textBox.textCursor().selectionStart() != expectedStart)
                 problem = QStringLiteral("the match was not selected");
             return seconds;
         };

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "references.h"
 #include "suite.h"
+#include "support/controls.h"
 
 namespace bench {
 
@@ -15,17 +16,17 @@ double timeListing(Suite &suite, int files, QString &problem)
 {
     const QString directory = suite.cache.listingDirectory(files);
     app::MainWindow &form = suite.program.mainWindow();
-    const PaintCounter paints(*form.fileList.viewport());
-    form.folderList.setPath(suite.cache.emptyDirectory());
+    const PaintCounter paints(*testing::controls(form).fileList.viewport());
+    testing::controls(form).folderList.setPath(suite.cache.emptyDirectory());
     settle();
     const int before = paints.count();
     const double start = now();
     // showFolder follows from the new path and fills fileList.
-    form.folderList.setPath(directory);
-    form.fileList.viewport()->repaint();
+    testing::controls(form).folderList.setPath(directory);
+    testing::controls(form).fileList.viewport()->repaint();
     const double seconds = now() - start;
-    if (form.fileList.count() != files)
-        problem = QStringLiteral("fileList lists %1 files").arg(form.fileList.count());
+    if (testing::controls(form).fileList.count() != files)
+        problem = QStringLiteral("fileList lists %1 files").arg(testing::controls(form).fileList.count());
     else if (paints.count() == before)
         problem = QStringLiteral("the list was not painted");
     return seconds;

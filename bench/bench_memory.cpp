@@ -3,6 +3,7 @@
 #include "pictureclick.h"
 #include "references.h"
 #include "suite.h"
+#include "support/controls.h"
 #ifdef VESKARIN_BENCH_HAVE_TEXT
 #include "textviewer.h"
 #endif
@@ -43,7 +44,7 @@ void linger()
 int pictureChild(const QString &path, bool fit)
 {
     Program program;
-    program.mainWindow().folderList.setPath(QFileInfo(path).absolutePath());
+    testing::controls(program.mainWindow()).folderList.setPath(QFileInfo(path).absolutePath());
     settle();
     const long baseline = peakResidentKb();
     PictureClick click(program, path);

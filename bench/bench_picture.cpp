@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/picture.h"
 #include "pictureclick.h"
 #include "references.h"
 #include "reliability/fixtures.h"
-#include "runtime/picture.h"
 #include "suite.h"
 
 namespace bench {
@@ -71,11 +71,11 @@ void readerAlone(Suite &suite, const PictureSize &size)
     const Pair pair = measurePair(
         [&] {
             const double start = now();
-            const QImage picture = runtime::loadPicture(path);
+            const QImage picture = formats::loadPicture(path);
             return now() - start;
         },
         [&] { return timedJpegDecode(path, &buffer); });
-    suite.report.add({QStringLiteral("runtime::loadPicture alone (JPEG)"), size.label, size.pixels(), Unit::Seconds,
+    suite.report.add({QStringLiteral("formats::loadPicture alone (JPEG)"), size.label, size.pixels(), Unit::Seconds,
                       pair.ours, pair.reference, TurboName, 0.0, QStringLiteral("context: no pane, no paint")});
 }
 
@@ -107,10 +107,10 @@ void refuseManyScans(Suite &suite, const PictureSize &size)
         [&] {
             const double start = now();
             try {
-                (void)runtime::loadPicture(path);
+                (void)formats::loadPicture(path);
                 problem = QStringLiteral("shown");
-            } catch (const runtime::PictureError &refused) {
-                if (refused.fault() != runtime::PictureFault::Damaged)
+            } catch (const formats::PictureError &refused) {
+                if (refused.fault() != formats::PictureFault::Damaged)
                     problem = QStringLiteral("refused, but not as damaged");
             }
             return now() - start;
@@ -123,7 +123,7 @@ void refuseManyScans(Suite &suite, const PictureSize &size)
         });
     suite.report.add({ManyScansBenchmark, size.label, size.pixels(), Unit::Seconds, pair.ours, pair.reference,
                       QStringLiteral("tjDecompress2, TJFLAG_LIMITSCANS"), 0.0,
-                      problem.isEmpty() ? QStringLiteral("runtime::loadPicture, refused")
+                      problem.isEmpty() ? QStringLiteral("formats::loadPicture, refused")
                                         : QStringLiteral("**") + problem + QStringLiteral("**")});
 }
 
@@ -144,7 +144,7 @@ void runPictureBenchmarks(Suite &suite)
             for (const PictureSize &size : suite.sizes(pngSizes()))
                 openPng(suite, size, fit);
     }
-    if (suite.wants(QStringLiteral("runtime::loadPicture alone (JPEG)")))
+    if (suite.wants(QStringLiteral("formats::loadPicture alone (JPEG)")))
         for (const PictureSize &size : suite.sizes(jpegSizes()))
             readerAlone(suite, size);
     if (suite.wants(QStringLiteral("tjDecompress2 into a fresh buffer")))

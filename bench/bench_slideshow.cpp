@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/prefetch.h"
 #include "references.h"
-#include "runtime/convert.h"
 #include "suite.h"
+#include "support/controls.h"
+#include "system/convert.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,7 +26,7 @@ public:
     RunningSlideshow(Program &program, const QString &directory, bool fit) : program_(program)
     {
         program_.context().state.settings.fitLargePictures = fit ? true : false;
-        program_.mainWindow().folderList.setPath(directory);
+        testing::controls(program_.mainWindow()).folderList.setPath(directory);
         settle();
         if (program_.context().state.mainWindow.slideshowRunning)
             program_.mainWindow().toggleSlideshow();
@@ -55,12 +56,10 @@ private:
 void runIntervalUntilPrepared(app::MainWindow &form)
 {
     settle();
-    const auto *prefetch = form.slideshowTimer.findChild<picture::SlidePrefetch *>();
-    if (!prefetch)
-        throw std::runtime_error("the slideshow has no prefetch");
+    const picture::SlidePrefetch *prefetch = &testing::WindowControls::slidePrefetch(form);
     QElapsedTimer interval;
     interval.start();
-    while (!prefetch->ready() && interval.elapsed() < form.slideshowTimer.interval()) {
+    while (!prefetch->ready() && interval.elapsed() < testing::controls(form).slideshowTimer.interval()) {
         QThread::usleep(200);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
@@ -84,7 +83,7 @@ double handlerRate(Program &program, int files)
         waitForDecodes(form);
     }
     const double seconds = now() - start;
-    if (form.slideshowTimer.interval() != 1)
+    if (testing::controls(form).slideshowTimer.interval() != 1)
         throw std::runtime_error("a step over a non-picture did not re-arm at 1 ms");
     return files / seconds;
 }
@@ -103,11 +102,11 @@ double timerRate(Program &program, double window)
     int ticks = 0;
     double first = 0, last = 0;
     QEventLoop loop;
-    const auto counting = QObject::connect(&form.slideshowTimer, &runtime::Timer::timeout, [&] {
+    const auto counting = QObject::connect(&testing::controls(form).slideshowTimer, &sys::Timer::timeout, [&] {
         last = now();
         if (ticks++ == 0)
             first = last;
-        if (form.slideshowTimer.interval() != 1)
+        if (testing::controls(form).slideshowTimer.interval() != 1)
             loop.quit();
     });
     QTimer::singleShot(int(window * 1000), &loop, &QEventLoop::quit);
@@ -159,7 +158,7 @@ void pictureStep(Suite &suite, const PictureSize &picture, bool fit)
     Program &program = suite.program;
     app::MainWindow &form = program.mainWindow();
     const RunningSlideshow running(program, directory, fit);
-    PaintCounter *paints = new PaintCounter(form.picture);
+    PaintCounter *paints = new PaintCounter(testing::controls(form).picture);
     QString problem;
     runIntervalUntilPrepared(form);
     const auto step = [&] {
@@ -167,10 +166,10 @@ void pictureStep(Suite &suite, const PictureSize &picture, bool fit)
         const double start = now();
         form.showNextSlide();
         waitForDecodes(form);
-        form.pane.repaint();
+        testing::controls(form).pane.repaint();
         const double seconds = now() - start;
         runIntervalUntilPrepared(form);
-        if (form.slideshowTimer.interval() == 1)
+        if (testing::controls(form).slideshowTimer.interval() == 1)
             problem = QStringLiteral("a step failed");
         else if (paints->count() == before)
             problem = QStringLiteral("the picture was not painted");

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "references.h"
 #include "suite.h"
+#include "support/controls.h"
 #include "textviewer.h"
 
 #include <QDir>
@@ -41,7 +42,7 @@ QString checkFirstScreen(const text::TextViewer *viewer, const Expected &expecte
         return QStringLiteral("no viewer");
     if (!prompts.isEmpty())
         return QStringLiteral("a message was shown: ") + prompts.join(QStringLiteral(" / "));
-    const QString first = viewer->textBox.document()->firstBlock().text();
+    const QString first = testing::controls(viewer).textBox.document()->firstBlock().text();
     if (!first.startsWith(expected.firstLine) || first.size() > expected.firstLine.size() + 1)
         return QStringLiteral("the first line shows wrongly");
     return {};
@@ -52,8 +53,10 @@ QString checkComplete(const text::TextViewer *viewer, const Expected &expected)
 {
     if (!viewer)
         return QStringLiteral("no viewer");
-    if (viewer->textBox.blockCount() != expected.lines)
-        return QStringLiteral("%1 lines shown of %2").arg(viewer->textBox.blockCount()).arg(expected.lines);
+    if (testing::controls(viewer).textBox.blockCount() != expected.lines)
+        return QStringLiteral("%1 lines shown of %2")
+            .arg(testing::controls(viewer).textBox.blockCount())
+            .arg(expected.lines);
     return {};
 }
 
@@ -138,7 +141,7 @@ QString workingCopy(Suite &suite, const QString &source)
 
 void insertOneCharacter(text::TextViewer &viewer)
 {
-    QTextCursor cursor(viewer.textBox.document());
+    QTextCursor cursor(testing::controls(viewer).textBox.document());
     cursor.insertText(QStringLiteral("改"));
 }
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "references.h"
 #include "suite.h"
+#include "support/controls.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -35,10 +36,10 @@ void changeShown(Suite &suite, int files)
     const QString changed = directory + QLatin1Char('/') + ChangeName;
     QFile::remove(changed);
     app::MainWindow &form = suite.program.mainWindow();
-    const runtime::FolderWatch &watch = form.folderWatch();
-    form.folderList.setPath(directory);
+    const sys::FolderWatch &watch = form.folderWatch();
+    testing::controls(form).folderList.setPath(directory);
     waitUntil([&] { return !watch.isPending(); });
-    PaintCounter *paints = new PaintCounter(*form.fileList.viewport());
+    PaintCounter *paints = new PaintCounter(*testing::controls(form).fileList.viewport());
     const auto removeChange = qScopeGuard([&] {
         QFile::remove(changed);
         waitUntil([&] { return !watch.isPending(); });
@@ -55,18 +56,18 @@ void changeShown(Suite &suite, int files)
         // From the end of the delay that gathers a change with those that follow it.
         const double start = now();
         form.showChangesOnDisk();
-        form.fileList.viewport()->repaint();
+        testing::controls(form).fileList.viewport()->repaint();
         const double seconds = now() - start;
-        if (form.fileList.count() != files + 1)
-            problem = QStringLiteral("fileList lists %1 files").arg(form.fileList.count());
+        if (testing::controls(form).fileList.count() != files + 1)
+            problem = QStringLiteral("fileList lists %1 files").arg(testing::controls(form).fileList.count());
         else if (paints->count() == before)
             problem = QStringLiteral("the list was not painted");
         // The change gone again, untimed, and seen by the watch before the next run.
         QFile::remove(changed);
         waitUntil([&] { return watch.isPending(); });
         waitUntil([&] { return !watch.isPending(); });
-        if (form.fileList.count() != files)
-            problem = QStringLiteral("fileList kept %1 files").arg(form.fileList.count());
+        if (testing::controls(form).fileList.count() != files)
+            problem = QStringLiteral("fileList kept %1 files").arg(testing::controls(form).fileList.count());
         return seconds;
     };
     const auto bare = [&] { return reference::timeSortedListing(directory, files, problem); };

@@ -3,6 +3,7 @@
 #include "pictureclick.h"
 #include "references.h"
 #include "suite.h"
+#include "support/controls.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -30,14 +31,15 @@ public:
         settle();
         click_.openAndPaint(fit);
         app::MainWindow &form = program_.mainWindow();
-        form.pane.setFocus();
-        const double before = form.picture.widthTwips();
+        testing::controls(form).pane.setFocus();
+        const double before = testing::controls(form).picture.widthTwips();
         const double start = now();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
-        QCoreApplication::sendEvent(&form.pane, &press);
-        form.pane.repaint();
+        QCoreApplication::sendEvent(&testing::controls(form).pane, &press);
+        testing::controls(form).pane.repaint();
         const double took = now() - start;
-        if (!(form.picture.widthTwips() > before) || !form.picture.hasViewPainter())
+        if (!(testing::controls(form).picture.widthTwips() > before) ||
+            !testing::controls(form).picture.hasViewPainter())
             problem_ = QStringLiteral("the step did not zoom");
         settle();
         QThreadPool::globalInstance()->waitForDone();

@@ -3,7 +3,8 @@
 #include "pictureclick.h"
 
 #include "harness.h"
-#include "runtime/convert.h"
+#include "support/controls.h"
+#include "system/convert.h"
 
 #include <QFileInfo>
 #include <QSignalBlocker>
@@ -13,16 +14,16 @@
 namespace bench {
 
 PictureClick::PictureClick(Program &program, const QString &path)
-    : program_(program), path_(path), paints_(new PaintCounter(program.mainWindow().picture))
+    : program_(program), path_(path), paints_(new PaintCounter(testing::controls(program.mainWindow()).picture))
 {
     app::MainWindow &form = program_.mainWindow();
     const QFileInfo info(path_);
-    form.folderList.setPath(info.absolutePath());
+    testing::controls(form).folderList.setPath(info.absolutePath());
     // The folder may have been listed before the file was generated into it.
-    form.fileList.refresh();
+    testing::controls(form).fileList.refresh();
     settle();
-    for (int i = 0; i < form.fileList.count(); ++i) {
-        if (form.fileList.itemText(i) == info.fileName())
+    for (int i = 0; i < testing::controls(form).fileList.count(); ++i) {
+        if (testing::controls(form).fileList.itemText(i) == info.fileName())
             row_ = i;
     }
     if (row_ < 0)
@@ -38,20 +39,20 @@ QString PictureClick::route() const
 void PictureClick::selectWithoutClick()
 {
     app::MainWindow &form = program_.mainWindow();
-    const QSignalBlocker blocker(form.fileList.selectionModel());
-    form.fileList.setCurrentRow(row_);
+    const QSignalBlocker blocker(testing::controls(form).fileList.selectionModel());
+    testing::controls(form).fileList.setCurrentRow(row_);
 }
 
 bool PictureClick::clickLoadsPictures()
 {
     app::MainWindow &form = program_.mainWindow();
-    form.picture.setPicture(QImage());
+    testing::controls(form).picture.setPicture(QImage());
     selectWithoutClick();
     program_.boxes().prompts.clear();
     form.openSelectedFile();
     waitForDecodes(form);
     settle();
-    const bool loaded = !form.picture.picture().isNull() && program_.boxes().prompts.isEmpty();
+    const bool loaded = !testing::controls(form).picture.picture().isNull() && program_.boxes().prompts.isEmpty();
     // A click that took another road may have opened the text viewer.
     unloadWindow(program_.context(), state::WindowId::TextViewer);
     return loaded;
@@ -73,7 +74,7 @@ double PictureClick::openAndPaint(bool fit)
 {
     app::MainWindow &form = program_.mainWindow();
     program_.context().state.settings.fitLargePictures = fit ? true : false;
-    form.picture.setPicture(QImage());
+    testing::controls(form).picture.setPicture(QImage());
     selectWithoutClick();
     settle();
     program_.boxes().prompts.clear();
@@ -81,14 +82,14 @@ double PictureClick::openAndPaint(bool fit)
 
     const double start = now();
     clickOrLoad();
-    form.pane.repaint();
+    testing::controls(form).pane.repaint();
     const double seconds = now() - start;
 
     if (paints_->count() == paintsBefore)
         problem_ = QStringLiteral("the picture was not painted");
     if (!program_.boxes().prompts.isEmpty())
         problem_ = QStringLiteral("a message was shown: ") + program_.boxes().prompts.join(QStringLiteral(" / "));
-    if (form.picture.picture().isNull())
+    if (testing::controls(form).picture.picture().isNull())
         problem_ = QStringLiteral("no picture was loaded");
     return seconds;
 }

@@ -15,7 +15,7 @@ namespace bench {
 int AnsweringBoxes::show(const QString &prompt, int buttons, const QString &)
 {
     prompts.append(prompt);
-    return buttons == runtime::mb::OkOnly ? runtime::mb::Ok : runtime::mb::Yes;
+    return buttons == widgets::mb::OkOnly ? widgets::mb::Ok : widgets::mb::Yes;
 }
 
 Program::Program()

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "app/mainwindow.h"
-#include "runtime/messagebox.h"
-#include "runtime/platform.h"
 #include "state/context.h"
+#include "widgets/messagebox.h"
+#include "widgets/platform.h"
 
 #include <QObject>
 #include <QStringList>
@@ -14,22 +14,22 @@ namespace bench {
 
 // Answers every question Yes and every notice OK, keeping what was asked, so
 // that a benchmark can tell when its path ended in a message instead.
-class AnsweringBoxes final : public runtime::MessageBoxes {
+class AnsweringBoxes final : public widgets::MessageBoxes {
 public:
     int show(const QString &prompt, int buttons, const QString &title = QString()) override;
     QStringList prompts;
 };
 
 // The outside services, doing nothing: no sound, no clipboard, no programs.
-class QuietPlatform final : public runtime::Platform {
+class QuietPlatform final : public widgets::Platform {
 public:
     void beep() override {}
     bool setClipboardImage(const QImage &) override { return true; }
-    runtime::ClipboardOffer clipboardOffer() override { return {}; }
+    widgets::ClipboardOffer clipboardOffer() override { return {}; }
     QImage clipboardImage() override { return {}; }
     QString clipboardText() override { return {}; }
     std::int64_t startProgram(const QString &) override { return 0; }
-    runtime::PendingQuestion showHelp(const QString &, std::function<void(bool)>) override { return {}; }
+    widgets::PendingQuestion showHelp(const QString &, std::function<void(bool)>) override { return {}; }
     std::optional<QString> chooseFileToOpen(QWidget *, const QString &) override { return std::nullopt; }
 };
 

@@ -3,6 +3,7 @@
 #include "textviewer.h"
 
 #include "harness.h"
+#include "support/controls.h"
 
 #include <QCoreApplication>
 
@@ -32,7 +33,7 @@ double TextViewer::openAndShow(const QString &path)
     viewer->loadClickedFile();
     context.registry.showModeless(state::WindowId::TextViewer);
     waitUntilExposed(*viewer);
-    viewer->textBox.viewport()->repaint();
+    testing::controls(viewer).textBox.viewport()->repaint();
     return now() - start;
 }
 
@@ -44,7 +45,7 @@ double TextViewer::waitUntilLoaded()
 {
     constexpr double Patience = 120.0;
     const double start = now();
-    while (textViewer() && textViewer()->textBox.loading()) {
+    while (textViewer() && testing::controls(textViewer()).textBox.loading()) {
         if (now() - start > Patience)
             throw std::runtime_error("the text viewer did not finish loading");
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);

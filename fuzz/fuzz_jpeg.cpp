@@ -6,9 +6,9 @@
 // picture of a sane size, declines, or refuses a picture over the limit; it
 // never crashes. As in the program, only what the count lets through is
 // decoded.
-#include "runtime/error.h"
-#include "runtime/jpegdecode.h"
-#include "runtime/jpegexif.h"
+#include "formats/jpegdecode.h"
+#include "formats/jpegexif.h"
+#include "system/error.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -35,23 +35,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // A view of the input's own buffer, not a copy: a read past its end is
     // then one that AddressSanitizer sees.
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const int orientation = runtime::jpeg::exifOrientation(bytes);
+    const int orientation = formats::jpeg::exifOrientation(bytes);
     if (orientation < 0 || orientation > 8)
         __builtin_trap();
-    const runtime::jpeg::ScanCount whole = runtime::jpeg::countScans(bytes);
-    runtime::jpeg::ScanCount pieces;
+    const formats::jpeg::ScanCount whole = formats::jpeg::countScans(bytes);
+    formats::jpeg::ScanCount pieces;
     for (qsizetype at = 0; at < bytes.size(); at += 5)
         pieces.feed(bytes.sliced(at, std::min<qsizetype>(5, bytes.size() - at)));
     if (pieces.scans() != whole.scans() || pieces.blockPasses() != whole.blockPasses() ||
         pieces.frameSize() != whole.frameSize() || whole.scans() < 0 || whole.blockPasses() < 0)
         __builtin_trap();
-    if (!runtime::jpeg::hasSignature(bytes) || whole.exceedsLimits())
+    if (!formats::jpeg::hasSignature(bytes) || whole.exceedsLimits())
         return 0;
     try {
-        const std::optional<runtime::jpeg::Decoded> decoded = runtime::jpeg::decode(bytes, QSize(64, 64), smallPicture);
+        const std::optional<formats::FittedPicture> decoded = formats::jpeg::decode(bytes, QSize(64, 64), smallPicture);
         if (decoded && (decoded->image.isNull() || decoded->fullSize.isEmpty()))
             __builtin_trap();
-    } catch (const runtime::Error &) {
+    } catch (const sys::Error &) {
         // Over the size limit: refused before anything was allocated.
     }
     return 0;

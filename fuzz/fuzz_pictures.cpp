@@ -8,9 +8,9 @@
 // sane size, nullopt for a plain TIFF, or a PictureError; no other throw, no
 // crash, no read outside the bytes. Pictures the fuzzer makes stay small: a
 // larger one is declined as if memory had run out.
-#include "runtime/picturecontainers.h"
-#include "runtime/picturelibraries.h"
-#include "runtime/svgrender.h"
+#include "formats/picturecontainers.h"
+#include "formats/picturelibraries.h"
+#include "formats/svgrender.h"
 
 #include <QGuiApplication>
 
@@ -41,22 +41,22 @@ void ensureApplication()
     }
 }
 
-void checkPicture(const std::optional<runtime::FittedPicture> &picture, const QSize &bounds)
+void checkPicture(const std::optional<formats::FittedPicture> &picture, const QSize &bounds)
 {
     if (!picture)
         return;
-    if (picture->image.isNull() || picture->fullSize.isEmpty() || runtime::exceedsPictureLimit(picture->fullSize))
+    if (picture->image.isNull() || picture->fullSize.isEmpty() || formats::exceedsPictureLimit(picture->fullSize))
         __builtin_trap();
     if (!bounds.isEmpty() &&
         (picture->image.width() > picture->fullSize.width() || picture->image.height() > picture->fullSize.height()))
         __builtin_trap();
 }
 
-void checkDecode(runtime::LibraryFormat format, QByteArrayView bytes, const QSize &bounds)
+void checkDecode(formats::LibraryFormat format, QByteArrayView bytes, const QSize &bounds)
 {
     try {
-        checkPicture(runtime::decodeWithLibrary(format, bytes, bounds, smallPicture), bounds);
-    } catch (const runtime::PictureError &) {
+        checkPicture(formats::decodeWithLibrary(format, bytes, bounds, smallPicture), bounds);
+    } catch (const formats::PictureError &) {
         // Damaged, or over the limit: refused before it was decoded.
     }
 }
@@ -64,18 +64,18 @@ void checkDecode(runtime::LibraryFormat format, QByteArrayView bytes, const QSiz
 void checkDrawing(QByteArrayView bytes, const QSize &bounds)
 {
     try {
-        const QByteArray text = runtime::svg::drawingText(bytes);
-        if (runtime::svg::isDrawing(text))
-            checkPicture(runtime::svg::render(text, bounds, smallPicture), bounds);
-    } catch (const runtime::PictureError &) {
+        const QByteArray text = formats::svg::drawingText(bytes);
+        if (formats::svg::isDrawing(text))
+            checkPicture(formats::svg::render(text, bounds, smallPicture), bounds);
+    } catch (const formats::PictureError &) {
     }
 }
 
 void checkContainers(QByteArrayView bytes)
 {
     try {
-        (void)runtime::containers::forQtReaders(bytes.toByteArray());
-    } catch (const runtime::PictureError &) {
+        (void)formats::containers::forQtReaders(bytes.toByteArray());
+    } catch (const formats::PictureError &) {
     }
 }
 
@@ -97,12 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // then one that AddressSanitizer sees.
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     checkContainers(bytes);
-    if (runtime::svg::mayBeDrawing(bytes)) {
+    if (formats::svg::mayBeDrawing(bytes)) {
         checkDrawing(bytes, QSize());
         checkDrawing(bytes, QSize(48, 48));
     }
-    const runtime::LibraryFormat format = runtime::libraryFormatOf(bytes);
-    if (format == runtime::LibraryFormat::None)
+    const formats::LibraryFormat format = formats::libraryFormatOf(bytes);
+    if (format == formats::LibraryFormat::None)
         return 0;
     checkDecode(format, bytes, QSize());
     checkDecode(format, bytes, QSize(48, 48));

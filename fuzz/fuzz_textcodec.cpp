@@ -3,6 +3,7 @@
 // Whatever bytes a text file holds, decoding them, cutting the text into the
 // viewer's lines, joining them again and encoding the text gives back exactly
 // those bytes.
+#include "system/bytecodec.h"
 #include "text/textcodec.h"
 #include "text/textlines.h"
 
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (joinLines(text::splitLines(decoded.text)) != decoded.text)
         __builtin_trap();
     for (const char *codec : {"UTF-8", "GB18030"}) {
-        const QString escaped = text::decodeWithEscapes(bytes, codec);
+        const QString escaped = sys::decodeWithEscapes(bytes, codec);
         text::TextEncoding encoding;
         encoding.codec = codec;
         encoding.escapesBytes = true;

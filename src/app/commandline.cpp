@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/commandline.h"
 
-#include "runtime/filenames.h"
-#include "runtime/files.h"
+#include "system/filenames.h"
+#include "system/files.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -23,13 +23,13 @@ enum class PathKind { Missing, Unreadable, Folder, File };
 
 PathKind kindOf(const QString &path)
 {
-    const QByteArray bytes = runtime::encodeFileName(path);
+    const QByteArray bytes = sys::encodeFileName(path);
     struct stat status {};
     if (::stat(bytes.constData(), &status) != 0)
         return errno == EACCES ? PathKind::Unreadable : PathKind::Missing;
     if (S_ISDIR(status.st_mode))
         return ::access(bytes.constData(), R_OK | X_OK) == 0 ? PathKind::Folder : PathKind::Unreadable;
-    if (S_ISREG(status.st_mode) && runtime::isReadableFile(path))
+    if (S_ISREG(status.st_mode) && sys::isReadableFile(path))
         return PathKind::File;
     return PathKind::Unreadable;
 }
@@ -43,7 +43,7 @@ QString absolutePath(const QString &path, const QString &currentFolder)
 
 StartPlace problemOnly(const QString &format, const QString &path)
 {
-    return {QString(), QString(), format.arg(runtime::displayPath(path))};
+    return {QString(), QString(), format.arg(sys::displayPath(path))};
 }
 
 // The options QApplication takes out of the command line itself (those of
@@ -92,7 +92,7 @@ QStringList decodedArguments(int argc, const char *const *argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << runtime::decodeFileName(QByteArrayView(argv[i]));
+        arguments << sys::decodeFileName(QByteArrayView(argv[i]));
     return arguments;
 }
 
@@ -178,7 +178,7 @@ StartPlace startPlaceFor(const QString &path, const QString &currentFolder, cons
 
 StartPlace enterStartFolder(StartPlace place)
 {
-    if (place.folder.isEmpty() || ::chdir(runtime::encodeFileName(place.folder).constData()) == 0)
+    if (place.folder.isEmpty() || ::chdir(sys::encodeFileName(place.folder).constData()) == 0)
         return place;
     return problemOnly(PathUnreadableFormat, place.folder);
 }

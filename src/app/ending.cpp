@@ -4,7 +4,7 @@
 
 #include "app/mainwindow.h"
 #include "app/recovery.h"
-#include "runtime/error.h"
+#include "system/error.h"
 #include "text/textviewer.h"
 
 #include <QCoreApplication>
@@ -33,7 +33,7 @@ ProgramEnding::ProgramEnding(state::Context &context, Ways ways) : context_(cont
 {
     if (!ways_.quit)
         ways_.quit = [] { QCoreApplication::exit(0); };
-    connect(&signals_, &runtime::TerminationSignals::received, this, &ProgramEnding::endBySignal);
+    connect(&signals_, &sys::TerminationSignals::received, this, &ProgramEnding::endBySignal);
 }
 
 void ProgramEnding::watchSession(QGuiApplication &application)
@@ -51,7 +51,7 @@ void ProgramEnding::watchSession(QGuiApplication &application)
 
 void ProgramEnding::endBySignal(int signalNumber)
 {
-    keepUnsavedText(runtime::signalName(signalNumber));
+    keepUnsavedText(sys::signalName(signalNumber));
     ways_.endBySignal(signalNumber);
 }
 
@@ -101,7 +101,7 @@ bool ProgramEnding::keepUnsavedText(const QString &endedBy)
         if (const std::optional<QString> kept = app::keepUnsavedText(context_, endedBy))
             tell(QStringLiteral("未保存的文字已保存在 %1").arg(*kept));
         return true;
-    } catch (const runtime::Error &error) {
+    } catch (const sys::Error &error) {
         tell(QStringLiteral("无法保存未保存的文字: %1").arg(error.message()));
         return false;
     }
@@ -113,8 +113,8 @@ void ProgramEnding::markTextSettled()
     disconnect(settledWatch_);
     settledViewer_ = viewer;
     if (viewer)
-        settledWatch_ =
-            connect(&viewer->textBox, &text::TextControl::contentChanged, this, [this] { settledViewer_ = nullptr; });
+        settledWatch_ = connect(&viewer->textControl(), &text::TextControl::contentChanged, this,
+                                [this] { settledViewer_ = nullptr; });
 }
 
 } // namespace app

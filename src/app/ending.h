@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/terminationsignals.h"
 #include "state/context.h"
+#include "system/terminationsignals.h"
 
 #include <QObject>
 #include <QPointer>
@@ -30,7 +30,7 @@ class ProgramEnding : public QObject {
     Q_OBJECT
 public:
     struct Ways {
-        std::function<void(int)> endBySignal = runtime::endAsSignalled;
+        std::function<void(int)> endBySignal = sys::endAsSignalled;
         std::function<void()> quit;
     };
 
@@ -56,7 +56,7 @@ private:
 
     state::Context &context_;
     Ways ways_;
-    runtime::TerminationSignals signals_;
+    sys::TerminationSignals signals_;
     bool sessionEndAgreed_ = false;
     // The viewer whose unsaved text needs no keeping: the user answered for
     // it, or it was kept; null again once it is edited.

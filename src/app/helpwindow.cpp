@@ -4,9 +4,9 @@
 
 #include "app/keytable.h"
 #include "app/recovery.h"
-#include "runtime/filenames.h"
-#include "runtime/fonts.h"
-#include "runtime/twips.h"
+#include "system/filenames.h"
+#include "widgets/fonts.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -81,13 +81,13 @@ std::vector<HelpParagraph> helpParagraphs()
     addLines(paragraphs, Kind::Body, translated(AboutTheProgram));
     addKeys(paragraphs);
     addSection(paragraphs, FormatsHeading, translated(PictureFormats));
-    const QString recoveryPlace = runtime::displayPath(recoveryFolder()) + QLatin1Char('/');
+    const QString recoveryPlace = sys::displayPath(recoveryFolder()) + QLatin1Char('/');
     addSection(paragraphs, RecoveryHeading, translated(RecoveryCopies).arg(recoveryPlace));
     addSection(paragraphs, VersionHeading, translated(VersionAndLicence).arg(version));
     return paragraphs;
 }
 
-HelpWindow::HelpWindow() : helpContent(this)
+HelpWindow::HelpWindow() : HelpWindowControls(this)
 {
     designWindow();
     writeHelp();
@@ -107,8 +107,8 @@ void HelpWindow::designWindow()
 {
     setWindowTitle(translated(HelpWindowTitle));
     setAccessibleName(windowTitle());
-    setWindowIcon(runtime::programIcon());
-    setFont(runtime::uiFont());
+    setWindowIcon(widgets::programIcon());
+    setFont(widgets::uiFont());
     // Help about a program that has ended keeps nothing running.
     setAttribute(Qt::WA_QuitOnClose, false);
     // Read, selected and copied, never edited; the caret lets the keyboard
@@ -121,7 +121,7 @@ void HelpWindow::designWindow()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(&helpContent);
-    QSize size(runtime::twipsToPixelsX(10800), runtime::twipsToPixelsY(9600));
+    QSize size(widgets::twipsToPixelsX(10800), widgets::twipsToPixelsY(9600));
     if (const QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen())
         size = size.boundedTo(shownOn->availableGeometry().size() * 9 / 10);
     resize(size);
@@ -141,7 +141,7 @@ void HelpWindow::writeHelp()
         block.setTopMargin(look.topMargin);
         block.setLeftMargin(look.leftMargin);
         QTextCharFormat characters;
-        characters.setFont(runtime::songti(look.points));
+        characters.setFont(widgets::songti(look.points));
         characters.setFontWeight(look.bold ? QFont::Bold : QFont::Normal);
         if (first)
             cursor.setBlockFormat(block);

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "widgets/windowcontrols.h"
+
 #include <QString>
 #include <QTextEdit>
 #include <QWidget>
@@ -66,12 +68,19 @@ struct HelpParagraph {
 // Everything the help window says, in its order.
 [[nodiscard]] std::vector<HelpParagraph> helpParagraphs();
 
+// The help window's one control: the help's text.
+struct HelpWindowControls {
+    explicit HelpWindowControls(QWidget *window) : helpContent(window) {}
+
+    QTextEdit helpContent;
+};
+
 // The help window: what the program does, every key, the picture formats,
 // where unsaved texts are kept, the version and the licence, as text to
 // read, select and copy (headings and keys in bold, no links, nothing from
 // outside). Esc closes it. One for the whole program, made on first use (F1
 // anywhere, or a "帮助" button) and brought to the front when asked for again.
-class HelpWindow : public QWidget {
+class HelpWindow : public QWidget, private HelpWindowControls {
     Q_OBJECT
 public:
     HelpWindow();
@@ -81,12 +90,12 @@ public:
     // window that is not modal would stay locked behind the dialog.
     void setVisible(bool visible) override;
 
-    QTextEdit helpContent;
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    using Controls = HelpWindowControls;
+    friend struct ::testing::WindowControls;
     void designWindow();
     void writeHelp();
     void comeAboveModalWindow();

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/commandline.h"
 #include "app/program.h"
-#include "runtime/filenames.h"
-#include "runtime/workers.h"
+#include "system/filenames.h"
+#include "system/workers.h"
 
 #include <QApplication>
 
@@ -22,10 +22,10 @@ int main(int argc, char *argv[])
     const app::CommandLine commandLine = app::parseCommandLine(app::decodedArguments(argc, argv));
     if (const std::optional<int> status = app::refuseUnknownOption(commandLine))
         return *status;
-    const app::Program program(application, app::startPlaceFor(commandLine.path, runtime::currentFolder()));
+    const app::Program program(application, app::startPlaceFor(commandLine.path, sys::currentFolder()));
     const int status = application.exec();
     // A decode stuck on a file system that does not answer keeps no window
     // open and must not keep the program either.
-    runtime::leaveWorkersBehind(status);
+    sys::leaveWorkersBehind(status);
     return status;
 }

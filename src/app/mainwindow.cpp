@@ -3,9 +3,9 @@
 #include "app/mainwindow.h"
 
 #include "picture/slideshow.h"
-#include "runtime/error.h"
-#include "runtime/filenames.h"
-#include "runtime/fonts.h"
+#include "system/error.h"
+#include "system/filenames.h"
+#include "widgets/fonts.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -16,19 +16,24 @@
 
 namespace app {
 
+MainWindowControls::MainWindowControls(QWidget *window, sys::FolderProbe &folderProbe)
+    : pane(window), picture(&pane), horizontalBar(Qt::Horizontal, window), verticalBar(Qt::Vertical, window),
+      helpButton(QStringLiteral("帮助"), window), slideshowIntervalButton(QStringLiteral("自动看图设置"), window),
+      slideshowSwitch(QStringLiteral("自动看图"), window), pictureFittingButton(QStringLiteral("看图设置"), window),
+      clipboardButton(QStringLiteral("查看剪贴板"), window), filePatternButton(QStringLiteral("选择文件格式"), window),
+      driveList(window), folderList(window, folderProbe), fileList(window), statusText(QString(), window),
+      slideshowTimer(window)
+{
+}
+
 MainWindow::MainWindow(state::Context &context)
-    : pane(this), picture(&pane), horizontalBar(Qt::Horizontal, this), verticalBar(Qt::Vertical, this),
-      helpButton(QStringLiteral("帮助"), this), slideshowIntervalButton(QStringLiteral("自动看图设置"), this),
-      slideshowSwitch(QStringLiteral("自动看图"), this), pictureFittingButton(QStringLiteral("看图设置"), this),
-      clipboardButton(QStringLiteral("查看剪贴板"), this), filePatternButton(QStringLiteral("选择文件格式"), this),
-      driveList(this), folderList(this), fileList(this), statusText(QString(), this), slideshowTimer(this),
-      context_(context), picturePane_(context, pane, picture, horizontalBar, verticalBar)
+    : MainWindowControls(this, context.folderProbe), context_(context),
+      picturePane_(context, pane, picture, horizontalBar, verticalBar)
 {
     designControls();
     giveMouseActionsKeys();
     slideshow_ = std::make_unique<picture::Slideshow>(
-        context_,
-        picture::Slideshow::Controls{slideshowSwitch, statusText, slideshowTimer, folderList, picture, picturePane_});
+        context_, picture::Slideshow::Controls{slideshowSwitch, statusText, slideshowTimer, folderList, picturePane_});
     connectHandlers();
     startInCurrentDirectory();
     followTheDisk();
@@ -45,12 +50,12 @@ void MainWindow::designControls()
 {
     setWindowTitle(MainWindowTitle);
     setAccessibleName(MainWindowTitle);
-    setWindowIcon(runtime::programIcon());
-    setFont(runtime::uiFont());
-    resize(runtime::twipsToPixelsX(5664), runtime::twipsToPixelsY(4176));
+    setWindowIcon(widgets::programIcon());
+    setFont(widgets::uiFont());
+    resize(widgets::twipsToPixelsX(5664), widgets::twipsToPixelsY(4176));
 
     pane.setTwips(120, 120, 7452, 5892);
-    pane.setBackColor(runtime::bgrColor(0x00808080));
+    pane.setBackColor(widgets::bgrColor(0x00808080));
     pane.setAccessibleName(QStringLiteral("图片框"));
     pane.setFocusPolicy(Qt::StrongFocus);
     picture.setTwips(720, 720, 3252, 1452);
@@ -69,8 +74,8 @@ void MainWindow::designControls()
     helpButton.setTwips(8040, 0, 1212, 372);
     slideshowIntervalButton.setTwips(8040, 360, 1212, 372);
     slideshowSwitch.setTwips(8160, 840, 1008, 288);
-    slideshowSwitch.setFont(runtime::heiti(12));
-    slideshowSwitch.setForeColor(runtime::bgrColor(0x00FF00FF));
+    slideshowSwitch.setFont(widgets::heiti(12));
+    slideshowSwitch.setForeColor(widgets::bgrColor(0x00FF00FF));
     slideshowSwitch.setFixedBorder(true);
     slideshowSwitch.setAutoSize(true);
     slideshowSwitch.setCursor(Qt::PointingHandCursor);
@@ -85,7 +90,7 @@ void MainWindow::designControls()
     fileList.setAccessibleName(QStringLiteral("文件"));
     statusText.setWordWrap(true);
     statusText.setTwips(1920, 6240, 5652, 180);
-    statusText.setForeColor(runtime::bgrColor(0x000000C0));
+    statusText.setForeColor(widgets::bgrColor(0x000000C0));
     statusText.setAutoSize(true);
 
     // The pane is sized from the whole window and reaches under the column of
@@ -108,16 +113,18 @@ void MainWindow::designControls()
 
 void MainWindow::connectHandlers()
 {
-    connect(&driveList, &runtime::DriveList::driveChanged, this, &MainWindow::showDrive);
-    connect(&folderList, &runtime::DirList::pathChanged, this, &MainWindow::showFolder);
-    connect(&fileList, &runtime::FileList::entrySelected, this, &MainWindow::openSelectedFile);
-    connect(&slideshowSwitch, &runtime::Label::clicked, this, &MainWindow::toggleSlideshow);
-    connect(&slideshowTimer, &runtime::Timer::timeout, this, &MainWindow::showNextSlide);
+    connect(&driveList, &widgets::DriveList::driveChanged, this, &MainWindow::showDrive);
+    connect(&folderList, &widgets::DirList::pathChanged, this, &MainWindow::showFolder);
+    // One read of a folder entered serves both lists.
+    fileList.readWith(folderList);
+    connect(&fileList, &widgets::FileList::entrySelected, this, &MainWindow::openSelectedFile);
+    connect(&slideshowSwitch, &widgets::Label::clicked, this, &MainWindow::toggleSlideshow);
+    connect(&slideshowTimer, &sys::Timer::timeout, this, &MainWindow::showNextSlide);
     connect(&clipboardButton, &QPushButton::clicked, this, &MainWindow::showClipboard);
     connect(&filePatternButton, &QPushButton::clicked, this, &MainWindow::chooseFilePattern);
     connect(&slideshowIntervalButton, &QPushButton::clicked, this, &MainWindow::setSlideshowInterval);
     connect(&pictureFittingButton, &QPushButton::clicked, this, &MainWindow::choosePictureFitting);
-    connect(&picture, &runtime::ImageControl::mousePressed, this, &MainWindow::onPictureMousePressed);
+    connect(&picture, &widgets::ImageControl::mousePressed, this, &MainWindow::onPictureMousePressed);
     connect(&helpButton, &QPushButton::clicked, this, &MainWindow::showHelp);
     setAcceptDrops(true);
 }
@@ -125,7 +132,7 @@ void MainWindow::connectHandlers()
 void MainWindow::startInCurrentDirectory()
 {
     // The lists begin where the program was started, named by its own bytes.
-    const QString start = runtime::currentFolder();
+    const QString start = sys::currentFolder();
     {
         const QSignalBlocker blockDrive(&driveList);
         driveList.setDrive(driveList.driveHolding(start));
@@ -133,20 +140,20 @@ void MainWindow::startInCurrentDirectory()
     // A start folder that does not answer is left for the home folder, without a message.
     try {
         folderList.setPath(start);
-    } catch (const runtime::Error &) {
+    } catch (const sys::Error &) {
         try {
             folderList.setPath(QDir::homePath());
-        } catch (const runtime::Error &) {
+        } catch (const sys::Error &) {
         }
     }
     if (fileList.path().isEmpty())
         showFolder();
-    connect(&folderList, &runtime::DirList::notAnswering, this, &MainWindow::folderNotAnswering);
+    connect(&folderList, &widgets::DirList::notAnswering, this, &MainWindow::folderNotAnswering);
 }
 
 void MainWindow::folderNotAnswering(const QString &folder)
 {
-    context_.boxes.show(runtime::displayPath(folder) + NotAnsweringSuffix, runtime::mb::OkOnly);
+    context_.boxes.show(sys::displayPath(folder) + NotAnsweringSuffix, widgets::mb::OkOnly);
 }
 
 void MainWindow::setUp()
@@ -173,7 +180,7 @@ void MainWindow::sizePaneForTheScreenItOpensOn()
         sizePane();
         try {
             resetScrollBars();
-        } catch (const runtime::Error &) {
+        } catch (const sys::Error &) {
             // A pane too large for the bars to span keeps them as they were.
         }
     });
@@ -209,8 +216,8 @@ void MainWindow::sizePane()
         if (const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen())
             outer = s->availableGeometry().size();
     }
-    const float width = runtime::pixelsToTwipsX(outer.width());
-    const float height = runtime::pixelsToTwipsY(outer.height());
+    const float width = widgets::pixelsToTwipsX(outer.width());
+    const float height = widgets::pixelsToTwipsY(outer.height());
     pane.setWidthTwips(width - 2200.0f);
     pane.setHeightTwips(height - 1000.0f);
 }
@@ -219,7 +226,7 @@ void MainWindow::showDrive()
 {
     try {
         folderList.setPath(driveList.drive());
-    } catch (const runtime::Error &) {
+    } catch (const sys::Error &) {
     }
 }
 
@@ -227,7 +234,7 @@ void MainWindow::showFolder()
 {
     try {
         fileList.selectFile(folderList.path());
-    } catch (const runtime::Error &) {
+    } catch (const sys::Error &) {
     }
 }
 
@@ -248,7 +255,7 @@ void MainWindow::showNextSlide()
 
 bool MainWindow::agreesToQuit()
 {
-    return context_.boxes.show(QuitQuestion, runtime::mb::YesNoCancel, runtime::ApplicationTitle) == runtime::mb::Yes;
+    return context_.boxes.show(QuitQuestion, widgets::mb::YesNoCancel, widgets::ApplicationTitle) == widgets::mb::Yes;
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "picture/picturepane.h"
-#include "runtime/controls.h"
-#include "runtime/filelists.h"
-#include "runtime/folderwatch.h"
-#include "runtime/timer.h"
 #include "state/context.h"
+#include "system/folderwatch.h"
+#include "system/timer.h"
+#include "widgets/controls.h"
+#include "widgets/filelists.h"
+#include "widgets/windowcontrols.h"
 
 #include <QWidget>
 
@@ -20,7 +21,7 @@ namespace picture {
 class Slideshow;
 }
 
-namespace runtime {
+namespace sys {
 struct DroppedUrl;
 }
 
@@ -43,9 +44,33 @@ inline constexpr char DroppedPathUnreadable[] = QT_TRANSLATE_NOOP("app::MainWind
 inline constexpr char DroppedFileNotListed[] = QT_TRANSLATE_NOOP("app::MainWindow", "文件列表里没有%1!");
 inline constexpr char DroppedUrlNotLocal[] = QT_TRANSLATE_NOOP("app::MainWindow", "%1不是本机上的文件或目录,无法显示!");
 
+// The main window's controls, made in this order: the pane first, so that
+// every other control lies above it.
+struct MainWindowControls {
+    MainWindowControls(QWidget *window, sys::FolderProbe &folderProbe);
+
+    widgets::PictureBox pane;
+    widgets::ImageControl picture;
+    widgets::ScrollBar horizontalBar;
+    widgets::ScrollBar verticalBar;
+    widgets::Button helpButton;
+    widgets::Button slideshowIntervalButton;
+    widgets::Label slideshowSwitch;
+    widgets::Button pictureFittingButton;
+    widgets::Button clipboardButton;
+    widgets::Button filePatternButton;
+    widgets::DriveList driveList;
+    widgets::DirList folderList;
+    widgets::FileList fileList;
+    widgets::Label statusText;
+    sys::Timer slideshowTimer;
+};
+
 // The main window: the picture pane on the left, the column of buttons, the
-// slideshow switch and the drive, directory and file lists on the right.
-class MainWindow : public QWidget {
+// slideshow switch and the drive, directory and file lists on the right. Its
+// controls are its own; other windows reach what they need through the
+// accessors below.
+class MainWindow : public QWidget, private MainWindowControls {
     Q_OBJECT
 public:
     explicit MainWindow(state::Context &context);
@@ -56,7 +81,15 @@ public:
     void placePicture() { picturePane_.placePicture(); }
     void resetScrollBars() { picturePane_.resetScrollBars(); }
     [[nodiscard]] picture::PicturePane &picturePane() { return picturePane_; }
-    [[nodiscard]] const runtime::FolderWatch &folderWatch() const { return folderWatch_; }
+    [[nodiscard]] const sys::FolderWatch &folderWatch() const { return folderWatch_; }
+    // The picture the pane holds, as the full-screen viewer shows it.
+    [[nodiscard]] QImage panePicture() const { return picture.picture(); }
+    // The file list, whose pattern the settings dialog edits.
+    [[nodiscard]] widgets::FileList &files() { return fileList; }
+    // Selects the file of exactly this name in the file list and opens it as
+    // a click does, the entry already selected too. Throws sys::Error when
+    // the list does not show it.
+    void openFileNamed(const QString &name);
 
     // What the controls do.
     void setUp();
@@ -84,23 +117,6 @@ public:
     void showDroppedPath(const QString &path);
     void showHelp();
 
-    // The controls.
-    runtime::PictureBox pane;
-    runtime::ImageControl picture;
-    runtime::ScrollBar horizontalBar;
-    runtime::ScrollBar verticalBar;
-    runtime::Button helpButton;
-    runtime::Button slideshowIntervalButton;
-    runtime::Label slideshowSwitch;
-    runtime::Button pictureFittingButton;
-    runtime::Button clipboardButton;
-    runtime::Button filePatternButton;
-    runtime::DriveList driveList;
-    runtime::DirList folderList;
-    runtime::FileList fileList;
-    runtime::Label statusText;
-    runtime::Timer slideshowTimer;
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -109,6 +125,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    using Controls = MainWindowControls;
+    friend struct ::testing::WindowControls;
     void designControls();
     void connectHandlers();
     void startInCurrentDirectory();
@@ -120,21 +138,22 @@ private:
     bool paneKeyPressed(const QKeyEvent &key);
     void openedPicture(const QString &name, const QString &status, const std::exception_ptr &failure);
     void openAsText(const QString &status);
+    void showClipboardPicture(const QImage &clipboardPicture);
     void runProgram(const QString &name);
     void showHelpFile(const QString &name, const QString &status);
     void openInViewerInstead(const QString &name, QString status);
     void showInTextViewer();
-    void showDropped(const runtime::DroppedUrl &url);
+    void showDropped(const sys::DroppedUrl &url);
     // Shows the folder in the folder and file lists and its volume in the
     // drive list; false when it could not be shown.
     bool showInLists(const QString &folder);
     state::Context &context_;
     picture::PicturePane picturePane_;
     std::unique_ptr<picture::Slideshow> slideshow_;
-    runtime::FolderWatch folderWatch_;
+    sys::FolderWatch folderWatch_;
     // The help file handed to the desktop, until it says whether it took it;
     // a later click drops it.
-    runtime::PendingQuestion helpQuestion_;
+    widgets::PendingQuestion helpQuestion_;
     // Until the user first uses the window, the pane follows the window's screen.
     QMetaObject::Connection paneFollowsScreen_;
 };

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
 
-#include "runtime/error.h"
-#include "runtime/mounttable.h"
+#include "system/error.h"
+#include "system/mounttable.h"
 
 #include <QShortcut>
 
@@ -16,8 +16,8 @@ void MainWindow::followTheDisk()
     for (QWidget *list : std::initializer_list<QWidget *>{&driveList, &folderList, &fileList})
         list->setAccessibleDescription(ListsKeyDescription);
     folderWatch_.setFolder(folderList.path());
-    connect(&folderList, &runtime::DirList::pathChanged, this, [this] { folderWatch_.setFolder(folderList.path()); });
-    connect(&folderWatch_, &runtime::FolderWatch::changed, this, &MainWindow::showChangesOnDisk);
+    connect(&folderList, &widgets::DirList::pathChanged, this, [this] { folderWatch_.setFolder(folderList.path()); });
+    connect(&folderWatch_, &sys::FolderWatch::changed, this, &MainWindow::showChangesOnDisk);
     auto *rereadKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(rereadKey, &QShortcut::activated, this, &MainWindow::rereadAllLists);
 }
@@ -29,18 +29,18 @@ void MainWindow::showChangesOnDisk()
 {
     const QSignalBlocker unasked(&folderList);
     try {
-        runtime::rereadLists(folderList, fileList);
-    } catch (const runtime::Error &) {
+        widgets::rereadLists(folderList, fileList);
+    } catch (const sys::Error &) {
     }
 }
 
 void MainWindow::rereadAllLists()
 {
-    runtime::MountTable::program().reread();
+    sys::MountTable::program().reread();
     driveList.refresh();
     try {
-        runtime::rereadLists(folderList, fileList);
-    } catch (const runtime::Error &) {
+        widgets::rereadLists(folderList, fileList);
+    } catch (const sys::Error &) {
         return;
     }
     // The folder may have been made again under its name since it was watched.

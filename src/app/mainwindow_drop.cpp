@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/commandline.h"
 #include "app/mainwindow.h"
-#include "runtime/droppedurls.h"
-#include "runtime/error.h"
-#include "runtime/filenames.h"
+#include "system/droppedurls.h"
+#include "system/error.h"
+#include "system/filenames.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -43,15 +43,15 @@ void MainWindow::dropEvent(QDropEvent *event)
         return;
     // Shown once the drop is over, so that a message does not keep the other
     // program waiting for the drop's end.
-    if (const std::optional<runtime::DroppedUrl> url = runtime::firstDroppedUrl(*event->mimeData()))
+    if (const std::optional<sys::DroppedUrl> url = sys::firstDroppedUrl(*event->mimeData()))
         QMetaObject::invokeMethod(
             this, [this, dropped = *url] { showDropped(dropped); }, Qt::QueuedConnection);
 }
 
-void MainWindow::showDropped(const runtime::DroppedUrl &url)
+void MainWindow::showDropped(const sys::DroppedUrl &url)
 {
     if (url.localPath.isEmpty())
-        context_.boxes.show(tr(DroppedUrlNotLocal).arg(url.shown), runtime::mb::OkOnly);
+        context_.boxes.show(tr(DroppedUrlNotLocal).arg(url.shown), widgets::mb::OkOnly);
     else
         showDroppedPath(url.localPath);
 }
@@ -62,11 +62,11 @@ void MainWindow::showDroppedPath(const QString &path)
     // gone would otherwise hold the window.
     try {
         folderList.requireAnswer(path);
-    } catch (const runtime::Error &) {
+    } catch (const sys::Error &) {
         return;
     }
     const PlaceMessages messages{tr(DroppedPathNotFound), tr(DroppedPathUnreadable), tr(DroppedFileNotListed)};
-    const StartPlace place = startPlaceFor(path, runtime::currentFolder(), messages);
+    const StartPlace place = startPlaceFor(path, sys::currentFolder(), messages);
     if (place.problem.isEmpty() && !showInLists(place.folder))
         return;
     openStartPlace(context_, place, messages);
@@ -81,7 +81,7 @@ bool MainWindow::showInLists(const QString &folder)
         // within a second): the folder already shown is read again.
         if (folderList.path() == shownBefore)
             fileList.refresh();
-    } catch (const runtime::Error &) {
+    } catch (const sys::Error &) {
         // A folder that does not answer has said so; the lists stay as they were.
         return false;
     }

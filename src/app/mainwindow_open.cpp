@@ -3,10 +3,10 @@
 #include "app/mainwindow.h"
 
 #include "app/openrules.h"
-#include "runtime/error.h"
-#include "runtime/filenames.h"
-#include "runtime/files.h"
-#include "runtime/picture.h"
+#include "formats/picture.h"
+#include "system/error.h"
+#include "system/filenames.h"
+#include "system/files.h"
 #include "text/textviewer.h"
 
 namespace app {
@@ -25,14 +25,14 @@ const QString PictureDamaged = QStringLiteral("图片已损坏,无法显示!");
 
 // What is said about a picture that was recognised but cannot be shown;
 // nothing for a file that is no picture at all, which the viewer is offered.
-QString pictureRefusal(runtime::PictureFault fault)
+QString pictureRefusal(formats::PictureFault fault)
 {
     switch (fault) {
-    case runtime::PictureFault::TooLarge:
+    case formats::PictureFault::TooLarge:
         return PictureTooLarge;
-    case runtime::PictureFault::Damaged:
+    case formats::PictureFault::Damaged:
         return PictureDamaged;
-    case runtime::PictureFault::NoPicture:
+    case formats::PictureFault::NoPicture:
         break;
     }
     return QString();
@@ -42,6 +42,13 @@ QString pictureRefusal(runtime::PictureFault fault)
 // Opens the selected file by its type; whatever fails on the way offers the
 // file to the text viewer instead. A picture is decoded on a worker: its
 // road ends in openedPicture, unless a newer click came first.
+void MainWindow::openFileNamed(const QString &name)
+{
+    // A click opens the entry already selected too.
+    fileList.setCurrentRow(-1);
+    fileList.selectFileNamed(name);
+}
+
 void MainWindow::openSelectedFile()
 {
     state::MainWindowState &members = context_.state.mainWindow;
@@ -51,7 +58,7 @@ void MainWindow::openSelectedFile()
     picturePane_.cancelLoading();
     try {
         members.clickedPath = joinListPath(fileList.path(), name);
-        status = fileStatus(runtime::displayFileName(name), runtime::fileLength(members.clickedPath));
+        status = fileStatus(sys::displayFileName(name), sys::fileLength(members.clickedPath));
         statusText.setText(status);
         statusText.repaint();
         switch (openAs(extensionOf(members.clickedPath))) {
@@ -70,11 +77,11 @@ void MainWindow::openSelectedFile()
             });
             return;
         }
-    } catch (const runtime::Error &) {
+    } catch (const sys::Error &) {
         // Without a length the status still names the file clicked, not the
         // one before it.
         if (status.isEmpty()) {
-            statusText.setText(runtime::displayFileName(name));
+            statusText.setText(sys::displayFileName(name));
             statusText.repaint();
         }
     }
@@ -89,9 +96,9 @@ void MainWindow::openedPicture(const QString &name, const QString &status, const
         return;
     try {
         std::rethrow_exception(failure);
-    } catch (const runtime::PictureError &refused) {
+    } catch (const formats::PictureError &refused) {
         if (const QString why = pictureRefusal(refused.fault()); !why.isEmpty()) {
-            context_.boxes.show(why, runtime::mb::OkOnly);
+            context_.boxes.show(why, widgets::mb::OkOnly);
             return;
         }
     } catch (const std::exception &) {
@@ -101,23 +108,23 @@ void MainWindow::openedPicture(const QString &name, const QString &status, const
 
 void MainWindow::openAsText(const QString &status)
 {
-    if (isLarge(runtime::fileLength(context_.state.mainWindow.clickedPath)) &&
-        context_.boxes.show(LargeFilePrefix + status + ContinueQuestion, runtime::mb::YesNoCancel, LargeTitle) !=
-            runtime::mb::Yes)
+    if (isLarge(sys::fileLength(context_.state.mainWindow.clickedPath)) &&
+        context_.boxes.show(LargeFilePrefix + status + ContinueQuestion, widgets::mb::YesNoCancel, LargeTitle) !=
+            widgets::mb::Yes)
         return;
     showInTextViewer();
 }
 
 void MainWindow::runProgram(const QString &name)
 {
-    const QString question = ProgramQuestion + runtime::displayFileName(name) + QChar(10) + QChar(13) + ProgramWarning;
-    const int answer = context_.boxes.show(question, runtime::mb::YesNoCancel);
+    const QString question = ProgramQuestion + sys::displayFileName(name) + QChar(10) + QChar(13) + ProgramWarning;
+    const int answer = context_.boxes.show(question, widgets::mb::YesNoCancel);
     std::int64_t launched = 1;
     // A file that cannot be run throws, and is offered to the viewer instead.
-    if (answer == runtime::mb::Yes)
+    if (answer == widgets::mb::Yes)
         launched = context_.platform.startProgram(context_.state.mainWindow.clickedPath);
     if (launched == 0)
-        context_.boxes.show(CannotRun, runtime::mb::OkOnly);
+        context_.boxes.show(CannotRun, widgets::mb::OkOnly);
 }
 
 // The desktop's answer comes later; the window goes on meanwhile.
@@ -137,19 +144,19 @@ void MainWindow::openInViewerInstead(const QString &name, QString status)
 {
     std::int64_t length = 0;
     try {
-        length = runtime::fileLength(context_.state.mainWindow.clickedPath);
-        if (!runtime::isReadableFile(context_.state.mainWindow.clickedPath))
-            throw runtime::Error(CannotHandle);
-    } catch (const runtime::Error &) {
+        length = sys::fileLength(context_.state.mainWindow.clickedPath);
+        if (!sys::isReadableFile(context_.state.mainWindow.clickedPath))
+            throw sys::Error(CannotHandle);
+    } catch (const sys::Error &) {
         // The file went away since the list was filled, became a folder or
         // cannot be read: say so, and open no empty viewer.
-        context_.boxes.show(CannotHandle, runtime::mb::OkOnly);
+        context_.boxes.show(CannotHandle, widgets::mb::OkOnly);
         return;
     }
     if (status.isEmpty())
-        status = fileStatus(runtime::displayFileName(name), length);
-    if (isLarge(length) && context_.boxes.show(LargeFilePrefix + status + OpenQuestion, runtime::mb::YesNoCancel,
-                                               LargeTitle) != runtime::mb::Yes)
+        status = fileStatus(sys::displayFileName(name), length);
+    if (isLarge(length) && context_.boxes.show(LargeFilePrefix + status + OpenQuestion, widgets::mb::YesNoCancel,
+                                               LargeTitle) != widgets::mb::Yes)
         return;
     showInTextViewer();
 }

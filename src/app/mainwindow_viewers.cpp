@@ -3,30 +3,15 @@
 #include "app/mainwindow.h"
 
 #include "picture/fullscreenviewer.h"
-#include "runtime/busycursor.h"
-#include "runtime/convert.h"
-#include "runtime/error.h"
+#include "system/convert.h"
+#include "system/error.h"
+#include "widgets/busycursor.h"
 
 #include <optional>
 
 namespace app {
 
 namespace {
-
-// The clipboard's picture goes into the pane as it is, laid out for panning
-// whatever fitLargePictures says; Stretch and Visible stay as the last picture left them.
-void showClipboardPicture(MainWindow &form, const QImage &picture)
-{
-    form.picture.setPicture(picture);
-    try {
-        form.resetScrollBars();
-    } catch (const runtime::Error &) {
-        // A picture the bars cannot span stays shown from its top-left
-        // corner, without bars that would pan it wrongly.
-        form.horizontalBar.setVisible(false);
-        form.verticalBar.setVisible(false);
-    }
-}
 
 struct ClipboardContent {
     QImage picture; // empty when there is none
@@ -36,10 +21,10 @@ struct ClipboardContent {
 // The clipboard is asked once what it holds, then only for that: an owner
 // that does not answer keeps the window waiting once, not for every type.
 // Nothing when it does not answer.
-std::optional<ClipboardContent> readClipboard(runtime::Platform &platform)
+std::optional<ClipboardContent> readClipboard(widgets::Platform &platform)
 {
-    const runtime::BusyCursor busy;
-    const runtime::ClipboardOffer offer = platform.clipboardOffer();
+    const widgets::BusyCursor busy;
+    const widgets::ClipboardOffer offer = platform.clipboardOffer();
     if (!offer.answered)
         return std::nullopt;
     return ClipboardContent{offer.picture ? platform.clipboardImage() : QImage(),
@@ -53,12 +38,27 @@ void MainWindow::showClipboard()
     const std::optional<ClipboardContent> clipboard = readClipboard(context_.platform);
     if (!clipboard) {
         // The pane keeps its picture: nothing is known of the clipboard's.
-        context_.boxes.show(ClipboardNoAnswer, runtime::mb::OkOnly);
+        context_.boxes.show(ClipboardNoAnswer, widgets::mb::OkOnly);
         return;
     }
-    showClipboardPicture(*this, clipboard->picture);
+    showClipboardPicture(clipboard->picture);
     if (picture::clipboardTextOpensViewer(clipboard->text))
         context_.registry.showModeless(state::WindowId::FullScreenViewer);
+}
+
+// The clipboard's picture goes into the pane as it is, laid out for panning
+// whatever fitLargePictures says; Stretch and Visible stay as the last picture left them.
+void MainWindow::showClipboardPicture(const QImage &clipboardPicture)
+{
+    picture.setPicture(clipboardPicture);
+    try {
+        resetScrollBars();
+    } catch (const sys::Error &) {
+        // A picture the bars cannot span stays shown from its top-left
+        // corner, without bars that would pan it wrongly.
+        horizontalBar.setVisible(false);
+        verticalBar.setVisible(false);
+    }
 }
 
 // A fitted picture is shown full screen at its own size: once a worker has

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/openrules.h"
 
-#include "runtime/convert.h"
+#include "system/convert.h"
 
 namespace app {
 
@@ -17,7 +17,7 @@ QString joinListPath(const QString &directory, const QString &name)
 
 QString fileStatus(const QString &name, std::int64_t length)
 {
-    return name + QStringLiteral("  共有") + runtime::str(length) + QStringLiteral("个字节");
+    return name + QStringLiteral("  共有") + sys::str(length) + QStringLiteral("个字节");
 }
 
 QString extensionOf(const QString &path)

@@ -21,8 +21,8 @@ public:
     explicit Program(QApplication &application, const StartPlace &start = {});
 
 private:
-    runtime::QtMessageBoxes boxes_;
-    runtime::QtPlatform platform_;
+    widgets::QtMessageBoxes boxes_;
+    widgets::QtPlatform platform_;
     state::Context context_;
     ProgramEnding ending_;
     HelpKey helpKey_;

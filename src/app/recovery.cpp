@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/recovery.h"
 
-#include "runtime/error.h"
-#include "runtime/filenames.h"
-#include "runtime/files.h"
-#include "runtime/messagebox.h"
+#include "system/error.h"
+#include "system/filenames.h"
+#include "system/files.h"
 #include "text/safesave.h"
 #include "text/textviewer.h"
+#include "widgets/messagebox.h"
 
 #include <QDateTime>
 
@@ -36,14 +36,14 @@ constexpr off_t LargestInfo = 64 * 1024;
 // Only an ordinary file is written, and nothing is waited on.
 void savePrivately(const QByteArray &path, const QByteArray &bytes)
 {
-    const int fd = runtime::openOrdinaryFile(path, O_CREAT | O_WRONLY, PrivateFileMode);
+    const int fd = sys::openOrdinaryFile(path, O_CREAT | O_WRONLY, PrivateFileMode);
     if (fd < 0)
-        throw runtime::Error(CannotNameCopyMessage);
+        throw sys::Error(CannotNameCopyMessage);
     const bool madePrivate = ::fchmod(fd, PrivateFileMode) == 0;
     ::close(fd);
     if (!madePrivate)
-        throw runtime::Error(CannotNameCopyMessage);
-    text::saveFileSafely(runtime::decodeFileName(path), bytes);
+        throw sys::Error(CannotNameCopyMessage);
+    text::saveFileSafely(sys::decodeFileName(path), bytes);
 }
 
 // The text's own bytes where it holds bytes of no encoding; anything else
@@ -52,7 +52,7 @@ QByteArray utf8Bytes(const QString &text)
 {
     try {
         return text::encodeText(text, text::TextEncoding{"UTF-8", false, true});
-    } catch (const runtime::Error &) {
+    } catch (const sys::Error &) {
         return text.toUtf8();
     }
 }
@@ -60,7 +60,7 @@ QByteArray utf8Bytes(const QString &text)
 QByteArray describe(const QString &originalPath, const text::TextEncoding &encoding, const QString &endedBy)
 {
     QByteArray info = InfoHeading;
-    info += "file=" + state::escapedPath(runtime::encodeFileName(originalPath)) + '\n';
+    info += "file=" + state::escapedPath(sys::encodeFileName(originalPath)) + '\n';
     info += "encoding=" + encoding.codec + '\n';
     info += QByteArray("byte-order-mark=") + (encoding.byteOrderMark ? "yes" : "no") + '\n';
     info += "ended-by=" + endedBy.toUtf8() + '\n';
@@ -68,12 +68,12 @@ QByteArray describe(const QString &originalPath, const text::TextEncoding &encod
     return info;
 }
 
-using runtime::Descriptor;
+using sys::Descriptor;
 
 // The whole of a small regular file, or nothing; never waits on a pipe.
 std::optional<QByteArray> readSmallFile(const QByteArray &path)
 {
-    const Descriptor file(runtime::openOrdinaryFile(path, O_RDONLY));
+    const Descriptor file(sys::openOrdinaryFile(path, O_RDONLY));
     struct stat status {};
     if (file.fd() < 0 || ::fstat(file.fd(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > LargestInfo)
         return std::nullopt;
@@ -115,10 +115,10 @@ std::optional<FoundCopy> copyAt(const QByteArray &textPath, CopyKind kind)
         return std::nullopt;
     FoundCopy found{RecoveryCopy{}, qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
     RecoveryCopy &copy = found.copy;
-    copy.textPath = runtime::decodeFileName(textPath);
+    copy.textPath = sys::decodeFileName(textPath);
     copy.kind = kind;
     if (info) {
-        copy.originalPath = runtime::decodeFileName(QByteArray::fromPercentEncoding(valueIn(*info, "file")));
+        copy.originalPath = sys::decodeFileName(QByteArray::fromPercentEncoding(valueIn(*info, "file")));
         copy.encoding = valueIn(*info, "encoding");
         copy.endedBy = QString::fromUtf8(valueIn(*info, "ended-by"));
         copy.settled = !valueIn(*info, "settled").isEmpty();
@@ -139,7 +139,7 @@ std::optional<CopyKind> kindOf(const QByteArray &name)
 
 void findCopiesIn(const QString &folder, std::vector<FoundCopy> &found)
 {
-    const QByteArray native = runtime::encodeFileName(folder);
+    const QByteArray native = sys::encodeFileName(folder);
     DIR *listing = ::opendir(native.constData());
     if (!listing)
         return;
@@ -161,7 +161,7 @@ bool openInViewer(state::Context &context, const QString &path)
 {
     auto *viewer = context.registry.ensureAs<text::TextViewer>(state::WindowId::TextViewer);
     viewer->loadPlainText(path);
-    if (viewer->textBox.fileName() != path)
+    if (viewer->textControl().fileName() != path)
         return false;
     context.registry.showModeless(state::WindowId::TextViewer);
     return true;
@@ -170,10 +170,10 @@ bool openInViewer(state::Context &context, const QString &path)
 // Names as the lists show them: a GBK name reads as its Chinese, not as stand-ins.
 QString questionAbout(const RecoveryCopy &copy)
 {
-    const QString kept = runtime::displayPath(copy.textPath);
-    const QString original = runtime::displayPath(copy.originalPath);
+    const QString kept = sys::displayPath(copy.textPath);
+    const QString original = sys::displayPath(copy.originalPath);
     const QString elsewhere =
-        copy.inRecoveryFolder ? QString() : KeptElsewhereFormat.arg(runtime::displayPath(recoveryFolder()));
+        copy.inRecoveryFolder ? QString() : KeptElsewhereFormat.arg(sys::displayPath(recoveryFolder()));
     if (copy.kind == CopyKind::BeforeSave)
         return InterruptedSaveQuestionFormat.arg(original, kept, elsewhere);
     const QString originalLine = copy.originalPath.isEmpty() ? QString() : RecoveredOriginalFormat.arg(original);
@@ -184,9 +184,9 @@ void settleOrSay(state::Context &context, const RecoveryCopy &copy, Settlement s
 {
     if (settleRecoveryCopy(copy, settlement))
         return;
-    const QByteArray infoPath = state::infoPathOf(runtime::encodeFileName(copy.textPath));
-    context.boxes.show(AnswerNotRecordedFormat.arg(runtime::displayPath(runtime::decodeFileName(infoPath))),
-                       runtime::mb::OkOnly);
+    const QByteArray infoPath = state::infoPathOf(sys::encodeFileName(copy.textPath));
+    context.boxes.show(AnswerNotRecordedFormat.arg(sys::displayPath(sys::decodeFileName(infoPath))),
+                       widgets::mb::OkOnly);
 }
 
 } // namespace
@@ -198,10 +198,9 @@ QString writeRecoveryCopy(const QString &text, const QString &originalPath, cons
     // reserved file empty, which is no copy, or the whole text.
     const QByteArray bytes = utf8Bytes(text);
     const QByteArray textPath = state::writeKeptCopy(
-        state::UnsavedTextKind,
-        [&](const QByteArray &path) { text::saveFileSafely(runtime::decodeFileName(path), bytes); },
+        state::UnsavedTextKind, [&](const QByteArray &path) { text::saveFileSafely(sys::decodeFileName(path), bytes); },
         describe(originalPath, encoding, endedBy));
-    return runtime::decodeFileName(textPath);
+    return sys::decodeFileName(textPath);
 }
 
 std::vector<RecoveryCopy> unsettledRecoveryCopies()
@@ -220,14 +219,14 @@ std::vector<RecoveryCopy> unsettledRecoveryCopies()
 
 bool settleRecoveryCopy(const RecoveryCopy &copy, Settlement settlement)
 {
-    const QByteArray infoPath = state::infoPathOf(runtime::encodeFileName(copy.textPath));
+    const QByteArray infoPath = state::infoPathOf(sys::encodeFileName(copy.textPath));
     QByteArray info = readSmallFile(infoPath).value_or(InfoHeading);
     if (!info.isEmpty() && !info.endsWith('\n'))
         info += '\n';
     info += QByteArray("settled=") + (settlement == Settlement::Opened ? "opened" : "declined") + '\n';
     try {
         savePrivately(infoPath, info);
-    } catch (const runtime::Error &) {
+    } catch (const sys::Error &) {
         return false;
     }
     return true;
@@ -241,21 +240,22 @@ std::optional<QString> keepUnsavedText(state::Context &context, const QString &e
         return std::nullopt;
     QString shown;
     try {
-        shown = viewer->textBox.textAsSaved();
-    } catch (const runtime::Error &) {
+        shown = viewer->textControl().textAsSaved();
+    } catch (const sys::Error &) {
         // What could be shown of a file too large for memory is still the user's text.
-        shown = viewer->textBox.text();
+        shown = viewer->textControl().text();
     }
-    return writeRecoveryCopy(shown, viewer->textBox.fileName(), viewer->textBox.encoding(), endedBy);
+    text::TextControl &textBox = viewer->textControl();
+    return writeRecoveryCopy(shown, textBox.fileName(), textBox.encoding(), endedBy);
 }
 
 void offerRecoveryCopies(state::Context &context)
 {
     for (const RecoveryCopy &copy : unsettledRecoveryCopies()) {
-        const int answer = context.boxes.show(questionAbout(copy), runtime::mb::YesNoCancel);
-        if (answer == runtime::mb::Cancel)
+        const int answer = context.boxes.show(questionAbout(copy), widgets::mb::YesNoCancel);
+        if (answer == widgets::mb::Cancel)
             continue;
-        if (answer != runtime::mb::Yes) {
+        if (answer != widgets::mb::Yes) {
             settleOrSay(context, copy, Settlement::Declined);
             continue;
         }

@@ -66,7 +66,7 @@ struct RecoveryCopy {
 // Writes the text as a new copy (folders made 0700, files 0600, through the
 // safe save, never over an earlier copy), in the recovery folder or, when
 // that cannot be written, the next of state::keptCopyFolders(); the path of
-// its text file. Throws runtime::Error when no folder takes it.
+// its text file. Throws sys::Error when no folder takes it.
 QString writeRecoveryCopy(const QString &text, const QString &originalPath, const text::TextEncoding &encoding,
                           const QString &endedBy);
 
@@ -81,7 +81,7 @@ enum class Settlement { Opened, Declined };
 bool settleRecoveryCopy(const RecoveryCopy &copy, Settlement settlement);
 
 // The viewer's text, if it has unsaved edits, kept as a new copy; its path,
-// or nothing when there was nothing to keep. Throws runtime::Error.
+// or nothing when there was nothing to keep. Throws sys::Error.
 std::optional<QString> keepUnsavedText(state::Context &context, const QString &endedBy);
 
 // At start: each unsettled copy is offered, newest first, until one is

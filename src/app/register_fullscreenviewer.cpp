@@ -14,7 +14,7 @@ void registerFullScreenViewer(state::Context &context)
         // window that has been closed.
         auto mainPicture = [&context] {
             const auto *mainWindow = context.registry.existingAs<MainWindow>(state::WindowId::MainWindow);
-            return mainWindow ? mainWindow->picture.picture() : QImage();
+            return mainWindow ? mainWindow->panePicture() : QImage();
         };
         return new picture::FullScreenViewer(context, mainPicture);
     });

@@ -10,8 +10,8 @@ namespace app {
 void registerSettingsDialog(state::Context &context)
 {
     context.registry.setFactory(state::WindowId::SettingsDialog, [&context] {
-        return new dialogs::SettingsDialog(
-            context, context.registry.ensureAs<MainWindow>(state::WindowId::MainWindow)->fileList);
+        return new dialogs::SettingsDialog(context,
+                                           context.registry.ensureAs<MainWindow>(state::WindowId::MainWindow)->files());
     });
 }
 

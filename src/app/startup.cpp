@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/startup.h"
 
-#include "runtime/accessibility.h"
-#include "runtime/fonts.h"
-#include "runtime/picture.h"
+#include "formats/picture.h"
+#include "widgets/accessibility.h"
+#include "widgets/fonts.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -18,15 +18,15 @@ void prepareApplication(QApplication &application)
 {
     QApplication::setApplicationName(QStringLiteral("veskarin"));
     QApplication::setApplicationDisplayName(QString());
-    QApplication::setWindowIcon(runtime::programIcon());
-    QApplication::setFont(runtime::uiFont());
+    QApplication::setWindowIcon(widgets::programIcon());
+    QApplication::setFont(widgets::uiFont());
     // The standard buttons and dialogs speak Chinese, as the windows do.
     auto *translator = new QTranslator(&application);
     if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-    runtime::configurePictureLimits();
-    runtime::installAccessibleFactories();
+    formats::configurePictureLimits();
+    widgets::installAccessibleFactories();
 }
 
 } // namespace app

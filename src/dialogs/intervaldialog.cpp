@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/intervaldialog.h"
 
-#include "runtime/dialogkeys.h"
+#include "widgets/dialogkeys.h"
 
-#include "runtime/convert.h"
-#include "runtime/fonts.h"
-#include "runtime/messagebox.h"
+#include "system/convert.h"
+#include "widgets/fonts.h"
+#include "widgets/messagebox.h"
 
 #include <QKeyEvent>
 #include <QPalette>
@@ -53,7 +53,7 @@ int typedCharacterCode(int key, const QString &text)
     return int(text.front().unicode());
 }
 
-IntervalBox::IntervalBox(QWidget *parent) : runtime::Control<QLineEdit>(parent)
+IntervalBox::IntervalBox(QWidget *parent) : widgets::Control<QLineEdit>(parent)
 {
     // Characters composed by an input method would pass by the key filter.
     setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -72,9 +72,13 @@ void IntervalBox::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
-IntervalDialog::IntervalDialog(state::Context &context)
-    : intervalBox(this), intervalLabel(IntervalLabelCaption, this), okButton(OkCaption, this),
-      helpButton(HelpCaption, this), exitButton(ExitCaption, this), context_(context)
+IntervalDialogControls::IntervalDialogControls(QWidget *window)
+    : intervalBox(window), intervalLabel(IntervalLabelCaption, window), okButton(OkCaption, window),
+      helpButton(HelpCaption, window), exitButton(ExitCaption, window)
+{
+}
+
+IntervalDialog::IntervalDialog(state::Context &context) : IntervalDialogControls(this), context_(context)
 {
     designWindow();
     designControls();
@@ -92,12 +96,12 @@ void IntervalDialog::designWindow()
     setAccessibleName(IntervalDialogTitle);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFont(runtime::uiFont());
+    setFont(widgets::uiFont());
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(255, 192, 128));
     setPalette(p);
     setAutoFillBackground(true);
-    setFixedSize(runtime::twipsToPixelsX(4248), runtime::twipsToPixelsY(2820));
+    setFixedSize(widgets::twipsToPixelsX(4248), widgets::twipsToPixelsY(2820));
 }
 
 void IntervalDialog::designControls()
@@ -106,7 +110,7 @@ void IntervalDialog::designControls()
     intervalBox.setAccessibleName(IntervalBoxName);
 
     intervalLabel.setTwips(120, 240, 1296, 216);
-    intervalLabel.setFont(runtime::songti(10.8));
+    intervalLabel.setFont(widgets::songti(10.8));
     intervalLabel.setForeColor(QColor(255, 0, 0));
     intervalLabel.setAutoFillBackground(false); // transparent: the orange shows through
     intervalLabel.setAutoSize(true);
@@ -116,7 +120,7 @@ void IntervalDialog::designControls()
     helpButton.setTwips(3120, 2160, 972, 372);
     exitButton.setTwips(1200, 2160, 972, 372);
     // No button is the default one: Enter presses only the focused button.
-    for (runtime::Button *button : {&okButton, &helpButton, &exitButton})
+    for (widgets::Button *button : {&okButton, &helpButton, &exitButton})
         button->setAutoDefault(false);
 
     setTabOrder(&intervalBox, &okButton);
@@ -146,24 +150,24 @@ bool IntervalDialog::acceptable(double seconds)
     if (!readingMode()) {
         if (seconds >= 1 && seconds <= 65)
             return true;
-        context_.boxes.show(SettingRefused + LineBreak + SlideshowRange, runtime::mb::OkOnly);
+        context_.boxes.show(SettingRefused + LineBreak + SlideshowRange, widgets::mb::OkOnly);
         return false;
     }
     // Below the 32-bit range only pasted text can go; it is refused as well
     // rather than stored wrapped.
     if (seconds < 0.5 + MaxReadingSeconds && seconds >= -2147483648.5)
         return true;
-    context_.boxes.show(SettingRefused + LineBreak + ReadingRange, runtime::mb::OkOnly);
+    context_.boxes.show(SettingRefused + LineBreak + ReadingRange, widgets::mb::OkOnly);
     return false;
 }
 
 void IntervalDialog::storeInterval()
 {
-    const double seconds = runtime::val(intervalBox.text());
+    const double seconds = sys::val(intervalBox.text());
     if (!acceptable(seconds))
         return;
     state::ProgramState &state = context_.state;
-    const std::int32_t whole = runtime::toInt32(seconds);
+    const std::int32_t whole = sys::toInt32(seconds);
     if (readingMode())
         state.settings.readingSeconds = whole;
     else
@@ -179,7 +183,7 @@ void IntervalDialog::closeDialog()
 
 void IntervalDialog::keyPressEvent(QKeyEvent *event)
 {
-    if (!runtime::takeDialogKey(this, event))
+    if (!widgets::takeDialogKey(this, event))
         QDialog::keyPressEvent(event);
 }
 

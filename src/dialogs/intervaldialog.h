@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/controls.h"
-#include "runtime/twips.h"
 #include "state/context.h"
+#include "widgets/controls.h"
+#include "widgets/twips.h"
+#include "widgets/windowcontrols.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -35,7 +36,7 @@ constexpr double MaxReadingSeconds = 2147483;
 
 // The interval box: a single-line text box placed in twips that only takes
 // digits and backspace from the keyboard; Enter and Esc stop here.
-class IntervalBox : public runtime::Control<QLineEdit> {
+class IntervalBox : public widgets::Control<QLineEdit> {
     Q_OBJECT
 public:
     explicit IntervalBox(QWidget *parent);
@@ -44,12 +45,23 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 };
 
+// The interval dialog's controls: the box for the seconds, its label, and the three buttons.
+struct IntervalDialogControls {
+    explicit IntervalDialogControls(QWidget *window);
+
+    IntervalBox intervalBox;
+    widgets::Label intervalLabel;
+    widgets::Button okButton;
+    widgets::Button helpButton;
+    widgets::Button exitButton;
+};
+
 // The interval dialog: one time in whole seconds, for the slideshow (into
 // slideshowSeconds) or for auto-reading (into readingSeconds), as the text
 // viewer's intervalTarget says when it loads. The target is the one it was
 // opened for until it closes, although its OK resets intervalTarget to the
 // slideshow.
-class IntervalDialog : public QDialog {
+class IntervalDialog : public QDialog, private IntervalDialogControls {
     Q_OBJECT
 public:
     explicit IntervalDialog(state::Context &context);
@@ -58,16 +70,12 @@ public:
     void storeInterval();
     void closeDialog();
 
-    IntervalBox intervalBox;
-    runtime::Label intervalLabel;
-    runtime::Button okButton;
-    runtime::Button helpButton;
-    runtime::Button exitButton;
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    using Controls = IntervalDialogControls;
+    friend struct ::testing::WindowControls;
     void designWindow();
     void designControls();
     [[nodiscard]] bool readingMode() const;

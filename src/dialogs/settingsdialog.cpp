@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/settingsdialog.h"
 
-#include "runtime/dialogkeys.h"
+#include "widgets/dialogkeys.h"
 
-#include "runtime/convert.h"
-#include "runtime/error.h"
-#include "runtime/fonts.h"
-#include "runtime/messagebox.h"
+#include "system/convert.h"
+#include "system/error.h"
+#include "widgets/fonts.h"
+#include "widgets/messagebox.h"
 
 #include <QKeyEvent>
 
@@ -24,17 +24,21 @@ QString patternFromEntry(const QString &entry)
     return entry.mid(first, end - first);
 }
 
-RadioButton::RadioButton(const QString &caption, QWidget *parent) : runtime::Control<QRadioButton>(parent)
+RadioButton::RadioButton(const QString &caption, QWidget *parent) : widgets::Control<QRadioButton>(parent)
 {
-    setFont(runtime::uiFont());
+    setFont(widgets::uiFont());
     setText(caption);
     setAccessibleName(caption);
 }
 
-SettingsDialog::SettingsDialog(state::Context &context, runtime::FileList &fileList)
-    : patternBox(this), patternLabel(PatternLabelCaption, this), okButton(SettingsOkCaption, this),
-      fitOption(FitPicturesCaption, this), keepSizeOption(KeepPictureSizeCaption, this), context_(context),
-      fileList_(fileList)
+SettingsDialogControls::SettingsDialogControls(QWidget *window)
+    : patternBox(window), patternLabel(PatternLabelCaption, window), okButton(SettingsOkCaption, window),
+      fitOption(FitPicturesCaption, window), keepSizeOption(KeepPictureSizeCaption, window)
+{
+}
+
+SettingsDialog::SettingsDialog(state::Context &context, widgets::FileList &fileList)
+    : SettingsDialogControls(this), context_(context), fileList_(fileList)
 {
     designWindow();
     designControls();
@@ -47,8 +51,8 @@ void SettingsDialog::designWindow()
     setWindowTitle(SettingsDialogTitle);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFont(runtime::uiFont());
-    setFixedSize(runtime::twipsToPixelsX(5700), runtime::twipsToPixelsY(1032));
+    setFont(widgets::uiFont());
+    setFixedSize(widgets::twipsToPixelsX(5700), widgets::twipsToPixelsY(1032));
 }
 
 void SettingsDialog::designControls()
@@ -57,7 +61,7 @@ void SettingsDialog::designControls()
     patternBox.setAccessibleName(PatternBoxName);
 
     patternLabel.setTwips(120, 120, 1440, 240);
-    patternLabel.setFont(runtime::songti(12));
+    patternLabel.setFont(widgets::songti(12));
     patternLabel.setForeColor(QColor(255, 0, 0));
     patternLabel.setAutoSize(true);
 
@@ -123,20 +127,20 @@ void SettingsDialog::takePattern()
     const QString oldPattern = fileList_.pattern();
     try {
         fileList_.setPattern(newPattern);
-    } catch (const runtime::Error &) {
-        context_.boxes.show(PatternRefused, runtime::mb::OkOnly);
+    } catch (const sys::Error &) {
+        context_.boxes.show(PatternRefused, widgets::mb::OkOnly);
         // Putting the old pattern back reads the directory again; should that
         // fail too, the list keeps what it shows.
         try {
             fileList_.setPattern(oldPattern);
-        } catch (const runtime::Error &) {
+        } catch (const sys::Error &) {
         }
     }
 }
 
 void SettingsDialog::keyPressEvent(QKeyEvent *event)
 {
-    if (!runtime::takeDialogKey(this, event))
+    if (!widgets::takeDialogKey(this, event))
         QDialog::keyPressEvent(event);
 }
 

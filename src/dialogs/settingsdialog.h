@@ -2,10 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/controls.h"
-#include "runtime/filelists.h"
-#include "runtime/twips.h"
 #include "state/context.h"
+#include "widgets/controls.h"
+#include "widgets/filelists.h"
+#include "widgets/twips.h"
+#include "widgets/windowcontrols.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -28,33 +29,41 @@ inline const QString PatternRefused = QStringLiteral("输入的文件格式无�
 [[nodiscard]] QString patternFromEntry(const QString &entry);
 
 // A radio button placed in twips, named for screen readers by its caption.
-class RadioButton : public runtime::Control<QRadioButton> {
+class RadioButton : public widgets::Control<QRadioButton> {
 public:
     RadioButton(const QString &caption, QWidget *parent);
+};
+
+// The settings dialog's controls: the pattern's box and label, OK, and the
+// two choices for pictures.
+struct SettingsDialogControls {
+    explicit SettingsDialogControls(QWidget *window);
+
+    widgets::Control<QLineEdit> patternBox;
+    widgets::Label patternLabel;
+    widgets::Button okButton;
+    RadioButton fitOption;
+    RadioButton keepSizeOption;
 };
 
 // The settings dialog. With settingsForPictures set it chooses whether pictures are
 // fitted to the pane (fitLargePictures); otherwise it edits the file list's pattern.
 // The mode is read when the dialog loads and again on OK.
-class SettingsDialog : public QDialog {
+class SettingsDialog : public QDialog, private SettingsDialogControls {
     Q_OBJECT
 public:
     // fileList is the main window's file list, whose pattern the dialog edits.
-    SettingsDialog(state::Context &context, runtime::FileList &fileList);
+    SettingsDialog(state::Context &context, widgets::FileList &fileList);
 
     void setUp();
     void applySettings();
-
-    runtime::Control<QLineEdit> patternBox;
-    runtime::Label patternLabel;
-    runtime::Button okButton;
-    RadioButton fitOption;
-    RadioButton keepSizeOption;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    using Controls = SettingsDialogControls;
+    friend struct ::testing::WindowControls;
     void designWindow();
     void designControls();
     [[nodiscard]] bool pictureMode() const { return context_.state.mainWindow.settingsForPictures; }
@@ -62,7 +71,7 @@ private:
     void loadPatternMode();
     void takePattern();
     state::Context &context_;
-    runtime::FileList &fileList_;
+    widgets::FileList &fileList_;
 };
 
 } // namespace dialogs

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/fullscreenviewer.h"
 
-#include "runtime/convert.h"
-#include "runtime/fonts.h"
+#include "system/convert.h"
+#include "widgets/fonts.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -47,21 +47,25 @@ ClipboardViewerLayout clipboardViewerLayout(float windowWidth, float windowHeigh
     return layout;
 }
 
-ClipboardTextBox::ClipboardTextBox(QWidget *parent) : runtime::Control<QPlainTextEdit>(parent)
+ClipboardTextBox::ClipboardTextBox(QWidget *parent) : widgets::Control<QPlainTextEdit>(parent)
 {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
+FullScreenViewerControls::FullScreenViewerControls(QWidget *window)
+    : picture(window), exitButton(ViewerExitCaption, window), textBox(window)
+{
+}
+
 FullScreenViewer::FullScreenViewer(state::Context &context, PictureSource mainPicture)
-    : picture(this), exitButton(ViewerExitCaption, this), textBox(this), context_(context),
-      mainPicture_(std::move(mainPicture))
+    : FullScreenViewerControls(this), context_(context), mainPicture_(std::move(mainPicture))
 {
     designWindow();
     designControls();
     connect(&exitButton, &QPushButton::clicked, this, &FullScreenViewer::closeView);
-    connect(&picture, &runtime::PictureBox::clicked, this, &FullScreenViewer::closeView);
+    connect(&picture, &widgets::PictureBox::clicked, this, &FullScreenViewer::closeView);
     setUp();
 }
 
@@ -73,8 +77,8 @@ void FullScreenViewer::designWindow()
     // Unlike other tool windows, an open viewer keeps the program running
     // after the main window has closed.
     setAttribute(Qt::WA_QuitOnClose, true);
-    setFont(runtime::uiFont());
-    resize(runtime::twipsToPixelsX(3744), runtime::twipsToPixelsY(2496));
+    setFont(widgets::uiFont());
+    resize(widgets::twipsToPixelsX(3744), widgets::twipsToPixelsY(2496));
 }
 
 void FullScreenViewer::designControls()
@@ -84,7 +88,7 @@ void FullScreenViewer::designControls()
     picture.setAccessibleName(FullScreenPictureName);
 
     exitButton.setTwips(1440, 1800, 972, 372);
-    exitButton.setBackColor(runtime::bgrColor(0x00808080));
+    exitButton.setBackColor(widgets::bgrColor(0x00808080));
 
     textBox.setTwips(600, 600, 2412, 852);
     textBox.setPlainText(TextBoxInitialText);
@@ -131,8 +135,8 @@ void FullScreenViewer::loadPictureMode()
     picture.setVisible(true);
     picture.setLeftTwips(0);
     picture.setTopTwips(0);
-    picture.setWidthTwips(runtime::pixelsToTwipsX(width()));
-    picture.setHeightTwips(runtime::pixelsToTwipsY(height()));
+    picture.setWidthTwips(widgets::pixelsToTwipsX(width()));
+    picture.setHeightTwips(widgets::pixelsToTwipsY(height()));
     // An empty picture leaves the box over the whole window, so that a click
     // anywhere still closes the view.
     picture.setPicture(mainPicture_());
@@ -141,7 +145,7 @@ void FullScreenViewer::loadPictureMode()
 void FullScreenViewer::layOutControls()
 {
     const ClipboardViewerLayout layout =
-        clipboardViewerLayout(runtime::pixelsToTwipsX(width()), runtime::pixelsToTwipsY(height()));
+        clipboardViewerLayout(widgets::pixelsToTwipsX(width()), widgets::pixelsToTwipsY(height()));
     textBox.setTopTwips(layout.textTop);
     textBox.setLeftTwips(layout.textLeft);
     textBox.setWidthTwips(layout.textWidth);

@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/controls.h"
-#include "runtime/twips.h"
 #include "state/context.h"
+#include "widgets/controls.h"
+#include "widgets/twips.h"
+#include "widgets/windowcontrols.h"
 
 #include <QImage>
 #include <QPlainTextEdit>
@@ -34,9 +35,19 @@ struct ClipboardViewerLayout {
 [[nodiscard]] ClipboardViewerLayout clipboardViewerLayout(float windowWidth, float windowHeight);
 
 // The text box of the viewer: several lines, both scroll bars, no wrapping.
-class ClipboardTextBox : public runtime::Control<QPlainTextEdit> {
+class ClipboardTextBox : public widgets::Control<QPlainTextEdit> {
 public:
     explicit ClipboardTextBox(QWidget *parent);
+};
+
+// The full-screen viewer's controls: the picture, the button that closes the
+// view, and the clipboard's text.
+struct FullScreenViewerControls {
+    explicit FullScreenViewerControls(QWidget *window);
+
+    widgets::PictureBox picture;
+    widgets::Button exitButton;
+    ClipboardTextBox textBox;
 };
 
 // A borderless window covering the screen, in one of two modes fixed when it
@@ -44,7 +55,7 @@ public:
 // the right button on the pane's picture) the main window's picture at its
 // own size on black. However it closes, it clears showPicture, so that the next
 // clipboard view shows the clipboard's text again.
-class FullScreenViewer : public QWidget {
+class FullScreenViewer : public QWidget, private FullScreenViewerControls {
     Q_OBJECT
 public:
     // Reads the picture the main window's pane shows.
@@ -55,16 +66,14 @@ public:
     void layOutControls();
     void closeView();
 
-    runtime::PictureBox picture;
-    runtime::Button exitButton;
-    ClipboardTextBox textBox;
-
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    using Controls = FullScreenViewerControls;
+    friend struct ::testing::WindowControls;
     void designWindow();
     void designControls();
     void coverScreen();

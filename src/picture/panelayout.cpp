@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/panelayout.h"
 
-#include "runtime/convert.h"
+#include "system/convert.h"
 
 #include <algorithm>
 
@@ -17,8 +17,8 @@ ScrollLayout scrollLayout(float iw, float ih, float pw, float ph)
     layout.vTop = 0;
     layout.vLeft = pw;
     layout.vHeight = ph;
-    layout.hMax = runtime::toInt32(double(iw - pw));
-    layout.vMax = runtime::toInt32(double(ih - ph));
+    layout.hMax = sys::toInt32(double(iw - pw));
+    layout.vMax = sys::toInt32(double(ih - ph));
     layout.vVisible = ih > ph;
     layout.hVisible = iw > pw;
     return layout;

@@ -16,7 +16,7 @@ struct ScrollLayout {
     std::int32_t hMax, vMax;
     bool vVisible, hVisible;
 };
-// Throws runtime::Error when an overhang does not fit 32 bits.
+// Throws sys::Error when an overhang does not fit 32 bits.
 [[nodiscard]] ScrollLayout scrollLayout(float iw, float ih, float pw, float ph);
 
 // Fitting a picture of iw x ih twips into a pane of pw x ph: only a picture

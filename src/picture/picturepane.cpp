@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/picturepane.h"
 
+#include "formats/picture.h"
 #include "picture/panelayout.h"
 #include "picture/prefetch.h"
-#include "runtime/convert.h"
-#include "runtime/picture.h"
-#include "runtime/workers.h"
+#include "system/convert.h"
+#include "system/workers.h"
 
 #include <algorithm>
 
@@ -20,20 +20,19 @@ namespace {
 
 TwipsSize screenPixel()
 {
-    return {float(runtime::twipsPerPixelX()), float(runtime::twipsPerPixelY())};
+    return {float(widgets::twipsPerPixelX()), float(widgets::twipsPerPixelY())};
 }
 
 } // namespace
 
-PicturePane::PicturePane(state::Context &context, runtime::PictureBox &box, runtime::ImageControl &picture,
-                         runtime::ScrollBar &horizontalBar, runtime::ScrollBar &verticalBar)
+PicturePane::PicturePane(state::Context &context, widgets::PictureBox &box, widgets::ImageControl &picture,
+                         widgets::ScrollBar &horizontalBar, widgets::ScrollBar &verticalBar)
     : context_(context), box_(box), picture_(picture), horizontalBar_(horizontalBar), verticalBar_(verticalBar),
       zoomed_(picture)
 {
-    connect(&picture_, &runtime::ImageControl::pictureAssigned, this, [this] {
-        // Any other picture put into the pane supersedes a load under way.
-        if (!assigningLoaded_)
-            cancelLoading();
+    connect(&picture_, &widgets::ImageControl::pictureAssigned, this, [this] {
+        // A picture put into the pane supersedes a load under way.
+        cancelLoading();
         zoomed_.forget();
         viewChanged_ = false;
         view_ = PictureView{};
@@ -41,7 +40,7 @@ PicturePane::PicturePane(state::Context &context, runtime::PictureBox &box, runt
     });
     connect(&horizontalBar_, &QScrollBar::valueChanged, this, &PicturePane::followHorizontalBar);
     connect(&verticalBar_, &QScrollBar::valueChanged, this, &PicturePane::followVerticalBar);
-    connect(&picture_, &runtime::ImageControl::doubleClicked, this, &PicturePane::copyPictureToClipboard);
+    connect(&picture_, &widgets::ImageControl::doubleClicked, this, &PicturePane::copyPictureToClipboard);
     box_.installEventFilter(this);
     picture_.installEventFilter(this);
     // Keys that no focused control takes reach the window: with the pointer
@@ -70,12 +69,12 @@ bool PicturePane::wheelTurned(QObject *watched, const QWheelEvent &wheel)
         if (watched == &picture_)
             at = picture_.mapTo(&box_, at);
         if (steps != 0)
-            zoomBy(steps, QPointF(at.x() * runtime::twipsPerPixelX(), at.y() * runtime::twipsPerPixelY()));
+            zoomBy(steps, QPointF(at.x() * widgets::twipsPerPixelX(), at.y() * widgets::twipsPerPixelY()));
         return true;
     }
     // Across with a sideways wheel or with Shift held, else up and down.
     const bool across = wheel.angleDelta().x() != 0 || (wheel.modifiers() & Qt::ShiftModifier);
-    runtime::ScrollBar &bar = across ? horizontalBar_ : verticalBar_;
+    widgets::ScrollBar &bar = across ? horizontalBar_ : verticalBar_;
     if (bar.isVisible()) {
         // Shift chose the bar; to the bar itself it would mean whole pages.
         QWheelEvent turned(wheel.position(), wheel.globalPosition(), wheel.pixelDelta(), wheel.angleDelta(),
@@ -153,8 +152,8 @@ void PicturePane::placePicture()
 {
     const float iw = picture_.widthTwips();
     const float ih = picture_.heightTwips();
-    const Fit fit = fitToPane(iw, ih, box_.widthTwips(), box_.heightTwips(), float(runtime::twipsPerPixelX()),
-                              float(runtime::twipsPerPixelY()));
+    const Fit fit = fitToPane(iw, ih, box_.widthTwips(), box_.heightTwips(), float(widgets::twipsPerPixelX()),
+                              float(widgets::twipsPerPixelY()));
     if (!fit.changes)
         return;
     picture_.setTopTwips(0);
@@ -169,7 +168,7 @@ namespace {
 
 // What a worker found: the picture, or why there is none.
 struct LoadResult {
-    runtime::FittedPicture picture;
+    formats::FittedPicture picture;
     std::exception_ptr failure;
 };
 
@@ -178,8 +177,8 @@ bool isRefusal(const std::exception_ptr &failure)
 {
     try {
         std::rethrow_exception(failure);
-    } catch (const runtime::PictureError &error) {
-        return error.fault() != runtime::PictureFault::NoPicture;
+    } catch (const formats::PictureError &error) {
+        return error.fault() != formats::PictureFault::NoPicture;
     } catch (...) {
         return false;
     }
@@ -196,7 +195,7 @@ void PicturePane::loadPictureFile(const QString &path, LoadFinished finished)
     // A picture that will be shrunk to the pane is decoded at the size it
     // will be shown; the whole picture is decoded only when it is asked for.
     const QSize bounds = context_.state.settings.fitLargePictures ? paneInPixels() : QSize();
-    runtime::runOnWorker(
+    sys::runOnWorker(
         this,
         [decode = context_.decodePicture, path, bounds] {
             LoadResult result;
@@ -222,8 +221,7 @@ void PicturePane::loadPictureFile(const QString &path, LoadFinished finished)
                 // A file that is no picture leaves the pane hidden, as every
                 // other failure of the loading rule does; a refused picture
                 // leaves it as it was.
-                picture_.setVisible(false);
-                picture_.setStretched(false);
+                hidePicture();
             }
             finished(failure);
         });
@@ -242,21 +240,27 @@ void PicturePane::finishLoading()
     box_.unsetCursor();
 }
 
-void PicturePane::showDecoded(const QString &path, const runtime::FittedPicture &decoded)
+void PicturePane::showDecoded(const QString &path, const formats::FittedPicture &decoded,
+                              const std::function<void()> &beforeLayout)
+{
+    hidePicture();
+    assignDecoded(picture_, context_.decodePicture, path, decoded);
+    if (beforeLayout)
+        beforeLayout();
+    fitAndShow();
+}
+
+void PicturePane::hidePicture()
 {
     picture_.setVisible(false);
     picture_.setStretched(false);
-    assigningLoaded_ = true;
-    assignDecoded(picture_, context_.decodePicture, path, decoded);
-    assigningLoaded_ = false;
-    fitAndShow();
 }
 
 QSize PicturePane::paneInPixels() const
 {
     const qreal ratio = picture_.devicePixelRatioF();
-    return QSize(int(runtime::twipsToPixelsX(box_.widthTwips()) * ratio),
-                 int(runtime::twipsToPixelsY(box_.heightTwips()) * ratio));
+    return QSize(int(widgets::twipsToPixelsX(box_.widthTwips()) * ratio),
+                 int(widgets::twipsToPixelsY(box_.heightTwips()) * ratio));
 }
 
 void PicturePane::fitAndShow()
@@ -272,7 +276,7 @@ void PicturePane::fitAndShow()
 TwipsSize PicturePane::ownSize() const
 {
     const QSize own = picture_.pictureSize();
-    return {runtime::pixelsToTwipsX(own.width()), runtime::pixelsToTwipsY(own.height())};
+    return {widgets::pixelsToTwipsX(own.width()), widgets::pixelsToTwipsY(own.height())};
 }
 
 TwipsSize PicturePane::paneSize() const
@@ -314,12 +318,12 @@ void PicturePane::zoomTo(double scale, QPointF anchor)
     ScrollLayout layout{};
     try {
         layout = scrollLayout(after.width, after.height, box_.widthTwips(), box_.heightTwips());
-    } catch (const runtime::Error &) {
+    } catch (const sys::Error &) {
         return;
     }
-    const ScrollPosition scroll{anchoredScroll(runtime::toInt32(-picture_.leftTwips()), anchor.x(),
+    const ScrollPosition scroll{anchoredScroll(sys::toInt32(-picture_.leftTwips()), anchor.x(),
                                                after.width / picture_.widthTwips(), layout.hMax),
-                                anchoredScroll(runtime::toInt32(-picture_.topTwips()), anchor.y(),
+                                anchoredScroll(sys::toInt32(-picture_.topTwips()), anchor.y(),
                                                after.height / picture_.heightTwips(), layout.vMax)};
     applyView(next, scroll);
 }
@@ -358,7 +362,7 @@ void PicturePane::returnToDesignedView()
     }
     try {
         fitAndShow();
-    } catch (const runtime::Error &) {
+    } catch (const sys::Error &) {
         // A picture the bars cannot span stays shown from its corner, without bars.
         horizontalBar_.setVisible(false);
         verticalBar_.setVisible(false);
@@ -384,11 +388,11 @@ void PicturePane::turn(int direction)
     ScrollLayout layout{};
     try {
         layout = scrollLayout(shown.width, shown.height, box_.widthTwips(), box_.heightTwips());
-    } catch (const runtime::Error &) {
+    } catch (const sys::Error &) {
         return;
     }
     const ScrollPosition scroll =
-        turnedScroll({runtime::toInt32(-picture_.leftTwips()), runtime::toInt32(-picture_.topTwips())},
+        turnedScroll({sys::toInt32(-picture_.leftTwips()), sys::toInt32(-picture_.topTwips())},
                      {picture_.widthTwips(), picture_.heightTwips()}, shown, paneSize(), direction, layout);
     applyView(next, scroll);
 }
@@ -399,7 +403,7 @@ bool PicturePane::applyView(const PictureView &view, ScrollPosition scroll)
     ScrollLayout layout{};
     try {
         layout = scrollLayout(shown.width, shown.height, box_.widthTwips(), box_.heightTwips());
-    } catch (const runtime::Error &) {
+    } catch (const sys::Error &) {
         return false;
     }
     view_ = view;
@@ -430,7 +434,7 @@ void PicturePane::copyPictureToClipboard()
     context_.platform.beep();
     // An empty pane copies nothing.
     if (picture_.picture().isNull()) {
-        context_.boxes.show(NothingToCopy, runtime::mb::OkOnly, runtime::ApplicationTitle);
+        context_.boxes.show(NothingToCopy, widgets::mb::OkOnly, widgets::ApplicationTitle);
         return;
     }
     zoomed_.whenWhole([this] { copyWholePicture(); });
@@ -441,11 +445,11 @@ void PicturePane::copyPictureToClipboard()
 void PicturePane::copyWholePicture()
 {
     if (!context_.platform.setClipboardImage(picture_.picture())) {
-        context_.boxes.show(CopyRefused, runtime::mb::OkOnly, runtime::ApplicationTitle);
+        context_.boxes.show(CopyRefused, widgets::mb::OkOnly, widgets::ApplicationTitle);
         return;
     }
-    context_.boxes.show(picture_.hasWholePicture() ? CopiedToClipboard : CopiedAsShown, runtime::mb::OkOnly,
-                        runtime::ApplicationTitle);
+    context_.boxes.show(picture_.hasWholePicture() ? CopiedToClipboard : CopiedAsShown, widgets::mb::OkOnly,
+                        widgets::ApplicationTitle);
 }
 
 } // namespace picture

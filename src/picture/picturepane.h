@@ -4,8 +4,8 @@
 
 #include "picture/zoom.h"
 #include "picture/zoomedpicture.h"
-#include "runtime/controls.h"
 #include "state/context.h"
+#include "widgets/controls.h"
 
 #include <QImage>
 
@@ -23,11 +23,11 @@ namespace picture {
 class PicturePane : public QObject {
     Q_OBJECT
 public:
-    PicturePane(state::Context &context, runtime::PictureBox &box, runtime::ImageControl &picture,
-                runtime::ScrollBar &horizontalBar, runtime::ScrollBar &verticalBar);
+    PicturePane(state::Context &context, widgets::PictureBox &box, widgets::ImageControl &picture,
+                widgets::ScrollBar &horizontalBar, widgets::ScrollBar &verticalBar);
 
     // Puts the picture's top-left corner in the pane's corner and lays out the
-    // scroll bars for it. Throws runtime::Error, with the steps before done.
+    // scroll bars for it. Throws sys::Error, with the steps before done.
     void resetScrollBars();
     // Shrinks a picture larger than the pane to fit it, proportions kept.
     void placePicture();
@@ -37,7 +37,7 @@ public:
     // out, stretched as fitLargePictures says and shown, and `finished` is
     // told no failure. Or `finished` is told what failed: a file that is no
     // picture, or a layout that fails, with the picture left hidden; a
-    // picture refused as too large or damaged (runtime::PictureError) with
+    // picture refused as too large or damaged (formats::PictureError) with
     // the pane as it was. A newer load, or any picture put into the pane
     // meanwhile, supersedes it: its result is dropped, `finished` not called.
     using LoadFinished = std::function<void(const std::exception_ptr &failure)>;
@@ -49,7 +49,18 @@ public:
     // view of a fitted picture waits for, on a worker, not on the window.
     // Forgotten when another picture comes.
     void whenWholePicture(std::function<void()> then) { zoomed_.whenWhole(std::move(then)); }
-    // The last steps of the rule, for callers that assign the picture themselves.
+    // The loading rule's steps once a picture is decoded, for every road that
+    // puts one in the pane (a click's load, a slideshow step): hidden and
+    // unstretched while it changes, assigned (reduced with its whole picture
+    // to come, or whole; the view back at the designed one, and any load
+    // under way superseded), `beforeLayout` run when given, then fitted or
+    // laid out, stretched as fitLargePictures says and shown. Throws what
+    // `beforeLayout` or the layout throws, the picture left hidden.
+    void showDecoded(const QString &path, const formats::FittedPicture &decoded,
+                     const std::function<void()> &beforeLayout = {});
+    // The rule's first step alone: the picture hidden and unstretched.
+    void hidePicture();
+    // The rule's last steps alone, for the picture the pane has.
     void fitAndShow();
 
     // The view beyond the designed one (the picture itself never changes):
@@ -82,7 +93,6 @@ protected:
 
 private:
     bool wheelTurned(QObject *watched, const QWheelEvent &wheel);
-    void showDecoded(const QString &path, const runtime::FittedPicture &decoded);
     void finishLoading();
     void copyWholePicture();
     bool viewKeyPressed(const QKeyEvent &key);
@@ -95,10 +105,10 @@ private:
     void showScrollBars(const ScrollLayout &layout);
     void returnToDesignedView();
     state::Context &context_;
-    runtime::PictureBox &box_;
-    runtime::ImageControl &picture_;
-    runtime::ScrollBar &horizontalBar_;
-    runtime::ScrollBar &verticalBar_;
+    widgets::PictureBox &box_;
+    widgets::ImageControl &picture_;
+    widgets::ScrollBar &horizontalBar_;
+    widgets::ScrollBar &verticalBar_;
     ZoomedPicture zoomed_;
     bool viewChanged_ = false;
     PictureView view_;
@@ -107,7 +117,6 @@ private:
     // The number of the last load; a result of an earlier one is dropped.
     quint64 load_ = 0;
     bool loading_ = false;
-    bool assigningLoaded_ = false;
 };
 
 inline const QString CopiedToClipboard = QStringLiteral("图片已经复制到剪贴板里面!");

@@ -2,31 +2,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/prefetch.h"
 
-#include "runtime/workers.h"
+#include "system/workers.h"
 
 #include <condition_variable>
 #include <mutex>
 
 namespace picture {
 
-PaneImage decodeForPane(const runtime::PictureDecoder &decode, const QString &path, const Decoding &decoding)
+formats::FittedPicture decodeForPane(const formats::PictureDecoder &decode, const QString &path,
+                                     const Decoding &decoding)
 {
     return decode(path, decoding.fitted ? decoding.bounds : QSize());
 }
 
-runtime::ImageControl::FullPicture wholePictureOf(runtime::PictureDecoder decode, QString path,
+widgets::ImageControl::FullPicture wholePictureOf(formats::PictureDecoder decode, QString path,
                                                   std::optional<FileIdentity> opened)
 {
     return [decode = std::move(decode), path = std::move(path), opened] {
-        runtime::FittedPicture whole = decode(path, QSize());
+        formats::FittedPicture whole = decode(path, QSize());
         if (!opened || whole.identity != opened)
             return QImage();
         return std::move(whole.image);
     };
 }
 
-void assignDecoded(runtime::ImageControl &picture, const runtime::PictureDecoder &decode, const QString &path,
-                   const PaneImage &decoded)
+void assignDecoded(widgets::ImageControl &picture, const formats::PictureDecoder &decode, const QString &path,
+                   const formats::FittedPicture &decoded)
 {
     if (!decoded.fullSize.isValid() || decoded.image.size() == decoded.fullSize)
         picture.setPicture(decoded.image);
@@ -51,15 +52,15 @@ struct Result {
     PreparedPicture prepared;
 };
 
-Result prepareFile(const runtime::PictureDecoder &decode, const Request &request)
+Result prepareFile(const formats::PictureDecoder &decode, const Request &request)
 {
-    Result result{request.path, request.decoding, runtime::identityOf(request.path), {}};
+    Result result{request.path, request.decoding, sys::identityOf(request.path), {}};
     try {
         result.prepared = {true, decodeForPane(decode, request.path, request.decoding)};
     } catch (const std::exception &) {
         result.prepared = {};
     }
-    if (result.identity && runtime::identityOf(request.path) != result.identity)
+    if (result.identity && sys::identityOf(request.path) != result.identity)
         result.identity.reset();
     return result;
 }
@@ -80,7 +81,7 @@ namespace {
 
 // Runs on a pool thread until no request waits. A result whose request was
 // replaced or dropped meanwhile is freed here, before the next one starts.
-void work(const std::shared_ptr<PrefetchSlot> &slot, const runtime::PictureDecoder &decode)
+void work(const std::shared_ptr<PrefetchSlot> &slot, const formats::PictureDecoder &decode)
 {
     for (;;) {
         Request request;
@@ -121,7 +122,7 @@ std::optional<Result> emptied(PrefetchSlot &slot)
 // On a worker: what was prepared for the file when it is still good (a
 // preparation under way on it is waited for: its head start is never slower
 // than decoding the file again), else the file decoded here.
-PreparedPicture collect(PrefetchSlot &slot, const runtime::PictureDecoder &decode, const QString &path,
+PreparedPicture collect(PrefetchSlot &slot, const formats::PictureDecoder &decode, const QString &path,
                         const Decoding &decoding)
 {
     std::optional<Result> result;
@@ -137,14 +138,14 @@ PreparedPicture collect(PrefetchSlot &slot, const runtime::PictureDecoder &decod
         result = emptied(slot);
     }
     if (result && result->path == path && result->decoding == decoding && result->identity &&
-        runtime::identityOf(path) == result->identity)
+        sys::identityOf(path) == result->identity)
         return std::move(result->prepared);
     return prepareFile(decode, {path, decoding, 0}).prepared;
 }
 
 } // namespace
 
-SlidePrefetch::SlidePrefetch(runtime::PictureDecoder decode, QObject *parent)
+SlidePrefetch::SlidePrefetch(formats::PictureDecoder decode, QObject *parent)
     : QObject(parent), decode_(std::move(decode)), slot_(std::make_shared<PrefetchSlot>())
 {
 }
@@ -166,7 +167,7 @@ void SlidePrefetch::prepare(const QString &path, const Decoding &decoding)
         slot_->working = true;
     }
     if (start)
-        runtime::pictureWorkers().start([slot = slot_, decode = decode_] { work(slot, decode); });
+        sys::pictureWorkers().start([slot = slot_, decode = decode_] { work(slot, decode); });
 }
 
 void SlidePrefetch::drop()
@@ -188,7 +189,7 @@ void SlidePrefetch::request(const QString &path, const Decoding &decoding, Done 
 {
     const quint64 number = ++request_;
     requesting_ = true;
-    runtime::runOnWorker(
+    sys::runOnWorker(
         this, [slot = slot_, decode = decode_, path, decoding] { return collect(*slot, decode, path, decoding); },
         [this, number, done = std::move(done)](const PreparedPicture &prepared) {
             if (number != request_)

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/controls.h"
-#include "runtime/files.h"
-#include "runtime/picture.h"
+#include "formats/picture.h"
+#include "system/files.h"
+#include "widgets/controls.h"
 
 #include <QObject>
 #include <QSize>
@@ -16,7 +16,7 @@
 
 namespace picture {
 
-using runtime::FileIdentity;
+using sys::FileIdentity;
 
 // How the pane takes a picture: whole, or (fitting on) reduced to fit `bounds`
 // pixels when it is larger.
@@ -26,31 +26,29 @@ struct Decoding {
     friend bool operator==(const Decoding &, const Decoding &) = default;
 };
 
-// A picture decoded for the pane: `image` is reduced when `fullSize` is
-// larger; `identity` is the file's as it was decoded.
-using PaneImage = runtime::FittedPicture;
-// Decodes now, on the calling thread (a worker). Throws runtime::Error as
-// loadPicture does.
-[[nodiscard]] PaneImage decodeForPane(const runtime::PictureDecoder &decode, const QString &path,
-                                      const Decoding &decoding);
+// A picture decoded for the pane (reduced when its fullSize is larger, with
+// the file's identity as it was decoded), now, on the calling thread (a
+// worker). Throws sys::Error as loadPicture does.
+[[nodiscard]] formats::FittedPicture decodeForPane(const formats::PictureDecoder &decode, const QString &path,
+                                                   const Decoding &decoding);
 
 // Where the whole picture of a reduced one comes from: the same file decoded
 // whole, taken only while it is still the version that was opened (its
 // identity, `opened`, unchanged); a file changed or replaced since gives
 // nothing, so that the pane, its copies and its full-screen view all stay
 // with the picture that was opened. Run on a worker.
-[[nodiscard]] runtime::ImageControl::FullPicture wholePictureOf(runtime::PictureDecoder decode, QString path,
+[[nodiscard]] widgets::ImageControl::FullPicture wholePictureOf(formats::PictureDecoder decode, QString path,
                                                                 std::optional<FileIdentity> opened);
 
 // Assigns a decoded picture to the image control: reduced with its whole
 // picture to come, or whole.
-void assignDecoded(runtime::ImageControl &picture, const runtime::PictureDecoder &decode, const QString &path,
-                   const PaneImage &decoded);
+void assignDecoded(widgets::ImageControl &picture, const formats::PictureDecoder &decode, const QString &path,
+                   const formats::FittedPicture &decoded);
 
 // What the worker found out about a file: its picture, or that it is none.
 struct PreparedPicture {
     bool isPicture = false;
-    PaneImage picture;
+    formats::FittedPicture picture;
 };
 
 struct PrefetchSlot;
@@ -66,7 +64,7 @@ struct PrefetchSlot;
 class SlidePrefetch : public QObject {
     Q_OBJECT
 public:
-    explicit SlidePrefetch(runtime::PictureDecoder decode, QObject *parent = nullptr);
+    explicit SlidePrefetch(formats::PictureDecoder decode, QObject *parent = nullptr);
     ~SlidePrefetch() override;
     SlidePrefetch(const SlidePrefetch &) = delete;
     SlidePrefetch &operator=(const SlidePrefetch &) = delete;
@@ -85,7 +83,7 @@ public:
     [[nodiscard]] bool isRequesting() const { return requesting_; }
 
 private:
-    runtime::PictureDecoder decode_;
+    formats::PictureDecoder decode_;
     std::shared_ptr<PrefetchSlot> slot_;
     quint64 request_ = 0;
     bool requesting_ = false;

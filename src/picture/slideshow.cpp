@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/slideshow.h"
 
-#include "runtime/convert.h"
-#include "runtime/dirlisting.h"
-#include "runtime/error.h"
-#include "runtime/filenames.h"
-#include "runtime/picture.h"
+#include "formats/picture.h"
+#include "system/convert.h"
+#include "system/dirlisting.h"
+#include "system/error.h"
+#include "system/filenames.h"
 
 #include <limits>
 
@@ -29,19 +29,16 @@ std::int32_t slideInterval(std::int32_t slideshowSeconds)
         return 4000;
     const std::int64_t milliseconds = std::int64_t(slideshowSeconds) * 1000;
     if (milliseconds > std::numeric_limits<std::int32_t>::max())
-        throw runtime::Error(QStringLiteral("溢出"));
+        throw sys::Error(QStringLiteral("溢出"));
     return std::int32_t(milliseconds);
 }
 
 Slideshow::Slideshow(state::Context &context, Controls controls)
-    : context_(context), c_(controls), prefetch_(new SlidePrefetch(context.decodePicture, &c_.timer))
+    : context_(context), c_(controls), prefetch_(context.decodePicture)
 {
 }
 
-Slideshow::~Slideshow()
-{
-    delete prefetch_.data();
-}
+Slideshow::~Slideshow() = default;
 
 void Slideshow::toggle()
 {
@@ -71,7 +68,7 @@ void Slideshow::toggleAndStart()
     state::MainWindowState &mainWindow = context_.state.mainWindow;
     mainWindow.slideshowRunning = !mainWindow.slideshowRunning;
     c_.slideshowSwitch.setText(mainWindow.slideshowRunning ? SlideshowStopCaption : SlideshowStartCaption);
-    prefetch_->drop();
+    prefetch_.drop();
     // A stopped slideshow has nothing to do on a tick: the timer rests.
     if (!mainWindow.slideshowRunning) {
         c_.timer.setInterval(0);
@@ -79,86 +76,61 @@ void Slideshow::toggleAndStart()
     }
     mainWindow.slideshowFolder = slideshowDirectory(c_.folderList.path());
     passShowedPicture_ = false;
-    const QString name = runtime::programListing().first(mainWindow.slideshowFolder + EveryFile);
+    const QString name = sys::programListing().first(mainWindow.slideshowFolder + EveryFile, context_.folderProbe);
     // With no ordinary file the pane keeps the picture it had.
     if (name.isEmpty()) {
-        hidePicture();
-        layOutPicture();
-        showPicture();
+        c_.pane.hidePicture();
+        c_.pane.fitAndShow();
         armInterval();
         return;
     }
-    takePicture(mainWindow.slideshowFolder + name, [this] {
-        layOutPicture();
-        showPicture();
-        passShowedPicture_ = true;
-        armInterval();
-    });
+    takePicture(mainWindow.slideshowFolder + name, Arming::AfterShowing);
 }
 
 // Throws when the step fails before its file is decoded.
 void Slideshow::step()
 {
     const state::MainWindowState &mainWindow = context_.state.mainWindow;
-    runtime::DirListing &listing = runtime::programListing();
+    sys::DirListing &listing = sys::programListing();
     QString name = listing.next();
     if (name.isEmpty()) {
         passShowedPicture_ = false;
-        name = listing.first(mainWindow.slideshowFolder + EveryFile);
+        name = listing.first(mainWindow.slideshowFolder + EveryFile, context_.folderProbe);
     }
-    c_.statusText.setText(runtime::displayFileName(name));
-    takePicture(mainWindow.slideshowFolder + name, [this] {
-        // A step arms the next interval before the picture is laid out.
-        armInterval();
-        layOutPicture();
-        showPicture();
-        passShowedPicture_ = true;
-    });
+    c_.statusText.setText(sys::displayFileName(name));
+    // A step arms the next interval before the picture is laid out.
+    takePicture(mainWindow.slideshowFolder + name, Arming::BeforeLayout);
 }
 
 // The timer rests while the worker decodes: no tick comes before the picture.
-void Slideshow::takePicture(const QString &path, std::function<void()> shown)
+void Slideshow::takePicture(const QString &path, Arming arming)
 {
     c_.timer.setInterval(0);
-    prefetch_->request(path, paneDecoding(), [this, path, shown = std::move(shown)](const PreparedPicture &prepared) {
-        finishStep(path, prepared, shown);
-    });
+    prefetch_.request(path, paneDecoding(),
+                      [this, path, arming](const PreparedPicture &prepared) { finishStep(path, prepared, arming); });
 }
 
 // The picture takes the pane's place as the loading rule says; a file that is
 // no picture, or a picture that cannot be laid out, leaves it hidden.
-void Slideshow::finishStep(const QString &path, const PreparedPicture &prepared, const std::function<void()> &shown)
+void Slideshow::finishStep(const QString &path, const PreparedPicture &prepared, Arming arming)
 {
-    hidePicture();
     try {
-        if (!prepared.isPicture)
-            throw runtime::Error(QStringLiteral("无效的图片"));
-        assignDecoded(c_.picture, context_.decodePicture, path, prepared.picture);
-        shown();
+        if (!prepared.isPicture) {
+            c_.pane.hidePicture();
+            throw sys::Error(QStringLiteral("无效的图片"));
+        }
+        if (arming == Arming::BeforeLayout) {
+            c_.pane.showDecoded(path, prepared.picture, [this] { armInterval(); });
+            passShowedPicture_ = true;
+        } else {
+            c_.pane.showDecoded(path, prepared.picture);
+            passShowedPicture_ = true;
+            armInterval();
+        }
     } catch (const std::exception &) {
         skip();
     }
     prepareNext();
-}
-
-void Slideshow::hidePicture()
-{
-    c_.picture.setStretched(false);
-    c_.picture.setVisible(false);
-}
-
-void Slideshow::layOutPicture()
-{
-    if (context_.state.settings.fitLargePictures)
-        c_.pane.placePicture();
-    else
-        c_.pane.resetScrollBars();
-}
-
-void Slideshow::showPicture()
-{
-    c_.picture.setStretched(context_.state.settings.fitLargePictures);
-    c_.picture.setVisible(true);
 }
 
 void Slideshow::armInterval()
@@ -176,7 +148,7 @@ void Slideshow::skip()
 
 bool Slideshow::passIsOver() const
 {
-    const std::optional<QString> ahead = runtime::programListing().peek();
+    const std::optional<QString> ahead = sys::programListing().peek();
     return !ahead || ahead->isEmpty();
 }
 
@@ -186,7 +158,7 @@ std::int32_t Slideshow::restInterval() const
 {
     try {
         return slideInterval(context_.state.settings.slideshowSeconds);
-    } catch (const runtime::Error &) {
+    } catch (const sys::Error &) {
         return slideInterval(0);
     }
 }
@@ -198,11 +170,11 @@ void Slideshow::prepareNext()
     try {
         const std::optional<QString> name = context_.state.mainWindow.slideshowRunning ? nextName() : std::nullopt;
         if (!name || name->isEmpty())
-            prefetch_->drop();
+            prefetch_.drop();
         else
-            prefetch_->prepare(context_.state.mainWindow.slideshowFolder + *name, paneDecoding());
+            prefetch_.prepare(context_.state.mainWindow.slideshowFolder + *name, paneDecoding());
     } catch (const std::exception &) {
-        prefetch_->drop();
+        prefetch_.drop();
     }
 }
 
@@ -210,14 +182,14 @@ void Slideshow::prepareNext()
 // when that step will fail before it has a name.
 std::optional<QString> Slideshow::nextName() const
 {
-    std::optional<QString> ahead = runtime::programListing().peek();
+    std::optional<QString> ahead = sys::programListing().peek();
     if (!ahead || !ahead->isEmpty())
         return ahead;
     // At the end the step starts the listing over; a listing started now
     // tells which name it will most likely begin with, and the step compares.
     try {
-        runtime::DirListing restart;
-        return restart.first(context_.state.mainWindow.slideshowFolder + EveryFile);
+        sys::DirListing restart;
+        return restart.first(context_.state.mainWindow.slideshowFolder + EveryFile, context_.folderProbe);
     } catch (const std::exception &) {
         return std::nullopt;
     }

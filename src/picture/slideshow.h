@@ -4,15 +4,13 @@
 
 #include "picture/picturepane.h"
 #include "picture/prefetch.h"
-#include "runtime/controls.h"
-#include "runtime/filelists.h"
-#include "runtime/timer.h"
 #include "state/context.h"
-
-#include <QPointer>
+#include "system/timer.h"
+#include "widgets/controls.h"
+#include "widgets/filelists.h"
+#include "widgets/windowcontrols.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 namespace picture {
@@ -25,7 +23,7 @@ inline const QString SlideshowStopCaption = QStringLiteral("停止看图");
 [[nodiscard]] QString slideshowDirectory(const QString &path);
 
 // Milliseconds between pictures: slideshowSeconds seconds when set, else 4 seconds.
-// Throws runtime::Error when the seconds do not fit 32-bit milliseconds.
+// Throws sys::Error when the seconds do not fit 32-bit milliseconds.
 [[nodiscard]] std::int32_t slideInterval(std::int32_t slideshowSeconds);
 
 // The slideshow of the main window: slideshowSwitch is its switch, each tick of timer
@@ -47,11 +45,10 @@ inline const QString SlideshowStopCaption = QStringLiteral("停止看图");
 class Slideshow {
 public:
     struct Controls {
-        runtime::Label &slideshowSwitch;
-        runtime::Label &statusText;
-        runtime::Timer &timer;
-        runtime::DirList &folderList;
-        runtime::ImageControl &picture;
+        widgets::Label &slideshowSwitch;
+        widgets::Label &statusText;
+        sys::Timer &timer;
+        widgets::DirList &folderList;
         PicturePane &pane;
     };
     Slideshow(state::Context &context, Controls controls);
@@ -62,17 +59,19 @@ public:
     void toggle();
     void showNextSlide();
     // A step's picture is being decoded.
-    [[nodiscard]] bool isStepUnderWay() const { return prefetch_ && prefetch_->isRequesting(); }
+    [[nodiscard]] bool isStepUnderWay() const { return prefetch_.isRequesting(); }
 
 private:
+    friend struct ::testing::WindowControls;
+    // When the next interval is armed: a start shows its picture first, a
+    // step arms it before the picture is laid out.
+    enum class Arming { AfterShowing, BeforeLayout };
     void toggleAndStart();
     void step();
-    // Has the file decoded, then `shown` or the step's failure follows.
-    void takePicture(const QString &path, std::function<void()> shown);
-    void finishStep(const QString &path, const PreparedPicture &prepared, const std::function<void()> &shown);
-    void hidePicture();
-    void layOutPicture();
-    void showPicture();
+    // Has the file decoded, then shown in the pane as its loading rule says
+    // and the interval armed, or the step's failure follows.
+    void takePicture(const QString &path, Arming arming);
+    void finishStep(const QString &path, const PreparedPicture &prepared, Arming arming);
     void armInterval();
     void skip();
     [[nodiscard]] bool passIsOver() const;
@@ -83,8 +82,7 @@ private:
 
     state::Context &context_;
     Controls c_;
-    // A child of timer, so that tests and benchmarks find it on the window.
-    QPointer<SlidePrefetch> prefetch_;
+    SlidePrefetch prefetch_;
     // Whether the pass through the folder under way has shown a picture.
     bool passShowedPicture_ = false;
 };

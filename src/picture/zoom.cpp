@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/zoom.h"
 
-#include "runtime/convert.h"
+#include "system/convert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@ namespace {
 
 std::int32_t withinBar(double value, std::int32_t maximum)
 {
-    return runtime::toInt32(std::clamp(value, 0.0, double(std::max<std::int32_t>(0, maximum))));
+    return sys::toInt32(std::clamp(value, 0.0, double(std::max<std::int32_t>(0, maximum))));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/zoomedpicture.h"
 
-#include "runtime/workers.h"
+#include "system/workers.h"
 
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
@@ -75,9 +75,9 @@ QList<QImage> halvingsOf(const QImage &whole)
 
 } // namespace
 
-ZoomedPicture::ZoomedPicture(runtime::ImageControl &picture) : picture_(picture)
+ZoomedPicture::ZoomedPicture(widgets::ImageControl &picture) : picture_(picture)
 {
-    connect(&picture_, &runtime::ImageControl::wholePictureWanted, this, &ZoomedPicture::decodeWhole);
+    connect(&picture_, &widgets::ImageControl::wholePictureWanted, this, &ZoomedPicture::decodeWhole);
 }
 
 ZoomedPicture::~ZoomedPicture()
@@ -203,7 +203,7 @@ void ZoomedPicture::decodeWhole()
             // A new picture came first: nothing to decode.
             if (decoding_ != watcher)
                 return;
-            watcher->setFuture(QtConcurrent::run(&runtime::pictureWorkers(), [full] {
+            watcher->setFuture(QtConcurrent::run(&sys::pictureWorkers(), [full] {
                 try {
                     return full();
                 } catch (...) {
@@ -227,7 +227,7 @@ void ZoomedPicture::halveWhole(const QImage &whole)
         [this, watcher = halving_, whole] {
             if (halving_ != watcher)
                 return;
-            watcher->setFuture(QtConcurrent::run(&runtime::pictureWorkers(), [whole] { return halvingsOf(whole); }));
+            watcher->setFuture(QtConcurrent::run(&sys::pictureWorkers(), [whole] { return halvingsOf(whole); }));
         },
         Qt::QueuedConnection);
 }

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/controls.h"
+#include "widgets/controls.h"
 
 #include <QFutureWatcher>
 #include <QImage>
@@ -23,7 +23,7 @@ namespace picture {
 class ZoomedPicture : public QObject {
     Q_OBJECT
 public:
-    explicit ZoomedPicture(runtime::ImageControl &picture);
+    explicit ZoomedPicture(widgets::ImageControl &picture);
     ~ZoomedPicture() override;
 
     // Has the control draw the view, turned by quarter turns clockwise.
@@ -50,7 +50,7 @@ private:
     void finishDecoding();
     void finishHalving();
     void workFinished();
-    runtime::ImageControl &picture_;
+    widgets::ImageControl &picture_;
     int quarterTurns_ = 0;
     QFutureWatcher<QImage> *decoding_ = nullptr;
     QFutureWatcher<QList<QImage>> *halving_ = nullptr;

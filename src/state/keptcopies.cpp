@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "state/keptcopies.h"
 
-#include "runtime/error.h"
-#include "runtime/filenames.h"
-#include "runtime/files.h"
+#include "system/error.h"
+#include "system/filenames.h"
+#include "system/files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -44,9 +44,9 @@ QString baseFolder(const char *variable, const QString &underHome)
 {
     const QByteArray set = qgetenv(variable);
     if (set.startsWith('/'))
-        return withoutFinalSlashes(runtime::decodeFileName(set));
+        return withoutFinalSlashes(sys::decodeFileName(set));
     const QByteArray home = qgetenv("HOME");
-    return withoutFinalSlashes(home.startsWith('/') ? runtime::decodeFileName(home) : QDir::homePath()) + underHome;
+    return withoutFinalSlashes(home.startsWith('/') ? sys::decodeFileName(home) : QDir::homePath()) + underHome;
 }
 
 // Each missing folder on the way is made private (0700), as the XDG base
@@ -56,13 +56,13 @@ void makePrivateFolders(const QByteArray &folder)
     for (qsizetype slash = folder.indexOf('/', 1);; slash = folder.indexOf('/', slash + 1)) {
         const QByteArray step = slash < 0 ? folder : folder.left(slash);
         if (::mkdir(step.constData(), PrivateFolderMode) != 0 && errno != EEXIST)
-            throw runtime::Error(CannotMakeFolderMessage);
+            throw sys::Error(CannotMakeFolderMessage);
         if (slash < 0)
             break;
     }
     struct stat status {};
     if (::stat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
-        throw runtime::Error(CannotMakeFolderMessage);
+        throw sys::Error(CannotMakeFolderMessage);
 }
 
 // An empty private file under a name no earlier copy has.
@@ -73,7 +73,7 @@ QByteArray reserveTextFile(const QByteArray &folder, const QByteArray &kind)
                             QByteArray::number(qint64(::getpid()));
     for (int attempt = 1; attempt <= MostCopiesPerSecond; ++attempt) {
         const QByteArray path = (attempt == 1 ? stem : stem + '-' + QByteArray::number(attempt)) + TextSuffix;
-        const int fd = runtime::openOrdinaryFile(path, O_CREAT | O_EXCL | O_WRONLY, PrivateFileMode);
+        const int fd = sys::openOrdinaryFile(path, O_CREAT | O_EXCL | O_WRONLY, PrivateFileMode);
         if (fd >= 0) {
             ::close(fd);
             return path;
@@ -81,7 +81,7 @@ QByteArray reserveTextFile(const QByteArray &folder, const QByteArray &kind)
         if (errno != EEXIST)
             break;
     }
-    throw runtime::Error(CannotNameCopyMessage);
+    throw sys::Error(CannotNameCopyMessage);
 }
 
 bool isUtf8(const QByteArray &bytes)
@@ -108,7 +108,7 @@ QByteArray copyIn(const QByteArray &folder, const QByteArray &kind, const TextWr
     try {
         writeText(textPath);
         writeNewPrivateFile(infoPathOf(textPath), info);
-    } catch (const runtime::Error &) {
+    } catch (const sys::Error &) {
         ::unlink(infoPathOf(textPath).constData());
         ::unlink(textPath.constData());
         throw;
@@ -129,7 +129,7 @@ QStringList keptCopyFolders()
     QStringList folders{recoveryFolder(), baseFolder("XDG_CACHE_HOME", QStringLiteral("/.cache")) + ProgramFolder};
     const QByteArray runtimeFolder = qgetenv("XDG_RUNTIME_DIR");
     if (runtimeFolder.startsWith('/'))
-        folders.append(withoutFinalSlashes(runtime::decodeFileName(runtimeFolder)) + ProgramFolder);
+        folders.append(withoutFinalSlashes(sys::decodeFileName(runtimeFolder)) + ProgramFolder);
     folders.removeDuplicates();
     return folders;
 }
@@ -158,19 +158,19 @@ QByteArray writeKeptCopy(const QByteArray &kind, const TextWriter &writeText, co
     QString lastFailure = CannotMakeFolderMessage;
     for (const QString &folder : keptCopyFolders()) {
         try {
-            return copyIn(runtime::encodeFileName(folder), kind, writeText, info);
-        } catch (const runtime::Error &error) {
+            return copyIn(sys::encodeFileName(folder), kind, writeText, info);
+        } catch (const sys::Error &error) {
             lastFailure = error.message();
         }
     }
-    throw runtime::Error(lastFailure);
+    throw sys::Error(lastFailure);
 }
 
 void writeNewPrivateFile(const QByteArray &path, const QByteArray &bytes)
 {
-    const int fd = runtime::openOrdinaryFile(path, O_CREAT | O_EXCL | O_WRONLY, PrivateFileMode);
+    const int fd = sys::openOrdinaryFile(path, O_CREAT | O_EXCL | O_WRONLY, PrivateFileMode);
     if (fd < 0)
-        throw runtime::Error(CannotNameCopyMessage);
+        throw sys::Error(CannotNameCopyMessage);
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
@@ -183,7 +183,7 @@ void writeNewPrivateFile(const QByteArray &path, const QByteArray &bytes)
     const bool complete = done == bytes.size() && ::fdatasync(fd) == 0;
     if (::close(fd) != 0 || !complete) {
         ::unlink(path.constData());
-        throw runtime::Error(CannotWriteCopyMessage);
+        throw sys::Error(CannotWriteCopyMessage);
     }
 }
 

@@ -40,16 +40,16 @@ inline const QByteArray BeforeSaveKind = "before-save-";
 // Writes a new copy of `kind` ("unsaved-", ...) into the first folder of
 // keptCopyFolders() that takes it, making the folders on the way private
 // (0700): `writeText` fills the text file, which it is given empty (0600,
-// under a name no earlier copy has), and throws runtime::Error when it
+// under a name no earlier copy has), and throws sys::Error when it
 // cannot; the `info` then goes into its ".info", each on the disk before the
 // next is written. A folder where either fails keeps neither, and the next is
-// tried. Returns the text file's path; throws runtime::Error when no folder
+// tried. Returns the text file's path; throws sys::Error when no folder
 // takes the copy.
 using TextWriter = std::function<void(const QByteArray &textPath)>;
 QByteArray writeKeptCopy(const QByteArray &kind, const TextWriter &writeText, const QByteArray &info);
 
 // Writes the bytes into the new file at the path (O_EXCL, 0600) and makes
-// them reach the disk; throws runtime::Error.
+// them reach the disk; throws sys::Error.
 void writeNewPrivateFile(const QByteArray &path, const QByteArray &bytes);
 
 } // namespace state

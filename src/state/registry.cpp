@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "state/registry.h"
 
-#include "runtime/error.h"
+#include "system/error.h"
 
 #include <QDialog>
 #include <QEventLoop>
@@ -28,7 +28,7 @@ QWidget *Registry::ensure(WindowId id)
         return window;
     const Factory &factory = factories_[slot(id)];
     if (!factory)
-        throw runtime::Error(QStringLiteral("窗口不存在"));
+        throw sys::Error(QStringLiteral("窗口不存在"));
     QWidget *created = factory();
     created->setAttribute(Qt::WA_DeleteOnClose, true);
     window = created;

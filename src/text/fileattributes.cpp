@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/fileattributes.h"
 
-#include "runtime/error.h"
-#include "runtime/files.h"
+#include "system/error.h"
+#include "system/files.h"
 
 #include <acl/libacl.h>
 #include <fcntl.h>
@@ -103,7 +103,7 @@ FileAttributes::FileAttributes(const QByteArray &path, const struct stat &status
 {
     // By a descriptor of the very file that was examined where it can be
     // read, so that a file put in its place meanwhile gives nothing of its own.
-    const int fd = runtime::openOrdinaryFile(path, O_RDONLY);
+    const int fd = sys::openOrdinaryFile(path, O_RDONLY);
     struct stat opened {};
     const bool same =
         fd >= 0 && ::fstat(fd, &opened) == 0 && opened.st_dev == status.st_dev && opened.st_ino == status.st_ino;
@@ -140,7 +140,7 @@ void FileAttributes::giveTo(int fd, mode_t mode) const
         return;
     const mode_t kept = modeWithoutList(mode);
     if (kept != mode && ::fchmod(fd, kept) != 0)
-        throw runtime::Error(CannotKeepAccessMessage);
+        throw sys::Error(CannotKeepAccessMessage);
     // A list the new file took from its folder, which the old file had not,
     // must not stay.
     if (::acl_extended_fd(fd) != 1)
@@ -150,7 +150,7 @@ void FileAttributes::giveTo(int fd, mode_t mode) const
     if (plain)
         ::acl_free(plain);
     if (!replaced)
-        throw runtime::Error(CannotKeepAccessMessage);
+        throw sys::Error(CannotKeepAccessMessage);
 }
 
 // Without its list, the group may do what the list let it do, no more: the

@@ -28,7 +28,7 @@ public:
     // file system or this user may not set is left out; an access control
     // list that cannot be set narrows the group's permission bits to what
     // the list let the group do, so that no one may do more than before.
-    // Throws runtime::Error only when the new file would let someone do
+    // Throws sys::Error only when the new file would let someone do
     // more than the old one did (an inherited list that cannot be replaced).
     void giveTo(int fd, mode_t mode) const;
 

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/findwindow.h"
 
-#include "runtime/fonts.h"
 #include "text/textcontrol.h"
+#include "widgets/fonts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,10 +25,14 @@ constexpr int ArrivalCheckMilliseconds = 30;
 
 } // namespace
 
+FindWindowControls::FindWindowControls(QWidget *window)
+    : queryField(window), matchCaseBox(MatchCaseCaption, window), backwardsBox(BackwardsCaption, window),
+      findNextButton(FindNextCaption, window), closeButton(CloseFindCaption, window), resultLabel(window)
+{
+}
+
 FindWindow::FindWindow(TextControl &textBox, QWidget *viewer)
-    : QDialog(viewer), queryField(this), matchCaseBox(MatchCaseCaption, this), backwardsBox(BackwardsCaption, this),
-      findNextButton(FindNextCaption, this), closeButton(CloseFindCaption, this), resultLabel(this), textBox_(textBox),
-      search_(textBox)
+    : QDialog(viewer), FindWindowControls(this), textBox_(textBox), search_(textBox)
 {
     designControls();
     connect(&findNextButton, &QPushButton::clicked, this, &FindWindow::findNext);
@@ -51,7 +55,7 @@ void FindWindow::designControls()
 {
     setWindowTitle(FindTitle);
     setAccessibleName(FindTitle);
-    setFont(runtime::uiFont());
+    setFont(widgets::uiFont());
     setModal(false);
     auto *label = new QLabel(FindWhatCaption, this);
     label->setBuddy(&queryField);

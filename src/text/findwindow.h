@@ -3,6 +3,7 @@
 #pragma once
 
 #include "text/textsearch.h"
+#include "widgets/windowcontrols.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -31,12 +32,25 @@ inline const QString NotFound = QStringLiteral("找不到\"%1\"");
 inline const QString StillArriving = QStringLiteral("文件还在读入,正在继续查找...");
 inline const QString NoMemoryToFind = QStringLiteral("内存不足,无法查找");
 
+// The find window's controls: the text to find, the two options, the two
+// buttons and the line that tells the result.
+struct FindWindowControls {
+    explicit FindWindowControls(QWidget *window);
+
+    QLineEdit queryField;
+    QCheckBox matchCaseBox;
+    QCheckBox backwardsBox;
+    QPushButton findNextButton;
+    QPushButton closeButton;
+    QLabel resultLabel;
+};
+
 // The text viewer's find window: modeless, over the viewer. Enter and F3
 // find the next match the way the options say, Shift+F3 the other way; the
 // match is selected in the text box and scrolled into view. A text still
 // coming in is searched as far as it has come, and then on as it comes.
 // Nothing here changes the text.
-class FindWindow : public QDialog {
+class FindWindow : public QDialog, private FindWindowControls {
     Q_OBJECT
 public:
     FindWindow(TextControl &textBox, QWidget *viewer);
@@ -46,17 +60,14 @@ public:
     void showOverViewer();
     void findNext();
     void findPrevious();
+    // What is to be found, as the field holds it.
+    [[nodiscard]] QString query() const { return queryField.text(); }
     // Nothing found yet in the text that has come in; more is on its way.
     [[nodiscard]] bool waitingForText() const { return arrivalTimer_.isActive(); }
 
-    QLineEdit queryField;
-    QCheckBox matchCaseBox;
-    QCheckBox backwardsBox;
-    QPushButton findNextButton;
-    QPushButton closeButton;
-    QLabel resultLabel;
-
 private:
+    using Controls = FindWindowControls;
+    friend struct ::testing::WindowControls;
     void designControls();
     void find(bool backwards);
     void waitForText(const SearchRequest &request, int from);

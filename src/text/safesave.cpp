@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/safesave.h"
 
-#include "runtime/error.h"
-#include "runtime/filenames.h"
+#include "system/error.h"
+#include "system/filenames.h"
 #include "text/fileattributes.h"
 #include "text/saveinplace.h"
 
@@ -40,7 +40,7 @@ constexpr qint64 WriteChunk = qint64(1) << 20;
 constexpr mode_t PermissionBits = 07777;
 
 // Paths are handled as the bytes the system knows them by.
-using runtime::nativeFolderOf;
+using sys::nativeFolderOf;
 
 // The file a chain of symbolic links ends at (which need not exist yet).
 QByteArray followLinks(QByteArray path)
@@ -50,11 +50,11 @@ QByteArray followLinks(QByteArray path)
         if (::lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
             return path;
         if (hops == MaxLinkHops)
-            throw runtime::Error(TooManyLinksMessage);
+            throw sys::Error(TooManyLinksMessage);
         QByteArray target(qsizetype(PATH_MAX), Qt::Uninitialized);
         const ssize_t length = ::readlink(path.constData(), target.data(), size_t(target.size()));
         if (length <= 0 || length >= target.size())
-            throw runtime::Error(CannotSaveMessage);
+            throw sys::Error(CannotSaveMessage);
         target.truncate(length);
         path = target.startsWith('/') ? target : nativeFolderOf(path) + '/' + target;
     }
@@ -67,7 +67,7 @@ std::optional<struct stat> statusOf(const QByteArray &path)
         return status;
     if (errno == ENOENT)
         return std::nullopt;
-    throw runtime::Error(CannotSaveMessage);
+    throw sys::Error(CannotSaveMessage);
 }
 
 // The owner's write bit is the read-only attribute, which the superuser
@@ -80,16 +80,16 @@ bool writable(const QByteArray &path, const struct stat &status)
 void checkReplaceable(const QByteArray &target, const struct stat &status)
 {
     if (!S_ISREG(status.st_mode))
-        throw runtime::Error(NotAFileMessage);
+        throw sys::Error(NotAFileMessage);
     if (!writable(target, status))
-        throw runtime::Error(ReadOnlyFileMessage);
+        throw sys::Error(ReadOnlyFileMessage);
 }
 
 void checkFolder(const QByteArray &folder)
 {
     const std::optional<struct stat> status = statusOf(folder);
     if (!status || !S_ISDIR(status->st_mode) || !writable(folder, *status))
-        throw runtime::Error(ReadOnlyFolderMessage);
+        throw sys::Error(ReadOnlyFolderMessage);
 }
 
 QByteArray temporaryName(const QByteArray &folder)
@@ -113,7 +113,7 @@ public:
         }
         if (fd_ < 0) {
             name_.clear();
-            throw runtime::Error(ReadOnlyFolderMessage);
+            throw sys::Error(ReadOnlyFolderMessage);
         }
     }
     ~PendingFile()
@@ -133,12 +133,12 @@ public:
     {
         struct stat created {};
         if (::fstat(fd_, &created) != 0)
-            throw runtime::Error(CannotSaveMessage);
+            throw sys::Error(CannotSaveMessage);
         if ((created.st_uid != old.st_uid || created.st_gid != old.st_gid) &&
             ::fchown(fd_, old.st_uid, old.st_gid) != 0)
-            throw runtime::Error(ForeignOwnerMessage);
+            throw sys::Error(ForeignOwnerMessage);
         if (::fchmod(fd_, old.st_mode & PermissionBits) != 0)
-            throw runtime::Error(CannotSaveMessage);
+            throw sys::Error(CannotSaveMessage);
         attributes.giveTo(fd_, old.st_mode & PermissionBits);
     }
 
@@ -152,7 +152,7 @@ public:
             if (written < 0 && errno == EINTR)
                 continue;
             if (written <= 0)
-                throw runtime::Error(WriteFailedMessage);
+                throw sys::Error(WriteFailedMessage);
             done += written;
         }
     }
@@ -161,14 +161,14 @@ public:
     void replace(const QByteArray &target)
     {
         if (::fdatasync(fd_) != 0)
-            throw runtime::Error(WriteFailedMessage);
+            throw sys::Error(WriteFailedMessage);
         if (name_.isEmpty())
             giveName();
         const int fd = std::exchange(fd_, -1);
         if (::close(fd) != 0)
-            throw runtime::Error(WriteFailedMessage);
+            throw sys::Error(WriteFailedMessage);
         if (::rename(name_.constData(), target.constData()) != 0)
-            throw runtime::Error(WriteFailedMessage);
+            throw sys::Error(WriteFailedMessage);
         name_.clear();
     }
 
@@ -185,7 +185,7 @@ private:
             if (errno != EEXIST)
                 break;
         }
-        throw runtime::Error(WriteFailedMessage);
+        throw sys::Error(WriteFailedMessage);
     }
 
     static constexpr mode_t NewFileMode = 0666;
@@ -211,10 +211,10 @@ void saveFileSafely(const QString &path, const QByteArray &bytes, Links links)
 void saveFileSafely(const QString &path, const std::function<void(const ByteSink &)> &write, Links links)
 {
     if (path.isEmpty())
-        throw runtime::Error(NoFileNameMessage);
-    const QByteArray given = runtime::encodeFileName(QFileInfo(path).absoluteFilePath());
+        throw sys::Error(NoFileNameMessage);
+    const QByteArray given = sys::encodeFileName(QFileInfo(path).absoluteFilePath());
     if (links == Links::Refuse && isSymbolicLink(given))
-        throw runtime::Error(LinkRefusedMessage);
+        throw sys::Error(LinkRefusedMessage);
     const QByteArray target = followLinks(given);
     const std::optional<struct stat> old = statusOf(target);
     if (old)
@@ -238,14 +238,14 @@ QString fileSavedTo(const QString &path)
 {
     if (path.isEmpty())
         return {};
-    const QByteArray target = followLinks(runtime::encodeFileName(QFileInfo(path).absoluteFilePath()));
+    const QByteArray target = followLinks(sys::encodeFileName(QFileInfo(path).absoluteFilePath()));
     const QByteArray folder = nativeFolderOf(target);
     const QByteArray name = target.mid(target.lastIndexOf('/') + 1);
     char resolved[PATH_MAX];
     if (!::realpath(folder.constData(), resolved))
-        return runtime::decodeFileName(target);
+        return sys::decodeFileName(target);
     const QByteArray realFolder(resolved);
-    return runtime::decodeFileName((realFolder == "/" ? QByteArray() : realFolder) + '/' + name);
+    return sys::decodeFileName((realFolder == "/" ? QByteArray() : realFolder) + '/' + name);
 }
 
 } // namespace text

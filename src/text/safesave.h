@@ -13,7 +13,7 @@ namespace text {
 // Whether a save goes through a symbolic link found at the path.
 enum class Links { Follow, Refuse };
 
-// Replaces the file at path with the bytes, or throws runtime::Error and
+// Replaces the file at path with the bytes, or throws sys::Error and
 // leaves the file on disk as it was. The bytes go to a temporary file beside
 // it, which is renamed over the old one only when every byte is written.
 //
@@ -37,7 +37,7 @@ void saveFileSafely(const QString &path, const std::function<void(const ByteSink
                     Links links = Links::Follow);
 
 // The file a save of the path writes: symbolic links at the path followed,
-// and every folder on the way to it as it really is. Throws runtime::Error
+// and every folder on the way to it as it really is. Throws sys::Error
 // for a chain of links that does not end.
 [[nodiscard]] QString fileSavedTo(const QString &path);
 

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/saveinplace.h"
 
-#include "runtime/error.h"
-#include "runtime/filenames.h"
-#include "runtime/files.h"
 #include "state/keptcopies.h"
+#include "system/error.h"
+#include "system/filenames.h"
+#include "system/files.h"
 
 #include <QDateTime>
 
@@ -28,7 +28,7 @@ const QString RestoreFailedMessage = QStringLiteral("写入文件出错,原来�
 const QByteArray BeforeSaveHeading = "# 保存时直接写入的文件原来的内容,在同名的 .txt 文件里\n";
 constexpr qsizetype CopyChunk = qsizetype(1) << 20;
 
-using runtime::Descriptor;
+using sys::Descriptor;
 
 // Every byte at the offset, or false.
 bool writeAllAt(int fd, const char *data, qint64 size, off_t offset)
@@ -86,13 +86,13 @@ public:
             path_ = state::writeKeptCopy(
                 state::BeforeSaveKind,
                 [&](const QByteArray &copyPath) {
-                    const Descriptor copy(runtime::openOrdinaryFile(copyPath, O_WRONLY));
+                    const Descriptor copy(sys::openOrdinaryFile(copyPath, O_WRONLY));
                     if (copy.fd() < 0 || copyWhole(file, copy.fd()) < 0)
-                        throw runtime::Error(CannotKeepOldMessage);
+                        throw sys::Error(CannotKeepOldMessage);
                 },
                 describe(target));
-        } catch (const runtime::Error &) {
-            throw runtime::Error(CannotKeepOldMessage);
+        } catch (const sys::Error &) {
+            throw sys::Error(CannotKeepOldMessage);
         }
     }
 
@@ -100,9 +100,9 @@ public:
     // copy that cannot be put back stays for the next start to offer.
     void restoreInto(int file)
     {
-        const Descriptor copy(runtime::openOrdinaryFile(path_, O_RDONLY));
+        const Descriptor copy(sys::openOrdinaryFile(path_, O_RDONLY));
         if (copy.fd() < 0 || copyWhole(copy.fd(), file) < 0)
-            throw runtime::Error(RestoreFailedMessage);
+            throw sys::Error(RestoreFailedMessage);
         discard();
     }
 
@@ -122,20 +122,20 @@ private:
 void saveIntoTheFile(const QByteArray &target, const struct stat &old,
                      const std::function<void(const ByteSink &)> &write)
 {
-    const Descriptor file(runtime::openOrdinaryFile(target, O_RDWR));
+    const Descriptor file(sys::openOrdinaryFile(target, O_RDWR));
     struct stat opened {};
     if (file.fd() < 0 || ::fstat(file.fd(), &opened) != 0 || opened.st_dev != old.st_dev || opened.st_ino != old.st_ino)
-        throw runtime::Error(CannotSaveMessage);
+        throw sys::Error(CannotSaveMessage);
     KeptOldBytes kept(file.fd(), target);
     try {
         qint64 written = 0;
         write([&](QByteArrayView bytes) {
             if (!writeAllAt(file.fd(), bytes.constData(), bytes.size(), off_t(written)))
-                throw runtime::Error(WriteFailedMessage);
+                throw sys::Error(WriteFailedMessage);
             written += bytes.size();
         });
         if (::ftruncate(file.fd(), off_t(written)) != 0 || ::fdatasync(file.fd()) != 0)
-            throw runtime::Error(WriteFailedMessage);
+            throw sys::Error(WriteFailedMessage);
     } catch (...) {
         kept.restoreInto(file.fd());
         throw;

@@ -19,7 +19,7 @@ namespace text {
 // on the disk before the first new byte is written; a save that fails puts
 // them back, and the copy goes once the new content is on the disk. A save
 // cut short (the program killed) leaves the copy, which the next start
-// offers. Throws runtime::Error, the file as it was, when the old bytes
+// offers. Throws sys::Error, the file as it was, when the old bytes
 // cannot be kept or the file is no longer the one `old` describes.
 void saveIntoTheFile(const QByteArray &target, const struct stat &old,
                      const std::function<void(const ByteSink &)> &write);

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/textcodec.h"
 
-#include "runtime/error.h"
+#include "system/bytecodec.h"
+#include "system/error.h"
 
 #include <QByteArrayView>
 #include <QStringDecoder>
@@ -27,7 +28,6 @@ const QByteArray Gb18030 = "GB18030";
 
 const QString UnrepresentableMessage = QStringLiteral("文件的编码%1不能表示字符\"%2\",文件没有保存");
 
-constexpr char16_t EscapeBase = 0xDC00; // + byte, for bytes 0x80..0xFF
 // The detector may overrule a GBK/GB18030 reading only past this many
 // non-ASCII bytes: on fewer it misjudges short Chinese files.
 constexpr qsizetype MinimumBytesForDetector = 16;
@@ -35,23 +35,6 @@ constexpr qsizetype MinimumBytesForDetector = 16;
 constexpr qsizetype DetectorSample = 1 << 20;
 
 constexpr auto Strict = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
-
-// ---- strict whole-text conversions -------------------------------------
-
-std::optional<QString> decodeStrictly(QByteArrayView bytes, const QByteArray &codec)
-{
-    QStringDecoder decoder(codec.constData(), Strict);
-    if (!decoder.isValid())
-        return std::nullopt;
-    QString text = decoder(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    QStringEncoder encoder(codec.constData(), Strict);
-    const QByteArray back = encoder(text);
-    if (encoder.hasError() || QByteArrayView(back) != bytes)
-        return std::nullopt;
-    return text;
-}
 
 // A piece of a large file is cut at the first line feed after this many bytes.
 constexpr qsizetype PieceBytes = qsizetype(1) << 20;
@@ -86,7 +69,7 @@ std::optional<std::vector<QString>> decodePiecesStrictly(const QByteArray &bytes
     std::vector<QString> pieces;
     for (qsizetype start = 0; start < bytes.size();) {
         const qsizetype end = pieceEnd(bytes, start, codec);
-        std::optional<QString> piece = decodeStrictly(QByteArrayView(bytes).sliced(start, end - start), codec);
+        std::optional<QString> piece = sys::decodeStrictly(QByteArrayView(bytes).sliced(start, end - start), codec);
         if (!piece)
             return std::nullopt;
         pieces.push_back(std::move(*piece));
@@ -120,103 +103,6 @@ QByteArray codecOfByteOrderMark(const QByteArray &bytes)
         if (bytes.startsWith(byteOrderMark(codec)))
             return codec;
     return {};
-}
-
-// ---- the units of UTF-8 and GB18030, for keeping stray bytes -------------
-
-bool inRange(unsigned char b, unsigned char low, unsigned char high)
-{
-    return b >= low && b <= high;
-}
-
-// Length of the valid UTF-8 sequence at pos, 0 when the byte there starts none.
-qsizetype utf8UnitLength(QByteArrayView bytes, qsizetype pos)
-{
-    const auto at = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
-    const unsigned char lead = at(pos);
-    if (lead < 0x80)
-        return 1;
-    qsizetype length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (inRange(lead, 0xC2, 0xDF))
-        length = 2;
-    else if (inRange(lead, 0xE0, 0xEF)) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (inRange(lead, 0xF0, 0xF4)) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    }
-    if (length == 0 || pos + length > bytes.size() || !inRange(at(pos + 1), low, high))
-        return 0;
-    for (qsizetype i = 2; i < length; ++i)
-        if (!inRange(at(pos + i), 0x80, 0xBF))
-            return 0;
-    return length;
-}
-
-// Length of the assigned GB18030 sequence at pos, 0 when the byte there starts none.
-qsizetype gb18030UnitLength(QByteArrayView bytes, qsizetype pos)
-{
-    const auto at = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
-    const unsigned char lead = at(pos);
-    if (lead < 0x80)
-        return 1;
-    if (!inRange(lead, 0x81, 0xFE) || pos + 1 >= bytes.size())
-        return 0;
-    const unsigned char second = at(pos + 1);
-    if (inRange(second, 0x40, 0x7E) || inRange(second, 0x80, 0xFE))
-        return 2;
-    if (!inRange(second, 0x30, 0x39) || pos + 3 >= bytes.size() || !inRange(at(pos + 2), 0x81, 0xFE) ||
-        !inRange(at(pos + 3), 0x30, 0x39))
-        return 0;
-    // Four-byte sequences are assigned for the rest of the BMP and for the
-    // supplementary planes; the range between is not.
-    const long linear =
-        ((lead - 0x81) * 10L + (second - 0x30)) * 1260L + (at(pos + 2) - 0x81) * 10L + (at(pos + 3) - 0x30);
-    return linear <= 39419 || (linear >= 189000 && linear <= 1237575) ? 4 : 0;
-}
-
-using UnitLength = qsizetype (*)(QByteArrayView, qsizetype);
-
-// GBK's units are GB18030's two-byte ones; its four-byte sequences, which a
-// GBK text holds for what GBK lacks, do not decode as GBK and stay escapes.
-UnitLength unitLengthOf(const QByteArray &codec)
-{
-    return codec == Gb18030 || codec == Gbk ? gb18030UnitLength : utf8UnitLength;
-}
-
-void appendEscapes(QString &out, QByteArrayView bytes)
-{
-    for (const char byte : bytes)
-        out.append(QChar(char16_t(EscapeBase + static_cast<unsigned char>(byte))));
-}
-
-// A run of valid units, decoded at once; a unit that does not come back
-// byte for byte is kept as escapes.
-void appendRun(QString &out, QByteArrayView run, const QByteArray &codec)
-{
-    if (run.isEmpty())
-        return;
-    if (const auto decoded = decodeStrictly(run, codec)) {
-        out.append(*decoded);
-        return;
-    }
-    // Only the lead byte of such a unit is an escape: the bytes after it may
-    // be ASCII, which an escape cannot stand for, and are read again.
-    const UnitLength unitLength = unitLengthOf(codec);
-    for (qsizetype pos = 0; pos < run.size();) {
-        const QByteArrayView unit = run.sliced(pos, std::max<qsizetype>(1, unitLength(run, pos)));
-        if (const auto decoded = decodeStrictly(unit, codec)) {
-            out.append(*decoded);
-            pos += unit.size();
-        } else {
-            appendEscapes(out, unit.first(1));
-            ++pos;
-        }
-    }
 }
 
 // ---- the detector ------------------------------------------------------
@@ -262,18 +148,19 @@ std::optional<QString> decodeGbkWithFourByteSequences(const QByteArray &bytes)
     QString text;
     qsizetype runStart = 0;
     const auto appendGbkRun = [&](qsizetype end) {
-        const std::optional<QString> run = decodeStrictly(QByteArrayView(bytes).sliced(runStart, end - runStart), Gbk);
+        const std::optional<QString> run =
+            sys::decodeStrictly(QByteArrayView(bytes).sliced(runStart, end - runStart), Gbk);
         if (run)
             text.append(*run);
         return run.has_value();
     };
     for (qsizetype pos = 0; pos < bytes.size();) {
-        const qsizetype length = gb18030UnitLength(bytes, pos);
+        const qsizetype length = sys::gb18030SequenceLength(bytes, pos);
         if (length != 4) {
             pos += std::max<qsizetype>(1, length);
             continue;
         }
-        const std::optional<QString> wide = decodeStrictly(QByteArrayView(bytes).sliced(pos, 4), Gb18030);
+        const std::optional<QString> wide = sys::decodeStrictly(QByteArrayView(bytes).sliced(pos, 4), Gb18030);
         if (!appendGbkRun(pos) || !wide)
             return std::nullopt;
         text.append(*wide);
@@ -300,7 +187,7 @@ std::optional<DecodedPieces> decodeAsGuessed(const QByteArray &bytes, const QByt
 {
     if (guess.isEmpty())
         return std::nullopt;
-    if (auto decoded = decodeStrictly(bytes, guess))
+    if (auto decoded = sys::decodeStrictly(bytes, guess))
         return DecodedPieces{onePiece(std::move(*decoded)), TextEncoding{guess, false, false}};
     return std::nullopt;
 }
@@ -310,10 +197,10 @@ std::optional<DecodedPieces> decodeAsGuessed(const QByteArray &bytes, const QByt
 // for a file most of whose high bytes are valid UTF-8.
 DecodedPieces decodeKeepingStrayBytes(const QByteArray &bytes)
 {
-    const qsizetype utf8Escapes = countEscapedBytes(bytes, Utf8);
+    const qsizetype utf8Escapes = sys::countEscapedBytes(bytes, Utf8);
     const bool mostlyUtf8 = utf8Escapes * 4 <= countNonAscii(bytes);
-    const QByteArray codec = mostlyUtf8 || utf8Escapes <= countEscapedBytes(bytes, Gb18030) ? Utf8 : Gb18030;
-    return DecodedPieces{onePiece(decodeWithEscapes(bytes, codec)), TextEncoding{codec, false, true}};
+    const QByteArray codec = mostlyUtf8 || utf8Escapes <= sys::countEscapedBytes(bytes, Gb18030) ? Utf8 : Gb18030;
+    return DecodedPieces{onePiece(sys::decodeWithEscapes(bytes, codec)), TextEncoding{codec, false, true}};
 }
 
 // ---- UTF-16 without a byte order mark ----------------------------------
@@ -411,7 +298,7 @@ std::optional<DecodedPieces> decodeAsUnmarkedUtf16(const QByteArray &bytes)
     if (zerosFirst == zerosSecond)
         return std::nullopt;
     const QByteArray &codec = zerosSecond > zerosFirst ? Utf16Le : Utf16Be;
-    std::optional<QString> text = decodeStrictly(bytes, codec);
+    std::optional<QString> text = sys::decodeStrictly(bytes, codec);
     if (!text || !isPlainlyText(readingOf(*text)))
         return std::nullopt;
     return DecodedPieces{onePiece(std::move(*text)), TextEncoding{codec, false, false}};
@@ -423,7 +310,6 @@ std::optional<DecodedPieces> decodeAsUnmarkedUtf16(const QByteArray &bytes)
 // where stray bytes come at once and often.
 bool isUtf8WithFewStrayBytes(const QByteArray &bytes)
 {
-    const UnitLength unitLength = unitLengthOf(Utf8);
     qsizetype stray = 0;
     qsizetype nonAscii = 0;
     for (qsizetype pos = 0; pos < bytes.size();) {
@@ -431,7 +317,7 @@ bool isUtf8WithFewStrayBytes(const QByteArray &bytes)
             ++pos;
             continue;
         }
-        const qsizetype length = unitLength(bytes, pos);
+        const qsizetype length = sys::utf8SequenceLength(bytes, pos);
         if (length == 0) {
             ++stray;
             ++nonAscii;
@@ -454,7 +340,7 @@ DecodedPieces decodeWithoutMark(const QByteArray &bytes)
     if (auto utf8 = decodePiecesStrictly(bytes, Utf8))
         return DecodedPieces{std::move(*utf8), TextEncoding{}};
     if (isUtf8WithFewStrayBytes(bytes))
-        return DecodedPieces{onePiece(decodeWithEscapes(bytes, Utf8)), TextEncoding{Utf8, false, true}};
+        return DecodedPieces{onePiece(sys::decodeWithEscapes(bytes, Utf8)), TextEncoding{Utf8, false, true}};
     if (auto chinese = decodeAsChinese(bytes)) {
         if (countNonAscii(bytes) < MinimumBytesForDetector)
             return std::move(*chinese);
@@ -471,12 +357,6 @@ DecodedPieces decodeWithoutMark(const QByteArray &bytes)
 
 // ---- encoding back -----------------------------------------------------
 
-bool isEscape(const QString &text, qsizetype i)
-{
-    const char16_t unit = text[i].unicode();
-    return unit >= EscapeBase + 0x80 && unit <= EscapeBase + 0xFF && (i == 0 || !text[i - 1].isHighSurrogate());
-}
-
 [[noreturn]] void throwUnrepresentable(const QString &text, const QByteArray &codec)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -485,10 +365,10 @@ bool isEscape(const QString &text, qsizetype i)
         QStringEncoder encoder(codec.constData(), Strict);
         (void)QByteArray(encoder(character));
         if (!encoder.isValid() || encoder.hasError())
-            throw runtime::Error(UnrepresentableMessage.arg(QString::fromLatin1(codec), character));
+            throw sys::Error(UnrepresentableMessage.arg(QString::fromLatin1(codec), character));
         i += length - 1;
     }
-    throw runtime::Error(UnrepresentableMessage.arg(QString::fromLatin1(codec), QString()));
+    throw sys::Error(UnrepresentableMessage.arg(QString::fromLatin1(codec), QString()));
 }
 
 QByteArray encodeStrictly(const QString &text, const QByteArray &codec)
@@ -579,10 +459,10 @@ QByteArray encodeWithEscapes(const QString &text, const QByteArray &codec)
         out.append(codec == Gbk ? encodeGbk(run) : encodeStrictly(run, codec));
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!isEscape(text, i))
+        if (!sys::isByteEscapeAt(text, i))
             continue;
         flushRun(i);
-        out.append(char(text[i].unicode() - EscapeBase));
+        out.append(sys::escapedByteOf(text[i].unicode()));
         runStart = i + 1;
     }
     flushRun(text.size());
@@ -596,10 +476,10 @@ DecodedPieces decodeTextInPieces(const QByteArray &bytes)
     const QByteArray marked = codecOfByteOrderMark(bytes);
     if (!marked.isEmpty()) {
         const QByteArrayView rest = QByteArrayView(bytes).sliced(byteOrderMark(marked).size());
-        if (auto decoded = decodeStrictly(rest, marked))
+        if (auto decoded = sys::decodeStrictly(rest, marked))
             return DecodedPieces{onePiece(std::move(*decoded)), TextEncoding{marked, true, false}};
         if (marked == Utf8)
-            return DecodedPieces{onePiece(decodeWithEscapes(rest.toByteArray(), Utf8)), TextEncoding{Utf8, true, true}};
+            return DecodedPieces{onePiece(sys::decodeWithEscapes(rest, Utf8)), TextEncoding{Utf8, true, true}};
     }
     return decodeWithoutMark(bytes);
 }
@@ -644,37 +524,6 @@ QByteArray guessEncoding(const QByteArray &bytes)
     return QStringDecoder(codec.constData()).isValid() ? codec : QByteArray();
 }
 
-QString decodeWithEscapes(const QByteArray &bytes, const QByteArray &codec)
-{
-    const UnitLength unitLength = unitLengthOf(codec);
-    QString out;
-    out.reserve(bytes.size());
-    qsizetype runStart = 0;
-    for (qsizetype pos = 0; pos < bytes.size();) {
-        if (const qsizetype length = unitLength(bytes, pos)) {
-            pos += length;
-            continue;
-        }
-        appendRun(out, QByteArrayView(bytes).sliced(runStart, pos - runStart), codec);
-        appendEscapes(out, QByteArrayView(bytes).sliced(pos, 1));
-        runStart = ++pos;
-    }
-    appendRun(out, QByteArrayView(bytes).sliced(runStart), codec);
-    return out;
-}
-
-qsizetype countEscapedBytes(const QByteArray &bytes, const QByteArray &codec)
-{
-    const UnitLength unitLength = unitLengthOf(codec);
-    qsizetype count = 0;
-    for (qsizetype pos = 0; pos < bytes.size();) {
-        const qsizetype length = unitLength(bytes, pos);
-        count += length == 0 ? 1 : 0;
-        pos += std::max<qsizetype>(1, length);
-    }
-    return count;
-}
-
 // ---- a large file, decoded as it is read ----------------------------------
 
 std::optional<DecodedBeginning> decodeBeginning(const QByteArray &beginning)
@@ -690,12 +539,12 @@ std::optional<DecodedBeginning> decodeBeginning(const QByteArray &beginning)
     if (lines <= mark)
         return std::nullopt;
     const QByteArrayView decided = QByteArrayView(beginning).sliced(mark, lines - mark);
-    if (auto utf8 = decodeStrictly(decided, Utf8))
+    if (auto utf8 = sys::decodeStrictly(decided, Utf8))
         return DecodedBeginning{std::move(*utf8), TextEncoding{Utf8, mark > 0, false}, lines};
     if (mark > 0 || isUtf8WithFewStrayBytes(decided.toByteArray()))
         return std::nullopt;
     for (const QByteArray &codec : {Gbk, Gb18030}) {
-        std::optional<QString> text = decodeStrictly(decided, codec);
+        std::optional<QString> text = sys::decodeStrictly(decided, codec);
         if (!text)
             continue;
         // The detector reads the same beginning of the file as for a small one.
@@ -723,7 +572,7 @@ qsizetype lastPieceEnd(QByteArrayView bytes, const QByteArray &codec)
 
 std::optional<QString> decodePieceStrictly(QByteArrayView bytes, const QByteArray &codec)
 {
-    return decodeStrictly(bytes, codec);
+    return sys::decodeStrictly(bytes, codec);
 }
 
 } // namespace text

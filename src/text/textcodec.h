@@ -16,10 +16,8 @@ namespace text {
 struct TextEncoding {
     QByteArray codec = "UTF-8"; // an ICU / Qt converter name
     bool byteOrderMark = false; // the file started with the codec's byte order mark
-    // Bytes that fit no encoding are kept as the lone low surrogates
-    // U+DC80..U+DCFF (U+DC00 + byte). No strict decode of UTF-8 or GB18030
-    // ever yields a lone surrogate, so they stand for nothing else, and the
-    // encoder turns each one back into its byte.
+    // Bytes that fit no encoding are kept as the byte codec's escapes
+    // (system/bytecodec.h), which the encoder turns back into their bytes.
     bool escapesBytes = false;
 
     friend bool operator==(const TextEncoding &, const TextEncoding &) = default;
@@ -54,7 +52,7 @@ struct DecodedPieces {
 // The same decision and the same text, in pieces.
 [[nodiscard]] DecodedPieces decodeTextInPieces(const QByteArray &bytes);
 
-// The text in the encoding, byte order mark included. Throws runtime::Error
+// The text in the encoding, byte order mark included. Throws sys::Error
 // when the encoding cannot represent a character. A GBK text writes the
 // characters that GBK lacks (emoji, rarer ideographs) as their GB18030
 // sequences, which keeps the GBK bytes of the rest unchanged.
@@ -63,12 +61,6 @@ struct DecodedPieces {
 // The encoding a statistical detector (libuchardet) guesses, as a converter
 // name that QStringDecoder accepts, or "" when it has no usable guess.
 [[nodiscard]] QByteArray guessEncoding(const QByteArray &bytes);
-
-// The bytes decoded as UTF-8 or GB18030 (codec "UTF-8" or "GB18030"), each
-// byte outside a valid sequence kept as an escape; never fails.
-[[nodiscard]] QString decodeWithEscapes(const QByteArray &bytes, const QByteArray &codec);
-// How many bytes decodeWithEscapes() would keep as escapes.
-[[nodiscard]] qsizetype countEscapedBytes(const QByteArray &bytes, const QByteArray &codec);
 
 // ---- a large file, decoded as it is read ----------------------------------
 

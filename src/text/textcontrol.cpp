@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/textcontrol.h"
 
-#include "runtime/busycursor.h"
-#include "runtime/error.h"
-#include "runtime/files.h"
-#include "runtime/fonts.h"
+#include "system/error.h"
+#include "system/files.h"
 #include "text/rtfreader.h"
 #include "text/safesave.h"
 #include "text/textfile.h"
+#include "widgets/busycursor.h"
+#include "widgets/fonts.h"
 
 #include <QApplication>
 #include <QFile>
@@ -75,17 +75,17 @@ constexpr qint64 StreamedFile = qint64(2) << 20;
 constexpr qsizetype BeginningBytes = qsizetype(1) << 20;
 
 // Loads and saves of large files take a while; the busy cursor shows it.
-using runtime::BusyCursor;
+using widgets::BusyCursor;
 
-using runtime::FileIdentity;
-using runtime::identityOf;
+using sys::FileIdentity;
+using sys::identityOf;
 
 // A file's bytes as the system's cache holds them, for writing them again
 // without a copy. Nothing here reads them: a file cut short meanwhile makes
 // the write fail (which leaves the file as it is), not this process.
 class MappedFile {
 public:
-    explicit MappedFile(const QString &path) : fd_(runtime::openForReading(path))
+    explicit MappedFile(const QString &path) : fd_(sys::openForReading(path))
     {
         struct stat status {};
         if (fd_ < 0 || ::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode))
@@ -199,7 +199,7 @@ std::optional<LoadedLines> wholeFileAgain(const QString &path, const FileIdentit
         LoadedLines loaded = readLines(path, PlainTextFile, Reading::Whole);
         if (loaded.openedAs == openedAs)
             return loaded;
-    } catch (const runtime::Error &) {
+    } catch (const sys::Error &) {
     }
     return std::nullopt;
 }
@@ -210,16 +210,16 @@ QString whereSaved(const QString &path)
 {
     try {
         return fileSavedTo(path);
-    } catch (const runtime::Error &) {
+    } catch (const sys::Error &) {
         return {};
     }
 }
 
 } // namespace
 
-TextControl::TextControl(QWidget *parent) : runtime::Control<QPlainTextEdit>(parent)
+TextControl::TextControl(QWidget *parent) : widgets::Control<QPlainTextEdit>(parent)
 {
-    setFont(runtime::songti(12));
+    setFont(widgets::songti(12));
     setAccessibleName(AccessibleName);
     appendTimer_.setInterval(0);
     connect(&appendTimer_, &QTimer::timeout, this, &TextControl::appendSome);
@@ -234,7 +234,7 @@ TextControl::~TextControl() = default;
 void TextControl::loadFile(const QString &path, int fileType)
 {
     if (fileType != RichTextFile && fileType != PlainTextFile)
-        throw runtime::Error(UnknownTypeMessage);
+        throw sys::Error(UnknownTypeMessage);
     const BusyCursor busy;
     try {
         LoadedLines loaded = readLines(path, fileType);
@@ -247,7 +247,7 @@ void TextControl::loadFile(const QString &path, int fileType)
         original_ = loaded.identity;
         known_ = loaded.openedAs;
     } catch (const std::bad_alloc &) {
-        throw runtime::Error(OutOfMemoryMessage);
+        throw sys::Error(OutOfMemoryMessage);
     }
     fileName_ = path;
     savedTo_ = whereSaved(path);
@@ -259,7 +259,7 @@ void TextControl::loadFile(const QString &path, int fileType)
 void TextControl::saveFile(const QString &path, int fileType)
 {
     if (fileType != PlainTextFile)
-        throw runtime::Error(UnknownTypeMessage);
+        throw sys::Error(UnknownTypeMessage);
     const BusyCursor busy;
     try {
         const QString target = targetAllowed(path);
@@ -275,18 +275,18 @@ void TextControl::saveFile(const QString &path, int fileType)
             richText_ = false;
         }
     } catch (const std::bad_alloc &) {
-        throw runtime::Error(OutOfMemoryMessage);
+        throw sys::Error(OutOfMemoryMessage);
     }
 }
 
 // The file a save of the path writes, links followed, which a save of the
 // loaded file's path may write only where it led when the text was loaded
-// or saved, or where the user agreed to. Throws runtime::Error otherwise.
+// or saved, or where the user agreed to. Throws sys::Error otherwise.
 QString TextControl::targetAllowed(const QString &path) const
 {
     const QString target = fileSavedTo(path);
     if (path == fileName_ && target != savedTo_ && target != acceptedTarget_)
-        throw runtime::Error(LeadsElsewhereMessage);
+        throw sys::Error(LeadsElsewhereMessage);
     return target;
 }
 
@@ -309,7 +309,7 @@ bool TextControl::saveOriginalBytes(const QString &target)
 // changed it the moment it was written.
 void TextControl::rememberSaved(const QString &target, qsizetype size)
 {
-    known_ = runtime::identityOf(target);
+    known_ = sys::identityOf(target);
     original_ = known_;
     if (original_ && original_->size != size)
         original_.reset();
@@ -334,7 +334,7 @@ bool TextControl::changedOnDisk() const
 {
     if (!known_)
         return false;
-    const std::optional<FileIdentity> now = runtime::identityOf(fileName_);
+    const std::optional<FileIdentity> now = sys::identityOf(fileName_);
     return now && !(*now == *known_);
 }
 
@@ -344,7 +344,7 @@ bool TextControl::savingReplacesRichText() const
         return false;
     if (edited_ || !original_)
         return true;
-    const std::optional<FileIdentity> now = runtime::identityOf(fileName_);
+    const std::optional<FileIdentity> now = sys::identityOf(fileName_);
     return !now || !(*now == *original_);
 }
 
@@ -443,7 +443,7 @@ void TextControl::showWhatCanBeShown()
 {
     try {
         finishLoading();
-    } catch (const runtime::Error &) {
+    } catch (const sys::Error &) {
         // Without memory for the rest, the text stays as far as it came.
     }
 }

@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/files.h"
-#include "runtime/twips.h"
+#include "system/files.h"
 #include "text/pendingtext.h"
 #include "text/safesave.h"
 #include "text/textcodec.h"
 #include "text/textfile.h"
 #include "text/textlines.h"
+#include "widgets/twips.h"
 
 #include <QPlainTextEdit>
 #include <QString>
@@ -36,7 +36,7 @@ constexpr int PlainTextFile = 1;
 // The viewer's text box: a plain-text editor that loads and saves whole files.
 // A plain-text load detects the file's encoding, BOM and line-ending style and
 // a save writes them back the same, so that an unedited file saves byte for
-// byte as it was. Loads and saves that fail throw runtime::Error and leave the
+// byte as it was. Loads and saves that fail throw sys::Error and leave the
 // content (on a load) or the file on disk (on a save) unchanged.
 //
 // Each paragraph of the editor is a line of the file, or a part of a line
@@ -73,7 +73,7 @@ constexpr int PlainTextFile = 1;
 // save writes the text, as plain text, in its place. A save of the loaded
 // file writes only where its path led when it was loaded or last saved, or
 // where acceptSavingTo() allowed: never through a link put there since.
-class TextControl : public runtime::Control<QPlainTextEdit> {
+class TextControl : public widgets::Control<QPlainTextEdit> {
     Q_OBJECT
 public:
     explicit TextControl(QWidget *parent);
@@ -89,13 +89,13 @@ public:
     // The whole content with "\n" between lines, every character as it is.
     [[nodiscard]] QString text();
     // The whole content as a save writes it before encoding: each line
-    // with its own break. Throws runtime::Error when the rest of the file
+    // with its own break. Throws sys::Error when the rest of the file
     // could not be shown (no memory), as a save would.
     [[nodiscard]] QString textAsSaved();
 
     // Lines of the last load are still to come.
     [[nodiscard]] bool loading() const { return !pending_.isEmpty() || rest_; }
-    // Shows the rest of the file now. Throws runtime::Error when the rest
+    // Shows the rest of the file now. Throws sys::Error when the rest
     // could not be shown (no memory), so that no part is saved as the whole.
     void finishLoading();
     // The content was changed since the last load or save, other than by the load.
@@ -206,9 +206,9 @@ private:
     // The file of fileName() is the rich text the content was read from.
     bool richText_ = false;
     // The file as loaded or saved, while its bytes are what an unedited save writes.
-    std::optional<runtime::FileIdentity> original_;
+    std::optional<sys::FileIdentity> original_;
     // The file as loaded or last saved, whatever its bytes.
-    std::optional<runtime::FileIdentity> known_;
+    std::optional<sys::FileIdentity> known_;
     // Where fileName() led then (fileSavedTo), and where the user agreed it may lead now.
     QString savedTo_;
     QString acceptedTarget_;

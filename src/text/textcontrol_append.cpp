@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/textcontrol.h"
 
-#include "runtime/error.h"
+#include "system/error.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -170,7 +170,7 @@ void TextControl::appendSome()
     } catch (const std::bad_alloc &) {
         // What has come stays to be read; what is missing must not be saved over the file.
         stopIncomplete(IncompleteMessage);
-    } catch (const runtime::Error &) {
+    } catch (const sys::Error &) {
         stopIncomplete(UnreadMessage);
     }
     if (!loading())
@@ -180,7 +180,7 @@ void TextControl::appendSome()
 void TextControl::finishLoading()
 {
     if (incomplete_)
-        throw runtime::Error(incompleteMessage_);
+        throw sys::Error(incompleteMessage_);
     if (!loading())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -203,13 +203,13 @@ void TextControl::finishLoading()
         whole.endEditBlock();
     } catch (const std::bad_alloc &) {
         stopIncomplete(IncompleteMessage);
-    } catch (const runtime::Error &) {
+    } catch (const sys::Error &) {
         stopIncomplete(UnreadMessage);
     }
     endLoading();
     QApplication::restoreOverrideCursor();
     if (incomplete_)
-        throw runtime::Error(incompleteMessage_);
+        throw sys::Error(incompleteMessage_);
 }
 
 void TextControl::appendChunk(qsizetype characters)

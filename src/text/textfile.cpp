@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/textfile.h"
 
-#include "runtime/error.h"
+#include "system/bytecodec.h"
+#include "system/error.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -26,17 +27,17 @@ constexpr qsizetype ReadBytes = qsizetype(1) << 18;
 
 } // namespace
 
-TextFile::TextFile(const QString &path) : fd_(runtime::openForReading(path))
+TextFile::TextFile(const QString &path) : fd_(sys::openForReading(path))
 {
     if (fd_ < 0 || ::fstat(fd_, &opened_) != 0 || !S_ISREG(opened_.st_mode)) {
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = -1;
-        throw runtime::Error(CannotOpenMessage);
+        throw sys::Error(CannotOpenMessage);
     }
     if (opened_.st_size > LargestFile) {
         ::close(std::exchange(fd_, -1));
-        throw runtime::Error(TooLargeMessage);
+        throw sys::Error(TooLargeMessage);
     }
 }
 
@@ -54,7 +55,7 @@ qsizetype TextFile::readInto(char *data, qsizetype bytes)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            throw runtime::Error(CannotReadMessage);
+            throw sys::Error(CannotReadMessage);
         atEnd_ = got == 0;
         done += got;
     }
@@ -75,7 +76,7 @@ void TextFile::appendRest(QByteArray &bytes)
     while (!atEnd_) {
         // A file that grows while it is read is read to its end, within the editor's limit.
         if (read_ > LargestFile)
-            throw runtime::Error(TooLargeMessage);
+            throw sys::Error(TooLargeMessage);
         const qsizetype before = bytes.size();
         const qsizetype wanted = std::max<qsizetype>(ReadBytes, bytes.capacity() - before);
         bytes.resize(before + wanted);
@@ -83,10 +84,10 @@ void TextFile::appendRest(QByteArray &bytes)
     }
 }
 
-std::optional<runtime::FileIdentity> TextFile::unchangedIdentity() const
+std::optional<sys::FileIdentity> TextFile::unchangedIdentity() const
 {
     struct stat now {};
-    if (!atEnd_ || ::fstat(fd_, &now) != 0 || !(runtime::identityOf(now) == openedAs()) || read_ != opened_.st_size)
+    if (!atEnd_ || ::fstat(fd_, &now) != 0 || !(sys::identityOf(now) == openedAs()) || read_ != opened_.st_size)
         return std::nullopt;
     return openedAs();
 }
@@ -103,7 +104,7 @@ std::optional<QString> RestOfText::next()
         return std::nullopt;
     std::optional<QString> text = decodePieceStrictly(*bytes, codec_);
     if (keepsStrayBytes_)
-        return text ? std::move(*text) : decodeWithEscapes(*bytes, codec_);
+        return text ? std::move(*text) : sys::decodeWithEscapes(*bytes, codec_);
     if (!text || bytes->contains('\0')) {
         held_ = std::move(*bytes);
         return std::nullopt;

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/files.h"
+#include "system/files.h"
 #include "text/textcodec.h"
 
 #include <QByteArray>
@@ -19,24 +19,24 @@ namespace text {
 // it takes. Opened by the name's own bytes, which need not be UTF-8.
 class TextFile {
 public:
-    // Throws runtime::Error for what is no ordinary readable file, or one
+    // Throws sys::Error for what is no ordinary readable file, or one
     // too large for the editor.
     explicit TextFile(const QString &path);
     ~TextFile();
     TextFile(const TextFile &) = delete;
     TextFile &operator=(const TextFile &) = delete;
 
-    [[nodiscard]] runtime::FileIdentity openedAs() const { return runtime::identityOf(opened_); }
+    [[nodiscard]] sys::FileIdentity openedAs() const { return sys::identityOf(opened_); }
     [[nodiscard]] qint64 size() const { return opened_.st_size; }
     [[nodiscard]] bool atEnd() const { return atEnd_; }
-    // Up to `bytes` more bytes, fewer only at the end. Throws runtime::Error
+    // Up to `bytes` more bytes, fewer only at the end. Throws sys::Error
     // when the file cannot be read.
     [[nodiscard]] QByteArray read(qsizetype bytes);
     // Everything from here to the end, after what `bytes` holds.
     void appendRest(QByteArray &bytes);
     // The file as it was opened, when every byte of it has been read and it
     // has not changed meanwhile; else nothing.
-    [[nodiscard]] std::optional<runtime::FileIdentity> unchangedIdentity() const;
+    [[nodiscard]] std::optional<sys::FileIdentity> unchangedIdentity() const;
 
 private:
     [[nodiscard]] qsizetype readInto(char *data, qsizetype bytes);

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/textsearch.h"
 
-#include "runtime/busycursor.h"
 #include "text/textcontrol.h"
+#include "widgets/busycursor.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -93,7 +93,7 @@ std::optional<qsizetype> TextSearch::search(const QString &query, Qt::CaseSensit
 
 void TextSearch::copyText()
 {
-    const runtime::BusyCursor busy;
+    const widgets::BusyCursor busy;
     forget();
     try {
         // Without cut lines the document's own text is the text to search,

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/textviewer.h"
 
-#include "runtime/convert.h"
-#include "runtime/error.h"
-#include "runtime/filenames.h"
-#include "runtime/fonts.h"
+#include "system/convert.h"
+#include "system/error.h"
+#include "system/filenames.h"
+#include "widgets/fonts.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -15,13 +15,18 @@
 
 namespace text {
 
-namespace mb = runtime::mb;
+namespace mb = widgets::mb;
 
-TextViewer::TextViewer(state::Context &context)
+TextViewerControls::TextViewerControls(QWidget *window)
     : textBox(nullptr), openButton(OpenCaption, nullptr), closeButton(CloseCaption, nullptr),
       readingIntervalButton(TimeSettingsCaption, nullptr), autoReadingButton(StartReadingCaption, nullptr),
-      saveButton(SaveCaption, nullptr), readingTimer(this), textZoom(textBox, context.state.textViewer.textPoints),
-      context_(context), state_(context.state.textViewer)
+      saveButton(SaveCaption, nullptr), readingTimer(window)
+{
+}
+
+TextViewer::TextViewer(state::Context &context)
+    : TextViewerControls(this), textZoom(textBox, context.state.textViewer.textPoints), context_(context),
+      state_(context.state.textViewer)
 {
     designControls();
     connectHandlers();
@@ -40,10 +45,10 @@ void TextViewer::designControls()
                                                              &autoReadingButton, &saveButton, &openButton})
         control->setParent(this);
     setWindowTitle(TextViewerTitle);
-    setFont(runtime::uiFont());
-    resize(runtime::twipsToPixelsX(6120), runtime::twipsToPixelsY(4716));
+    setFont(widgets::uiFont());
+    resize(widgets::twipsToPixelsX(6120), widgets::twipsToPixelsY(4716));
 
-    textBox.setFont(runtime::songti(12));
+    textBox.setFont(widgets::songti(12));
     textBox.setText(InitialText);
     textBox.setTwips(720, 600, 1812, 612);
     textBox.setAccessibleName(TextAccessibleName);
@@ -63,7 +68,7 @@ void TextViewer::connectHandlers()
     connect(&readingIntervalButton, &QPushButton::clicked, this, &TextViewer::setReadingInterval);
     connect(&autoReadingButton, &QPushButton::clicked, this, &TextViewer::toggleAutoReading);
     connect(&saveButton, &QPushButton::clicked, this, &TextViewer::saveFile);
-    connect(&readingTimer, &runtime::Timer::timeout, this, &TextViewer::readOn);
+    connect(&readingTimer, &sys::Timer::timeout, this, &TextViewer::readOn);
 }
 
 void TextViewer::setUp()
@@ -79,9 +84,9 @@ void TextViewer::placeAtTopOfScreen()
     if (!shownOn)
         return;
     const QRect whole = shownOn->geometry();
-    const float outerHeight = runtime::pixelsToTwipsY(whole.height()) - 300.0f;
+    const float outerHeight = widgets::pixelsToTwipsY(whole.height()) - 300.0f;
     const int frameHeight = frameGeometry().height() - height();
-    resize(width(), std::max(1, runtime::twipsToPixelsY(outerHeight) - frameHeight));
+    resize(width(), std::max(1, widgets::twipsToPixelsY(outerHeight) - frameHeight));
     // The window takes the full height at the screen's left edge, as a new
     // window is placed by default, where it leaves the main window's column
     // of buttons and lists free.
@@ -103,9 +108,9 @@ bool TextViewer::loadPlainText(const QString &path)
     state_.editCount = 0;
     try {
         textBox.loadFile(path, PlainTextFile);
-        setWindowTitle(runtime::literalWindowTitle(runtime::displayPath(textBox.fileName())));
+        setWindowTitle(widgets::literalWindowTitle(sys::displayPath(textBox.fileName())));
         return true;
-    } catch (const runtime::Error &) {
+    } catch (const sys::Error &) {
         context_.boxes.show(CannotHandleFile, mb::OkOnly);
         return false;
     }
@@ -114,7 +119,7 @@ bool TextViewer::loadPlainText(const QString &path)
 void TextViewer::openFile()
 {
     state_.activeWithoutPrompt = false;
-    if (!settleEditsBeforeNewFile(runtime::displayPath(textBox.fileName()) + ReadOnlySuffix)) {
+    if (!settleEditsBeforeNewFile(sys::displayPath(textBox.fileName()) + ReadOnlySuffix)) {
         state_.activeWithoutPrompt = true;
         return;
     }
@@ -132,17 +137,17 @@ void TextViewer::loadChosenFile(const QString &path)
     state_.editCount = 0;
     try {
         textBox.loadFile(path);
-    } catch (const runtime::Error &) {
+    } catch (const sys::Error &) {
         // The text and the caption stay as they were; the message says why nothing changed.
         context_.boxes.show(CannotHandleFile, mb::OkOnly);
         return;
     }
-    setWindowTitle(runtime::literalWindowTitle(runtime::displayPath(textBox.fileName())));
+    setWindowTitle(widgets::literalWindowTitle(sys::displayPath(textBox.fileName())));
 }
 
 void TextViewer::saveFile()
 {
-    saveText(runtime::displayPath(textBox.fileName()) + ReadOnlySuffix);
+    saveText(sys::displayPath(textBox.fileName()) + ReadOnlySuffix);
 }
 
 void TextViewer::closeFile()
@@ -193,12 +198,12 @@ void TextViewer::layOutControls()
 {
     const QRect outer = frameGeometry();
     const ViewerLayout layout =
-        viewerLayout(runtime::pixelsToTwipsX(outer.width()), runtime::pixelsToTwipsY(outer.height()),
+        viewerLayout(widgets::pixelsToTwipsX(outer.width()), widgets::pixelsToTwipsY(outer.height()),
                      textBox.widthTwips(), textBox.heightTwips(),
                      {openButton.widthTwips(), closeButton.widthTwips(), readingIntervalButton.widthTwips(),
                       autoReadingButton.widthTwips(), saveButton.widthTwips()});
     textBox.setTwips(layout.text.left, layout.text.top, layout.textWidth, layout.textHeight);
-    const auto place = [](runtime::Button &button, ViewerLayout::Place at) {
+    const auto place = [](widgets::Button &button, ViewerLayout::Place at) {
         button.setTwips(at.left, at.top, button.widthTwips(), button.heightTwips());
     };
     place(openButton, layout.command1);
@@ -226,7 +231,7 @@ bool TextViewer::saveText(const QString &failureMessage)
         return false;
     try {
         textBox.saveFile(textBox.fileName(), PlainTextFile);
-    } catch (const runtime::Error &) {
+    } catch (const sys::Error &) {
         // The counter keeps saying "edited", so that closing still asks.
         context_.boxes.show(failureMessage, mb::OkOnly);
         return false;
@@ -241,7 +246,7 @@ bool TextViewer::saveText(const QString &failureMessage)
 bool TextViewer::mayWriteWhereThePathLeads()
 {
     if (const std::optional<QString> elsewhere = textBox.fileNowSavedTo()) {
-        if (!confirmed(LeadsElsewhereQuestionFormat.arg(runtime::displayPath(*elsewhere))))
+        if (!confirmed(LeadsElsewhereQuestionFormat.arg(sys::displayPath(*elsewhere))))
             return false;
         textBox.acceptSavingTo(*elsewhere);
         return true;

@@ -2,19 +2,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/controls.h"
-#include "runtime/timer.h"
 #include "state/context.h"
+#include "system/timer.h"
 #include "text/findwindow.h"
 #include "text/textcontrol.h"
 #include "text/textzoom.h"
+#include "widgets/controls.h"
+#include "widgets/windowcontrols.h"
 
 #include <QWidget>
 
 #include <cstdint>
 #include <memory>
 
-namespace runtime {
+namespace sys {
 struct DroppedUrl;
 }
 
@@ -71,10 +72,24 @@ struct ButtonWidths {
 // 1" and "2 or more" are ever read.
 [[nodiscard]] int nextEditCount(int editCount);
 
+// The text viewer's controls: the text box and the row of buttons under it,
+// placed on the window as it is designed, and the timer it reads by.
+struct TextViewerControls {
+    explicit TextViewerControls(QWidget *window);
+
+    TextControl textBox;
+    widgets::Button openButton;
+    widgets::Button closeButton;
+    widgets::Button readingIntervalButton;
+    widgets::Button autoReadingButton;
+    widgets::Button saveButton;
+    sys::Timer readingTimer;
+};
+
 // The text viewer: one text box over a row of five buttons. It loads the main
 // window's file (loadClickedFile), opens, saves and closes files without losing unsaved
-// edits, and reads by itself on its timer (auto-reading).
-class TextViewer : public QWidget {
+// edits, and reads by itself on its timer (auto-reading). Its controls are its own.
+class TextViewer : public QWidget, private TextViewerControls {
     Q_OBJECT
 public:
     explicit TextViewer(state::Context &context);
@@ -113,16 +128,9 @@ public:
     void findPrevious();
     // Null until the find window is first opened.
     [[nodiscard]] FindWindow *findWindow() const { return findWindow_.get(); }
-
-    TextControl textBox;
-    runtime::Button openButton;
-    runtime::Button closeButton;
-    runtime::Button readingIntervalButton;
-    runtime::Button autoReadingButton;
-    runtime::Button saveButton;
-    runtime::Timer readingTimer;
-    // The text size for this run (Ctrl + the wheel, Ctrl+=, Ctrl+-, Ctrl+0), kept in the state.
-    TextZoom textZoom;
+    // The text box, as the program's ending and its recovery copies read it:
+    // its file, its text, its encoding, and its change notification.
+    [[nodiscard]] TextControl &textControl() { return textBox; }
 
 protected:
     bool event(QEvent *event) override;
@@ -136,13 +144,15 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    using Controls = TextViewerControls;
+    friend struct ::testing::WindowControls;
     void designControls();
     void connectHandlers();
     void connectKeys();
     void acceptDroppedFiles();
     // Takes the drag and drop events of URLs; false for any other event.
     bool takeDroppedUrls(QEvent *event);
-    void openDropped(const runtime::DroppedUrl &url);
+    void openDropped(const sys::DroppedUrl &url);
     void placeAtTopOfScreen();
     void placeOnceFramed();
     [[nodiscard]] int askToSave();
@@ -157,6 +167,8 @@ private:
     void countTowardsPage();
     void rearmTimer();
 
+    // The text size for this run (Ctrl + the wheel, Ctrl+=, Ctrl+-, Ctrl+0), kept in the state.
+    TextZoom textZoom;
     state::Context &context_;
     state::TextViewerState &state_;
     // Where the text box takes drops; a dropped URL is taken before it.

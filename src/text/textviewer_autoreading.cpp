@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/textviewer.h"
 
-#include "runtime/convert.h"
-#include "runtime/error.h"
-#include "runtime/keys.h"
+#include "system/convert.h"
+#include "system/error.h"
+#include "widgets/keys.h"
 
 #include <algorithm>
 #include <limits>
@@ -16,7 +16,7 @@ void TextViewer::setReadingInterval()
     state_.intervalTarget = state::IntervalTarget::Reading;
     try {
         context_.registry.showModal(state::WindowId::IntervalDialog);
-    } catch (const runtime::Error &) {
+    } catch (const sys::Error &) {
         // No interval dialog to show: the reading interval stays as it is.
     }
     state_.intervalTarget = state::IntervalTarget::Slideshow;
@@ -59,7 +59,7 @@ void TextViewer::readOn()
 void TextViewer::readOneLine()
 {
     textBox.setFocus();
-    runtime::sendKeys(QStringLiteral("{down}"));
+    widgets::sendKeys(QStringLiteral("{down}"));
 }
 
 void TextViewer::countTowardsPage()
@@ -68,10 +68,10 @@ void TextViewer::countTowardsPage()
     const std::int64_t counted = std::int64_t{state_.pageMillis} + readingTimer.interval();
     state_.pageMillis =
         static_cast<std::int32_t>(std::min<std::int64_t>(counted, std::numeric_limits<std::int32_t>::max()));
-    setWindowTitle(TextViewerTitle + QLatin1Char(' ') + runtime::str(state_.pageMillis / 1000.0));
+    setWindowTitle(TextViewerTitle + QLatin1Char(' ') + sys::str(state_.pageMillis / 1000.0));
     if (std::int64_t{state_.pageMillis} > std::int64_t{context_.state.settings.readingSeconds} * 1000) {
         textBox.setFocus();
-        runtime::sendKeys(QStringLiteral("{pgdn}"));
+        widgets::sendKeys(QStringLiteral("{pgdn}"));
         state_.pageMillis = 0;
     }
 }

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/textviewer.h"
 
-#include "runtime/droppedurls.h"
-#include "runtime/filenames.h"
-#include "runtime/files.h"
+#include "system/droppedurls.h"
+#include "system/filenames.h"
+#include "system/files.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -58,7 +58,7 @@ bool TextViewer::takeDroppedUrls(QEvent *event)
     drop->accept();
     if (event->type() != QEvent::Drop)
         return true;
-    if (const std::optional<runtime::DroppedUrl> url = runtime::firstDroppedUrl(*drop->mimeData())) {
+    if (const std::optional<sys::DroppedUrl> url = sys::firstDroppedUrl(*drop->mimeData())) {
         // Opened once the drop is over, so that a question does not keep the
         // other program waiting for the drop's end.
         QMetaObject::invokeMethod(
@@ -67,10 +67,10 @@ bool TextViewer::takeDroppedUrls(QEvent *event)
     return true;
 }
 
-void TextViewer::openDropped(const runtime::DroppedUrl &url)
+void TextViewer::openDropped(const sys::DroppedUrl &url)
 {
     if (url.localPath.isEmpty()) {
-        context_.boxes.show(tr(NotLocalFileFormat).arg(url.shown), runtime::mb::OkOnly);
+        context_.boxes.show(tr(NotLocalFileFormat).arg(url.shown), widgets::mb::OkOnly);
         return;
     }
     openDroppedFile(url.localPath);
@@ -79,14 +79,14 @@ void TextViewer::openDropped(const runtime::DroppedUrl &url)
 void TextViewer::openDroppedFile(const QString &path)
 {
     // A folder is no file to open: said before unsaved edits are asked about.
-    if (runtime::isDirectory(path)) {
-        context_.boxes.show(CannotHandleFile, runtime::mb::OkOnly);
+    if (sys::isDirectory(path)) {
+        context_.boxes.show(CannotHandleFile, widgets::mb::OkOnly);
         return;
     }
     // The viewer may be behind the program the file came from: it is as active as it was.
     const bool activeBefore = state_.activeWithoutPrompt;
     state_.activeWithoutPrompt = false;
-    if (settleEditsBeforeNewFile(runtime::displayPath(textBox.fileName()) + ReadOnlySuffix))
+    if (settleEditsBeforeNewFile(sys::displayPath(textBox.fileName()) + ReadOnlySuffix))
         loadChosenFile(path);
     state_.activeWithoutPrompt = activeBefore;
 }

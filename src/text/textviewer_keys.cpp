@@ -41,7 +41,7 @@ void TextViewer::showFindWindow()
 // Without a word to find yet, F3 asks for one.
 void TextViewer::findNext()
 {
-    if (!findWindow_ || findWindow_->queryField.text().isEmpty())
+    if (!findWindow_ || findWindow_->query().isEmpty())
         showFindWindow();
     else
         findWindow_->findNext();
@@ -49,7 +49,7 @@ void TextViewer::findNext()
 
 void TextViewer::findPrevious()
 {
-    if (!findWindow_ || findWindow_->queryField.text().isEmpty())
+    if (!findWindow_ || findWindow_->query().isEmpty())
         showFindWindow();
     else
         findWindow_->findPrevious();

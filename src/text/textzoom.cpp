@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/textzoom.h"
 
-#include "runtime/fonts.h"
 #include "text/textcontrol.h"
+#include "widgets/fonts.h"
 
 #include <QWheelEvent>
 
@@ -63,7 +63,7 @@ void TextZoom::setPoints(double points)
 {
     keptPoints_ = points;
     if (points != this->points())
-        textBox_.setFont(runtime::songti(points));
+        textBox_.setFont(widgets::songti(points));
 }
 
 bool TextZoom::eventFilter(QObject *watched, QEvent *event)

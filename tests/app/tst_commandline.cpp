@@ -7,12 +7,13 @@
 #include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "reliability/fixtures.h"
-#include "runtime/filenames.h"
+#include "support/controls.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/mounts.h"
 #include "support/panes.h"
 #include "support/pictureformats.h"
+#include "system/filenames.h"
 #include "text/textviewer.h"
 
 #include <QTest>
@@ -38,17 +39,17 @@ private slots:
     void initTestCase()
     {
         QVERIFY(folder_.dir.isValid());
-        started_ = runtime::currentFolder();
-        QVERIFY(reliability::writeFile(folder_.dir.filePath(QStringLiteral("photo.heic")),
-                                       testing::heicOf(testing::quarteredPicture(80, 60))));
-        QVERIFY(reliability::writeFile(folder_.dir.filePath(QStringLiteral("notes.txt")), "a line\n"));
-        QVERIFY(reliability::writeFile(folder_.dir.filePath(QStringLiteral("long.log")), QByteArray(2000001, 'a')));
+        started_ = sys::currentFolder();
+        QVERIFY(testing::writeFile(folder_.dir.filePath(QStringLiteral("photo.heic")),
+                                   testing::heicOf(testing::quarteredPicture(80, 60))));
+        QVERIFY(testing::writeFile(folder_.dir.filePath(QStringLiteral("notes.txt")), "a line\n"));
+        QVERIFY(testing::writeFile(folder_.dir.filePath(QStringLiteral("long.log")), QByteArray(2000001, 'a')));
         QVERIFY(QDir(folder_.dir.path()).mkdir(QStringLiteral("sub")));
-        QVERIFY(reliability::writeFile(folder_.dir.filePath(QStringLiteral("sub/inner.txt")), "inner\n"));
+        QVERIFY(testing::writeFile(folder_.dir.filePath(QStringLiteral("sub/inner.txt")), "inner\n"));
         QCOMPARE(::mkfifo(QFile::encodeName(folder_.dir.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
     }
     // Each start enters a folder: the next test begins where the run began.
-    void cleanup() { QCOMPARE(::chdir(runtime::encodeFileName(started_).constData()), 0); }
+    void cleanup() { QCOMPARE(::chdir(sys::encodeFileName(started_).constData()), 0); }
 
     void parsed_data()
     {
@@ -133,7 +134,7 @@ private slots:
         const char *argv[] = {"veskarin", "/tmp/\xcd\xbc\xc6\xac-\xff.jpg"};
         const QStringList decoded = app::decodedArguments(2, argv);
         QCOMPARE(decoded.size(), 2);
-        QCOMPARE(runtime::encodeFileName(app::parseCommandLine(decoded).path), QByteArray(argv[1]));
+        QCOMPARE(sys::encodeFileName(app::parseCommandLine(decoded).path), QByteArray(argv[1]));
     }
 
     void startPlace_data()
@@ -188,21 +189,21 @@ private slots:
     // on its volume: the test's folder, mounted as a volume of its own.
     void folderNamedIsWhereTheListsStart()
     {
-        const QString odd = runtime::decodeFileName(QByteArrayView("\xb2\xe2\xca\xd4-\xff"));
+        const QString odd = sys::decodeFileName(QByteArrayView("\xb2\xe2\xca\xd4-\xff"));
         const QString path = folder_.dir.path() + QLatin1Char('/') + odd;
-        QCOMPARE(::mkdir(runtime::encodeFileName(path).constData(), 0700), 0);
+        QCOMPARE(::mkdir(sys::encodeFileName(path).constData(), 0700), 0);
         const testing::MountTableFile table({folder_.dir.path()});
         const app::StartPlace place = app::enterStartFolder(app::startPlaceFor(path, started_));
         QCOMPARE(place.problem, QString());
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
-        QCOMPARE(form->folderList.path(), path);
-        QCOMPARE(form->fileList.path(), path);
-        QCOMPARE(form->driveList.drive(), folder_.dir.path());
+        auto *form = t.mainWindow();
+        QCOMPARE(testing::controls(form).folderList.path(), path);
+        QCOMPARE(testing::controls(form).fileList.path(), path);
+        QCOMPARE(testing::controls(form).driveList.drive(), folder_.dir.path());
         app::openStartPlace(t.context, place);
         QVERIFY(t.boxes.prompts().isEmpty());
-        QCOMPARE(form->fileList.selectedName(), QString());
-        QCOMPARE(::rmdir(runtime::encodeFileName(path).constData()), 0);
+        QCOMPARE(testing::controls(form).fileList.selectedName(), QString());
+        QCOMPARE(::rmdir(sys::encodeFileName(path).constData()), 0);
     }
 
     // A file named takes the road a click takes: the status line, the
@@ -222,7 +223,7 @@ private slots:
         QTest::newRow("a text: the viewer")
             << "notes.txt" << 0 << QStringLiteral("notes.txt  共有 7个字节") << QStringList{} << false << true;
         QTest::newRow("a large file, declined")
-            << "long.log" << int(runtime::mb::No) << QStringLiteral("long.log  共有 2000001个字节")
+            << "long.log" << int(widgets::mb::No) << QStringLiteral("long.log  共有 2000001个字节")
             << QStringList{QStringLiteral("文件很大,long.log  共有 2000001个字节,是否打开?")} << false << false;
     }
     void fileNamedOpensAsAClick()
@@ -237,17 +238,17 @@ private slots:
         testing::TestContext t;
         if (answer)
             t.boxes.answer(answer);
-        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        auto *form = t.mainWindow();
         app::openStartPlace(t.context, place);
-        QCOMPARE(form->fileList.path(), folder_.dir.path());
-        QCOMPARE(form->fileList.selectedName(), name);
+        QCOMPARE(testing::controls(form).fileList.path(), folder_.dir.path());
+        QCOMPARE(testing::controls(form).fileList.selectedName(), name);
         // The status comes at once; the picture once it is decoded.
-        QCOMPARE(form->statusText.text(), status);
+        QCOMPARE(testing::controls(form).statusText.text(), status);
         QVERIFY(testing::decodesDone(*form));
         QCOMPARE(t.boxes.prompts(), prompts);
         if (picture) {
-            QVERIFY(!form->picture.isHidden());
-            QCOMPARE(form->picture.picture().size(), QSize(80, 60));
+            QVERIFY(!testing::controls(form).picture.isHidden());
+            QCOMPARE(testing::controls(form).picture.picture().size(), QSize(80, 60));
         }
         auto *shown = t.context.registry.existingAs<text::TextViewer>(state::WindowId::TextViewer);
         QCOMPARE(shown && shown->isVisible(), viewer);
@@ -268,31 +269,31 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, picture);
         QTemporaryDir dir;
-        QVERIFY(reliability::writeFile(dir.filePath(QStringLiteral("what?.jpg")),
-                                       reliability::encodePicture(testing::quarteredPicture(40, 30), "JPEG")));
-        QVERIFY(reliability::writeFile(dir.filePath(QStringLiteral("whatX.jpg")),
-                                       reliability::encodePicture(testing::quarteredPicture(20, 10), "JPEG")));
-        QVERIFY(reliability::writeFile(dir.filePath(QStringLiteral("*.txt")), "the starred text\n"));
-        QVERIFY(reliability::writeFile(dir.filePath(QStringLiteral("notes.txt")), "other text\n"));
+        QVERIFY(testing::writeFile(dir.filePath(QStringLiteral("what?.jpg")),
+                                   testing::encodePicture(testing::quarteredPicture(40, 30), "JPEG")));
+        QVERIFY(testing::writeFile(dir.filePath(QStringLiteral("whatX.jpg")),
+                                   testing::encodePicture(testing::quarteredPicture(20, 10), "JPEG")));
+        QVERIFY(testing::writeFile(dir.filePath(QStringLiteral("*.txt")), "the starred text\n"));
+        QVERIFY(testing::writeFile(dir.filePath(QStringLiteral("notes.txt")), "other text\n"));
         const app::StartPlace place = app::enterStartFolder(app::startPlaceFor(dir.filePath(name), started_));
         QCOMPARE(place.fileName, name);
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        auto *form = t.mainWindow();
         app::openStartPlace(t.context, place);
-        QCOMPARE(form->fileList.pattern(), QStringLiteral("*.*"));
-        QCOMPARE(form->fileList.count(), 4);
-        QCOMPARE(form->fileList.selectedName(), name);
+        QCOMPARE(testing::controls(form).fileList.pattern(), QStringLiteral("*.*"));
+        QCOMPARE(testing::controls(form).fileList.count(), 4);
+        QCOMPARE(testing::controls(form).fileList.selectedName(), name);
         QCOMPARE(t.context.state.mainWindow.clickedPath, dir.filePath(name));
         QVERIFY(t.boxes.prompts().isEmpty());
         auto *viewer = t.context.registry.existingAs<text::TextViewer>(state::WindowId::TextViewer);
         if (picture) {
             QVERIFY(testing::decodesDone(*form));
-            QVERIFY(!form->picture.isHidden());
-            QCOMPARE(form->picture.picture().size(), QSize(40, 30));
+            QVERIFY(!testing::controls(form).picture.isHidden());
+            QCOMPARE(testing::controls(form).picture.picture().size(), QSize(40, 30));
             QVERIFY(!viewer);
         } else {
             QVERIFY(viewer && viewer->isVisible());
-            QCOMPARE(viewer->textBox.text(), QStringLiteral("the starred text\n"));
+            QCOMPARE(testing::controls(viewer).textBox.text(), QStringLiteral("the starred text\n"));
         }
     }
 
@@ -301,10 +302,10 @@ private slots:
     {
         const app::StartPlace place = app::enterStartFolder(app::startPlaceFor(QStringLiteral("gone.jpg"), started_));
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        auto *form = t.mainWindow();
         app::openStartPlace(t.context, place);
         QCOMPARE(t.boxes.prompts(), QStringList{QStringLiteral("找不到gone.jpg,从当前目录开始!")});
-        QCOMPARE(form->fileList.path(), started_);
+        QCOMPARE(testing::controls(form).fileList.path(), started_);
     }
 
 private:

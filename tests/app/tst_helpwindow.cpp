@@ -6,9 +6,10 @@
 #include "app/mainwindow.h"
 #include "dialogs/intervaldialog.h"
 #include "picture/fullscreenviewer.h"
-#include "runtime/accessibility.h"
+#include "support/controls.h"
 #include "support/fakes.h"
 #include "text/textviewer.h"
+#include "widgets/accessibility.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -27,7 +28,7 @@ namespace {
 struct Program {
     testing::TestContext t;
     app::HelpKey helpKey{t.context.registry};
-    app::MainWindow *mainWindow = t.context.registry.ensureAs<app::MainWindow>(WindowId::MainWindow);
+    app::MainWindow *mainWindow = t.mainWindow();
 
     [[nodiscard]] app::HelpWindow *help() const
     {
@@ -64,7 +65,7 @@ QList<QStringList> readmeKeyRows()
 class HelpWindowTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { runtime::installAccessibleFactories(); }
+    void initTestCase() { widgets::installAccessibleFactories(); }
 
     // F1 in any window, whatever has the focus there, and the buttons called
     // 帮助 open one help window; asked for again, the same one comes to the front.
@@ -82,23 +83,23 @@ private slots:
         Program p;
         const auto ask = [&] {
             if (way == QLatin1String("F1 on the file list")) {
-                QTest::keyClick(&p.mainWindow->fileList, Qt::Key_F1);
+                QTest::keyClick(&testing::controls(p.mainWindow).fileList, Qt::Key_F1);
             } else if (way == QLatin1String("F1 on the pane")) {
-                QTest::keyClick(&p.mainWindow->pane, Qt::Key_F1);
+                QTest::keyClick(&testing::controls(p.mainWindow).pane, Qt::Key_F1);
             } else if (way == QLatin1String("F1 in the text viewer")) {
                 auto *viewer = p.t.context.registry.ensureAs<text::TextViewer>(WindowId::TextViewer);
-                QTest::keyClick(&viewer->textBox, Qt::Key_F1);
+                QTest::keyClick(&testing::controls(viewer).textBox, Qt::Key_F1);
             } else if (way == QLatin1String("F1 in the find window")) {
                 auto *viewer = p.t.context.registry.ensureAs<text::TextViewer>(WindowId::TextViewer);
                 viewer->showFindWindow();
-                QTest::keyClick(&viewer->findWindow()->queryField, Qt::Key_F1);
+                QTest::keyClick(&testing::controls(viewer->findWindow()).queryField, Qt::Key_F1);
             } else if (way == QLatin1String("F1 in the full-screen viewer")) {
                 QTest::keyClick(p.t.context.registry.ensure(WindowId::FullScreenViewer), Qt::Key_F1);
             } else if (way == QLatin1String("F1 in the help window")) {
                 p.t.context.registry.showModeless(WindowId::HelpWindow);
-                QTest::keyClick(&p.help()->helpContent, Qt::Key_F1);
+                QTest::keyClick(&testing::controls(p.help()).helpContent, Qt::Key_F1);
             } else {
-                QTest::mouseClick(&p.mainWindow->helpButton, Qt::LeftButton);
+                QTest::mouseClick(&testing::controls(p.mainWindow).helpButton, Qt::LeftButton);
             }
         };
         ask();
@@ -119,18 +120,18 @@ private slots:
     void f1WithAModifierIsNoHelp()
     {
         Program p;
-        QTest::keyClick(&p.mainWindow->fileList, Qt::Key_F1, Qt::ShiftModifier);
-        QTest::keyClick(&p.mainWindow->fileList, Qt::Key_F1, Qt::ControlModifier);
+        QTest::keyClick(&testing::controls(p.mainWindow).fileList, Qt::Key_F1, Qt::ShiftModifier);
+        QTest::keyClick(&testing::controls(p.mainWindow).fileList, Qt::Key_F1, Qt::ControlModifier);
         QVERIFY(!p.help());
     }
 
     void escClosesIt()
     {
         Program p;
-        QTest::keyClick(&p.mainWindow->fileList, Qt::Key_F1);
+        QTest::keyClick(&testing::controls(p.mainWindow).fileList, Qt::Key_F1);
         app::HelpWindow *help = p.help();
         QVERIFY(help);
-        QTest::keyClick(&help->helpContent, Qt::Key_Escape);
+        QTest::keyClick(&testing::controls(help).helpContent, Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!p.help());
         QVERIFY(p.mainWindow->isVisible());
@@ -154,7 +155,7 @@ private slots:
         QFETCH(bool, byButton);
         Program p;
         if (openBefore)
-            QTest::keyClick(&p.mainWindow->fileList, Qt::Key_F1);
+            QTest::keyClick(&testing::controls(p.mainWindow).fileList, Qt::Key_F1);
         const QPointer<app::HelpWindow> before = p.help();
         bool helpOnTop = false;
         bool dialogWaiting = false;
@@ -162,11 +163,11 @@ private slots:
             auto *dialog = p.t.context.registry.existingAs<dialogs::IntervalDialog>(WindowId::IntervalDialog);
             dialogWaiting = dialog && QApplication::activeModalWidget() == dialog;
             if (byButton)
-                QTest::mouseClick(&dialog->helpButton, Qt::LeftButton);
+                QTest::mouseClick(&testing::controls(dialog).helpButton, Qt::LeftButton);
             else
-                QTest::keyClick(&dialog->intervalBox, Qt::Key_F1);
+                QTest::keyClick(&testing::controls(dialog).intervalBox, Qt::Key_F1);
             helpOnTop = p.help() && QApplication::activeModalWidget() == p.help();
-            QTest::keyClick(&p.help()->helpContent, Qt::Key_Escape);
+            QTest::keyClick(&testing::controls(p.help()).helpContent, Qt::Key_Escape);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             dialog->closeDialog();
         });
@@ -177,7 +178,7 @@ private slots:
             QVERIFY(!before);
         QVERIFY(!p.help());
         // Opened again from the main window, it is a window like the others.
-        QTest::keyClick(&p.mainWindow->fileList, Qt::Key_F1);
+        QTest::keyClick(&testing::controls(p.mainWindow).fileList, Qt::Key_F1);
         QVERIFY(p.help());
         QCOMPARE(p.help()->windowModality(), Qt::NonModal);
     }
@@ -193,7 +194,7 @@ private slots:
         const auto restore = qScopeGuard([&] { qputenv("XDG_STATE_HOME", before); });
         Program p;
         p.t.context.registry.showModeless(WindowId::HelpWindow);
-        const QString shown = p.help()->helpContent.toPlainText();
+        const QString shown = testing::controls(p.help()).helpContent.toPlainText();
         QVERIFY(shown.contains(QStringLiteral("简体中文界面的文件浏览器")));
         QVERIFY(shown.contains(QStringLiteral("拖到主窗口上")));
         for (const app::KeyRow &row : app::keyTable()) {
@@ -218,17 +219,18 @@ private slots:
         QCOMPARE(help->windowTitle(), QStringLiteral("帮助"));
         QAccessibleInterface *window = QAccessible::queryAccessibleInterface(help);
         QCOMPARE(window->text(QAccessible::Name), QStringLiteral("帮助"));
-        QAccessibleInterface *content = QAccessible::queryAccessibleInterface(&help->helpContent);
+        QAccessibleInterface *content = QAccessible::queryAccessibleInterface(&testing::controls(help).helpContent);
         QCOMPARE(content->text(QAccessible::Name), QStringLiteral("帮助内容"));
         QVERIFY(content->text(QAccessible::Description).contains(QStringLiteral("Esc")));
         QVERIFY(content->state().readOnly);
         QAccessibleTextInterface *text = content->textInterface();
         QVERIFY(text);
-        QCOMPARE(text->text(0, text->characterCount()), help->helpContent.toPlainText());
-        QTest::keyClicks(&help->helpContent, QStringLiteral("x"));
-        QVERIFY(!help->helpContent.toPlainText().startsWith(QLatin1Char('x')));
-        help->helpContent.selectAll();
-        QCOMPARE(help->helpContent.textCursor().selectedText().size(), help->helpContent.toPlainText().size());
+        QCOMPARE(text->text(0, text->characterCount()), testing::controls(help).helpContent.toPlainText());
+        QTest::keyClicks(&testing::controls(help).helpContent, QStringLiteral("x"));
+        QVERIFY(!testing::controls(help).helpContent.toPlainText().startsWith(QLatin1Char('x')));
+        testing::controls(help).helpContent.selectAll();
+        QCOMPARE(testing::controls(help).helpContent.textCursor().selectedText().size(),
+                 testing::controls(help).helpContent.toPlainText().size());
     }
 
     // README.md's table of keys says what the help window says, row by row,

@@ -11,12 +11,13 @@
 #include "dialogs/intervaldialog.h"
 #include "dialogs/settingsdialog.h"
 #include "picture/fullscreenviewer.h"
-#include "runtime/controls.h"
-#include "runtime/convert.h"
-#include "runtime/twips.h"
+#include "support/controls.h"
 #include "support/designed.h"
 #include "support/fakes.h"
+#include "system/convert.h"
 #include "text/textviewer.h"
+#include "widgets/controls.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QRadioButton>
@@ -143,13 +144,13 @@ private slots:
         QCOMPARE(screen->logicalDotsPerInchX(), chosen->logicalDpi());
         QCOMPARE(screen->logicalDotsPerInchY(), chosen->logicalDpi());
         QCOMPARE(screen->devicePixelRatio(), chosen->pixelRatio);
-        QCOMPARE(runtime::twipsPerPixelX(), 1440.0 / chosen->logicalDpi());
-        QCOMPARE(runtime::twipsPerPixelY(), 1440.0 / chosen->logicalDpi());
+        QCOMPARE(widgets::twipsPerPixelX(), 1440.0 / chosen->logicalDpi());
+        QCOMPARE(widgets::twipsPerPixelY(), 1440.0 / chosen->logicalDpi());
         // An inch of twips covers an inch of the screen.
-        QCOMPARE(runtime::twipsToPixelsX(1440) * chosen->pixelRatio, double(chosen->dotsPerInch));
+        QCOMPARE(widgets::twipsToPixelsX(1440) * chosen->pixelRatio, double(chosen->dotsPerInch));
         const QSize screenSize = screen->availableGeometry().size();
-        QCOMPARE(runtime::pixelsToTwipsX(screenSize.width()), ScreenWidthTwips);
-        QCOMPARE(runtime::pixelsToTwipsY(screenSize.height()), ScreenHeightTwips);
+        QCOMPARE(widgets::pixelsToTwipsX(screenSize.width()), ScreenWidthTwips);
+        QCOMPARE(widgets::pixelsToTwipsY(screenSize.height()), ScreenHeightTwips);
     }
 
     void mainWindowControlsAsDesigned_data()
@@ -166,7 +167,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QRectF, twips);
         testing::TestContext t;
-        app::MainWindow *f = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        app::MainWindow *f = t.mainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         const auto [widget, actual] = testing::placedControl(*f, control);
         QCOMPARE(actual, twips);
@@ -177,7 +178,7 @@ private slots:
         QVERIFY(std::abs(widget->width() - screen.width() * twips.width() / ScreenWidthTwips) <= 1);
         QVERIFY(std::abs(widget->height() - screen.height() * twips.height() / ScreenHeightTwips) <= 1);
         verifyInside(*f, *widget);
-        if (auto *button = qobject_cast<runtime::Button *>(widget))
+        if (auto *button = qobject_cast<widgets::Button *>(widget))
             verifyCaptionFits(*button);
     }
 
@@ -185,23 +186,27 @@ private slots:
     void scrollBarsSpanWhatThePictureExceedsThePaneBy()
     {
         testing::TestContext t;
-        app::MainWindow *f = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        app::MainWindow *f = t.mainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(f));
-        const QSize pane = f->pane.size();
-        f->picture.setPicture(solidPicture(pane + QSize(300, 200)));
+        const QSize pane = testing::controls(f).pane.size();
+        testing::controls(f).picture.setPicture(solidPicture(pane + QSize(300, 200)));
         f->resetScrollBars();
 
-        QVERIFY(!f->horizontalBar.isHidden());
-        QVERIFY(!f->verticalBar.isHidden());
-        QCOMPARE(f->horizontalBar.geometry(), pixelsOf({0, f->pane.heightTwips(), f->pane.widthTwips(), 252}));
-        QCOMPARE(f->verticalBar.geometry(), pixelsOf({f->pane.widthTwips(), 0, 252, f->pane.heightTwips()}));
-        QVERIFY(std::abs(px(f->horizontalBar.maximumTwips()) - 300) <= 1);
-        QVERIFY(std::abs(px(f->verticalBar.maximumTwips()) - 200) <= 1);
+        QVERIFY(!testing::controls(f).horizontalBar.isHidden());
+        QVERIFY(!testing::controls(f).verticalBar.isHidden());
+        QCOMPARE(testing::controls(f).horizontalBar.geometry(),
+                 pixelsOf({0, testing::controls(f).pane.heightTwips(), testing::controls(f).pane.widthTwips(), 252}));
+        QCOMPARE(testing::controls(f).verticalBar.geometry(),
+                 pixelsOf({testing::controls(f).pane.widthTwips(), 0, 252, testing::controls(f).pane.heightTwips()}));
+        QVERIFY(std::abs(px(testing::controls(f).horizontalBar.maximumTwips()) - 300) <= 1);
+        QVERIFY(std::abs(px(testing::controls(f).verticalBar.maximumTwips()) - 200) <= 1);
 
-        f->horizontalBar.setValue(f->horizontalBar.maximumTwips());
-        f->verticalBar.setValue(f->verticalBar.maximumTwips());
-        QVERIFY(std::abs(f->picture.geometry().right() - f->pane.rect().right()) <= 1);
-        QVERIFY(std::abs(f->picture.geometry().bottom() - f->pane.rect().bottom()) <= 1);
+        testing::controls(f).horizontalBar.setValue(testing::controls(f).horizontalBar.maximumTwips());
+        testing::controls(f).verticalBar.setValue(testing::controls(f).verticalBar.maximumTwips());
+        QVERIFY(std::abs(testing::controls(f).picture.geometry().right() - testing::controls(f).pane.rect().right()) <=
+                1);
+        QVERIFY(std::abs(testing::controls(f).picture.geometry().bottom() -
+                         testing::controls(f).pane.rect().bottom()) <= 1);
     }
 
     // Labels that size themselves to their caption show all of it.
@@ -217,17 +222,24 @@ private slots:
         QFETCH(QString, label);
         testing::TestContext t;
         state::Registry &windows = t.context.registry;
-        const std::map<QString, std::function<runtime::Label *()>> labels{
+        const std::map<QString, std::function<widgets::Label *()>> labels{
             {"MainWindow.slideshowSwitch",
-             [&] { return &windows.ensureAs<app::MainWindow>(state::WindowId::MainWindow)->slideshowSwitch; }},
+             [&] {
+                 return &testing::controls(windows.ensureAs<app::MainWindow>(state::WindowId::MainWindow))
+                             .slideshowSwitch;
+             }},
             {"IntervalDialog.intervalLabel",
              [&] {
-                 return &windows.ensureAs<dialogs::IntervalDialog>(state::WindowId::IntervalDialog)->intervalLabel;
+                 return &testing::controls(windows.ensureAs<dialogs::IntervalDialog>(state::WindowId::IntervalDialog))
+                             .intervalLabel;
              }},
             {"SettingsDialog.patternLabel",
-             [&] { return &windows.ensureAs<dialogs::SettingsDialog>(state::WindowId::SettingsDialog)->patternLabel; }},
+             [&] {
+                 return &testing::controls(windows.ensureAs<dialogs::SettingsDialog>(state::WindowId::SettingsDialog))
+                             .patternLabel;
+             }},
         };
-        runtime::Label *l = labels.at(label)();
+        widgets::Label *l = labels.at(label)();
         QCOMPARE(l->geometry(), pixelsOf(twipsOf(*l)));
         // A framed label indents its text by half an "x" unless told otherwise.
         const int indent =
@@ -241,7 +253,7 @@ private slots:
         // The slideshow switch stays clear of the button below it.
         if (label == QLatin1String("MainWindow.slideshowSwitch")) {
             const app::MainWindow *f = windows.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
-            QVERIFY(l->geometry().bottom() < f->pictureFittingButton.geometry().top());
+            QVERIFY(l->geometry().bottom() < testing::controls(f).pictureFittingButton.geometry().top());
         }
     }
 
@@ -252,7 +264,7 @@ private slots:
     void stretchedPicturesUseTheScreensPixels()
     {
         QWidget window;
-        runtime::ImageControl image(&window);
+        widgets::ImageControl image(&window);
         const QSize logical(40, 30);
         const QSize device = logical * chosen->pixelRatio;
         QImage stripes(device, QImage::Format_RGB32);
@@ -285,21 +297,21 @@ private slots:
         // The text 150 twips narrower than the window and 1000 less tall;
         // the row of buttons 100 below it, from W / 2 - 2716, 1022 apart.
         const float w = chosen->viewerOuterWidth;
-        QTRY_COMPARE(twipsOf(v->textBox), QRectF(20, 0, w - 150, 10700));
-        QCOMPARE(v->textBox.geometry(), pixelsOf(twipsOf(v->textBox)));
-        verifyInside(*v, v->textBox);
-        const std::pair<runtime::Button *, float> row[] = {{&v->openButton, w / 2 - 2716},
-                                                           {&v->readingIntervalButton, w / 2 - 1694},
-                                                           {&v->autoReadingButton, w / 2 - 672},
-                                                           {&v->saveButton, w / 2 + 350},
-                                                           {&v->closeButton, w / 2 + 1372}};
+        QTRY_COMPARE(twipsOf(testing::controls(v).textBox), QRectF(20, 0, w - 150, 10700));
+        QCOMPARE(testing::controls(v).textBox.geometry(), pixelsOf(twipsOf(testing::controls(v).textBox)));
+        verifyInside(*v, testing::controls(v).textBox);
+        const std::pair<widgets::Button *, float> row[] = {{&testing::controls(v).openButton, w / 2 - 2716},
+                                                           {&testing::controls(v).readingIntervalButton, w / 2 - 1694},
+                                                           {&testing::controls(v).autoReadingButton, w / 2 - 672},
+                                                           {&testing::controls(v).saveButton, w / 2 + 350},
+                                                           {&testing::controls(v).closeButton, w / 2 + 1372}};
         const QWidget *previous = nullptr;
         for (const auto &[button, left] : row) {
             QCOMPARE(twipsOf(*button), QRectF(left, 10800, 972, 372));
             QCOMPARE(button->geometry(), pixelsOf(twipsOf(*button)));
             verifyInside(*v, *button);
             verifyCaptionFits(*button);
-            QVERIFY(button->geometry().top() > v->textBox.geometry().bottom());
+            QVERIFY(button->geometry().top() > testing::controls(v).textBox.geometry().bottom());
             if (previous)
                 QVERIFY(button->geometry().left() > previous->geometry().right());
             previous = button;
@@ -307,12 +319,13 @@ private slots:
 
         // The viewer leaves the main window's column of buttons and lists free,
         // so that another file can be clicked while it is open.
-        app::MainWindow *f = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        app::MainWindow *f = t.mainWindow();
         t.context.registry.showModeless(state::WindowId::MainWindow);
         QVERIFY(QTest::qWaitForWindowExposed(f));
-        for (const QWidget *control :
-             std::initializer_list<const QWidget *>{&f->slideshowIntervalButton, &f->slideshowSwitch,
-                                                    &f->pictureFittingButton, &f->folderList, &f->fileList})
+        for (const QWidget *control : std::initializer_list<const QWidget *>{
+                 &testing::controls(f).slideshowIntervalButton, &testing::controls(f).slideshowSwitch,
+                 &testing::controls(f).pictureFittingButton, &testing::controls(f).folderList,
+                 &testing::controls(f).fileList})
             QVERIFY(!v->frameGeometry().intersects(QRect(control->mapToGlobal(QPoint(0, 0)), control->size())));
     }
 
@@ -324,12 +337,12 @@ private slots:
         auto *v = t.context.registry.existingAs<picture::FullScreenViewer>(state::WindowId::FullScreenViewer);
         QVERIFY(QTest::qWaitForWindowExposed(v));
         QCOMPARE(v->geometry(), v->screen()->availableGeometry());
-        QTRY_COMPARE(twipsOf(v->textBox), QRectF(100, 100, 18900, 11000));
-        QCOMPARE(v->textBox.geometry(), pixelsOf(twipsOf(v->textBox)));
-        QCOMPARE(twipsOf(v->exitButton), QRectF(9600, 11200, 972, 372));
-        QCOMPARE(v->exitButton.geometry(), pixelsOf(twipsOf(v->exitButton)));
-        verifyInside(*v, v->exitButton);
-        verifyCaptionFits(v->exitButton);
+        QTRY_COMPARE(twipsOf(testing::controls(v).textBox), QRectF(100, 100, 18900, 11000));
+        QCOMPARE(testing::controls(v).textBox.geometry(), pixelsOf(twipsOf(testing::controls(v).textBox)));
+        QCOMPARE(twipsOf(testing::controls(v).exitButton), QRectF(9600, 11200, 972, 372));
+        QCOMPARE(testing::controls(v).exitButton.geometry(), pixelsOf(twipsOf(testing::controls(v).exitButton)));
+        verifyInside(*v, testing::controls(v).exitButton);
+        verifyCaptionFits(testing::controls(v).exitButton);
     }
 
     void intervalDialogAsDesigned()
@@ -338,17 +351,19 @@ private slots:
         auto *d = t.context.registry.ensureAs<dialogs::IntervalDialog>(state::WindowId::IntervalDialog);
         showAndWait(*d);
         QCOMPARE(d->size(), QSize(px(4248), px(2820)));
-        const std::pair<QWidget *, QRectF> controls[] = {{&d->intervalBox, {120, 720, 1332, 372}},
-                                                         {&d->okButton, {120, 2160, 972, 372}},
-                                                         {&d->helpButton, {3120, 2160, 972, 372}},
-                                                         {&d->exitButton, {1200, 2160, 972, 372}}};
+        const std::pair<QWidget *, QRectF> controls[] = {{&testing::controls(d).intervalBox, {120, 720, 1332, 372}},
+                                                         {&testing::controls(d).okButton, {120, 2160, 972, 372}},
+                                                         {&testing::controls(d).helpButton, {3120, 2160, 972, 372}},
+                                                         {&testing::controls(d).exitButton, {1200, 2160, 972, 372}}};
         for (const auto &[control, twips] : controls) {
             QCOMPARE(control->geometry(), pixelsOf(twips));
             verifyInside(*d, *control);
         }
-        verifyInside(*d, d->intervalLabel);
-        QVERIFY(d->intervalLabel.geometry().bottom() < d->intervalBox.geometry().top());
-        for (const runtime::Button *button : {&d->okButton, &d->helpButton, &d->exitButton})
+        verifyInside(*d, testing::controls(d).intervalLabel);
+        QVERIFY(testing::controls(d).intervalLabel.geometry().bottom() <
+                testing::controls(d).intervalBox.geometry().top());
+        for (const widgets::Button *button :
+             {&testing::controls(d).okButton, &testing::controls(d).helpButton, &testing::controls(d).exitButton})
             verifyCaptionFits(*button);
     }
 
@@ -359,16 +374,16 @@ private slots:
         auto *d = t.context.registry.ensureAs<dialogs::SettingsDialog>(state::WindowId::SettingsDialog);
         showAndWait(*d);
         QCOMPARE(d->size(), QSize(px(5700), px(1032)));
-        QCOMPARE(d->okButton.geometry(), pixelsOf({3840, 120, 1092, 372}));
-        QCOMPARE(d->fitOption.geometry(), pixelsOf({1680, 360, 2052, 252}));
-        QCOMPARE(d->keepSizeOption.geometry(), pixelsOf({1680, 120, 1932, 252}));
-        for (const QWidget *control :
-             std::initializer_list<const QWidget *>{&d->okButton, &d->fitOption, &d->keepSizeOption})
+        QCOMPARE(testing::controls(d).okButton.geometry(), pixelsOf({3840, 120, 1092, 372}));
+        QCOMPARE(testing::controls(d).fitOption.geometry(), pixelsOf({1680, 360, 2052, 252}));
+        QCOMPARE(testing::controls(d).keepSizeOption.geometry(), pixelsOf({1680, 120, 1932, 252}));
+        for (const QWidget *control : std::initializer_list<const QWidget *>{
+                 &testing::controls(d).okButton, &testing::controls(d).fitOption, &testing::controls(d).keepSizeOption})
             verifyInside(*d, *control);
-        for (const QAbstractButton *button :
-             std::initializer_list<const QAbstractButton *>{&d->okButton, &d->fitOption, &d->keepSizeOption})
+        for (const QAbstractButton *button : std::initializer_list<const QAbstractButton *>{
+                 &testing::controls(d).okButton, &testing::controls(d).fitOption, &testing::controls(d).keepSizeOption})
             verifyCaptionFits(*button);
-        QVERIFY(d->fitOption.geometry().right() < d->okButton.geometry().left());
+        QVERIFY(testing::controls(d).fitOption.geometry().right() < testing::controls(d).okButton.geometry().left());
     }
 };
 

@@ -1,15 +1,16 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
-#include "runtime/accessibility.h"
-#include "runtime/convert.h"
-#include "runtime/filenames.h"
-#include "runtime/twips.h"
+#include "support/controls.h"
 #include "support/designed.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/mounts.h"
 #include "support/panes.h"
+#include "system/convert.h"
+#include "system/filenames.h"
+#include "widgets/accessibility.h"
+#include "widgets/twips.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -23,13 +24,6 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-app::MainWindow *mainWindow(testing::TestContext &t)
-{
-    return t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
-}
-} // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -48,7 +42,7 @@ private slots:
         QFETCH(QString, accessibleName);
         QFETCH(QRectF, twips);
         testing::TestContext t;
-        const testing::PlacedControl placed = testing::placedControl(*mainWindow(t), control);
+        const testing::PlacedControl placed = testing::placedControl(*t.mainWindow(), control);
         QCOMPARE(placed.widget->accessibleName(), accessibleName);
         QCOMPARE(placed.twips, twips);
         QVERIFY(placed.widget->isVisible());
@@ -57,7 +51,7 @@ private slots:
     void loadPlacesThePaneFromTheMaximisedWindow()
     {
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
+        app::MainWindow *f = t.mainWindow();
         QCOMPARE(f->windowTitle(), QStringLiteral("Ondrelle"));
         QCOMPARE(f->windowIcon().availableSizes(),
                  (QList<QSize>{QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
@@ -66,22 +60,22 @@ private slots:
         QCOMPARE(icon.pixelColor(3, 16), QColor(0x3b, 0x6e, 0xa8));
         QCOMPARE(icon.pixelColor(16, 12), QColor(0x80, 0x80, 0x80));
         QVERIFY(f->windowState() & Qt::WindowMaximized);
-        QCOMPARE(f->pane.leftTwips(), 5.f);
-        QCOMPARE(f->pane.topTwips(), 5.f);
+        QCOMPARE(testing::controls(f).pane.leftTwips(), 5.f);
+        QCOMPARE(testing::controls(f).pane.topTwips(), 5.f);
         // The offscreen screen's 800 x 800 pixels are 12000 x 12000 twips.
-        QCOMPARE(f->pane.widthTwips(), 9800.f);
-        QCOMPARE(f->pane.heightTwips(), 11000.f);
+        QCOMPARE(testing::controls(f).pane.widthTwips(), 9800.f);
+        QCOMPARE(testing::controls(f).pane.heightTwips(), 11000.f);
         // The empty image is smaller than the pane: both bars hidden.
-        QVERIFY(f->horizontalBar.isHidden());
-        QVERIFY(f->verticalBar.isHidden());
-        QCOMPARE(f->slideshowSwitch.text(), QStringLiteral("自动看图"));
-        QCOMPARE(f->statusText.text(), QString());
-        QCOMPARE(f->slideshowTimer.interval(), 100);
-        QVERIFY(f->slideshowSwitch.font().families().contains(QStringLiteral("Noto Sans CJK SC")));
-        QCOMPARE(f->slideshowSwitch.font().families().first(), QStringLiteral("黑体"));
+        QVERIFY(testing::controls(f).horizontalBar.isHidden());
+        QVERIFY(testing::controls(f).verticalBar.isHidden());
+        QCOMPARE(testing::controls(f).slideshowSwitch.text(), QStringLiteral("自动看图"));
+        QCOMPARE(testing::controls(f).statusText.text(), QString());
+        QCOMPARE(testing::controls(f).slideshowTimer.interval(), 100);
+        QVERIFY(testing::controls(f).slideshowSwitch.font().families().contains(QStringLiteral("Noto Sans CJK SC")));
+        QCOMPARE(testing::controls(f).slideshowSwitch.font().families().first(), QStringLiteral("黑体"));
         // The controls of the column lie above the pane that reaches under them.
         const QList<QObject *> stacking = f->children();
-        QVERIFY(stacking.indexOf(&f->pane) < stacking.indexOf(&f->fileList));
+        QVERIFY(stacking.indexOf(&testing::controls(f).pane) < stacking.indexOf(&testing::controls(f).fileList));
     }
 
     // The pane keeps the place and size it was given at load, in a window
@@ -89,9 +83,10 @@ private slots:
     void resizingLeavesThePaneAlone()
     {
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
+        app::MainWindow *f = t.mainWindow();
         const auto pane = [f] {
-            return QRectF(f->pane.leftTwips(), f->pane.topTwips(), f->pane.widthTwips(), f->pane.heightTwips());
+            return QRectF(testing::controls(f).pane.leftTwips(), testing::controls(f).pane.topTwips(),
+                          testing::controls(f).pane.widthTwips(), testing::controls(f).pane.heightTwips());
         };
         const QRectF loaded(5, 5, 9800, 11000);
         QCOMPARE(pane(), loaded);
@@ -109,21 +104,21 @@ private slots:
     {
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("yes") << runtime::mb::Yes << true;
-        QTest::newRow("no") << runtime::mb::No << false;
-        QTest::newRow("cancel") << runtime::mb::Cancel << false;
+        QTest::newRow("yes") << widgets::mb::Yes << true;
+        QTest::newRow("no") << widgets::mb::No << false;
+        QTest::newRow("cancel") << widgets::mb::Cancel << false;
     }
     void quittingAsksFirst()
     {
         QFETCH(int, answer);
         QFETCH(bool, closes);
         testing::TestContext t;
-        mainWindow(t);
+        (void)t.mainWindow();
         t.boxes.answer(answer);
         QCOMPARE(t.context.registry.unload(state::WindowId::MainWindow), closes);
         QCOMPARE(t.boxes.shown.size(), 1);
         QCOMPARE(t.boxes.shown[0].prompt, QStringLiteral("你确定要退出?"));
-        QCOMPARE(t.boxes.shown[0].buttons, runtime::mb::YesNoCancel);
+        QCOMPARE(t.boxes.shown[0].buttons, widgets::mb::YesNoCancel);
         QCOMPARE(t.boxes.shown[0].title, QStringLiteral("Veskarin"));
         QTRY_COMPARE(t.context.registry.existing(state::WindowId::MainWindow) == nullptr, closes);
     }
@@ -135,22 +130,22 @@ private slots:
         QFile f1(dir.filePath("pictures/one.jpg"));
         QVERIFY(f1.open(QIODevice::WriteOnly));
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
-        f->folderList.setPath(dir.filePath("pictures"));
-        QCOMPARE(f->fileList.path(), dir.filePath("pictures"));
-        QCOMPARE(f->fileList.itemText(0), QStringLiteral("one.jpg"));
+        app::MainWindow *f = t.mainWindow();
+        testing::controls(f).folderList.setPath(dir.filePath("pictures"));
+        QCOMPARE(testing::controls(f).fileList.path(), dir.filePath("pictures"));
+        QCOMPARE(testing::controls(f).fileList.itemText(0), QStringLiteral("one.jpg"));
     }
 
     void aDriveThatIsNotReadyChangesOnlyTheDriveList()
     {
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
-        const QString dirBefore = f->folderList.path();
-        const QString filesBefore = f->fileList.path();
-        f->driveList.setDrive("/no-such-volume"); // raises showDrive
-        QCOMPARE(f->driveList.drive(), QStringLiteral("/no-such-volume"));
-        QCOMPARE(f->folderList.path(), dirBefore);
-        QCOMPARE(f->fileList.path(), filesBefore);
+        app::MainWindow *f = t.mainWindow();
+        const QString dirBefore = testing::controls(f).folderList.path();
+        const QString filesBefore = testing::controls(f).fileList.path();
+        testing::controls(f).driveList.setDrive("/no-such-volume"); // raises showDrive
+        QCOMPARE(testing::controls(f).driveList.drive(), QStringLiteral("/no-such-volume"));
+        QCOMPARE(testing::controls(f).folderList.path(), dirBefore);
+        QCOMPARE(testing::controls(f).fileList.path(), filesBefore);
         QVERIFY(t.boxes.shown.isEmpty());
     }
 
@@ -161,21 +156,21 @@ private slots:
     {
         QTemporaryDir stuck;
         testing::MountTableFile table({stuck.path()}, testing::MayHangType);
-        testing::StuckFolders folders;
-        folders.stick(stuck.path());
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
-        QCOMPARE(f->driveList.findData(stuck.path()), 1);
+        testing::StuckFolders folders(t.context.folderProbe);
+        folders.stick(stuck.path());
+        app::MainWindow *f = t.mainWindow();
+        QCOMPARE(testing::controls(f).driveList.findData(stuck.path()), 1);
         QCOMPARE(folders.asked(stuck.path()), 0);
-        const QString dirBefore = f->folderList.path();
-        const QString filesBefore = f->fileList.path();
+        const QString dirBefore = testing::controls(f).folderList.path();
+        const QString filesBefore = testing::controls(f).fileList.path();
 
-        f->driveList.setCurrentIndex(1); // raises showDrive
-        QCOMPARE(f->driveList.drive(), stuck.path());
-        QCOMPARE(f->folderList.path(), dirBefore);
-        QCOMPARE(f->fileList.path(), filesBefore);
+        testing::controls(f).driveList.setCurrentIndex(1); // raises showDrive
+        QCOMPARE(testing::controls(f).driveList.drive(), stuck.path());
+        QCOMPARE(testing::controls(f).folderList.path(), dirBefore);
+        QCOMPARE(testing::controls(f).fileList.path(), filesBefore);
         QCOMPARE(t.boxes.prompts(), QStringList{stuck.path() + QStringLiteral("没有响应,请稍后再试!")});
-        QCOMPARE(t.boxes.shown.at(0).buttons, int(runtime::mb::OkOnly));
+        QCOMPARE(t.boxes.shown.at(0).buttons, int(widgets::mb::OkOnly));
         QCOMPARE(t.boxes.shown.at(0).title, QStringLiteral("Veskarin"));
     }
 
@@ -201,11 +196,11 @@ private slots:
         picture.fill(Qt::darkCyan);
         QVERIFY(picture.save(dir.filePath("shown.png")));
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
+        app::MainWindow *f = t.mainWindow();
         testing::showPictureFile(f->picturePane(), dir.filePath("shown.png"));
         QVERIFY(QTest::qWaitForWindowActive(f));
-        f->pane.setFocus();
-        QTest::keyClick(&f->pane, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        testing::controls(f).pane.setFocus();
+        QTest::keyClick(&testing::controls(f).pane, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         auto *viewer = t.context.registry.existing(state::WindowId::FullScreenViewer);
         if (fullScreen) {
             QVERIFY(viewer && viewer->isVisible());
@@ -233,11 +228,11 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
-        f->picture.setPicture(QImage(QSize(20, 10), QImage::Format_RGB32));
-        f->picture.setVisible(false);
-        f->pane.setFocus();
-        QTest::keyClick(&f->pane, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        app::MainWindow *f = t.mainWindow();
+        testing::controls(f).picture.setPicture(QImage(QSize(20, 10), QImage::Format_RGB32));
+        testing::controls(f).picture.setVisible(false);
+        testing::controls(f).pane.setFocus();
+        QTest::keyClick(&testing::controls(f).pane, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QVERIFY(!t.context.registry.existing(state::WindowId::FullScreenViewer));
         QCOMPARE(t.platform.calls, QStringList{"beep"});
         QVERIFY(t.boxes.shown.isEmpty());
@@ -248,27 +243,27 @@ private slots:
     void slideshowSwitchHasAKey()
     {
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
+        app::MainWindow *f = t.mainWindow();
         QVERIFY(QTest::qWaitForWindowActive(f));
-        f->fileList.setFocus();
-        QTest::keyClick(&f->fileList, Qt::Key_F9);
+        testing::controls(f).fileList.setFocus();
+        QTest::keyClick(&testing::controls(f).fileList, Qt::Key_F9);
         QCOMPARE(t.context.state.mainWindow.slideshowRunning, true);
-        QCOMPARE(f->slideshowSwitch.text(), QStringLiteral("停止看图"));
-        f->pane.setFocus();
-        QTest::keyClick(&f->pane, Qt::Key_F9);
+        QCOMPARE(testing::controls(f).slideshowSwitch.text(), QStringLiteral("停止看图"));
+        testing::controls(f).pane.setFocus();
+        QTest::keyClick(&testing::controls(f).pane, Qt::Key_F9);
         QCOMPARE(t.context.state.mainWindow.slideshowRunning, false);
-        QCOMPARE(f->slideshowSwitch.text(), QStringLiteral("自动看图"));
+        QCOMPARE(testing::controls(f).slideshowSwitch.text(), QStringLiteral("自动看图"));
 
         // Tab from the pane (the scroll bars are hidden with no picture).
-        const QList<QWidget *> designed{&f->driveList,
-                                        &f->folderList,
-                                        &f->fileList,
-                                        &f->clipboardButton,
-                                        &f->helpButton,
-                                        &f->filePatternButton,
-                                        &f->slideshowIntervalButton,
-                                        &f->pictureFittingButton,
-                                        &f->pane};
+        const QList<QWidget *> designed{&testing::controls(f).driveList,
+                                        &testing::controls(f).folderList,
+                                        &testing::controls(f).fileList,
+                                        &testing::controls(f).clipboardButton,
+                                        &testing::controls(f).helpButton,
+                                        &testing::controls(f).filePatternButton,
+                                        &testing::controls(f).slideshowIntervalButton,
+                                        &testing::controls(f).pictureFittingButton,
+                                        &testing::controls(f).pane};
         for (QWidget *next : designed) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
@@ -295,8 +290,8 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, description);
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
-        QWidget *widget = control == QLatin1String("slideshowSwitch") ? &f->slideshowSwitch
+        app::MainWindow *f = t.mainWindow();
+        QWidget *widget = control == QLatin1String("slideshowSwitch") ? &testing::controls(f).slideshowSwitch
                                                                       : testing::placedControl(*f, control).widget;
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
         QVERIFY(accessible);
@@ -306,7 +301,7 @@ private slots:
     void slideshowSwitchShowsItsKey()
     {
         testing::TestContext t;
-        QCOMPARE(mainWindow(t)->slideshowSwitch.toolTip(), QStringLiteral("F9: 自动看图或停止看图"));
+        QCOMPARE(testing::controls(t.mainWindow()).slideshowSwitch.toolTip(), QStringLiteral("F9: 自动看图或停止看图"));
     }
 
     // Started in a folder on a volume that does not answer, the window still
@@ -314,13 +309,13 @@ private slots:
     void aStartFolderThatDoesNotAnswerLeavesTheListsAtHome()
     {
         testing::MountTableFile table({QDir::currentPath()}, testing::MayHangType);
-        testing::StuckFolders folders;
-        folders.stick(QDir::currentPath());
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
+        testing::StuckFolders folders(t.context.folderProbe);
+        folders.stick(QDir::currentPath());
+        app::MainWindow *f = t.mainWindow();
         QCOMPARE(folders.asked(QDir::currentPath()), 1);
-        QCOMPARE(f->folderList.path(), QDir::homePath());
-        QCOMPARE(f->fileList.path(), QDir::homePath());
+        QCOMPARE(testing::controls(f).folderList.path(), QDir::homePath());
+        QCOMPARE(testing::controls(f).fileList.path(), QDir::homePath());
         QVERIFY(t.boxes.shown.isEmpty());
     }
 
@@ -332,26 +327,30 @@ private slots:
         QVERIFY(testing::writeFile(dir.filePath("a.txt"), "a\n"));
         QVERIFY(testing::writeFile(dir.filePath("b.txt"), "b\n"));
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
-        f->folderList.setPath(dir.path());
-        f->fileList.selectionModel()->setCurrentIndex(f->fileList.model()->index(1, 0),
-                                                      QItemSelectionModel::ClearAndSelect);
-        QCOMPARE(f->fileList.selectedName(), QStringLiteral("b.txt"));
+        app::MainWindow *f = t.mainWindow();
+        testing::controls(f).folderList.setPath(dir.path());
+        testing::controls(f).fileList.selectionModel()->setCurrentIndex(
+            testing::controls(f).fileList.model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+        QCOMPARE(testing::controls(f).fileList.selectedName(), QStringLiteral("b.txt"));
 
         QVERIFY(testing::writeFile(dir.filePath("0-first.txt"), "new\n"));
         QVERIFY(QDir(dir.path()).mkdir("made"));
-        QTRY_COMPARE(f->fileList.count(), 3);
-        QCOMPARE(f->fileList.itemText(0), QStringLiteral("0-first.txt"));
-        QTRY_COMPARE(f->folderList.model()->index(f->folderList.model()->rowCount() - 1, 0).data().toString(),
+        QTRY_COMPARE(testing::controls(f).fileList.count(), 3);
+        QCOMPARE(testing::controls(f).fileList.itemText(0), QStringLiteral("0-first.txt"));
+        QTRY_COMPARE(testing::controls(f)
+                         .folderList.model()
+                         ->index(testing::controls(f).folderList.model()->rowCount() - 1, 0)
+                         .data()
+                         .toString(),
                      QStringLiteral("made"));
-        QCOMPARE(f->fileList.selectedName(), QStringLiteral("b.txt"));
-        QCOMPARE(f->fileList.currentRow(), 2);
+        QCOMPARE(testing::controls(f).fileList.selectedName(), QStringLiteral("b.txt"));
+        QCOMPARE(testing::controls(f).fileList.currentRow(), 2);
         QCOMPARE(t.context.state.mainWindow.clickedPath, QString());
         QVERIFY(t.boxes.shown.isEmpty());
 
         QVERIFY(QFile::remove(dir.filePath("b.txt")));
-        QTRY_COMPARE(f->fileList.count(), 2);
-        QCOMPARE(f->fileList.selectedName(), QString());
+        QTRY_COMPARE(testing::controls(f).fileList.count(), 2);
+        QCOMPARE(testing::controls(f).fileList.selectedName(), QString());
         QCOMPARE(t.context.state.mainWindow.clickedPath, QString());
     }
 
@@ -364,27 +363,32 @@ private slots:
         QVERIFY(QDir().mkdir(folder));
         QVERIFY(testing::writeFile(folder + "/old.txt", "old\n"));
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
-        f->folderList.setPath(folder);
+        app::MainWindow *f = t.mainWindow();
+        testing::controls(f).folderList.setPath(folder);
         QVERIFY(QDir(folder).removeRecursively());
         QTRY_VERIFY(!f->folderWatch().isWatching() && !f->folderWatch().isPending());
-        QCOMPARE(f->fileList.count(), 1);
+        QCOMPARE(testing::controls(f).fileList.count(), 1);
         QVERIFY(QDir().mkdir(folder));
         QVERIFY(testing::writeFile(folder + "/new.txt", "new\n"));
         QVERIFY(QDir().mkdir(folder + "/inside"));
 
         QVERIFY(QTest::qWaitForWindowActive(f));
-        f->fileList.setFocus();
-        QTest::keyClick(&f->fileList, Qt::Key_F5);
-        QCOMPARE(f->fileList.itemText(0), QStringLiteral("new.txt"));
-        QCOMPARE(f->fileList.count(), 1);
-        QCOMPARE(f->folderList.model()->index(f->folderList.model()->rowCount() - 1, 0).data().toString(),
+        testing::controls(f).fileList.setFocus();
+        QTest::keyClick(&testing::controls(f).fileList, Qt::Key_F5);
+        QCOMPARE(testing::controls(f).fileList.itemText(0), QStringLiteral("new.txt"));
+        QCOMPARE(testing::controls(f).fileList.count(), 1);
+        QCOMPARE(testing::controls(f)
+                     .folderList.model()
+                     ->index(testing::controls(f).folderList.model()->rowCount() - 1, 0)
+                     .data()
+                     .toString(),
                  QStringLiteral("inside"));
         QVERIFY(f->folderWatch().isWatching());
         QVERIFY(testing::writeFile(folder + "/newer.txt", "newer\n"));
-        QTRY_COMPARE(f->fileList.count(), 2);
+        QTRY_COMPARE(testing::controls(f).fileList.count(), 2);
         QVERIFY(t.boxes.shown.isEmpty());
-        QCOMPARE(f->fileList.accessibleDescription(), QStringLiteral("F5: 重新读取驱动器、目录和文件列表"));
+        QCOMPARE(testing::controls(f).fileList.accessibleDescription(),
+                 QStringLiteral("F5: 重新读取驱动器、目录和文件列表"));
     }
 
     // A change seen in a folder that has since stopped answering costs the
@@ -396,33 +400,33 @@ private slots:
         QVERIFY(QDir().mkdir(folder));
         QVERIFY(testing::writeFile(folder + "/old.txt", "old\n"));
         testing::MountTableFile table({volume.path()}, testing::MayHangType);
-        testing::StuckFolders folders;
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
-        f->folderList.setPath(folder);
+        testing::StuckFolders folders(t.context.folderProbe);
+        app::MainWindow *f = t.mainWindow();
+        testing::controls(f).folderList.setPath(folder);
         QTRY_VERIFY(!f->folderWatch().isPending());
         const int askedBefore = folders.asked(folder);
         folders.stick(volume.path());
         QVERIFY(testing::writeFile(folder + "/new.txt", "new\n"));
         QTRY_VERIFY(folders.asked(folder) > askedBefore);
         QTRY_VERIFY(!f->folderWatch().isPending());
-        QCOMPARE(f->fileList.count(), 1);
-        QCOMPARE(f->folderList.path(), folder);
+        QCOMPARE(testing::controls(f).fileList.count(), 1);
+        QCOMPARE(testing::controls(f).folderList.path(), folder);
         QVERIFY(t.boxes.shown.isEmpty());
 
         QVERIFY(QTest::qWaitForWindowActive(f));
-        f->fileList.setFocus();
-        QTest::keyClick(&f->fileList, Qt::Key_F5);
+        testing::controls(f).fileList.setFocus();
+        QTest::keyClick(&testing::controls(f).fileList, Qt::Key_F5);
         QCOMPARE(t.boxes.prompts(), QStringList{folder + QStringLiteral("没有响应,请稍后再试!")});
-        QCOMPARE(f->fileList.count(), 1);
+        QCOMPARE(testing::controls(f).fileList.count(), 1);
     }
 
     void listsStartInTheCurrentDirectory()
     {
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
-        QCOMPARE(f->folderList.path(), QDir::currentPath());
-        QCOMPARE(f->fileList.path(), QDir::currentPath());
+        app::MainWindow *f = t.mainWindow();
+        QCOMPARE(testing::controls(f).folderList.path(), QDir::currentPath());
+        QCOMPARE(testing::controls(f).fileList.path(), QDir::currentPath());
     }
 
     // A folder whose name is not UTF-8 is where the lists start all the
@@ -436,10 +440,10 @@ private slots:
         QVERIFY(::chdir(folder.constData()) == 0);
         const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
-        QCOMPARE(runtime::encodeFileName(f->folderList.path()), folder);
-        QCOMPARE(runtime::encodeFileName(f->fileList.path()), folder);
-        QCOMPARE(f->driveList.drive(), QStorageInfo(temporary.dir.path()).rootPath());
+        app::MainWindow *f = t.mainWindow();
+        QCOMPARE(sys::encodeFileName(testing::controls(f).folderList.path()), folder);
+        QCOMPARE(sys::encodeFileName(testing::controls(f).fileList.path()), folder);
+        QCOMPARE(testing::controls(f).driveList.drive(), QStorageInfo(temporary.dir.path()).rootPath());
     }
 
     // A current folder that is gone has no name to start in: the lists
@@ -456,10 +460,10 @@ private slots:
         const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
         QVERIFY(::rmdir(QFile::encodeName(gone).constData()) == 0);
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
-        QCOMPARE(f->folderList.path(), QStringLiteral("/"));
-        QCOMPARE(f->fileList.path(), QStringLiteral("/"));
-        QCOMPARE(f->driveList.drive(), QStringLiteral("/"));
+        app::MainWindow *f = t.mainWindow();
+        QCOMPARE(testing::controls(f).folderList.path(), QStringLiteral("/"));
+        QCOMPARE(testing::controls(f).fileList.path(), QStringLiteral("/"));
+        QCOMPARE(testing::controls(f).driveList.drive(), QStringLiteral("/"));
         QVERIFY(t.boxes.shown.isEmpty());
     }
 
@@ -469,33 +473,33 @@ private slots:
     void tabOrderAsDesigned()
     {
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
-        const QList<QWidget *> designed{&f->pane,
-                                        &f->driveList,
-                                        &f->folderList,
-                                        &f->fileList,
-                                        &f->horizontalBar,
-                                        &f->verticalBar,
-                                        &f->clipboardButton,
-                                        &f->helpButton,
-                                        &f->filePatternButton,
-                                        &f->slideshowIntervalButton,
-                                        &f->pictureFittingButton};
+        app::MainWindow *f = t.mainWindow();
+        const QList<QWidget *> designed{&testing::controls(f).pane,
+                                        &testing::controls(f).driveList,
+                                        &testing::controls(f).folderList,
+                                        &testing::controls(f).fileList,
+                                        &testing::controls(f).horizontalBar,
+                                        &testing::controls(f).verticalBar,
+                                        &testing::controls(f).clipboardButton,
+                                        &testing::controls(f).helpButton,
+                                        &testing::controls(f).filePatternButton,
+                                        &testing::controls(f).slideshowIntervalButton,
+                                        &testing::controls(f).pictureFittingButton};
         QList<QWidget *> chain;
-        for (QWidget *w = f->pane.nextInFocusChain(); w != &f->pane && chain.size() < designed.size() - 1;
-             w = w->nextInFocusChain()) {
+        for (QWidget *w = testing::controls(f).pane.nextInFocusChain();
+             w != &testing::controls(f).pane && chain.size() < designed.size() - 1; w = w->nextInFocusChain()) {
             if (designed.contains(w))
                 chain.append(w);
         }
         QCOMPARE(chain, designed.mid(1));
-        QCOMPARE(f->slideshowSwitch.focusPolicy(), Qt::NoFocus);
-        QCOMPARE(f->statusText.focusPolicy(), Qt::NoFocus);
+        QCOMPARE(testing::controls(f).slideshowSwitch.focusPolicy(), Qt::NoFocus);
+        QCOMPARE(testing::controls(f).statusText.focusPolicy(), Qt::NoFocus);
 
         // Where Tab goes from each control, all of them shown: a picture
         // larger than the pane shows both bars.
         QImage large(2000, 2000, QImage::Format_RGB32);
         large.fill(Qt::darkGray);
-        f->picture.setPicture(large);
+        testing::controls(f).picture.setPicture(large);
         f->resetScrollBars();
         QVERIFY(QTest::qWaitForWindowActive(f));
         const auto walk = [&](Qt::Key key) {
@@ -515,20 +519,20 @@ private slots:
         QCOMPARE(walk(Qt::Key_Tab), forwards);
         QCOMPARE(walk(Qt::Key_Backtab), backwards);
         // Without a picture the bars are hidden, and Tab passes them by.
-        f->picture.setPicture(QImage());
+        testing::controls(f).picture.setPicture(QImage());
         f->resetScrollBars();
-        QVERIFY(!f->horizontalBar.isVisible() && !f->verticalBar.isVisible());
-        const QList<QWidget *> focusable{&f->pane,
-                                         &f->driveList,
-                                         &f->folderList,
-                                         &f->fileList,
-                                         &f->clipboardButton,
-                                         &f->helpButton,
-                                         &f->filePatternButton,
-                                         &f->slideshowIntervalButton,
-                                         &f->pictureFittingButton};
-        QList<QWidget *> tabbed{&f->pane};
-        f->pane.setFocus();
+        QVERIFY(!testing::controls(f).horizontalBar.isVisible() && !testing::controls(f).verticalBar.isVisible());
+        const QList<QWidget *> focusable{&testing::controls(f).pane,
+                                         &testing::controls(f).driveList,
+                                         &testing::controls(f).folderList,
+                                         &testing::controls(f).fileList,
+                                         &testing::controls(f).clipboardButton,
+                                         &testing::controls(f).helpButton,
+                                         &testing::controls(f).filePatternButton,
+                                         &testing::controls(f).slideshowIntervalButton,
+                                         &testing::controls(f).pictureFittingButton};
+        QList<QWidget *> tabbed{&testing::controls(f).pane};
+        testing::controls(f).pane.setFocus();
         for (int i = 1; i < focusable.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             tabbed.append(QApplication::focusWidget());
@@ -540,14 +544,14 @@ private slots:
     // shows as its value (Qt's own combo box gives the drive as its name).
     void driveListIsNamedAndGivesItsDriveAsItsValue()
     {
-        runtime::installAccessibleFactories();
+        widgets::installAccessibleFactories();
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
-        QAccessibleInterface *drives = QAccessible::queryAccessibleInterface(&f->driveList);
+        app::MainWindow *f = t.mainWindow();
+        QAccessibleInterface *drives = QAccessible::queryAccessibleInterface(&testing::controls(f).driveList);
         QVERIFY(drives);
         QCOMPARE(drives->role(), QAccessible::ComboBox);
         for (const QString &drive : {QStringLiteral("/"), QStringLiteral("/no-such-volume"), QStringLiteral("/")}) {
-            f->driveList.setDrive(drive);
+            testing::controls(f).driveList.setDrive(drive);
             QCOMPARE(drives->text(QAccessible::Name), QStringLiteral("驱动器"));
             QCOMPARE(drives->text(QAccessible::Value), drive);
         }
@@ -558,8 +562,8 @@ private slots:
     void helpButtonShowsTheProgramsHelp()
     {
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
-        f->helpButton.click();
+        app::MainWindow *f = t.mainWindow();
+        testing::controls(f).helpButton.click();
         QCoreApplication::processEvents();
         const QWidget *help = t.context.registry.existing(state::WindowId::HelpWindow);
         QVERIFY(help && help->isVisible());

@@ -1,10 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
-#include "runtime/filenames.h"
+#include "support/controls.h"
 #include "support/drops.h"
 #include "support/fakes.h"
 #include "support/files.h"
+#include "support/pictures.h"
+#include "system/filenames.h"
 #include "text/textviewer.h"
 
 #include <QBuffer>
@@ -18,20 +20,14 @@ namespace {
 
 QByteArray png(int width, int height)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return testing::encodePicture(testing::filledPicture(width, height, Qt::darkGreen), "PNG");
 }
 
 // A folder with a picture in a subfolder, a text, a picture whose name is GBK
 // bytes, and a pipe that nothing writes to.
 struct DropFolder {
     testing::ByteNamedTempDir folder;
-    QByteArray root = runtime::encodeFileName(folder.dir.path());
+    QByteArray root = sys::encodeFileName(folder.dir.path());
     QByteArray gbkName = "\xcd\xbc\xc6\xac.png";
 
     DropFolder()
@@ -46,13 +42,13 @@ struct DropFolder {
     // A relative name, "gbk" for the picture named in GBK.
     [[nodiscard]] QString path(const QString &name) const
     {
-        const QByteArray relative = name == QLatin1String("gbk") ? gbkName : runtime::encodeFileName(name);
-        return runtime::decodeFileName(root + "/" + relative);
+        const QByteArray relative = name == QLatin1String("gbk") ? gbkName : sys::encodeFileName(name);
+        return sys::decodeFileName(root + "/" + relative);
     }
     [[nodiscard]] QUrl url(const QString &name) const
     {
         return QUrl(QStringLiteral("file://") +
-                    QString::fromLatin1(runtime::encodeFileName(path(name)).toPercentEncoding("/")));
+                    QString::fromLatin1(sys::encodeFileName(path(name)).toPercentEncoding("/")));
     }
 };
 
@@ -106,7 +102,7 @@ private slots:
         if (dropped.startsWith(QLatin1String("https:"))) {
             data = testing::filesDragged({QUrl(dropped)});
         } else if (dropped == QLatin1String("gbk, unencoded")) {
-            data = testing::uriListDragged("file://" + runtime::encodeFileName(f.path(QStringLiteral("gbk"))) + "\r\n");
+            data = testing::uriListDragged("file://" + sys::encodeFileName(f.path(QStringLiteral("gbk"))) + "\r\n");
         } else {
             QList<QUrl> urls;
             for (const QString &name : dropped.split(QLatin1Char('|')))
@@ -114,11 +110,12 @@ private slots:
             data = testing::filesDragged(urls);
         }
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
-        const QString started = form->folderList.path();
-        QWidget &target = onto == QLatin1String("files")    ? static_cast<QWidget &>(form->fileList)
-                          : onto == QLatin1String("button") ? static_cast<QWidget &>(form->clipboardButton)
-                                                            : static_cast<QWidget &>(form->pane);
+        auto *form = t.mainWindow();
+        const QString started = testing::controls(form).folderList.path();
+        QWidget &target = onto == QLatin1String("files") ? static_cast<QWidget &>(testing::controls(form).fileList)
+                          : onto == QLatin1String("button")
+                              ? static_cast<QWidget &>(testing::controls(form).clipboardButton)
+                              : static_cast<QWidget &>(testing::controls(form).pane);
 
         const testing::DropResult result = testing::dropOn(target, *data);
 
@@ -129,33 +126,33 @@ private slots:
             prompt = prompt.arg(f.path(dropped));
         QCOMPARE(t.boxes.prompts(), prompts);
         const QString folder = folderShown.isEmpty() ? started : QDir::cleanPath(f.path(folderShown));
-        QCOMPARE(form->folderList.path(), folder);
-        QCOMPARE(form->fileList.path(), folder);
-        QCOMPARE(form->driveList.drive(), form->driveList.driveHolding(folder));
-        const QString name = selected == QLatin1String("gbk") ? runtime::decodeFileName(f.gbkName) : selected;
-        QCOMPARE(form->fileList.selectedName(), name);
+        QCOMPARE(testing::controls(form).folderList.path(), folder);
+        QCOMPARE(testing::controls(form).fileList.path(), folder);
+        QCOMPARE(testing::controls(form).driveList.drive(), testing::controls(form).driveList.driveHolding(folder));
+        const QString name = selected == QLatin1String("gbk") ? sys::decodeFileName(f.gbkName) : selected;
+        QCOMPARE(testing::controls(form).fileList.selectedName(), name);
         if (!name.isEmpty())
             QCOMPARE(t.context.state.mainWindow.clickedPath, folder + QLatin1Char('/') + name);
         else
             QCOMPARE(t.context.state.mainWindow.clickedPath, QString());
         if (picture.isValid()) {
-            QVERIFY(!form->picture.isHidden());
-            QTRY_COMPARE(form->picture.picture().size(), picture);
+            QVERIFY(!testing::controls(form).picture.isHidden());
+            QTRY_COMPARE(testing::controls(form).picture.picture().size(), picture);
         }
         auto *shown = t.context.registry.existingAs<text::TextViewer>(state::WindowId::TextViewer);
         QCOMPARE(shown && shown->isVisible(), viewer);
         if (viewer)
-            QCOMPARE(shown->textBox.fileName(), f.path(QStringLiteral("notes.txt")));
+            QCOMPARE(testing::controls(shown).textBox.fileName(), f.path(QStringLiteral("notes.txt")));
     }
 
     // Text alone is nothing the main window shows: the drag is refused.
     void textAloneIsRefused()
     {
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
-        const QString started = form->folderList.path();
-        QVERIFY(!testing::dropOn(form->pane, *testing::textDragged(QStringLiteral("/tmp"))).accepted);
-        QCOMPARE(form->folderList.path(), started);
+        auto *form = t.mainWindow();
+        const QString started = testing::controls(form).folderList.path();
+        QVERIFY(!testing::dropOn(testing::controls(form).pane, *testing::textDragged(QStringLiteral("/tmp"))).accepted);
+        QCOMPARE(testing::controls(form).folderList.path(), started);
         QVERIFY(t.boxes.shown.isEmpty());
     }
 
@@ -165,15 +162,16 @@ private slots:
     {
         DropFolder f;
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        auto *form = t.mainWindow();
         const auto drop = [&] {
-            return testing::dropOn(form->pane, *testing::filesDragged({f.url(QStringLiteral("相册/photo.png"))}));
+            return testing::dropOn(testing::controls(form).pane,
+                                   *testing::filesDragged({f.url(QStringLiteral("相册/photo.png"))}));
         };
         QVERIFY(drop().accepted);
-        QTRY_COMPARE(form->picture.picture().size(), QSize(80, 60));
+        QTRY_COMPARE(testing::controls(form).picture.picture().size(), QSize(80, 60));
         QVERIFY(testing::writeFileNamed(f.root + "/相册/photo.png", png(40, 50)));
         QVERIFY(drop().accepted);
-        QTRY_COMPARE(form->picture.picture().size(), QSize(40, 50));
+        QTRY_COMPARE(testing::controls(form).picture.picture().size(), QSize(40, 50));
         QVERIFY(t.boxes.shown.isEmpty());
     }
 
@@ -183,12 +181,14 @@ private slots:
     {
         DropFolder f;
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
-        form->folderList.setPath(f.path(QStringLiteral("相册")));
+        auto *form = t.mainWindow();
+        testing::controls(form).folderList.setPath(f.path(QStringLiteral("相册")));
         QVERIFY(testing::writeFileNamed(f.root + "/相册/new.png", png(20, 10)));
-        QVERIFY(testing::dropOn(form->pane, *testing::filesDragged({f.url(QStringLiteral("相册/new.png"))})).accepted);
-        QCOMPARE(form->fileList.selectedName(), QStringLiteral("new.png"));
-        QTRY_COMPARE(form->picture.picture().size(), QSize(20, 10));
+        QVERIFY(testing::dropOn(testing::controls(form).pane,
+                                *testing::filesDragged({f.url(QStringLiteral("相册/new.png"))}))
+                    .accepted);
+        QCOMPARE(testing::controls(form).fileList.selectedName(), QStringLiteral("new.png"));
+        QTRY_COMPARE(testing::controls(form).picture.picture().size(), QSize(20, 10));
         QVERIFY(t.boxes.shown.isEmpty());
     }
 
@@ -197,13 +197,14 @@ private slots:
     {
         DropFolder f;
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
-        form->fileList.setPattern(QStringLiteral("*.txt"));
-        QVERIFY(
-            testing::dropOn(form->pane, *testing::filesDragged({f.url(QStringLiteral("相册/photo.png"))})).accepted);
+        auto *form = t.mainWindow();
+        testing::controls(form).fileList.setPattern(QStringLiteral("*.txt"));
+        QVERIFY(testing::dropOn(testing::controls(form).pane,
+                                *testing::filesDragged({f.url(QStringLiteral("相册/photo.png"))}))
+                    .accepted);
         QCOMPARE(t.boxes.prompts(), QStringList{QStringLiteral("文件列表里没有photo.png!")});
-        QCOMPARE(form->fileList.path(), f.path(QStringLiteral("相册")));
-        QCOMPARE(form->fileList.selectedName(), QString());
+        QCOMPARE(testing::controls(form).fileList.path(), f.path(QStringLiteral("相册")));
+        QCOMPARE(testing::controls(form).fileList.selectedName(), QString());
         QCOMPARE(t.context.state.mainWindow.clickedPath, QString());
     }
 };

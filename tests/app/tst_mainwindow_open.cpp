@@ -2,9 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
 #include "reliability/fixtures.h"
-#include "runtime/convert.h"
+#include "support/controls.h"
 #include "support/fakes.h"
 #include "support/panes.h"
+#include "support/pictures.h"
+#include "system/convert.h"
 #include "text/textviewer.h"
 
 #include <QAccessible>
@@ -21,7 +23,7 @@ namespace {
 struct Opening {
     QTemporaryDir dir;
     testing::TestContext t;
-    app::MainWindow *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+    app::MainWindow *form = t.mainWindow();
 
     QString write(const QString &name, const QByteArray &bytes)
     {
@@ -43,21 +45,15 @@ struct Opening {
     }
     QString writePicture(const QString &name, int w, int h, const char *format = "PNG")
     {
-        QImage image(w, h, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, format);
-        return write(name, bytes);
+        return write(name, testing::encodePicture(testing::filledPicture(w, h, Qt::red), format));
     }
     // Shows the folder and selects the file, as a click in the list does.
     void click(const QString &name)
     {
-        form->folderList.setPath(dir.path());
-        form->fileList.refresh();
-        form->fileList.setCurrentRow(-1);
-        form->fileList.selectFile(name);
+        testing::controls(form).folderList.setPath(dir.path());
+        testing::controls(form).fileList.refresh();
+        testing::controls(form).fileList.setCurrentRow(-1);
+        testing::controls(form).fileList.selectFile(name);
         QVERIFY(testing::decodesDone(*form));
     }
     text::TextViewer *viewer() const
@@ -69,12 +65,7 @@ struct Opening {
 // A JPEG whose EXIF orientation says "rotate 90 degrees clockwise to view".
 QByteArray rotatedJpeg(int w, int h)
 {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
+    const QByteArray jpeg = testing::encodePicture(testing::filledPicture(w, h, Qt::blue), "JPEG");
     const QByteArray exif = QByteArray::fromHex("FFE10022"
                                                 "457869660000"
                                                 "4D4D002A00000008"
@@ -95,9 +86,10 @@ private slots:
         const QString path = o.writePicture("photo.png", 64, 48);
         o.click("photo.png");
         QCOMPARE(o.t.context.state.mainWindow.clickedPath, path);
-        QCOMPARE(o.form->statusText.text(), QStringLiteral("photo.png  共有 %1个字节").arg(QFileInfo(path).size()));
-        QVERIFY(!o.form->picture.isHidden());
-        QCOMPARE(o.form->picture.picture().size(), QSize(64, 48));
+        QCOMPARE(testing::controls(o.form).statusText.text(),
+                 QStringLiteral("photo.png  共有 %1个字节").arg(QFileInfo(path).size()));
+        QVERIFY(!testing::controls(o.form).picture.isHidden());
+        QCOMPARE(testing::controls(o.form).picture.picture().size(), QSize(64, 48));
         QVERIFY(!o.viewer());
         QVERIFY(o.t.boxes.shown.isEmpty());
     }
@@ -120,7 +112,7 @@ private slots:
         QVERIFY(o.viewer());
         QVERIFY(o.viewer()->isVisible());
         QCOMPARE(o.viewer()->windowTitle(), path);
-        QVERIFY(o.viewer()->textBox.text().contains(QStringLiteral("第一行")));
+        QVERIFY(testing::controls(o.viewer()).textBox.text().contains(QStringLiteral("第一行")));
         QVERIFY(o.t.boxes.shown.isEmpty());
     }
 
@@ -141,11 +133,11 @@ private slots:
         Opening o;
         const QString path = o.write(name, "text\n");
         // By its row: a name with "*" given as the file name would become the pattern.
-        o.form->folderList.setPath(o.dir.path());
-        QCOMPARE(o.form->fileList.itemText(0), name);
-        o.form->fileList.setCurrentRow(0);
-        QCOMPARE(o.form->statusText.text(), name + QStringLiteral("  共有 5个字节"));
-        QCOMPARE(o.form->statusText.textFormat(), Qt::PlainText);
+        testing::controls(o.form).folderList.setPath(o.dir.path());
+        QCOMPARE(testing::controls(o.form).fileList.itemText(0), name);
+        testing::controls(o.form).fileList.setCurrentRow(0);
+        QCOMPARE(testing::controls(o.form).statusText.text(), name + QStringLiteral("  共有 5个字节"));
+        QCOMPARE(testing::controls(o.form).statusText.textFormat(), Qt::PlainText);
         text::TextViewer *viewer = o.viewer();
         QVERIFY(viewer);
         viewer->setWindowModified(true);
@@ -161,11 +153,11 @@ private slots:
         QImage image(10, 10, QImage::Format_RGB32);
         image.fill(Qt::green);
         QVERIFY(image.save(o.dir.filePath("A.B/README"), "PNG"));
-        o.form->folderList.setPath(o.dir.filePath("A.B"));
-        o.form->fileList.selectFile("README");
+        testing::controls(o.form).folderList.setPath(o.dir.filePath("A.B"));
+        testing::controls(o.form).fileList.selectFile("README");
         QVERIFY(testing::decodesDone(*o.form));
-        QVERIFY(!o.form->picture.isHidden());
-        QCOMPARE(o.form->picture.picture().size(), QSize(10, 10));
+        QVERIFY(!testing::controls(o.form).picture.isHidden());
+        QCOMPARE(testing::controls(o.form).picture.picture().size(), QSize(10, 10));
     }
 
     void largeFilesAskFirst_data()
@@ -177,18 +169,18 @@ private slots:
         QTest::addColumn<bool>("opens");
         QTest::newRow("text of exactly the limit") << "big.txt" << qint64(2000000) << 0 << "" << true;
         QTest::newRow("text one byte over, yes")
-            << "big.txt" << qint64(2000001) << runtime::mb::Yes << ",是否继续?" << true;
+            << "big.txt" << qint64(2000001) << widgets::mb::Yes << ",是否继续?" << true;
         QTest::newRow("text one byte over, no")
-            << "big.txt" << qint64(2000001) << runtime::mb::No << ",是否继续?" << false;
+            << "big.txt" << qint64(2000001) << widgets::mb::No << ",是否继续?" << false;
         QTest::newRow("text one byte over, cancel")
-            << "big.txt" << qint64(2000001) << runtime::mb::Cancel << ",是否继续?" << false;
+            << "big.txt" << qint64(2000001) << widgets::mb::Cancel << ",是否继续?" << false;
         QTest::newRow("no picture at the limit") << "big.dat" << qint64(2000000) << 0 << "" << true;
         QTest::newRow("no picture over, yes")
-            << "big.dat" << qint64(2000001) << runtime::mb::Yes << ",是否打开?" << true;
+            << "big.dat" << qint64(2000001) << widgets::mb::Yes << ",是否打开?" << true;
         QTest::newRow("no picture over, no")
-            << "big.dat" << qint64(2000001) << runtime::mb::No << ",是否打开?" << false;
+            << "big.dat" << qint64(2000001) << widgets::mb::No << ",是否打开?" << false;
         QTest::newRow("no picture over, cancel")
-            << "big.dat" << qint64(2000001) << runtime::mb::Cancel << ",是否打开?" << false;
+            << "big.dat" << qint64(2000001) << widgets::mb::Cancel << ",是否打开?" << false;
     }
     void largeFilesAskFirst()
     {
@@ -208,11 +200,11 @@ private slots:
             QCOMPARE(o.t.boxes.shown.size(), 1);
             const QString status = QStringLiteral("%1  共有 %2个字节").arg(name).arg(size);
             QCOMPARE(o.t.boxes.shown[0].prompt, QStringLiteral("文件很大,") + status + question);
-            QCOMPARE(o.t.boxes.shown[0].buttons, runtime::mb::YesNoCancel);
+            QCOMPARE(o.t.boxes.shown[0].buttons, widgets::mb::YesNoCancel);
             QCOMPARE(o.t.boxes.shown[0].title, QStringLiteral("提示"));
         }
         QCOMPARE(o.viewer() != nullptr, opens);
-        QVERIFY(o.form->picture.isHidden() || name.endsWith(".txt"));
+        QVERIFY(testing::controls(o.form).picture.isHidden() || name.endsWith(".txt"));
     }
 
     // Texts whose first letters a picture reader takes for its header ("P1"
@@ -235,8 +227,8 @@ private slots:
         Opening o;
         o.write(name, bytes);
         o.click(name);
-        QVERIFY(o.form->picture.isHidden());
-        QVERIFY(!o.form->picture.isStretched());
+        QVERIFY(testing::controls(o.form).picture.isHidden());
+        QVERIFY(!testing::controls(o.form).picture.isStretched());
         QVERIFY(o.viewer());
         QVERIFY(o.viewer()->isVisible());
     }
@@ -260,16 +252,16 @@ private slots:
             << damaged;
         QTest::newRow("GIF declaring 65535 x 65535") << reliability::gifDeclaring(65535, 65535) << false << tooLarge;
         QTest::newRow("JPEG claiming 20000 x 20000") << reliability::jpegClaiming(20000, 20000) << false << tooLarge;
-        const QImage busy = reliability::busyPicture(200, 150);
+        const QImage busy = testing::busyPicture(200, 150);
         const auto cut = [&](const char *format) {
-            const QByteArray whole = reliability::encodePicture(busy, format);
+            const QByteArray whole = testing::encodePicture(busy, format);
             return whole.left(whole.size() / 2);
         };
         QTest::newRow("PNG cut in half") << cut("PNG") << false << damaged;
         QTest::newRow("PNG cut in half, fitted") << cut("PNG") << true << damaged;
         QTest::newRow("WebP cut in half") << cut("WEBP") << false << damaged;
         QTest::newRow("TIFF cut in half") << cut("TIFF") << false << damaged;
-        QTest::newRow("WebP header alone") << reliability::encodePicture(busy, "WEBP").left(12) << false << damaged;
+        QTest::newRow("WebP header alone") << testing::encodePicture(busy, "WEBP").left(12) << false << damaged;
         QTest::newRow("PNG signature alone") << QByteArray::fromHex("89504e470d0a1a0a") << false << damaged;
         QTest::newRow("JPEG signature, then words")
             << QByteArray::fromHex("ffd8ffe0") + "junk junk" << false << damaged;
@@ -283,16 +275,17 @@ private slots:
         o.t.context.state.settings.fitLargePictures = fitLargePictures;
         o.writePicture("shown.png", 20, 10);
         o.click("shown.png");
-        QVERIFY(!o.form->picture.isHidden());
+        QVERIFY(!testing::controls(o.form).picture.isHidden());
         const QString path = o.write("refused.png", bytes);
         o.click("refused.png");
         QCOMPARE(o.t.boxes.prompts(), QStringList{message});
-        QCOMPARE(o.t.boxes.shown[0].buttons, runtime::mb::OkOnly);
-        QCOMPARE(o.form->statusText.text(), QStringLiteral("refused.png  共有 %1个字节").arg(bytes.size()));
+        QCOMPARE(o.t.boxes.shown[0].buttons, widgets::mb::OkOnly);
+        QCOMPARE(testing::controls(o.form).statusText.text(),
+                 QStringLiteral("refused.png  共有 %1个字节").arg(bytes.size()));
         QCOMPARE(o.t.context.state.mainWindow.clickedPath, path);
-        QVERIFY(!o.form->picture.isHidden());
-        QCOMPARE(o.form->picture.isStretched(), fitLargePictures);
-        QCOMPARE(o.form->picture.picture().size(), QSize(20, 10));
+        QVERIFY(!testing::controls(o.form).picture.isHidden());
+        QCOMPARE(testing::controls(o.form).picture.isStretched(), fitLargePictures);
+        QCOMPARE(testing::controls(o.form).picture.picture().size(), QSize(20, 10));
         QVERIFY(!o.viewer());
     }
 
@@ -301,19 +294,19 @@ private slots:
         Opening o;
         o.write("phone.jpg", rotatedJpeg(40, 20));
         o.click("phone.jpg");
-        QVERIFY(!o.form->picture.isHidden());
-        QCOMPARE(o.form->picture.picture().size(), QSize(20, 40));
+        QVERIFY(!testing::controls(o.form).picture.isHidden());
+        QCOMPARE(testing::controls(o.form).picture.picture().size(), QSize(20, 40));
 
         // Fitted to a pane smaller than the photo, it is decoded small and still upright.
         o.write("tall.jpg", rotatedJpeg(4000, 400));
         o.t.context.state.settings.fitLargePictures = -1;
-        o.form->pane.setWidthTwips(1500);
-        o.form->pane.setHeightTwips(3000);
+        testing::controls(o.form).pane.setWidthTwips(1500);
+        testing::controls(o.form).pane.setHeightTwips(3000);
         o.click("tall.jpg");
-        QCOMPARE(o.form->picture.pictureSize(), QSize(400, 4000));
-        QCOMPARE(o.form->picture.heightTwips(), 3000.f);
+        QCOMPARE(testing::controls(o.form).picture.pictureSize(), QSize(400, 4000));
+        QCOMPARE(testing::controls(o.form).picture.heightTwips(), 3000.f);
         QVERIFY(testing::decodeWhole(o.form->picturePane()));
-        QCOMPARE(o.form->picture.picture().size(), QSize(400, 4000));
+        QCOMPARE(testing::controls(o.form).picture.picture().size(), QSize(400, 4000));
     }
 
     void programsStartOnlyAfterYes_data()
@@ -322,10 +315,10 @@ private slots:
         QTest::addColumn<qint64>("launch");
         QTest::addColumn<bool>("started");
         QTest::addColumn<QStringList>("laterMessages");
-        QTest::newRow("yes") << runtime::mb::Yes << qint64(4242) << true << QStringList{};
-        QTest::newRow("no") << runtime::mb::No << qint64(4242) << false << QStringList{};
-        QTest::newRow("cancel") << runtime::mb::Cancel << qint64(4242) << false << QStringList{};
-        QTest::newRow("yes, start fails") << runtime::mb::Yes << qint64(0) << true << QStringList{"无法执行"};
+        QTest::newRow("yes") << widgets::mb::Yes << qint64(4242) << true << QStringList{};
+        QTest::newRow("no") << widgets::mb::No << qint64(4242) << false << QStringList{};
+        QTest::newRow("cancel") << widgets::mb::Cancel << qint64(4242) << false << QStringList{};
+        QTest::newRow("yes, start fails") << widgets::mb::Yes << qint64(0) << true << QStringList{"无法执行"};
     }
     void programsStartOnlyAfterYes()
     {
@@ -341,12 +334,12 @@ private slots:
         QVERIFY(o.t.boxes.shown.size() >= 1);
         QCOMPARE(o.t.boxes.shown[0].prompt, QStringLiteral("你确定要执行-tool.EXE") + QChar(10) + QChar(13) +
                                                 QStringLiteral("这将有可能使系统崩溃"));
-        QCOMPARE(o.t.boxes.shown[0].buttons, runtime::mb::YesNoCancel);
+        QCOMPARE(o.t.boxes.shown[0].buttons, widgets::mb::YesNoCancel);
         QCOMPARE(o.t.boxes.shown[0].title, QStringLiteral("Veskarin"));
         QCOMPARE(o.t.platform.startedPrograms, started ? QStringList{path} : QStringList{});
         QCOMPARE(o.t.boxes.prompts().mid(1), laterMessages);
         for (const auto &shown : o.t.boxes.shown.mid(1)) {
-            QCOMPARE(shown.buttons, runtime::mb::OkOnly);
+            QCOMPARE(shown.buttons, widgets::mb::OkOnly);
             QCOMPARE(shown.title, QStringLiteral("Veskarin"));
         }
         QVERIFY(!o.viewer());
@@ -363,13 +356,13 @@ private slots:
         QVERIFY(!o.viewer());
 
         o.t.platform.helpHandled = false;
-        o.form->fileList.setCurrentRow(-1);
+        testing::controls(o.form).fileList.setCurrentRow(-1);
         o.click("guide.hlp");
         // Nothing is opened before the desktop has answered.
         QVERIFY(!o.viewer());
         QVERIFY(o.t.platform.answerHelp());
         QVERIFY(o.viewer());
-        QVERIFY(o.viewer()->textBox.text().contains("help text"));
+        QVERIFY(testing::controls(o.viewer()).textBox.text().contains("help text"));
         QVERIFY(o.t.boxes.shown.isEmpty());
     }
 
@@ -379,7 +372,7 @@ private slots:
         Opening o;
         o.writeSized("big.hlp", 2000001);
         o.t.platform.helpHandled = false;
-        o.t.boxes.answer(runtime::mb::No);
+        o.t.boxes.answer(widgets::mb::No);
         o.click("big.hlp");
         QTRY_COMPARE(o.t.boxes.prompts(),
                      QStringList{QStringLiteral("文件很大,big.hlp  共有 2000001个字节,是否打开?")});
@@ -409,21 +402,21 @@ private slots:
         Opening o;
         const QString path = o.write("setup.EXE", "echo not really a program\n");
         o.t.platform.programsRun = false;
-        o.t.boxes.answer(runtime::mb::Yes);
+        o.t.boxes.answer(widgets::mb::Yes);
         o.click("setup.EXE");
         QCOMPARE(o.t.platform.startedPrograms, QStringList{path});
         QCOMPARE(o.t.boxes.prompts().size(), 1);
         QVERIFY(o.viewer());
-        QVERIFY(o.viewer()->textBox.text().contains("not really a program"));
+        QVERIFY(testing::controls(o.viewer()).textBox.text().contains("not really a program"));
     }
 
     void aFileThatVanishedIsToldAndOpensNoViewer()
     {
         Opening o;
         const QString path = o.write("gone.dat", "x");
-        o.form->folderList.setPath(o.dir.path());
+        testing::controls(o.form).folderList.setPath(o.dir.path());
         QFile::remove(path);
-        o.form->fileList.selectFile("gone.dat");
+        testing::controls(o.form).fileList.selectFile("gone.dat");
         QCOMPARE(o.t.boxes.prompts(), QStringList{"无法处理这个文件,只好放弃!"});
         QVERIFY(!o.viewer());
     }
@@ -443,15 +436,15 @@ private slots:
         QVERIFY(QDir(o.dir.path()).mkdir("inner"));
         o.writePicture("inner/shown.png", 8, 8);
         const QString gone = o.write("inner/gone.dat", "x");
-        o.form->folderList.setPath(o.dir.filePath("inner"));
-        o.form->fileList.selectFile("shown.png");
-        QVERIFY(o.form->statusText.text().startsWith("shown.png  "));
+        testing::controls(o.form).folderList.setPath(o.dir.filePath("inner"));
+        testing::controls(o.form).fileList.selectFile("shown.png");
+        QVERIFY(testing::controls(o.form).statusText.text().startsWith("shown.png  "));
         if (folderRemoved)
             QVERIFY(QDir(o.dir.filePath("inner")).removeRecursively());
         else
             QVERIFY(QFile::remove(gone));
-        o.form->fileList.selectFile("gone.dat");
-        QCOMPARE(o.form->statusText.text(), QStringLiteral("gone.dat"));
+        testing::controls(o.form).fileList.selectFile("gone.dat");
+        QCOMPARE(testing::controls(o.form).statusText.text(), QStringLiteral("gone.dat"));
         QCOMPARE(o.t.boxes.prompts(), QStringList{"无法处理这个文件,只好放弃!"});
     }
 
@@ -465,7 +458,7 @@ private slots:
         o.click("two.txt");
         QCOMPARE(o.viewer(), viewer);
         QCOMPARE(viewer->windowTitle(), second);
-        QVERIFY(viewer->textBox.text().contains("second file"));
+        QVERIFY(testing::controls(viewer).textBox.text().contains("second file"));
     }
 };
 

@@ -7,12 +7,14 @@
 #include "app/ending.h"
 #include "app/mainwindow.h"
 #include "app/recovery.h"
-#include "runtime/filenames.h"
-#include "runtime/messagebox.h"
+#include "support/controls.h"
+#include "support/encodings.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/typing.h"
+#include "system/filenames.h"
 #include "text/textviewer.h"
+#include "widgets/messagebox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,7 +27,7 @@
 
 #include <csignal>
 
-namespace mb = runtime::mb;
+namespace mb = widgets::mb;
 using state::WindowId;
 using testing::readAll;
 using testing::typeAt;
@@ -69,7 +71,7 @@ private:
 struct StateHome {
     QTemporaryDir dir;
     QString home = dir.filePath(QStringLiteral("state/home"));
-    Environment environment{runtime::encodeFileName(home), QFile::encodeName(dir.path())};
+    Environment environment{sys::encodeFileName(home), QFile::encodeName(dir.path())};
     QString folder = home + QStringLiteral("/veskarin");
 
     [[nodiscard]] QStringList files() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
@@ -79,16 +81,10 @@ struct StateHome {
     }
 };
 
-QByteArray encoded(const QString &text, const char *codec)
-{
-    QStringEncoder encoder(codec);
-    return encoder(text);
-}
-
 mode_t modeOf(const QString &path)
 {
     struct stat status {};
-    if (::stat(runtime::encodeFileName(path).constData(), &status) != 0)
+    if (::stat(sys::encodeFileName(path).constData(), &status) != 0)
         return 0;
     return status.st_mode & 07777;
 }
@@ -120,7 +116,7 @@ struct Session {
     text::TextViewer &showEdited(const QString &path)
     {
         text::TextViewer &shown = show(path);
-        typeAt(shown.textBox, int(shown.textBox.text().size()), Typed);
+        typeAt(testing::controls(shown).textBox, int(testing::controls(shown).textBox.text().size()), Typed);
         return shown;
     }
 };
@@ -209,7 +205,7 @@ private slots:
 
     void copyHoldsTheTextInUtf8WithItsOwnBreaks()
     {
-        const QByteArray original = encoded(QStringLiteral("第一行\r\n第二行\r\n"), "GB18030");
+        const QByteArray original = testing::encodedAs("GB18030", QStringLiteral("第一行\r\n第二行\r\n"));
         Document document(original, QStringLiteral("笔记.txt"));
         const StateHome &state = document.state;
         const QString &path = document.path;
@@ -239,7 +235,7 @@ private slots:
             "\xFF\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\n\xC3\x28\xC0\xAF\xE4\xB8\xAD\xE6\x96\x87\x81");
         Document document(stray);
         text::TextViewer &viewer = document.session.showEdited(document.path);
-        QCOMPARE(viewer.textBox.encoding(), (text::TextEncoding{"UTF-8", false, true}));
+        QCOMPARE(testing::controls(viewer).textBox.encoding(), (text::TextEncoding{"UTF-8", false, true}));
         const std::optional<QString> kept = app::keepUnsavedText(document.session.context, QStringLiteral("SIGHUP"));
         QVERIFY(kept);
         QCOMPARE(readAll(*kept), stray + Typed.toUtf8());
@@ -298,11 +294,11 @@ private slots:
     {
         QFETCH(QByteArray, native);
         StateHome state;
-        const QString original = runtime::decodeFileName(native);
+        const QString original = sys::decodeFileName(native);
         app::writeRecoveryCopy(QStringLiteral("文字"), original, {"GB18030", false, false}, QStringLiteral("SIGTERM"));
         const std::vector<app::RecoveryCopy> copies = app::unsettledRecoveryCopies();
         QCOMPARE(copies.size(), std::size_t(1));
-        QCOMPARE(runtime::encodeFileName(copies[0].originalPath), native);
+        QCOMPARE(sys::encodeFileName(copies[0].originalPath), native);
         QCOMPARE(copies[0].encoding, QByteArray("GB18030"));
         QCOMPARE(infoOf(copies[0].textPath).count(QLatin1Char('\n')), 6);
     }
@@ -317,9 +313,9 @@ private slots:
         Document document(content);
         Session &session = document.session;
         text::TextViewer &viewer = session.show(document.path);
-        QVERIFY(viewer.textBox.loading());
-        typeAt(viewer.textBox, 0, Typed);
-        QVERIFY(viewer.textBox.loading());
+        QVERIFY(testing::controls(viewer).textBox.loading());
+        typeAt(testing::controls(viewer).textBox, 0, Typed);
+        QVERIFY(testing::controls(viewer).textBox.loading());
 
         const std::optional<QString> kept = app::keepUnsavedText(session.context, QStringLiteral("SIGTERM"));
         QVERIFY(kept);
@@ -359,7 +355,7 @@ private slots:
             QCOMPARE(viewer && viewer->isVisible(), opened);
             if (opened) {
                 QCOMPARE(viewer->windowTitle(), kept);
-                QCOMPARE(viewer->textBox.text(), QStringLiteral("留下的文字\n第二行"));
+                QCOMPARE(testing::controls(viewer).textBox.text(), QStringLiteral("留下的文字\n第二行"));
                 QCOMPARE(session.context.state.textViewer.editCount, 1);
             }
         }
@@ -379,10 +375,10 @@ private slots:
         // "文档" in GBK, and "/tmp/中文名.txt" in GBK.
         const QByteArray stateHome = QFile::encodeName(path) + "/\xce\xc4\xb5\xb5";
         const Environment environment(stateHome, QFile::encodeName(path));
-        const QString original = runtime::decodeFileName("/tmp/\xd6\xd0\xce\xc4\xc3\xfb.txt");
+        const QString original = sys::decodeFileName("/tmp/\xd6\xd0\xce\xc4\xc3\xfb.txt");
         const QString kept = app::writeRecoveryCopy(QStringLiteral("文字"), original, {"GB18030", false, false},
                                                     QStringLiteral("SIGTERM"));
-        QVERIFY(kept.startsWith(runtime::decodeFileName(stateHome)));
+        QVERIFY(kept.startsWith(sys::decodeFileName(stateHome)));
         Session session;
         session.t.boxes.answer(mb::Cancel);
         app::offerRecoveryCopies(session.context);
@@ -426,7 +422,7 @@ private slots:
         QCOMPARE(session.t.boxes.prompts(),
                  (QStringList{QStringLiteral("上次未保存的文字已保存在 ") + newer + withoutFile,
                               QStringLiteral("上次未保存的文字已保存在 ") + older + withoutFile}));
-        QCOMPARE(session.viewer()->textBox.text(), QStringLiteral("旧"));
+        QCOMPARE(testing::controls(session.viewer()).textBox.text(), QStringLiteral("旧"));
     }
 
     // What the writing left when it was cut short: a name reserved and
@@ -561,7 +557,7 @@ private slots:
         QVERIFY(document.viewer.isVisible());
         QCOMPARE(document.state.texts().size(), copies);
         if (!goOn) {
-            QVERIFY(document.viewer.textBox.text().endsWith(Typed));
+            QVERIFY(testing::controls(document.viewer).textBox.text().endsWith(Typed));
             return;
         }
         // The session's end of the program: no quit question, no second
@@ -587,7 +583,7 @@ private slots:
         document.session.t.boxes.answer(mb::Yes);
         document.session.t.boxes.answer(mb::No);
         QVERIFY(document.ending.commitSessionData([] { return true; }));
-        typeAt(document.viewer.textBox, 0, QStringLiteral("又"));
+        typeAt(testing::controls(document.viewer).textBox, 0, QStringLiteral("又"));
         if (end == QLatin1String("quit")) {
             sendQuit();
             QCOMPARE(document.ended.quits, 1);
@@ -692,7 +688,7 @@ private slots:
         QVERIFY(session.form.isVisible());
         QCOMPARE(ended.quits, 0);
         if (edited)
-            QVERIFY(session.viewer()->textBox.text().endsWith(Typed));
+            QVERIFY(testing::controls(session.viewer()).textBox.text().endsWith(Typed));
         if (!goOn)
             return;
         // The session's end of the program then asks nothing.

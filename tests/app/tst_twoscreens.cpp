@@ -6,6 +6,7 @@
 // given the two screens before the application starts.
 
 #include "app/mainwindow.h"
+#include "support/controls.h"
 #include "support/fakes.h"
 
 #include <QApplication>
@@ -48,32 +49,32 @@ private slots:
     void paneIsSizedFromTheScreenTheWindowOpensOn()
     {
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        auto *form = t.mainWindow();
         QWindow *window = form->windowHandle();
         QVERIFY(window);
         window->setScreen(screenNamed(QStringLiteral("small")));
         QVERIFY(QTest::qWaitForWindowExposed(form));
         QCOMPARE(form->screen()->name(), QStringLiteral("small"));
-        QCOMPARE(form->pane.widthTwips(), 13160.0f);  // 1024 x 15 - 2200
-        QCOMPARE(form->pane.heightTwips(), 10520.0f); // 768 x 15 - 1000
-        QCOMPARE(form->horizontalBar.widthTwips(), 13160.0f);
-        QCOMPARE(form->verticalBar.leftTwips(), 13160.0f);
+        QCOMPARE(testing::controls(form).pane.widthTwips(), 13160.0f);  // 1024 x 15 - 2200
+        QCOMPARE(testing::controls(form).pane.heightTwips(), 10520.0f); // 768 x 15 - 1000
+        QCOMPARE(testing::controls(form).horizontalBar.widthTwips(), 13160.0f);
+        QCOMPARE(testing::controls(form).verticalBar.leftTwips(), 13160.0f);
 
         // Once the user has used the window, the pane stays where it is put.
-        QTest::mouseClick(window, Qt::LeftButton, {}, form->pane.geometry().center());
+        QTest::mouseClick(window, Qt::LeftButton, {}, testing::controls(form).pane.geometry().center());
         window->setScreen(screenNamed(QStringLiteral("large")));
-        QCOMPARE(form->pane.widthTwips(), 13160.0f);
-        QCOMPARE(form->pane.heightTwips(), 10520.0f);
+        QCOMPARE(testing::controls(form).pane.widthTwips(), 13160.0f);
+        QCOMPARE(testing::controls(form).pane.heightTwips(), 10520.0f);
     }
 
     void paneOfAWindowThatStaysOnThePrimaryScreen()
     {
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        auto *form = t.mainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         QCOMPARE(form->screen()->name(), QStringLiteral("large"));
-        QCOMPARE(form->pane.widthTwips(), 17000.0f);  // 1280 x 15 - 2200
-        QCOMPARE(form->pane.heightTwips(), 14360.0f); // 1024 x 15 - 1000
+        QCOMPARE(testing::controls(form).pane.widthTwips(), 17000.0f);  // 1280 x 15 - 2200
+        QCOMPARE(testing::controls(form).pane.heightTwips(), 14360.0f); // 1024 x 15 - 1000
     }
 };
 

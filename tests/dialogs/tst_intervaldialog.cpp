@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
 #include "dialogs/intervaldialog.h"
-#include "runtime/convert.h"
-#include "runtime/twips.h"
+#include "support/controls.h"
 #include "support/fakes.h"
+#include "system/convert.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -113,29 +114,29 @@ private slots:
         QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
         QVERIFY(flags & Qt::WindowCloseButtonHint);
 
-        QCOMPARE(f.intervalBox.leftTwips(), 120.0f);
-        QCOMPARE(f.intervalBox.topTwips(), 720.0f);
-        QCOMPARE(f.intervalBox.widthTwips(), 1332.0f);
-        QCOMPARE(f.intervalBox.heightTwips(), 372.0f);
-        QCOMPARE(f.intervalBox.accessibleName(), QStringLiteral("间隔时间"));
+        QCOMPARE(testing::controls(f).intervalBox.leftTwips(), 120.0f);
+        QCOMPARE(testing::controls(f).intervalBox.topTwips(), 720.0f);
+        QCOMPARE(testing::controls(f).intervalBox.widthTwips(), 1332.0f);
+        QCOMPARE(testing::controls(f).intervalBox.heightTwips(), 372.0f);
+        QCOMPARE(testing::controls(f).intervalBox.accessibleName(), QStringLiteral("间隔时间"));
 
-        QCOMPARE(f.intervalLabel.text(), QStringLiteral("间隔时间(秒)"));
-        QCOMPARE(f.intervalLabel.accessibleName(), QStringLiteral("间隔时间(秒)"));
-        QCOMPARE(f.intervalLabel.leftTwips(), 120.0f);
-        QCOMPARE(f.intervalLabel.topTwips(), 240.0f);
-        QCOMPARE(f.intervalLabel.palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        QCOMPARE(f.intervalLabel.font().pointSizeF(), 10.8);
-        QVERIFY(!f.intervalLabel.autoFillBackground());
+        QCOMPARE(testing::controls(f).intervalLabel.text(), QStringLiteral("间隔时间(秒)"));
+        QCOMPARE(testing::controls(f).intervalLabel.accessibleName(), QStringLiteral("间隔时间(秒)"));
+        QCOMPARE(testing::controls(f).intervalLabel.leftTwips(), 120.0f);
+        QCOMPARE(testing::controls(f).intervalLabel.topTwips(), 240.0f);
+        QCOMPARE(testing::controls(f).intervalLabel.palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(testing::controls(f).intervalLabel.font().pointSizeF(), 10.8);
+        QVERIFY(!testing::controls(f).intervalLabel.autoFillBackground());
 
         struct Expected {
-            runtime::Button *button;
+            widgets::Button *button;
             QString caption;
             float left;
         };
         const Expected buttons[] = {
-            {&f.okButton, QStringLiteral("确定"), 120},
-            {&f.helpButton, QStringLiteral("帮助"), 3120},
-            {&f.exitButton, QStringLiteral("退出"), 1200},
+            {&testing::controls(f).okButton, QStringLiteral("确定"), 120},
+            {&testing::controls(f).helpButton, QStringLiteral("帮助"), 3120},
+            {&testing::controls(f).exitButton, QStringLiteral("退出"), 1200},
         };
         for (const Expected &e : buttons) {
             QCOMPARE(e.button->text(), e.caption);
@@ -146,7 +147,7 @@ private slots:
             QCOMPARE(e.button->heightTwips(), 372.0f);
             QVERIFY(!e.button->isDefault());
         }
-        QCOMPARE(f.okButton.palette().color(QPalette::Button), QColor(255, 128, 0));
+        QCOMPARE(testing::controls(f).okButton.palette().color(QPalette::Button), QColor(255, 128, 0));
     }
 
     void tabOrderStartsInTheTextBox()
@@ -155,9 +156,10 @@ private slots:
         dialogs::IntervalDialog &f = d.open(Slideshow);
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        QTRY_COMPARE(f.focusWidget(), static_cast<QWidget *>(&f.intervalBox));
-        const QList<QWidget *> expected{&f.okButton, &f.helpButton, &f.exitButton, &f.intervalBox};
-        QWidget *w = &f.intervalBox;
+        QTRY_COMPARE(f.focusWidget(), static_cast<QWidget *>(&testing::controls(f).intervalBox));
+        const QList<QWidget *> expected{&testing::controls(f).okButton, &testing::controls(f).helpButton,
+                                        &testing::controls(f).exitButton, &testing::controls(f).intervalBox};
+        QWidget *w = &testing::controls(f).intervalBox;
         for (QWidget *next : expected) {
             do {
                 w = w->nextInFocusChain();
@@ -187,7 +189,7 @@ private slots:
         QFETCH(int, readingSeconds);
         QFETCH(QString, text);
         Dialog d;
-        QCOMPARE(d.open(target, slideshowSeconds, readingSeconds).intervalBox.text(), text);
+        QCOMPARE(testing::controls(d.open(target, slideshowSeconds, readingSeconds)).intervalBox.text(), text);
     }
 
     void okChecksAndStores_data()
@@ -231,8 +233,8 @@ private slots:
         Dialog d;
         dialogs::IntervalDialog &f = d.open(target, 9, 8);
         f.show();
-        f.intervalBox.setText(text);
-        f.okButton.click();
+        testing::controls(f).intervalBox.setText(text);
+        testing::controls(f).okButton.click();
         QCOMPARE(d.state.settings.slideshowSeconds, slideshowSeconds);
         QCOMPARE(d.state.settings.readingSeconds, readingSeconds);
         QCOMPARE(d.state.textViewer.intervalTarget, targetAfter);
@@ -241,13 +243,13 @@ private slots:
         } else {
             QCOMPARE(d.t.boxes.shown.size(), 1);
             QCOMPARE(d.t.boxes.shown[0].prompt, message);
-            QCOMPARE(d.t.boxes.shown[0].buttons, runtime::mb::OkOnly);
-            QCOMPARE(d.t.boxes.shown[0].title, runtime::ApplicationTitle);
+            QCOMPARE(d.t.boxes.shown[0].buttons, widgets::mb::OkOnly);
+            QCOMPARE(d.t.boxes.shown[0].title, widgets::ApplicationTitle);
         }
         // OK never closes the dialog; the text stays as typed.
         QVERIFY(!d.closed());
         QVERIFY(f.isVisible());
-        QCOMPARE(f.intervalBox.text(), text);
+        QCOMPARE(testing::controls(f).intervalBox.text(), text);
     }
 
     // OK resets the intervalTarget, yet every OK of one opening stores the interval it
@@ -276,10 +278,10 @@ private slots:
         QFETCH(QStringList, prompts);
         Dialog d;
         dialogs::IntervalDialog &f = d.open(target, 9, 8);
-        f.intervalBox.setText(QStringLiteral("30"));
+        testing::controls(f).intervalBox.setText(QStringLiteral("30"));
         f.storeInterval();
         QCOMPARE(d.state.textViewer.intervalTarget, state::IntervalTarget::Slideshow);
-        f.intervalBox.setText(secondText);
+        testing::controls(f).intervalBox.setText(secondText);
         f.storeInterval();
         QCOMPARE(d.state.settings.slideshowSeconds, slideshowSeconds);
         QCOMPARE(d.state.settings.readingSeconds, readingSeconds);
@@ -292,14 +294,14 @@ private slots:
         Dialog d;
         dialogs::IntervalDialog &f = d.open(Slideshow);
         f.show();
-        f.intervalBox.clear();
-        QTest::keyClicks(&f.intervalBox, QStringLiteral("1a-2.x 3Z+"));
-        QCOMPARE(f.intervalBox.text(), QStringLiteral("123"));
-        QTest::keyClick(&f.intervalBox, Qt::Key_Backspace);
-        QCOMPARE(f.intervalBox.text(), QStringLiteral("12"));
-        QTest::keyClick(&f.intervalBox, Qt::Key_Left);
-        QTest::keyClicks(&f.intervalBox, QStringLiteral("5"));
-        QCOMPARE(f.intervalBox.text(), QStringLiteral("152"));
+        testing::controls(f).intervalBox.clear();
+        QTest::keyClicks(&testing::controls(f).intervalBox, QStringLiteral("1a-2.x 3Z+"));
+        QCOMPARE(testing::controls(f).intervalBox.text(), QStringLiteral("123"));
+        QTest::keyClick(&testing::controls(f).intervalBox, Qt::Key_Backspace);
+        QCOMPARE(testing::controls(f).intervalBox.text(), QStringLiteral("12"));
+        QTest::keyClick(&testing::controls(f).intervalBox, Qt::Key_Left);
+        QTest::keyClicks(&testing::controls(f).intervalBox, QStringLiteral("5"));
+        QCOMPARE(testing::controls(f).intervalBox.text(), QStringLiteral("152"));
     }
 
     // Key events as the X keyboard layer delivers them, with the cursor after
@@ -330,13 +332,13 @@ private slots:
         Dialog d;
         dialogs::IntervalDialog &f = d.open(Slideshow);
         f.show();
-        f.intervalBox.setText(QStringLiteral("123"));
-        f.intervalBox.setCursorPosition(1);
+        testing::controls(f).intervalBox.setText(QStringLiteral("123"));
+        testing::controls(f).intervalBox.setCursorPosition(1);
         QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
-        QApplication::sendEvent(&f.intervalBox, &press);
+        QApplication::sendEvent(&testing::controls(f).intervalBox, &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers), text);
-        QApplication::sendEvent(&f.intervalBox, &release);
-        QCOMPARE(f.intervalBox.text(), result);
+        QApplication::sendEvent(&testing::controls(f).intervalBox, &release);
+        QCOMPARE(testing::controls(f).intervalBox.text(), result);
     }
 
     void enterAndEscInTheTextBoxDoNothing_data()
@@ -356,10 +358,10 @@ private slots:
         dialogs::IntervalDialog &f = d.open(Slideshow);
         f.show();
         // An out-of-range value: a press of OK would show the refusal.
-        f.intervalBox.setText(QStringLiteral("0"));
-        QTest::keyClick(&f.intervalBox, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        testing::controls(f).intervalBox.setText(QStringLiteral("0"));
+        QTest::keyClick(&testing::controls(f).intervalBox, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QVERIFY(d.t.boxes.shown.isEmpty());
-        QCOMPARE(f.intervalBox.text(), QStringLiteral("0"));
+        QCOMPARE(testing::controls(f).intervalBox.text(), QStringLiteral("0"));
         QVERIFY(f.isVisible());
         QVERIFY(!d.closed());
     }
@@ -369,7 +371,7 @@ private slots:
         Dialog d;
         dialogs::IntervalDialog &f = d.open(Slideshow);
         f.show();
-        QTest::keyClick(&f.exitButton, Qt::Key_Escape);
+        QTest::keyClick(&testing::controls(f).exitButton, Qt::Key_Escape);
         QTest::keyClick(&f, Qt::Key_Escape);
         QVERIFY(f.isVisible());
         QVERIFY(!d.closed());
@@ -381,10 +383,10 @@ private slots:
         dialogs::IntervalDialog &f = d.open(Slideshow);
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        f.intervalBox.setText(QStringLiteral("12"));
-        f.okButton.setFocus();
-        QTRY_VERIFY(f.okButton.hasFocus());
-        QTest::keyClick(&f.okButton, Qt::Key_Return);
+        testing::controls(f).intervalBox.setText(QStringLiteral("12"));
+        testing::controls(f).okButton.setFocus();
+        QTRY_VERIFY(testing::controls(f).okButton.hasFocus());
+        QTest::keyClick(&testing::controls(f).okButton, Qt::Key_Return);
         QCOMPARE(d.state.settings.slideshowSeconds, 12);
         QVERIFY(!d.closed());
     }
@@ -395,8 +397,8 @@ private slots:
         Dialog d;
         dialogs::IntervalDialog &f = d.open(Reading, 9, 8);
         f.show();
-        f.intervalBox.setText(QStringLiteral("30"));
-        QTest::mouseClick(&f.helpButton, Qt::LeftButton);
+        testing::controls(f).intervalBox.setText(QStringLiteral("30"));
+        QTest::mouseClick(&testing::controls(f).helpButton, Qt::LeftButton);
         const QWidget *help = d.t.context.registry.existing(state::WindowId::HelpWindow);
         QVERIFY(help && help->isVisible());
         QCOMPARE(d.state.settings.slideshowSeconds, 9);
@@ -418,11 +420,11 @@ private slots:
         Dialog d;
         dialogs::IntervalDialog &f = d.open(Reading, 9, 8);
         f.show();
-        f.intervalBox.setText(QStringLiteral("30"));
+        testing::controls(f).intervalBox.setText(QStringLiteral("30"));
         if (byCloseBox)
             f.close();
         else
-            QTest::mouseClick(&f.exitButton, Qt::LeftButton);
+            QTest::mouseClick(&testing::controls(f).exitButton, Qt::LeftButton);
         QTRY_VERIFY(d.closed());
         QCOMPARE(d.state.settings.slideshowSeconds, 9);
         QCOMPARE(d.state.settings.readingSeconds, 8);
@@ -434,18 +436,18 @@ private slots:
     {
         Dialog d;
         dialogs::IntervalDialog &first = d.open(Slideshow);
-        first.intervalBox.setText(QStringLiteral("15"));
+        testing::controls(first).intervalBox.setText(QStringLiteral("15"));
         first.storeInterval();
         first.closeDialog();
         QTRY_VERIFY(d.closed());
         auto *again = d.t.context.registry.ensureAs<dialogs::IntervalDialog>(state::WindowId::IntervalDialog);
-        QCOMPARE(again->intervalBox.text(), QStringLiteral("15"));
+        QCOMPARE(testing::controls(again).intervalBox.text(), QStringLiteral("15"));
     }
 
     void mainWindowButtonOpensItModallyInSlideshowMode()
     {
         testing::TestContext t;
-        auto *mainWindow = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        auto *mainWindow = t.mainWindow();
         t.context.state.settings.slideshowSeconds = 0;
         QString shownText;
         bool modal = false;
@@ -453,8 +455,8 @@ private slots:
             auto *dialog = t.context.registry.existingAs<dialogs::IntervalDialog>(state::WindowId::IntervalDialog);
             QVERIFY(dialog);
             modal = dialog->isModal() && dialog->isVisible();
-            shownText = dialog->intervalBox.text();
-            dialog->intervalBox.setText(QStringLiteral("3"));
+            shownText = testing::controls(dialog).intervalBox.text();
+            testing::controls(dialog).intervalBox.setText(QStringLiteral("3"));
             dialog->storeInterval();
             dialog->closeDialog();
         });

@@ -2,10 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
 #include "dialogs/settingsdialog.h"
-#include "runtime/convert.h"
-#include "runtime/twips.h"
+#include "support/controls.h"
 #include "support/fakes.h"
+#include "support/files.h"
+#include "support/listing.h"
 #include "support/panes.h"
+#include "system/convert.h"
+#include "widgets/twips.h"
 
 #include <QFile>
 #include <QImage>
@@ -24,26 +27,17 @@ const QString Refused = QStringLiteral("输入的文件格式无效,保持原来
 struct Program {
     testing::TestContext t;
     state::ProgramState &state = t.context.state;
-    app::MainWindow *mainWindow = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+    app::MainWindow *mainWindow = t.mainWindow();
     QTemporaryDir dir;
 
     Program()
     {
-        for (const char *name : {"a.txt", "B.TXT", "notes.txt.bak", "photo.png", "README"}) {
-            QFile file(dir.filePath(QString::fromLatin1(name)));
-            file.open(QIODevice::WriteOnly);
-            file.write("x");
-        }
-        mainWindow->fileList.setPath(dir.path());
+        for (const char *name : {"a.txt", "B.TXT", "notes.txt.bak", "photo.png", "README"})
+            QVERIFY(testing::writeFile(dir.filePath(QString::fromLatin1(name)), "x"));
+        testing::controls(mainWindow).fileList.setPath(dir.path());
     }
 
-    [[nodiscard]] QStringList listed() const
-    {
-        QStringList names;
-        for (int i = 0; i < mainWindow->fileList.count(); ++i)
-            names.append(mainWindow->fileList.itemText(i));
-        return names;
-    }
+    [[nodiscard]] QStringList listed() const { return testing::namesShown(testing::controls(mainWindow).fileList); }
 
     [[nodiscard]] dialogs::SettingsDialog *dialog() const
     {
@@ -121,33 +115,33 @@ private slots:
         QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
         QVERIFY(flags & Qt::WindowCloseButtonHint);
 
-        QCOMPARE(twipsOf(f->patternBox), QRectF(120, 600, 5292, 372));
-        QCOMPARE(f->patternBox.accessibleName(), QStringLiteral("文件格式"));
-        QCOMPARE(f->patternLabel.text(), QStringLiteral("输入文件格式"));
-        QCOMPARE(f->patternLabel.leftTwips(), 120.f);
-        QCOMPARE(f->patternLabel.topTwips(), 120.f);
-        QCOMPARE(f->patternLabel.palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        QCOMPARE(f->patternLabel.font().families().first(), QStringLiteral("宋体"));
-        QCOMPARE(f->patternLabel.font().pointSizeF(), 12.0);
+        QCOMPARE(twipsOf(testing::controls(f).patternBox), QRectF(120, 600, 5292, 372));
+        QCOMPARE(testing::controls(f).patternBox.accessibleName(), QStringLiteral("文件格式"));
+        QCOMPARE(testing::controls(f).patternLabel.text(), QStringLiteral("输入文件格式"));
+        QCOMPARE(testing::controls(f).patternLabel.leftTwips(), 120.f);
+        QCOMPARE(testing::controls(f).patternLabel.topTwips(), 120.f);
+        QCOMPARE(testing::controls(f).patternLabel.palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(testing::controls(f).patternLabel.font().families().first(), QStringLiteral("宋体"));
+        QCOMPARE(testing::controls(f).patternLabel.font().pointSizeF(), 12.0);
         // Sized to its caption, not to the designed 1440 x 240.
-        const QFontMetrics metrics(f->patternLabel.font());
-        QVERIFY(runtime::twipsToPixelsX(f->patternLabel.widthTwips()) >=
-                metrics.horizontalAdvance(f->patternLabel.text()));
+        const QFontMetrics metrics(testing::controls(f).patternLabel.font());
+        QVERIFY(widgets::twipsToPixelsX(testing::controls(f).patternLabel.widthTwips()) >=
+                metrics.horizontalAdvance(testing::controls(f).patternLabel.text()));
 
-        QCOMPARE(twipsOf(f->okButton), QRectF(3840, 120, 1092, 372));
-        QCOMPARE(f->okButton.text(), QStringLiteral("确定"));
-        QCOMPARE(f->okButton.accessibleName(), QStringLiteral("确定"));
-        QCOMPARE(twipsOf(f->fitOption), QRectF(1680, 360, 2052, 252));
-        QCOMPARE(f->fitOption.text(), QStringLiteral("自动调整图片大小"));
-        QCOMPARE(f->fitOption.accessibleName(), QStringLiteral("自动调整图片大小"));
-        QCOMPARE(twipsOf(f->keepSizeOption), QRectF(1680, 120, 1932, 252));
-        QCOMPARE(f->keepSizeOption.text(), QStringLiteral("不自动调整图片大小"));
-        QCOMPARE(f->keepSizeOption.accessibleName(), QStringLiteral("不自动调整图片大小"));
+        QCOMPARE(twipsOf(testing::controls(f).okButton), QRectF(3840, 120, 1092, 372));
+        QCOMPARE(testing::controls(f).okButton.text(), QStringLiteral("确定"));
+        QCOMPARE(testing::controls(f).okButton.accessibleName(), QStringLiteral("确定"));
+        QCOMPARE(twipsOf(testing::controls(f).fitOption), QRectF(1680, 360, 2052, 252));
+        QCOMPARE(testing::controls(f).fitOption.text(), QStringLiteral("自动调整图片大小"));
+        QCOMPARE(testing::controls(f).fitOption.accessibleName(), QStringLiteral("自动调整图片大小"));
+        QCOMPARE(twipsOf(testing::controls(f).keepSizeOption), QRectF(1680, 120, 1932, 252));
+        QCOMPARE(testing::controls(f).keepSizeOption.text(), QStringLiteral("不自动调整图片大小"));
+        QCOMPARE(testing::controls(f).keepSizeOption.accessibleName(), QStringLiteral("不自动调整图片大小"));
 
         // The two options are one group: choosing one clears the other.
-        f->fitOption.setChecked(true);
-        f->keepSizeOption.setChecked(true);
-        QVERIFY(!f->fitOption.isChecked());
+        testing::controls(f).fitOption.setChecked(true);
+        testing::controls(f).keepSizeOption.setChecked(true);
+        QVERIFY(!testing::controls(f).fitOption.isChecked());
     }
 
     void firstPictureSettingsSelectNoFittingAndTheNextWhatWasChosen()
@@ -156,26 +150,26 @@ private slots:
         p.pictureSettings([&](dialogs::SettingsDialog &d) {
             QCOMPARE(p.state.mainWindow.settingsForPictures, true);
             QCOMPARE(d.windowTitle(), QStringLiteral("图片设置"));
-            QVERIFY(d.keepSizeOption.isChecked());
-            QVERIFY(!d.fitOption.isChecked());
-            QTest::mouseClick(&d.fitOption, Qt::LeftButton);
-            QVERIFY(!d.keepSizeOption.isChecked());
-            QTest::mouseClick(&d.okButton, Qt::LeftButton);
+            QVERIFY(testing::controls(d).keepSizeOption.isChecked());
+            QVERIFY(!testing::controls(d).fitOption.isChecked());
+            QTest::mouseClick(&testing::controls(d).fitOption, Qt::LeftButton);
+            QVERIFY(!testing::controls(d).keepSizeOption.isChecked());
+            QTest::mouseClick(&testing::controls(d).okButton, Qt::LeftButton);
         });
         QCOMPARE(p.state.settings.fitLargePictures, true);
         QCOMPARE(p.state.mainWindow.settingsForPictures, false);
 
         p.pictureSettings([&](dialogs::SettingsDialog &d) {
-            QVERIFY(d.fitOption.isChecked());
-            QVERIFY(!d.keepSizeOption.isChecked());
-            QTest::mouseClick(&d.keepSizeOption, Qt::LeftButton);
-            QTest::mouseClick(&d.okButton, Qt::LeftButton);
+            QVERIFY(testing::controls(d).fitOption.isChecked());
+            QVERIFY(!testing::controls(d).keepSizeOption.isChecked());
+            QTest::mouseClick(&testing::controls(d).keepSizeOption, Qt::LeftButton);
+            QTest::mouseClick(&testing::controls(d).okButton, Qt::LeftButton);
         });
         QCOMPARE(p.state.settings.fitLargePictures, false);
 
         p.pictureSettings([&](dialogs::SettingsDialog &d) {
-            QVERIFY(d.keepSizeOption.isChecked());
-            d.okButton.click();
+            QVERIFY(testing::controls(d).keepSizeOption.isChecked());
+            testing::controls(d).okButton.click();
         });
         QCOMPARE(p.state.settings.fitLargePictures, false);
     }
@@ -184,16 +178,16 @@ private slots:
     {
         Program p;
         p.pictureSettings([&](dialogs::SettingsDialog &d) {
-            QVERIFY(!d.patternBox.isVisible());
-            QVERIFY(!d.patternLabel.isVisible());
-            QVERIFY(d.fitOption.isVisible());
-            QVERIFY(d.keepSizeOption.isVisible());
-            QVERIFY(d.okButton.isVisible());
-            QVERIFY(d.okButton.isEnabled());
-            QTest::mouseClick(&d.okButton, Qt::LeftButton);
+            QVERIFY(!testing::controls(d).patternBox.isVisible());
+            QVERIFY(!testing::controls(d).patternLabel.isVisible());
+            QVERIFY(testing::controls(d).fitOption.isVisible());
+            QVERIFY(testing::controls(d).keepSizeOption.isVisible());
+            QVERIFY(testing::controls(d).okButton.isVisible());
+            QVERIFY(testing::controls(d).okButton.isEnabled());
+            QTest::mouseClick(&testing::controls(d).okButton, Qt::LeftButton);
         });
         // The pattern is not touched in picture mode.
-        QCOMPARE(p.mainWindow->fileList.pattern(), QStringLiteral("*.*"));
+        QCOMPARE(testing::controls(p.mainWindow).fileList.pattern(), QStringLiteral("*.*"));
     }
 
     void pictureSettingsOnlySwitchStretching_data()
@@ -210,54 +204,54 @@ private slots:
         QFETCH(bool, chooseFitting);
         Program p;
         app::MainWindow &f = *p.mainWindow;
-        f.pane.setWidthTwips(6000);
-        f.pane.setHeightTwips(4500);
+        testing::controls(f).pane.setWidthTwips(6000);
+        testing::controls(f).pane.setHeightTwips(4500);
         QImage image(600, 400, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
         const QString path = p.dir.filePath(QStringLiteral("large.png"));
         QVERIFY(image.save(path));
         p.state.settings.fitLargePictures = fitBefore;
         testing::showPictureFile(f.picturePane(), path);
-        f.horizontalBar.setValue(0);
-        const QRectF pictureBefore = twipsOf(f.picture);
-        const bool hVisible = !f.horizontalBar.isHidden();
-        const bool vVisible = !f.verticalBar.isHidden();
-        const int hMax = f.horizontalBar.maximumTwips();
+        testing::controls(f).horizontalBar.setValue(0);
+        const QRectF pictureBefore = twipsOf(testing::controls(f).picture);
+        const bool hVisible = !testing::controls(f).horizontalBar.isHidden();
+        const bool vVisible = !testing::controls(f).verticalBar.isHidden();
+        const int hMax = testing::controls(f).horizontalBar.maximumTwips();
 
         p.pictureSettings([&](dialogs::SettingsDialog &d) {
-            (chooseFitting ? d.fitOption : d.keepSizeOption).click();
-            d.okButton.click();
+            (chooseFitting ? testing::controls(d).fitOption : testing::controls(d).keepSizeOption).click();
+            testing::controls(d).okButton.click();
         });
 
         QCOMPARE(p.state.settings.fitLargePictures, (chooseFitting));
-        QCOMPARE(f.picture.isStretched(), chooseFitting);
-        QCOMPARE(twipsOf(f.picture), pictureBefore);
+        QCOMPARE(testing::controls(f).picture.isStretched(), chooseFitting);
+        QCOMPARE(twipsOf(testing::controls(f).picture), pictureBefore);
         // A fitted picture shown unstretched is decoded whole, as its paint asks.
-        (void)f.picture.grab();
+        (void)testing::controls(f).picture.grab();
         QVERIFY(testing::viewWorkDone(f.picturePane()));
-        QCOMPARE(f.picture.picture(), image);
-        QVERIFY(!f.picture.isHidden());
-        QCOMPARE(!f.horizontalBar.isHidden(), hVisible);
-        QCOMPARE(!f.verticalBar.isHidden(), vVisible);
-        QCOMPARE(f.horizontalBar.maximumTwips(), hMax);
+        QCOMPARE(testing::controls(f).picture.picture(), image);
+        QVERIFY(!testing::controls(f).picture.isHidden());
+        QCOMPARE(!testing::controls(f).horizontalBar.isHidden(), hVisible);
+        QCOMPARE(!testing::controls(f).verticalBar.isHidden(), vVisible);
+        QCOMPARE(testing::controls(f).horizontalBar.maximumTwips(), hMax);
     }
 
     void patternSettingsShowTheCurrentPattern()
     {
         Program p;
-        p.mainWindow->fileList.setPattern(QStringLiteral("*.png;*.bak"));
+        testing::controls(p.mainWindow).fileList.setPattern(QStringLiteral("*.png;*.bak"));
         p.patternSettings([&](dialogs::SettingsDialog &d) {
             QCOMPARE(p.state.mainWindow.settingsForPictures, false);
             QCOMPARE(d.windowTitle(), QStringLiteral("文件格式"));
-            QCOMPARE(d.patternBox.text(), QStringLiteral("*.png;*.bak"));
-            QVERIFY(d.patternBox.isVisible());
-            QVERIFY(d.patternLabel.isVisible());
-            QVERIFY(d.okButton.isVisible());
-            QVERIFY(!d.fitOption.isVisible());
-            QVERIFY(!d.keepSizeOption.isVisible());
-            d.okButton.click();
+            QCOMPARE(testing::controls(d).patternBox.text(), QStringLiteral("*.png;*.bak"));
+            QVERIFY(testing::controls(d).patternBox.isVisible());
+            QVERIFY(testing::controls(d).patternLabel.isVisible());
+            QVERIFY(testing::controls(d).okButton.isVisible());
+            QVERIFY(!testing::controls(d).fitOption.isVisible());
+            QVERIFY(!testing::controls(d).keepSizeOption.isVisible());
+            testing::controls(d).okButton.click();
         });
-        QCOMPARE(p.mainWindow->fileList.pattern(), QStringLiteral("*.png;*.bak"));
+        QCOMPARE(testing::controls(p.mainWindow).fileList.pattern(), QStringLiteral("*.png;*.bak"));
         QCOMPARE(p.listed(), QStringList({"notes.txt.bak", "photo.png"}));
         QVERIFY(p.t.boxes.shown.isEmpty());
     }
@@ -284,11 +278,11 @@ private slots:
         QFETCH(QStringList, listed);
         Program p;
         p.patternSettings([&](dialogs::SettingsDialog &d) {
-            d.patternBox.clear();
-            QTest::keyClicks(&d.patternBox, typed);
-            QTest::mouseClick(&d.okButton, Qt::LeftButton);
+            testing::controls(d).patternBox.clear();
+            QTest::keyClicks(&testing::controls(d).patternBox, typed);
+            QTest::mouseClick(&testing::controls(d).okButton, Qt::LeftButton);
         });
-        QCOMPARE(p.mainWindow->fileList.pattern(), pattern);
+        QCOMPARE(testing::controls(p.mainWindow).fileList.pattern(), pattern);
         QCOMPARE(p.listed(), listed);
         QVERIFY(p.t.boxes.shown.isEmpty());
     }
@@ -304,37 +298,37 @@ private slots:
     {
         QFETCH(QString, typed);
         Program p;
-        p.mainWindow->fileList.setPattern(QStringLiteral("*.png"));
+        testing::controls(p.mainWindow).fileList.setPattern(QStringLiteral("*.png"));
         p.patternSettings([&](dialogs::SettingsDialog &d) {
-            d.patternBox.setText(typed);
-            d.okButton.click();
+            testing::controls(d).patternBox.setText(typed);
+            testing::controls(d).okButton.click();
         });
         QCOMPARE(p.t.boxes.prompts(), QStringList{Refused});
-        QCOMPARE(p.t.boxes.shown.front().buttons, runtime::mb::OkOnly);
+        QCOMPARE(p.t.boxes.shown.front().buttons, widgets::mb::OkOnly);
         QCOMPARE(p.t.boxes.shown.front().title, QStringLiteral("Veskarin"));
-        QCOMPARE(p.mainWindow->fileList.pattern(), QStringLiteral("*.png"));
+        QCOMPARE(testing::controls(p.mainWindow).fileList.pattern(), QStringLiteral("*.png"));
         QCOMPARE(p.listed(), QStringList{"photo.png"});
     }
 
     void closeBoxChangesNothing()
     {
         Program p;
-        p.mainWindow->fileList.setPattern(QStringLiteral("*.txt"));
+        testing::controls(p.mainWindow).fileList.setPattern(QStringLiteral("*.txt"));
         p.patternSettings([&](dialogs::SettingsDialog &d) {
-            d.patternBox.setText(QStringLiteral("*.png"));
+            testing::controls(d).patternBox.setText(QStringLiteral("*.png"));
             d.close();
         });
-        QCOMPARE(p.mainWindow->fileList.pattern(), QStringLiteral("*.txt"));
+        QCOMPARE(testing::controls(p.mainWindow).fileList.pattern(), QStringLiteral("*.txt"));
         QCOMPARE(p.listed(), QStringList({"a.txt", "B.TXT"}));
 
-        p.mainWindow->picture.setStretched(false);
+        testing::controls(p.mainWindow).picture.setStretched(false);
         p.pictureSettings([&](dialogs::SettingsDialog &d) {
-            d.fitOption.click();
+            testing::controls(d).fitOption.click();
             d.close();
         });
         QCOMPARE(p.state.settings.fitLargePictures, false);
         QCOMPARE(p.state.mainWindow.settingsForPictures, false);
-        QVERIFY(!p.mainWindow->picture.isStretched());
+        QVERIFY(!testing::controls(p.mainWindow).picture.isStretched());
         QVERIFY(p.t.boxes.shown.isEmpty());
     }
 
@@ -342,11 +336,11 @@ private slots:
     {
         Program p;
         p.patternSettings([&](dialogs::SettingsDialog &d) {
-            QTest::keyClick(&d.patternBox, Qt::Key_Escape);
+            QTest::keyClick(&testing::controls(d).patternBox, Qt::Key_Escape);
             QVERIFY(d.isVisible());
-            QTest::keyClick(&d.patternBox, Qt::Key_Return);
+            QTest::keyClick(&testing::controls(d).patternBox, Qt::Key_Return);
             QVERIFY(d.isVisible());
-            d.okButton.click();
+            testing::controls(d).okButton.click();
         });
     }
 };

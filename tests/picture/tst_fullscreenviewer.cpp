@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
 #include "picture/fullscreenviewer.h"
-#include "runtime/convert.h"
-#include "runtime/twips.h"
+#include "support/controls.h"
 #include "support/fakes.h"
+#include "system/convert.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -34,12 +35,12 @@ struct Program {
     testing::TestContext t;
     state::ProgramState &state = t.context.state;
     testing::FakePlatform &clipboard = t.platform;
-    app::MainWindow *mainWindow = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+    app::MainWindow *mainWindow = t.mainWindow();
 
     Program()
     {
-        mainWindow->pane.setWidthTwips(PaneW);
-        mainWindow->pane.setHeightTwips(PaneH);
+        testing::controls(mainWindow).pane.setWidthTwips(PaneW);
+        testing::controls(mainWindow).pane.setHeightTwips(PaneH);
     }
 
     [[nodiscard]] picture::FullScreenViewer *viewer() const
@@ -66,12 +67,14 @@ struct Program {
 
 bool inTextMode(const picture::FullScreenViewer &v)
 {
-    return !v.textBox.isHidden() && v.picture.isHidden() && !v.exitButton.isHidden();
+    return !testing::controls(v).textBox.isHidden() && testing::controls(v).picture.isHidden() &&
+           !testing::controls(v).exitButton.isHidden();
 }
 
 bool inPictureMode(const picture::FullScreenViewer &v)
 {
-    return v.textBox.isHidden() && !v.picture.isHidden() && v.exitButton.isHidden();
+    return testing::controls(v).textBox.isHidden() && !testing::controls(v).picture.isHidden() &&
+           testing::controls(v).exitButton.isHidden();
 }
 
 } // namespace
@@ -138,7 +141,7 @@ private slots:
         QFETCH(QStringList, prompts);
         Program p;
         const QImage shownBefore = solidPicture(30, 20, Qt::green);
-        p.mainWindow->picture.setPicture(shownBefore);
+        testing::controls(p.mainWindow).picture.setPicture(shownBefore);
         p.clipboard.clipboardAnswers = answers;
         std::optional<Qt::CursorShape> cursorWithMessage;
         p.t.boxes.whileShown = [&](const testing::ScriptedMessageBoxes::Shown &) {
@@ -153,11 +156,11 @@ private slots:
         QCOMPARE(p.t.boxes.prompts(), prompts);
         QCOMPARE(cursorWithMessage, std::nullopt);
         if (answers) {
-            QCOMPARE(p.mainWindow->picture.picture(), picture ? fromClipboard : QImage());
+            QCOMPARE(testing::controls(p.mainWindow).picture.picture(), picture ? fromClipboard : QImage());
             QCOMPARE(p.viewer() != nullptr, !text.isEmpty());
         } else {
-            QCOMPARE(p.t.boxes.shown[0].buttons, runtime::mb::OkOnly);
-            QCOMPARE(p.mainWindow->picture.picture(), shownBefore);
+            QCOMPARE(p.t.boxes.shown[0].buttons, widgets::mb::OkOnly);
+            QCOMPARE(testing::controls(p.mainWindow).picture.picture(), shownBefore);
             QVERIFY(!p.viewer());
         }
     }
@@ -175,65 +178,65 @@ private slots:
         p.state.settings.fitLargePictures = fitLargePictures;
         app::MainWindow &f = *p.mainWindow;
         // A picture panned earlier: the clipboard's comes back to the corner.
-        f.picture.setPicture(solidPicture(900, 900));
+        testing::controls(f).picture.setPicture(solidPicture(900, 900));
         f.resetScrollBars();
-        f.horizontalBar.setValue(400);
-        f.verticalBar.setValue(80);
+        testing::controls(f).horizontalBar.setValue(400);
+        testing::controls(f).verticalBar.setValue(80);
 
         const QImage picture = solidPicture(500, 200);
         p.viewClipboard(picture, QString());
 
         QVERIFY(!p.viewer());
-        QCOMPARE(f.picture.picture(), picture);
+        QCOMPARE(testing::controls(f).picture.picture(), picture);
         // 500 x 200 pixels are 7500 x 3000 twips: 1500 wider than the pane, 1500 less tall.
-        QCOMPARE(f.picture.widthTwips(), 7500.f);
-        QCOMPARE(f.picture.heightTwips(), 3000.f);
-        QCOMPARE(f.picture.leftTwips(), 0.f);
-        QCOMPARE(f.picture.topTwips(), 0.f);
-        QCOMPARE(f.horizontalBar.value(), 0);
-        QCOMPARE(f.verticalBar.value(), 0);
-        QCOMPARE(f.horizontalBar.maximumTwips(), 1500);
-        QCOMPARE(f.verticalBar.maximumTwips(), -1500);
-        QVERIFY(!f.horizontalBar.isHidden());
-        QVERIFY(f.verticalBar.isHidden());
-        QVERIFY(!f.picture.isStretched());
+        QCOMPARE(testing::controls(f).picture.widthTwips(), 7500.f);
+        QCOMPARE(testing::controls(f).picture.heightTwips(), 3000.f);
+        QCOMPARE(testing::controls(f).picture.leftTwips(), 0.f);
+        QCOMPARE(testing::controls(f).picture.topTwips(), 0.f);
+        QCOMPARE(testing::controls(f).horizontalBar.value(), 0);
+        QCOMPARE(testing::controls(f).verticalBar.value(), 0);
+        QCOMPARE(testing::controls(f).horizontalBar.maximumTwips(), 1500);
+        QCOMPARE(testing::controls(f).verticalBar.maximumTwips(), -1500);
+        QVERIFY(!testing::controls(f).horizontalBar.isHidden());
+        QVERIFY(testing::controls(f).verticalBar.isHidden());
+        QVERIFY(!testing::controls(f).picture.isStretched());
     }
 
     void clipboardCommandLeavesStretchAndVisibilityAlone()
     {
         Program p;
         app::MainWindow &f = *p.mainWindow;
-        f.picture.setPicture(solidPicture(900, 900));
-        f.picture.setStretched(true);
-        f.picture.setWidthTwips(3000);
-        f.picture.setHeightTwips(2000);
-        f.picture.setVisible(false);
+        testing::controls(f).picture.setPicture(solidPicture(900, 900));
+        testing::controls(f).picture.setStretched(true);
+        testing::controls(f).picture.setWidthTwips(3000);
+        testing::controls(f).picture.setHeightTwips(2000);
+        testing::controls(f).picture.setVisible(false);
         p.viewClipboard(solidPicture(40, 30), QString());
         // Stretched into the control's current size, and still hidden.
-        QVERIFY(f.picture.isStretched());
-        QVERIFY(f.picture.isHidden());
-        QCOMPARE(f.picture.widthTwips(), 3000.f);
-        QCOMPARE(f.picture.heightTwips(), 2000.f);
-        QCOMPARE(f.picture.picture().size(), QSize(40, 30));
+        QVERIFY(testing::controls(f).picture.isStretched());
+        QVERIFY(testing::controls(f).picture.isHidden());
+        QCOMPARE(testing::controls(f).picture.widthTwips(), 3000.f);
+        QCOMPARE(testing::controls(f).picture.heightTwips(), 2000.f);
+        QCOMPARE(testing::controls(f).picture.picture().size(), QSize(40, 30));
     }
 
     void twoLettersWithoutPictureClearThePaneAndShowTheText()
     {
         Program p;
         app::MainWindow &f = *p.mainWindow;
-        f.picture.setPicture(solidPicture(300, 300));
+        testing::controls(f).picture.setPicture(solidPicture(300, 300));
         p.viewClipboard(QImage(), QStringLiteral("ab"));
 
-        QVERIFY(f.picture.picture().isNull());
-        QCOMPARE(f.picture.widthTwips(), 0.f);
-        QCOMPARE(f.picture.heightTwips(), 0.f);
-        QVERIFY(f.horizontalBar.isHidden());
-        QVERIFY(f.verticalBar.isHidden());
+        QVERIFY(testing::controls(f).picture.picture().isNull());
+        QCOMPARE(testing::controls(f).picture.widthTwips(), 0.f);
+        QCOMPARE(testing::controls(f).picture.heightTwips(), 0.f);
+        QVERIFY(testing::controls(f).horizontalBar.isHidden());
+        QVERIFY(testing::controls(f).verticalBar.isHidden());
         picture::FullScreenViewer *v = p.viewer();
         QVERIFY(v);
         QVERIFY(v->isVisible());
         QVERIFY(inTextMode(*v));
-        QCOMPARE(v->textBox.toPlainText(), QStringLiteral("ab"));
+        QCOMPARE(testing::controls(v).textBox.toPlainText(), QStringLiteral("ab"));
         QCOMPARE(p.state.fullScreenViewer.showPicture, false);
     }
 
@@ -251,7 +254,7 @@ private slots:
         Program p;
         p.viewClipboard(QImage(), text);
         QVERIFY(p.viewer());
-        QCOMPARE(p.viewer()->textBox.toPlainText(), text);
+        QCOMPARE(testing::controls(p.viewer()).textBox.toPlainText(), text);
     }
 
     void textBoxAsDesigned()
@@ -259,19 +262,19 @@ private slots:
         Program p;
         p.viewClipboard(QImage(), QStringLiteral("ab"));
         picture::FullScreenViewer &v = *p.viewer();
-        QCOMPARE(v.textBox.lineWrapMode(), QPlainTextEdit::NoWrap);
-        QCOMPARE(v.textBox.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(v.textBox.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QVERIFY(!v.textBox.isReadOnly());
+        QCOMPARE(testing::controls(v).textBox.lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(testing::controls(v).textBox.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(testing::controls(v).textBox.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(!testing::controls(v).textBox.isReadOnly());
         // Typing goes into the text, not to the button.
-        QCOMPARE(v.focusWidget(), static_cast<QWidget *>(&v.textBox));
-        QCOMPARE(v.textBox.accessibleName(), QStringLiteral("剪贴板文本"));
-        QCOMPARE(v.picture.accessibleName(), QStringLiteral("全屏图片"));
-        QCOMPARE(v.exitButton.text(), QStringLiteral("退出"));
-        QCOMPARE(v.exitButton.accessibleName(), QStringLiteral("退出"));
-        QCOMPARE(v.exitButton.palette().color(QPalette::Button), QColor(0x80, 0x80, 0x80));
-        QCOMPARE(v.exitButton.widthTwips(), 972.f);
-        QCOMPARE(v.exitButton.heightTwips(), 372.f);
+        QCOMPARE(v.focusWidget(), static_cast<QWidget *>(&testing::controls(v).textBox));
+        QCOMPARE(testing::controls(v).textBox.accessibleName(), QStringLiteral("剪贴板文本"));
+        QCOMPARE(testing::controls(v).picture.accessibleName(), QStringLiteral("全屏图片"));
+        QCOMPARE(testing::controls(v).exitButton.text(), QStringLiteral("退出"));
+        QCOMPARE(testing::controls(v).exitButton.accessibleName(), QStringLiteral("退出"));
+        QCOMPARE(testing::controls(v).exitButton.palette().color(QPalette::Button), QColor(0x80, 0x80, 0x80));
+        QCOMPARE(testing::controls(v).exitButton.widthTwips(), 972.f);
+        QCOMPARE(testing::controls(v).exitButton.heightTwips(), 372.f);
     }
 
     void viewerIsABorderlessWindowCoveringTheScreen()
@@ -303,12 +306,12 @@ private slots:
         QFETCH(bool, opens);
         Program p;
         app::MainWindow &f = *p.mainWindow;
-        f.picture.setPicture(solidPicture(120, 80));
+        testing::controls(f).picture.setPicture(solidPicture(120, 80));
         f.resetScrollBars();
-        f.picture.setVisible(true);
+        testing::controls(f).picture.setVisible(true);
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QTest::mousePress(&f.picture, button, {}, QPoint(10, 10));
-        QTest::mouseRelease(&f.picture, button, {}, QPoint(10, 10));
+        QTest::mousePress(&testing::controls(f).picture, button, {}, QPoint(10, 10));
+        QTest::mouseRelease(&testing::controls(f).picture, button, {}, QPoint(10, 10));
         QCOMPARE(p.viewer() != nullptr, opens);
         QCOMPARE(p.state.fullScreenViewer.showPicture, opens ? true : false);
         if (opens)
@@ -330,7 +333,7 @@ private slots:
         QFETCH(QString, how);
         Program p;
         app::MainWindow &f = *p.mainWindow;
-        f.picture.setPicture(solidPicture(120, 80));
+        testing::controls(f).picture.setPicture(solidPicture(120, 80));
         if (how == "exit from text") {
             p.viewClipboard(solidPicture(120, 80), QStringLiteral("first"));
             f.onPictureMousePressed(2);
@@ -343,21 +346,21 @@ private slots:
         picture::FullScreenViewer &v = *p.viewer();
         QVERIFY(QTest::qWaitForWindowExposed(&v));
         if (how == "click")
-            QTest::mouseClick(&v.picture, Qt::LeftButton, {}, QPoint(10, 10));
+            QTest::mouseClick(&testing::controls(v).picture, Qt::LeftButton, {}, QPoint(10, 10));
         else if (how == "esc")
             QTest::keyClick(&v, Qt::Key_Escape);
         else if (how == "close")
             v.close();
         else
-            QTest::mouseClick(&v.exitButton, Qt::LeftButton);
+            QTest::mouseClick(&testing::controls(v).exitButton, Qt::LeftButton);
         QTRY_VERIFY(!p.viewer());
         QCOMPARE(p.state.fullScreenViewer.showPicture, false);
 
         const QImage fromClipboard = solidPicture(60, 50, Qt::darkBlue);
         p.viewClipboard(fromClipboard, QStringLiteral("ab"));
         QVERIFY(inTextMode(*p.viewer()));
-        QCOMPARE(p.viewer()->textBox.toPlainText(), QStringLiteral("ab"));
-        QCOMPARE(f.picture.picture(), fromClipboard);
+        QCOMPARE(testing::controls(p.viewer()).textBox.toPlainText(), QStringLiteral("ab"));
+        QCOMPARE(testing::controls(f).picture.picture(), fromClipboard);
     }
 
     void openingAgainWhileOpenKeepsTheLoadedMode()
@@ -368,7 +371,7 @@ private slots:
         p.mainWindow->onPictureMousePressed(2);
         QCOMPARE(p.viewer(), first.data());
         QVERIFY(inTextMode(*first));
-        QCOMPARE(first->textBox.toPlainText(), QStringLiteral("ab"));
+        QCOMPARE(testing::controls(first).textBox.toPlainText(), QStringLiteral("ab"));
     }
 
     void pictureModeShowsThePictureAtItsOwnSizeOnBlack()
@@ -376,19 +379,19 @@ private slots:
         Program p;
         app::MainWindow &f = *p.mainWindow;
         const QImage shown = solidPicture(120, 80, Qt::yellow);
-        f.picture.setPicture(shown);
+        testing::controls(f).picture.setPicture(shown);
         // Shown fitted in the pane, full screen at its own size.
-        f.picture.setStretched(true);
-        f.picture.setWidthTwips(60);
-        f.picture.setHeightTwips(40);
+        testing::controls(f).picture.setStretched(true);
+        testing::controls(f).picture.setWidthTwips(60);
+        testing::controls(f).picture.setHeightTwips(40);
         f.onPictureMousePressed(2);
         picture::FullScreenViewer &v = *p.viewer();
         QVERIFY(QTest::qWaitForWindowExposed(&v));
-        QCOMPARE(v.picture.leftTwips(), 0.f);
-        QCOMPARE(v.picture.topTwips(), 0.f);
-        QCOMPARE(v.picture.widthTwips(), 1800.f);
-        QCOMPARE(v.picture.heightTwips(), 1200.f);
-        QCOMPARE(v.picture.picture(), shown);
+        QCOMPARE(testing::controls(v).picture.leftTwips(), 0.f);
+        QCOMPARE(testing::controls(v).picture.topTwips(), 0.f);
+        QCOMPARE(testing::controls(v).picture.widthTwips(), 1800.f);
+        QCOMPARE(testing::controls(v).picture.heightTwips(), 1200.f);
+        QCOMPARE(testing::controls(v).picture.picture(), shown);
         QCOMPARE(v.palette().color(QPalette::Window), QColor(Qt::black));
         QVERIFY(v.autoFillBackground());
         const QImage screen = v.grab().toImage();
@@ -402,9 +405,9 @@ private slots:
         p.mainWindow->onPictureMousePressed(2);
         picture::FullScreenViewer &v = *p.viewer();
         // The whole screen.
-        QCOMPARE(v.picture.widthTwips(), 12000.f);
-        QCOMPARE(v.picture.heightTwips(), 12000.f);
-        QTest::mouseClick(&v.picture, Qt::LeftButton, {}, QPoint(v.width() / 2, v.height() / 2));
+        QCOMPARE(testing::controls(v).picture.widthTwips(), 12000.f);
+        QCOMPARE(testing::controls(v).picture.heightTwips(), 12000.f);
+        QTest::mouseClick(&testing::controls(v).picture, Qt::LeftButton, {}, QPoint(v.width() / 2, v.height() / 2));
         QTRY_VERIFY(!p.viewer());
     }
 
@@ -473,16 +476,16 @@ private slots:
         picture::FullScreenViewer &v = *p.viewer();
         QVERIFY(QTest::qWaitForWindowExposed(&v));
         // Laid out for the maximised size first: the screen's 12000 twips.
-        QCOMPARE(v.textBox.widthTwips(), 11700.f);
+        QCOMPARE(testing::controls(v).textBox.widthTwips(), 11700.f);
 
         v.setWindowState(Qt::WindowNoState);
         v.resize(pixels);
-        QTRY_COMPARE(v.textBox.widthTwips(), textWidth);
-        QCOMPARE(v.textBox.leftTwips(), 100.f);
-        QCOMPARE(v.textBox.topTwips(), 100.f);
-        QCOMPARE(v.textBox.heightTwips(), textHeight);
-        QCOMPARE(v.exitButton.topTwips(), buttonTop);
-        QCOMPARE(v.exitButton.leftTwips(), buttonLeft);
+        QTRY_COMPARE(testing::controls(v).textBox.widthTwips(), textWidth);
+        QCOMPARE(testing::controls(v).textBox.leftTwips(), 100.f);
+        QCOMPARE(testing::controls(v).textBox.topTwips(), 100.f);
+        QCOMPARE(testing::controls(v).textBox.heightTwips(), textHeight);
+        QCOMPARE(testing::controls(v).exitButton.topTwips(), buttonTop);
+        QCOMPARE(testing::controls(v).exitButton.leftTwips(), buttonLeft);
     }
 
     void exitButtonClosesAndDropsTheEdits()
@@ -491,30 +494,30 @@ private slots:
         p.viewClipboard(QImage(), QStringLiteral("ab"));
         picture::FullScreenViewer &v = *p.viewer();
         QVERIFY(QTest::qWaitForWindowExposed(&v));
-        v.textBox.selectAll();
-        QTest::keyClicks(&v.textBox, QStringLiteral("edited"));
-        QCOMPARE(v.textBox.toPlainText(), QStringLiteral("edited"));
-        QTest::mouseClick(&v.exitButton, Qt::LeftButton);
+        testing::controls(v).textBox.selectAll();
+        QTest::keyClicks(&testing::controls(v).textBox, QStringLiteral("edited"));
+        QCOMPARE(testing::controls(v).textBox.toPlainText(), QStringLiteral("edited"));
+        QTest::mouseClick(&testing::controls(v).exitButton, Qt::LeftButton);
         QTRY_VERIFY(!p.viewer());
         QVERIFY(!p.clipboard.calls.contains(QStringLiteral("setClipboardImage")));
         QCOMPARE(p.clipboard.clipboardString, QStringLiteral("ab"));
 
         // Opened again, it shows the clipboard afresh.
         p.viewClipboard(QImage(), QStringLiteral("ab"));
-        QCOMPARE(p.viewer()->textBox.toPlainText(), QStringLiteral("ab"));
+        QCOMPARE(testing::controls(p.viewer()).textBox.toPlainText(), QStringLiteral("ab"));
     }
 
     void clickOnThePictureCloses()
     {
         Program p;
-        p.mainWindow->picture.setPicture(solidPicture(120, 80));
+        testing::controls(p.mainWindow).picture.setPicture(solidPicture(120, 80));
         p.mainWindow->onPictureMousePressed(2);
         picture::FullScreenViewer &v = *p.viewer();
         QVERIFY(QTest::qWaitForWindowExposed(&v));
         // A click on the black beside the picture does nothing.
         QTest::mouseClick(&v, Qt::LeftButton, {}, QPoint(300, 300));
         QVERIFY(p.viewer());
-        QTest::mouseClick(&v.picture, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(&testing::controls(v).picture, Qt::LeftButton, {}, QPoint(10, 10));
         QTRY_VERIFY(!p.viewer());
     }
 
@@ -524,10 +527,10 @@ private slots:
         Program p;
         p.viewClipboard(QImage(), QStringLiteral("ab"));
         QVERIFY(QTest::qWaitForWindowExposed(p.viewer()));
-        QTest::keyClick(&p.viewer()->textBox, Qt::Key_Escape);
+        QTest::keyClick(&testing::controls(p.viewer()).textBox, Qt::Key_Escape);
         QTRY_VERIFY(!p.viewer());
 
-        p.mainWindow->picture.setPicture(solidPicture(120, 80));
+        testing::controls(p.mainWindow).picture.setPicture(solidPicture(120, 80));
         p.mainWindow->onPictureMousePressed(2);
         QVERIFY(QTest::qWaitForWindowExposed(p.viewer()));
         QTest::keyClick(p.viewer(), Qt::Key_A);
@@ -542,13 +545,13 @@ private slots:
         app::MainWindow &f = *p.mainWindow;
         f.resetScrollBars();
         // A pane so far from the picture's size that the bars' maxima overflow.
-        f.pane.setWidthTwips(-3e9f);
-        f.horizontalBar.setVisible(true);
+        testing::controls(f).pane.setWidthTwips(-3e9f);
+        testing::controls(f).horizontalBar.setVisible(true);
         p.viewClipboard(solidPicture(40, 30), QStringLiteral("ab"));
-        QCOMPARE(f.picture.picture().size(), QSize(40, 30));
-        QCOMPARE(f.picture.leftTwips(), 0.f);
-        QVERIFY(f.horizontalBar.isHidden());
-        QVERIFY(f.verticalBar.isHidden());
+        QCOMPARE(testing::controls(f).picture.picture().size(), QSize(40, 30));
+        QCOMPARE(testing::controls(f).picture.leftTwips(), 0.f);
+        QVERIFY(testing::controls(f).horizontalBar.isHidden());
+        QVERIFY(testing::controls(f).verticalBar.isHidden());
         QVERIFY(p.viewer());
         QVERIFY(inTextMode(*p.viewer()));
     }

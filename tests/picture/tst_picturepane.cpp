@@ -2,11 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
 #include "picture/panelayout.h"
-#include "runtime/convert.h"
-#include "runtime/error.h"
-#include "runtime/twips.h"
+#include "support/controls.h"
 #include "support/fakes.h"
 #include "support/panes.h"
+#include "system/convert.h"
+#include "system/error.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QImage>
@@ -20,18 +21,18 @@ constexpr float PaneH = 4500;
 
 struct Pane {
     testing::TestContext t;
-    app::MainWindow *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+    app::MainWindow *form = t.mainWindow();
     Pane()
     {
-        form->pane.setWidthTwips(PaneW);
-        form->pane.setHeightTwips(PaneH);
+        testing::controls(form).pane.setWidthTwips(PaneW);
+        testing::controls(form).pane.setHeightTwips(PaneH);
     }
     // A picture of the given size in twips, as a loaded picture would set it.
     void setPictureTwips(float w, float h)
     {
-        form->picture.setStretched(false);
-        form->picture.setWidthTwips(w);
-        form->picture.setHeightTwips(h);
+        testing::controls(form).picture.setStretched(false);
+        testing::controls(form).picture.setWidthTwips(w);
+        testing::controls(form).picture.setHeightTwips(h);
     }
     QString writePicture(QTemporaryDir &dir, int w, int h)
     {
@@ -71,31 +72,31 @@ private slots:
         QFETCH(bool, hVisible);
         QFETCH(bool, vVisible);
         Pane p;
-        p.form->horizontalBar.setValue(0);
+        testing::controls(p.form).horizontalBar.setValue(0);
         p.setPictureTwips(iw, ih);
         p.form->resetScrollBars();
         auto &f = *p.form;
-        QCOMPARE(f.horizontalBar.maximumTwips(), hMax);
-        QCOMPARE(f.verticalBar.maximumTwips(), vMax);
-        QCOMPARE(!f.horizontalBar.isHidden(), hVisible);
-        QCOMPARE(!f.verticalBar.isHidden(), vVisible);
-        QCOMPARE(f.horizontalBar.value(), 0);
-        QCOMPARE(f.verticalBar.value(), 0);
-        QCOMPARE(f.picture.leftTwips(), 0.f);
-        QCOMPARE(f.picture.topTwips(), 0.f);
+        QCOMPARE(testing::controls(f).horizontalBar.maximumTwips(), hMax);
+        QCOMPARE(testing::controls(f).verticalBar.maximumTwips(), vMax);
+        QCOMPARE(!testing::controls(f).horizontalBar.isHidden(), hVisible);
+        QCOMPARE(!testing::controls(f).verticalBar.isHidden(), vVisible);
+        QCOMPARE(testing::controls(f).horizontalBar.value(), 0);
+        QCOMPARE(testing::controls(f).verticalBar.value(), 0);
+        QCOMPARE(testing::controls(f).picture.leftTwips(), 0.f);
+        QCOMPARE(testing::controls(f).picture.topTwips(), 0.f);
         // The bars follow the pane's size, not its position.
-        QCOMPARE(f.horizontalBar.leftTwips(), 0.f);
-        QCOMPARE(f.horizontalBar.topTwips(), PaneH);
-        QCOMPARE(f.horizontalBar.widthTwips(), PaneW);
-        QCOMPARE(f.verticalBar.topTwips(), 0.f);
-        QCOMPARE(f.verticalBar.leftTwips(), PaneW);
-        QCOMPARE(f.verticalBar.heightTwips(), PaneH);
-        QCOMPARE(f.horizontalBar.heightTwips(), 252.f);
+        QCOMPARE(testing::controls(f).horizontalBar.leftTwips(), 0.f);
+        QCOMPARE(testing::controls(f).horizontalBar.topTwips(), PaneH);
+        QCOMPARE(testing::controls(f).horizontalBar.widthTwips(), PaneW);
+        QCOMPARE(testing::controls(f).verticalBar.topTwips(), 0.f);
+        QCOMPARE(testing::controls(f).verticalBar.leftTwips(), PaneW);
+        QCOMPARE(testing::controls(f).verticalBar.heightTwips(), PaneH);
+        QCOMPARE(testing::controls(f).horizontalBar.heightTwips(), 252.f);
     }
 
     void overhangBeyond32BitsFailsAfterPlacingTheBars()
     {
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, (void)picture::scrollLayout(3e9f, 10, 100, 100));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, (void)picture::scrollLayout(3e9f, 10, 100, 100));
     }
 
     void scrollBarsMoveThePicture()
@@ -103,13 +104,13 @@ private slots:
         Pane p;
         p.setPictureTwips(PaneW + 3000, PaneH + 2000);
         p.form->resetScrollBars();
-        p.form->horizontalBar.setValue(p.form->horizontalBar.maximumTwips());
-        QCOMPARE(p.form->picture.leftTwips(), -3000.f);
-        p.form->verticalBar.setValue(400);
-        QCOMPARE(p.form->picture.topTwips(), -400.f);
+        testing::controls(p.form).horizontalBar.setValue(testing::controls(p.form).horizontalBar.maximumTwips());
+        QCOMPARE(testing::controls(p.form).picture.leftTwips(), -3000.f);
+        testing::controls(p.form).verticalBar.setValue(400);
+        QCOMPARE(testing::controls(p.form).picture.topTwips(), -400.f);
         p.form->resetScrollBars();
-        QCOMPARE(p.form->picture.leftTwips(), 0.f);
-        QCOMPARE(p.form->picture.topTwips(), 0.f);
+        QCOMPARE(testing::controls(p.form).picture.leftTwips(), 0.f);
+        QCOMPARE(testing::controls(p.form).picture.topTwips(), 0.f);
     }
 
     // A bar reached with Tab pans the picture from the keyboard: the arrows
@@ -122,21 +123,21 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(p.form));
         p.setPictureTwips(PaneW + 3000, PaneH + 2000);
         p.form->resetScrollBars();
-        p.form->horizontalBar.setFocus();
-        QCOMPARE(QApplication::focusWidget(), &p.form->horizontalBar);
-        QTest::keyClick(&p.form->horizontalBar, Qt::Key_Right);
-        QCOMPARE(p.form->picture.leftTwips(), -80.f);
-        QTest::keyClick(&p.form->horizontalBar, Qt::Key_PageDown);
-        QCOMPARE(p.form->picture.leftTwips(), -480.f);
-        QTest::keyClick(&p.form->horizontalBar, Qt::Key_Left);
-        QCOMPARE(p.form->picture.leftTwips(), -400.f);
-        QTest::keyClick(&p.form->horizontalBar, Qt::Key_End);
-        QCOMPARE(p.form->picture.leftTwips(), -3000.f);
-        p.form->verticalBar.setFocus();
-        QTest::keyClick(&p.form->verticalBar, Qt::Key_Down);
-        QCOMPARE(p.form->picture.topTwips(), -80.f);
-        QTest::keyClick(&p.form->verticalBar, Qt::Key_Home);
-        QCOMPARE(p.form->picture.topTwips(), 0.f);
+        testing::controls(p.form).horizontalBar.setFocus();
+        QCOMPARE(QApplication::focusWidget(), &testing::controls(p.form).horizontalBar);
+        QTest::keyClick(&testing::controls(p.form).horizontalBar, Qt::Key_Right);
+        QCOMPARE(testing::controls(p.form).picture.leftTwips(), -80.f);
+        QTest::keyClick(&testing::controls(p.form).horizontalBar, Qt::Key_PageDown);
+        QCOMPARE(testing::controls(p.form).picture.leftTwips(), -480.f);
+        QTest::keyClick(&testing::controls(p.form).horizontalBar, Qt::Key_Left);
+        QCOMPARE(testing::controls(p.form).picture.leftTwips(), -400.f);
+        QTest::keyClick(&testing::controls(p.form).horizontalBar, Qt::Key_End);
+        QCOMPARE(testing::controls(p.form).picture.leftTwips(), -3000.f);
+        testing::controls(p.form).verticalBar.setFocus();
+        QTest::keyClick(&testing::controls(p.form).verticalBar, Qt::Key_Down);
+        QCOMPARE(testing::controls(p.form).picture.topTwips(), -80.f);
+        QTest::keyClick(&testing::controls(p.form).verticalBar, Qt::Key_Home);
+        QCOMPARE(testing::controls(p.form).picture.topTwips(), 0.f);
     }
 
     // The wheel over the picture pans it as its bars would: down and up, and
@@ -154,19 +155,19 @@ private slots:
                               Qt::NoScrollPhase, false);
             QApplication::sendEvent(&over, &wheel);
         };
-        turn(p.form->picture, Qt::NoModifier);
-        const float step = 3 * float(p.form->verticalBar.singleStep());
-        QCOMPARE(p.form->verticalBar.value(), std::int32_t(step));
-        QCOMPARE(p.form->picture.topTwips(), -step);
-        QCOMPARE(p.form->picture.leftTwips(), 0.f);
-        turn(p.form->picture, Qt::ShiftModifier);
-        QCOMPARE(p.form->picture.leftTwips(), -step);
-        QCOMPARE(p.form->picture.topTwips(), -step);
+        turn(testing::controls(p.form).picture, Qt::NoModifier);
+        const float step = 3 * float(testing::controls(p.form).verticalBar.singleStep());
+        QCOMPARE(testing::controls(p.form).verticalBar.value(), std::int32_t(step));
+        QCOMPARE(testing::controls(p.form).picture.topTwips(), -step);
+        QCOMPARE(testing::controls(p.form).picture.leftTwips(), 0.f);
+        turn(testing::controls(p.form).picture, Qt::ShiftModifier);
+        QCOMPARE(testing::controls(p.form).picture.leftTwips(), -step);
+        QCOMPARE(testing::controls(p.form).picture.topTwips(), -step);
 
         p.setPictureTwips(PaneW - 1000, PaneH - 1000);
         p.form->resetScrollBars();
-        turn(p.form->pane, Qt::NoModifier);
-        QCOMPARE(p.form->picture.topTwips(), 0.f);
+        turn(testing::controls(p.form).pane, Qt::NoModifier);
+        QCOMPARE(testing::controls(p.form).picture.topTwips(), 0.f);
     }
 
     void fitting_data()
@@ -190,16 +191,16 @@ private slots:
         Pane p;
         p.setPictureTwips(iw, ih);
         p.form->resetScrollBars();
-        p.form->horizontalBar.setValue(80);
+        testing::controls(p.form).horizontalBar.setValue(80);
         p.form->placePicture();
-        QCOMPARE(p.form->picture.widthTwips(), width);
-        QCOMPARE(p.form->picture.heightTwips(), height);
-        QCOMPARE(p.form->picture.leftTwips(), 0.f);
-        QCOMPARE(p.form->picture.topTwips(), 0.f);
-        QVERIFY(p.form->horizontalBar.isHidden());
-        QVERIFY(p.form->verticalBar.isHidden());
+        QCOMPARE(testing::controls(p.form).picture.widthTwips(), width);
+        QCOMPARE(testing::controls(p.form).picture.heightTwips(), height);
+        QCOMPARE(testing::controls(p.form).picture.leftTwips(), 0.f);
+        QCOMPARE(testing::controls(p.form).picture.topTwips(), 0.f);
+        QVERIFY(testing::controls(p.form).horizontalBar.isHidden());
+        QVERIFY(testing::controls(p.form).verticalBar.isHidden());
         // Hidden bars keep their values until the next layout.
-        QCOMPARE(p.form->horizontalBar.value(), 80);
+        QCOMPARE(testing::controls(p.form).horizontalBar.value(), 80);
     }
 
     // The fitting rule itself, at 96 dots per inch (15 twips a pixel) and at
@@ -240,15 +241,15 @@ private slots:
         p.t.context.state.settings.fitLargePictures = -1;
         testing::showPictureFile(p.form->picturePane(), p.writePicture(dir, 1, 65535));
         auto &f = *p.form;
-        QVERIFY(!f.picture.isHidden());
-        QVERIFY(f.picture.isStretched());
-        QCOMPARE(f.picture.pictureSize(), QSize(1, 65535));
+        QVERIFY(!testing::controls(f).picture.isHidden());
+        QVERIFY(testing::controls(f).picture.isStretched());
+        QCOMPARE(testing::controls(f).picture.pictureSize(), QSize(1, 65535));
         // The pane is 400 x 300 pixels at 96 dots per inch.
-        QCOMPARE(f.picture.width(), 1);
-        QCOMPARE(f.picture.height(), 300);
+        QCOMPARE(testing::controls(f).picture.width(), 1);
+        QCOMPARE(testing::controls(f).picture.height(), 300);
         testing::showPictureFile(p.form->picturePane(), p.writePicture(dir, 65535, 1));
-        QCOMPARE(f.picture.width(), 400);
-        QCOMPARE(f.picture.height(), 1);
+        QCOMPARE(testing::controls(f).picture.width(), 400);
+        QCOMPARE(testing::controls(f).picture.height(), 1);
     }
 
     void fittingASmallerPictureKeepsItsPannedPosition()
@@ -256,13 +257,13 @@ private slots:
         Pane p;
         p.setPictureTwips(PaneW + 1000, PaneH + 1000);
         p.form->resetScrollBars();
-        p.form->horizontalBar.setValue(400);
+        testing::controls(p.form).horizontalBar.setValue(400);
         p.setPictureTwips(PaneW - 100, PaneH - 100);
         p.form->placePicture();
-        QCOMPARE(p.form->picture.leftTwips(), -400.f);
-        QCOMPARE(p.form->picture.widthTwips(), PaneW - 100);
-        QVERIFY(!p.form->horizontalBar.isHidden());
-        QCOMPARE(p.form->horizontalBar.maximumTwips(), 1000);
+        QCOMPARE(testing::controls(p.form).picture.leftTwips(), -400.f);
+        QCOMPARE(testing::controls(p.form).picture.widthTwips(), PaneW - 100);
+        QVERIFY(!testing::controls(p.form).horizontalBar.isHidden());
+        QCOMPARE(testing::controls(p.form).horizontalBar.maximumTwips(), 1000);
     }
 
     void loadingRuleShowsAPictureAtItsOwnSizeOrFitted()
@@ -274,21 +275,21 @@ private slots:
         const QString wide = p.writePicture(dir, 3400, 50);
         testing::showPictureFile(p.form->picturePane(), wide);
         auto &f = *p.form;
-        QVERIFY(!f.picture.isHidden());
-        QVERIFY(!f.picture.isStretched());
-        QCOMPARE(f.picture.picture().width(), 3400);
-        QCOMPARE(f.picture.widthTwips(), 51000.f);
-        QVERIFY(!f.horizontalBar.isHidden());
-        QCOMPARE(f.horizontalBar.maximumTwips(), 45000);
-        f.horizontalBar.setValue(f.horizontalBar.maximumTwips());
-        QCOMPARE(f.picture.leftTwips(), -float(f.horizontalBar.maximumTwips()));
+        QVERIFY(!testing::controls(f).picture.isHidden());
+        QVERIFY(!testing::controls(f).picture.isStretched());
+        QCOMPARE(testing::controls(f).picture.picture().width(), 3400);
+        QCOMPARE(testing::controls(f).picture.widthTwips(), 51000.f);
+        QVERIFY(!testing::controls(f).horizontalBar.isHidden());
+        QCOMPARE(testing::controls(f).horizontalBar.maximumTwips(), 45000);
+        testing::controls(f).horizontalBar.setValue(testing::controls(f).horizontalBar.maximumTwips());
+        QCOMPARE(testing::controls(f).picture.leftTwips(), -float(testing::controls(f).horizontalBar.maximumTwips()));
 
         p.t.context.state.settings.fitLargePictures = -1;
         testing::showPictureFile(p.form->picturePane(), wide);
-        QVERIFY(f.picture.isStretched());
-        QVERIFY(!f.picture.isHidden());
-        QCOMPARE(f.picture.widthTwips(), PaneW);
-        QVERIFY(f.horizontalBar.isHidden());
+        QVERIFY(testing::controls(f).picture.isStretched());
+        QVERIFY(!testing::controls(f).picture.isHidden());
+        QCOMPARE(testing::controls(f).picture.widthTwips(), PaneW);
+        QVERIFY(testing::controls(f).horizontalBar.isHidden());
     }
 
     // A photo four times the pane's 400 pixels wide, of four quarters in
@@ -317,11 +318,11 @@ private slots:
         p.t.context.state.settings.fitLargePictures = -1;
         testing::showPictureFile(p.form->picturePane(), path);
         auto &f = *p.form;
-        QCOMPARE(f.picture.pictureSize(), QSize(1600, 800));
-        QCOMPARE(f.picture.widthTwips(), PaneW);
-        QCOMPARE(f.picture.heightTwips(), PaneW / 2);
-        QVERIFY(f.picture.isStretched());
-        QVERIFY(f.picture.picture().width() < 1600);
+        QCOMPARE(testing::controls(f).picture.pictureSize(), QSize(1600, 800));
+        QCOMPARE(testing::controls(f).picture.widthTwips(), PaneW);
+        QCOMPARE(testing::controls(f).picture.heightTwips(), PaneW / 2);
+        QVERIFY(testing::controls(f).picture.isStretched());
+        QVERIFY(testing::controls(f).picture.picture().width() < 1600);
         // The middle of each quarter, in a picture of `size`, is its colour
         // (give or take JPEG's rounding).
         const auto expectQuarters = [&](const QImage &picture, QSize size) {
@@ -341,12 +342,12 @@ private slots:
                                         .arg(expected.name())));
             }
         };
-        expectQuarters(f.picture.grab().toImage(), QSize(400, 200));
+        expectQuarters(testing::controls(f).picture.grab().toImage(), QSize(400, 200));
         f.picturePane().copyPictureToClipboard();
         QVERIFY(testing::viewWorkDone(f.picturePane()));
         expectQuarters(p.t.platform.clipboardPicture, QSize(1600, 800));
         QCOMPARE(p.t.boxes.prompts(), QStringList{picture::CopiedToClipboard});
-        QCOMPARE(f.picture.picture().size(), QSize(1600, 800));
+        QCOMPARE(testing::controls(f).picture.picture().size(), QSize(1600, 800));
     }
 
     void aFileThatIsNoPictureLeavesThePaneHidden()
@@ -359,9 +360,9 @@ private slots:
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("just text");
         text.close();
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, testing::showPictureFile(p.form->picturePane(), text.fileName()));
-        QVERIFY(p.form->picture.isHidden());
-        QVERIFY(!p.form->picture.isStretched());
+        QVERIFY_THROWS_EXCEPTION(sys::Error, testing::showPictureFile(p.form->picturePane(), text.fileName()));
+        QVERIFY(testing::controls(p.form).picture.isHidden());
+        QVERIFY(!testing::controls(p.form).picture.isStretched());
     }
 
     void doubleClickBeepsCopiesThenTells()
@@ -376,7 +377,7 @@ private slots:
         QCOMPARE(p.t.platform.calls, (QStringList{"beep", "setClipboardImage", "message"}));
         QCOMPARE(p.t.boxes.shown.size(), 1);
         QCOMPARE(p.t.boxes.shown[0].prompt, QStringLiteral("图片已经复制到剪贴板里面!"));
-        QCOMPARE(p.t.boxes.shown[0].buttons, runtime::mb::OkOnly);
+        QCOMPARE(p.t.boxes.shown[0].buttons, widgets::mb::OkOnly);
         QCOMPARE(p.t.boxes.shown[0].title, QStringLiteral("Veskarin"));
         QCOMPARE(p.t.platform.clipboardPicture.size(), QSize(40, 30));
     }

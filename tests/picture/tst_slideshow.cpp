@@ -1,17 +1,20 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
+#include "formats/picture.h"
 #include "picture/slideshow.h"
 #include "reliability/child.h"
-#include "runtime/convert.h"
-#include "runtime/dirlisting.h"
-#include "runtime/error.h"
-#include "runtime/picture.h"
-#include "runtime/timer.h"
+#include "support/controls.h"
 #include "support/fakes.h"
 #include "support/listing.h"
 #include "support/panes.h"
+#include "support/picturefolder.h"
+#include "support/program.h"
 #include "support/ticks.h"
+#include "system/convert.h"
+#include "system/dirlisting.h"
+#include "system/error.h"
+#include "system/timer.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,47 +35,11 @@
 
 namespace {
 
-// A folder of fixtures: pictures of distinct sizes, so that the pane tells
-// which one it shows, and files that are no picture.
-class Folder {
-public:
-    Folder() { QVERIFY(dir_.isValid()); }
-    [[nodiscard]] QString path() const { return dir_.path(); }
-    [[nodiscard]] QString file(const QString &name) const { return dir_.filePath(name); }
-
-    void picture(const QString &name, QSize size)
-    {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(QColor(40, 120, 200));
-        QVERIFY(image.save(file(name), "BMP"));
-        sizes_.insert(name, size);
-    }
-    void text(const QString &name)
-    {
-        QFile f(file(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("no picture here\n");
-    }
-    void subfolder(const QString &name) { QVERIFY(QDir(path()).mkdir(name)); }
-
-    [[nodiscard]] bool isPicture(const QString &name) const { return sizes_.contains(name); }
-    [[nodiscard]] QSize sizeOf(const QString &name) const { return sizes_.value(name); }
-
-    // The order the file system gives, read the way the slideshow reads it.
-    [[nodiscard]] QStringList listingOrder() const { return testing::listingOrder(path()); }
-
-private:
-    QTemporaryDir dir_;
-    QMap<QString, QSize> sizes_;
-};
+using Folder = testing::PictureFolder;
 
 // The main window of a fresh program, with scripted outside services.
-struct MainWindow {
-    testing::TestContext t;
-    app::MainWindow &form = *t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
-    state::ProgramState &state = t.context.state;
-
-    void openFolder(const QString &path) { form.folderList.setPath(path); }
+struct MainWindow : testing::Program {
+    void openFolder(const QString &path) { testing::controls(form).folderList.setPath(path); }
 };
 
 constexpr int Skip = 1;
@@ -86,12 +53,13 @@ constexpr float TwipsPerPixel = 15;
 // armed: "<status> <width>x<height> <ms>", "hidden" for no picture.
 QString whatIsShown(MainWindow &w)
 {
-    const QSize size = w.form.picture.picture().size();
-    const QString shown = w.form.picture.isHidden() ? QStringLiteral("hidden")
-                                                    : QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-    const QString status = w.form.statusText.text();
+    const QSize size = testing::controls(w.form).picture.picture().size();
+    const QString shown = testing::controls(w.form).picture.isHidden()
+                              ? QStringLiteral("hidden")
+                              : QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    const QString status = testing::controls(w.form).statusText.text();
     return (status.isEmpty() ? QString() : status + QLatin1Char(' ')) + shown + QLatin1Char(' ') +
-           QString::number(w.form.slideshowTimer.interval());
+           QString::number(testing::controls(w.form).slideshowTimer.interval());
 }
 
 // The child, whose root is the fixture folder: the slideshow started at "/"
@@ -158,22 +126,22 @@ class SlideshowTest : public QObject {
     // What the pane shows after a step that took `name` from `folder`.
     static void expectShown(MainWindow &w, const Folder &folder, const QString &name, int interval)
     {
-        const QSize size = folder.sizeOf(name);
-        QVERIFY2(!w.form.picture.isHidden(), qPrintable(name));
-        QVERIFY(!w.form.picture.isStretched());
-        QCOMPARE(w.form.picture.picture().size(), size);
-        QCOMPARE(w.form.picture.widthTwips(), float(size.width()) * TwipsPerPixel);
-        QCOMPARE(w.form.picture.heightTwips(), float(size.height()) * TwipsPerPixel);
-        QCOMPARE(w.form.picture.leftTwips(), 0.0f);
-        QCOMPARE(w.form.picture.topTwips(), 0.0f);
-        QCOMPARE(w.form.slideshowTimer.interval(), interval);
+        const QSize size = folder.shownSize(name);
+        QVERIFY2(!testing::controls(w.form).picture.isHidden(), qPrintable(name));
+        QVERIFY(!testing::controls(w.form).picture.isStretched());
+        QCOMPARE(testing::controls(w.form).picture.picture().size(), size);
+        QCOMPARE(testing::controls(w.form).picture.widthTwips(), float(size.width()) * TwipsPerPixel);
+        QCOMPARE(testing::controls(w.form).picture.heightTwips(), float(size.height()) * TwipsPerPixel);
+        QCOMPARE(testing::controls(w.form).picture.leftTwips(), 0.0f);
+        QCOMPARE(testing::controls(w.form).picture.topTwips(), 0.0f);
+        QCOMPARE(testing::controls(w.form).slideshowTimer.interval(), interval);
     }
 
     static void expectPassedOver(MainWindow &w, const QString &name)
     {
-        QVERIFY2(w.form.picture.isHidden(), qPrintable(name));
-        QVERIFY(!w.form.picture.isStretched());
-        QCOMPARE(w.form.slideshowTimer.interval(), Skip);
+        QVERIFY2(testing::controls(w.form).picture.isHidden(), qPrintable(name));
+        QVERIFY(!testing::controls(w.form).picture.isStretched());
+        QCOMPARE(testing::controls(w.form).slideshowTimer.interval(), Skip);
     }
 
     // The next `steps` ticks after the start take the names of `order` in
@@ -183,7 +151,7 @@ class SlideshowTest : public QObject {
         for (qsizetype step = 1; step <= steps; ++step) {
             const QString &name = order[step % order.size()];
             QVERIFY(testing::stepSlideshow(w.form));
-            QCOMPARE(w.form.statusText.text(), name);
+            QCOMPARE(testing::controls(w.form).statusText.text(), name);
             if (folder.isPicture(name))
                 expectShown(w, folder, name, Unset);
             else
@@ -194,7 +162,7 @@ class SlideshowTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { runtime::configurePictureLimits(); }
+    void initTestCase() { formats::configurePictureLimits(); }
 
     void directoryEndsInOneSeparator_data()
     {
@@ -233,9 +201,8 @@ private slots:
 
     void intervalBeyond32BitsIsAFailure()
     {
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, (void)picture::slideInterval(2147484));
-        QVERIFY_THROWS_EXCEPTION(runtime::Error,
-                                 (void)picture::slideInterval(std::numeric_limits<std::int32_t>::max()));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, (void)picture::slideInterval(2147484));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, (void)picture::slideInterval(std::numeric_limits<std::int32_t>::max()));
     }
 
     void walksEveryFileInListingOrderAndWrapsAround()
@@ -252,13 +219,13 @@ private slots:
 
         MainWindow w;
         w.openFolder(folder.path());
-        w.form.statusText.setText(QStringLiteral("readme.txt  共有 12个字节"));
+        testing::controls(w.form).statusText.setText(QStringLiteral("readme.txt  共有 12个字节"));
         QVERIFY(testing::toggleSlideshow(w.form));
         QCOMPARE(w.state.mainWindow.slideshowRunning, true);
-        QCOMPARE(w.form.slideshowSwitch.text(), picture::SlideshowStopCaption);
-        QCOMPARE(w.state.mainWindow.slideshowFolder, w.form.folderList.path() + QLatin1Char('/'));
+        QCOMPARE(testing::controls(w.form).slideshowSwitch.text(), picture::SlideshowStopCaption);
+        QCOMPARE(w.state.mainWindow.slideshowFolder, testing::controls(w.form).folderList.path() + QLatin1Char('/'));
         // Starting does not name the first file.
-        QCOMPARE(w.form.statusText.text(), QStringLiteral("readme.txt  共有 12个字节"));
+        QCOMPARE(testing::controls(w.form).statusText.text(), QStringLiteral("readme.txt  共有 12个字节"));
         if (folder.isPicture(order[0]))
             expectShown(w, folder, order[0], Unset);
         else
@@ -289,11 +256,11 @@ private slots:
         MainWindow w;
         w.openFolder(folder.path());
         QStringList listed;
-        for (int row = 0; row < w.form.fileList.count(); ++row)
-            listed.append(w.form.fileList.itemText(row));
+        for (int row = 0; row < testing::controls(w.form).fileList.count(); ++row)
+            listed.append(testing::controls(w.form).fileList.itemText(row));
         QCOMPARE(listed, sorted);
-        w.form.fileList.setPattern(QStringLiteral("*.txt"));
-        QCOMPARE(w.form.fileList.count(), 1);
+        testing::controls(w.form).fileList.setPattern(QStringLiteral("*.txt"));
+        QCOMPARE(testing::controls(w.form).fileList.count(), 1);
 
         QVERIFY(testing::toggleSlideshow(w.form));
         expectPassedOver(w, sorted[0]);
@@ -318,14 +285,14 @@ private slots:
         QVERIFY(QFile::remove(folder.file(QStringLiteral("e.bmp"))));
 
         QVERIFY(testing::stepSlideshow(w.form));
-        QCOMPARE(w.form.statusText.text(), QStringLiteral("c.bmp"));
+        QCOMPARE(testing::controls(w.form).statusText.text(), QStringLiteral("c.bmp"));
         expectShown(w, folder, QStringLiteral("c.bmp"), Unset);
         QVERIFY(testing::stepSlideshow(w.form));
-        QCOMPARE(w.form.statusText.text(), QStringLiteral("e.bmp"));
+        QCOMPARE(testing::controls(w.form).statusText.text(), QStringLiteral("e.bmp"));
         expectPassedOver(w, QStringLiteral("e.bmp"));
         for (const char *name : {"a.bmp", "b.bmp", "c.bmp", "a.bmp"}) {
             QVERIFY(testing::stepSlideshow(w.form));
-            QCOMPARE(w.form.statusText.text(), QString::fromLatin1(name));
+            QCOMPARE(testing::controls(w.form).statusText.text(), QString::fromLatin1(name));
             expectShown(w, folder, QString::fromLatin1(name), Unset);
             if (QTest::currentTestFailed())
                 return;
@@ -341,9 +308,9 @@ private slots:
         w.openFolder(folder.path());
         QVERIFY(testing::toggleSlideshow(w.form));
         for (int step = 0; step < 3; ++step) {
-            w.form.picture.setPicture(QImage());
+            testing::controls(w.form).picture.setPicture(QImage());
             QVERIFY(testing::stepSlideshow(w.form));
-            QCOMPARE(w.form.statusText.text(), QStringLiteral("only.bmp"));
+            QCOMPARE(testing::controls(w.form).statusText.text(), QStringLiteral("only.bmp"));
             expectShown(w, folder, QStringLiteral("only.bmp"), Unset);
             if (QTest::currentTestFailed())
                 return;
@@ -360,11 +327,11 @@ private slots:
 
         MainWindow w;
         testing::showPictureFile(w.form.picturePane(), shown.file(QStringLiteral("kept.bmp")));
-        w.form.statusText.setText(QStringLiteral("kept.bmp"));
+        testing::controls(w.form).statusText.setText(QStringLiteral("kept.bmp"));
         w.openFolder(empty.path());
         QVERIFY(testing::toggleSlideshow(w.form));
         // Nothing to load: the current picture is laid out and shown again.
-        QCOMPARE(w.form.slideshowSwitch.text(), picture::SlideshowStopCaption);
+        QCOMPARE(testing::controls(w.form).slideshowSwitch.text(), picture::SlideshowStopCaption);
         expectShown(w, shown, QStringLiteral("kept.bmp"), Unset);
         if (QTest::currentTestFailed())
             return;
@@ -372,10 +339,10 @@ private slots:
         // Each failing tick ends a pass that found nothing: the next waits.
         for (int tick = 0; tick < 3; ++tick) {
             QVERIFY(testing::stepSlideshow(w.form));
-            QCOMPARE(w.form.slideshowTimer.interval(), Unset);
-            QCOMPARE(w.form.picture.picture().size(), QSize(60, 45));
-            QVERIFY(!w.form.picture.isHidden());
-            QCOMPARE(w.form.statusText.text(), QStringLiteral("kept.bmp"));
+            QCOMPARE(testing::controls(w.form).slideshowTimer.interval(), Unset);
+            QCOMPARE(testing::controls(w.form).picture.picture().size(), QSize(60, 45));
+            QVERIFY(!testing::controls(w.form).picture.isHidden());
+            QCOMPARE(testing::controls(w.form).statusText.text(), QStringLiteral("kept.bmp"));
         }
         QCOMPARE(w.state.mainWindow.slideshowRunning, true);
         QVERIFY(w.t.boxes.shown.isEmpty());
@@ -422,17 +389,17 @@ private slots:
 
         QVERIFY(testing::toggleSlideshow(w.form));
         QCOMPARE(w.state.mainWindow.slideshowRunning, false);
-        QCOMPARE(w.form.slideshowSwitch.text(), picture::SlideshowStartCaption);
-        QCOMPARE(w.form.slideshowTimer.interval(), 0);
-        QVERIFY(!w.form.slideshowTimer.isRunning());
-        QSignalSpy ticks(&w.form.slideshowTimer, &runtime::Timer::timeout);
+        QCOMPARE(testing::controls(w.form).slideshowSwitch.text(), picture::SlideshowStartCaption);
+        QCOMPARE(testing::controls(w.form).slideshowTimer.interval(), 0);
+        QVERIFY(!testing::controls(w.form).slideshowTimer.isRunning());
+        QSignalSpy ticks(&testing::controls(w.form).slideshowTimer, &sys::Timer::timeout);
         // A timer still passing over files at 1 ms would tick in this time.
         QVERIFY(testing::letTicksPass(10));
         QCOMPARE(ticks.count(), 0);
-        w.form.statusText.setText(QStringLiteral("unchanged"));
+        testing::controls(w.form).statusText.setText(QStringLiteral("unchanged"));
         QVERIFY(testing::stepSlideshow(w.form));
-        QCOMPARE(w.form.statusText.text(), QStringLiteral("unchanged"));
-        QCOMPARE(w.form.slideshowTimer.interval(), 0);
+        QCOMPARE(testing::controls(w.form).statusText.text(), QStringLiteral("unchanged"));
+        QCOMPARE(testing::controls(w.form).slideshowTimer.interval(), 0);
         QVERIFY(w.t.boxes.shown.isEmpty());
     }
 
@@ -459,13 +426,13 @@ private slots:
         w.state.settings.slideshowSeconds = slideshowSeconds;
         w.openFolder(folder.path());
         QVERIFY(testing::toggleSlideshow(w.form));
-        QCOMPARE(w.form.slideshowTimer.interval(), Skip);
+        QCOMPARE(testing::controls(w.form).slideshowTimer.interval(), Skip);
         const QList<int> pass{Skip, rest, Skip, Skip, rest, Skip, Skip, rest};
         for (qsizetype step = 1; step <= pass.size(); ++step) {
             QVERIFY(testing::stepSlideshow(w.form));
-            QCOMPARE(w.form.statusText.text(), order[step % 3]);
-            QVERIFY(w.form.picture.isHidden());
-            QCOMPARE(w.form.slideshowTimer.interval(), pass[step - 1]);
+            QCOMPARE(testing::controls(w.form).statusText.text(), order[step % 3]);
+            QVERIFY(testing::controls(w.form).picture.isHidden());
+            QCOMPARE(testing::controls(w.form).slideshowTimer.interval(), pass[step - 1]);
         }
         QCOMPARE(w.state.mainWindow.slideshowRunning, true);
         QVERIFY(w.t.boxes.shown.isEmpty());
@@ -481,13 +448,13 @@ private slots:
         folder.text(QStringLiteral("c.txt"));
         MainWindow w;
         w.openFolder(folder.path());
-        QSignalSpy ticks(&w.form.slideshowTimer, &runtime::Timer::timeout);
+        QSignalSpy ticks(&testing::controls(w.form).slideshowTimer, &sys::Timer::timeout);
         QVERIFY(testing::toggleSlideshow(w.form));
         QTRY_COMPARE(ticks.count(), 2);
         // Far less than the rest of 4 s, far more than steps at 1 ms would need.
         QVERIFY(testing::letTicksPass(30));
         QCOMPARE(ticks.count(), 2);
-        QCOMPARE(w.form.slideshowTimer.interval(), Unset);
+        QCOMPARE(testing::controls(w.form).slideshowTimer.interval(), Unset);
     }
 
     void twoClicksStartAndStopKeepingThePicture()
@@ -498,18 +465,18 @@ private slots:
         w.openFolder(folder.path());
         w.state.settings.slideshowSeconds = 7;
         QVERIFY(testing::toggleSlideshow(w.form));
-        QCOMPARE(w.form.slideshowSwitch.text(), picture::SlideshowStopCaption);
-        QCOMPARE(w.form.slideshowSwitch.accessibleName(), picture::SlideshowStopCaption);
+        QCOMPARE(testing::controls(w.form).slideshowSwitch.text(), picture::SlideshowStopCaption);
+        QCOMPARE(testing::controls(w.form).slideshowSwitch.accessibleName(), picture::SlideshowStopCaption);
         QVERIFY(testing::toggleSlideshow(w.form));
         QCOMPARE(w.state.mainWindow.slideshowRunning, false);
-        QCOMPARE(w.form.slideshowSwitch.text(), picture::SlideshowStartCaption);
-        QCOMPARE(w.form.slideshowSwitch.accessibleName(), picture::SlideshowStartCaption);
+        QCOMPARE(testing::controls(w.form).slideshowSwitch.text(), picture::SlideshowStartCaption);
+        QCOMPARE(testing::controls(w.form).slideshowSwitch.accessibleName(), picture::SlideshowStartCaption);
         expectShown(w, folder, QStringLiteral("p.bmp"), 0);
         if (QTest::currentTestFailed())
             return;
-        w.form.picture.setPicture(QImage());
+        testing::controls(w.form).picture.setPicture(QImage());
         QVERIFY(testing::stepSlideshow(w.form));
-        QVERIFY(w.form.picture.picture().isNull());
+        QVERIFY(testing::controls(w.form).picture.picture().isNull());
     }
 
     void intervalIsReadAnewAtEveryStep_data()
@@ -535,11 +502,11 @@ private slots:
         w.openFolder(folder.path());
         w.state.settings.slideshowSeconds = atStart;
         QVERIFY(testing::toggleSlideshow(w.form));
-        QCOMPARE(w.form.slideshowTimer.interval(), startInterval);
+        QCOMPARE(testing::controls(w.form).slideshowTimer.interval(), startInterval);
         w.state.settings.slideshowSeconds = atStep;
         QVERIFY(testing::stepSlideshow(w.form));
-        QCOMPARE(w.form.slideshowTimer.interval(), stepInterval);
-        QVERIFY(!w.form.picture.isHidden());
+        QCOMPARE(testing::controls(w.form).slideshowTimer.interval(), stepInterval);
+        QVERIFY(!testing::controls(w.form).picture.isHidden());
     }
 
     void overflowingIntervalFailsAfterShowingOnStartButBeforeOnAStep()
@@ -551,16 +518,16 @@ private slots:
         w.state.settings.slideshowSeconds = 2147484;
         // Starting sets the interval last: the picture is already shown.
         QVERIFY(testing::toggleSlideshow(w.form));
-        QVERIFY(!w.form.picture.isHidden());
-        QCOMPARE(w.form.slideshowTimer.interval(), Skip);
+        QVERIFY(!testing::controls(w.form).picture.isHidden());
+        QCOMPARE(testing::controls(w.form).slideshowTimer.interval(), Skip);
         // A step sets it before laying out: the picture stays hidden, and
         // this pass, having shown none, waits as long as an unset interval.
         QVERIFY(testing::stepSlideshow(w.form));
-        QCOMPARE(w.form.statusText.text(), QStringLiteral("p.bmp"));
-        QCOMPARE(w.form.picture.picture().size(), QSize(20, 20));
-        QVERIFY(w.form.picture.isHidden());
-        QVERIFY(!w.form.picture.isStretched());
-        QCOMPARE(w.form.slideshowTimer.interval(), Unset);
+        QCOMPARE(testing::controls(w.form).statusText.text(), QStringLiteral("p.bmp"));
+        QCOMPARE(testing::controls(w.form).picture.picture().size(), QSize(20, 20));
+        QVERIFY(testing::controls(w.form).picture.isHidden());
+        QVERIFY(!testing::controls(w.form).picture.isStretched());
+        QCOMPARE(testing::controls(w.form).slideshowTimer.interval(), Unset);
         QVERIFY(w.t.boxes.shown.isEmpty());
     }
 
@@ -573,27 +540,27 @@ private slots:
         w.openFolder(folder.path());
 
         QVERIFY(testing::toggleSlideshow(w.form));
-        QCOMPARE(w.form.picture.widthTwips(), 19590.0f);
-        QVERIFY(!w.form.picture.isStretched());
-        QVERIFY(!w.form.horizontalBar.isHidden());
-        QVERIFY(!w.form.verticalBar.isHidden());
+        QCOMPARE(testing::controls(w.form).picture.widthTwips(), 19590.0f);
+        QVERIFY(!testing::controls(w.form).picture.isStretched());
+        QVERIFY(!testing::controls(w.form).horizontalBar.isHidden());
+        QVERIFY(!testing::controls(w.form).verticalBar.isHidden());
 
         w.state.settings.fitLargePictures = true;
         QVERIFY(testing::stepSlideshow(w.form));
         // The width limits: 19590 x 16500 twips fitted to 9800 wide.
-        QCOMPARE(w.form.picture.widthTwips(), 9800.0f);
-        QCOMPARE(qRound(w.form.picture.heightTwips()), 8254);
-        QVERIFY(w.form.picture.isStretched());
-        QVERIFY(!w.form.picture.isHidden());
-        QVERIFY(w.form.horizontalBar.isHidden());
-        QVERIFY(w.form.verticalBar.isHidden());
+        QCOMPARE(testing::controls(w.form).picture.widthTwips(), 9800.0f);
+        QCOMPARE(qRound(testing::controls(w.form).picture.heightTwips()), 8254);
+        QVERIFY(testing::controls(w.form).picture.isStretched());
+        QVERIFY(!testing::controls(w.form).picture.isHidden());
+        QVERIFY(testing::controls(w.form).horizontalBar.isHidden());
+        QVERIFY(testing::controls(w.form).verticalBar.isHidden());
 
         w.state.settings.fitLargePictures = false;
         QVERIFY(testing::stepSlideshow(w.form));
-        QCOMPARE(w.form.picture.widthTwips(), 19590.0f);
-        QCOMPARE(w.form.picture.heightTwips(), 16500.0f);
-        QVERIFY(!w.form.picture.isStretched());
-        QVERIFY(!w.form.horizontalBar.isHidden());
+        QCOMPARE(testing::controls(w.form).picture.widthTwips(), 19590.0f);
+        QCOMPARE(testing::controls(w.form).picture.heightTwips(), 16500.0f);
+        QVERIFY(!testing::controls(w.form).picture.isStretched());
+        QVERIFY(!testing::controls(w.form).horizontalBar.isHidden());
     }
 
     void changingDirectoryWhileRunningWaitsForTheNextStart()
@@ -609,7 +576,7 @@ private slots:
         w.openFolder(second.path());
         QVERIFY(testing::stepSlideshow(w.form));
         QCOMPARE(w.state.mainWindow.slideshowFolder, folder);
-        QCOMPARE(w.form.statusText.text(), QStringLiteral("first.bmp"));
+        QCOMPARE(testing::controls(w.form).statusText.text(), QStringLiteral("first.bmp"));
         expectShown(w, first, QStringLiteral("first.bmp"), Unset);
         if (QTest::currentTestFailed())
             return;
@@ -617,7 +584,7 @@ private slots:
         QVERIFY(testing::toggleSlideshow(w.form));
         QVERIFY(testing::toggleSlideshow(w.form));
         QVERIFY(testing::stepSlideshow(w.form));
-        QCOMPARE(w.form.statusText.text(), QStringLiteral("second.bmp"));
+        QCOMPARE(testing::controls(w.form).statusText.text(), QStringLiteral("second.bmp"));
         expectShown(w, second, QStringLiteral("second.bmp"), Unset);
     }
 };

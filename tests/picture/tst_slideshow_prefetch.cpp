@@ -5,16 +5,21 @@
 // tick, and work left in flight is dropped without harm.
 
 #include "app/mainwindow.h"
+#include "formats/picture.h"
 #include "picture/prefetch.h"
 #include "picture/slideshow.h"
-#include "runtime/convert.h"
-#include "runtime/dirlisting.h"
-#include "runtime/error.h"
-#include "runtime/picture.h"
-#include "runtime/timer.h"
+#include "support/controls.h"
 #include "support/fakes.h"
 #include "support/listing.h"
 #include "support/panes.h"
+#include "support/picturefolder.h"
+#include "support/pictures.h"
+#include "support/program.h"
+#include "system/convert.h"
+#include "system/dirlisting.h"
+#include "system/error.h"
+#include "system/folderprobe.h"
+#include "system/timer.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -43,68 +48,20 @@ constexpr int Unset = 4000;
 constexpr float TwipsPerPixel = 15;
 const QSize LargerThanThePane(1306, 1100);
 
-QByteArray encoded(QSize size, const char *format, QColor color = QColor(40, 120, 200))
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-// Pictures of distinct sizes, so that the pane tells which one it shows;
-// text and damaged files, which the steps pass over.
-class Folder {
-public:
-    Folder() { QVERIFY(dir_.isValid()); }
-    [[nodiscard]] QString path() const { return dir_.path(); }
-    [[nodiscard]] QString file(const QString &name) const { return dir_.filePath(name); }
-
-    void put(const QString &name, const QByteArray &bytes, QSize shown = QSize())
-    {
-        QFile f(file(name));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(f.write(bytes), bytes.size());
-        sizes_.insert(name, shown);
-    }
-    void picture(const QString &name, QSize size, const char *format = "BMP")
-    {
-        put(name, encoded(size, format), size);
-    }
-    void text(const QString &name) { put(name, "no picture here\n"); }
-    void remove(const QString &name)
-    {
-        QVERIFY(QFile::remove(file(name)));
-        sizes_.remove(name);
-    }
-
-    // Invalid when the step fails on the file.
-    [[nodiscard]] QSize shownSize(const QString &name) const { return sizes_.value(name); }
-    [[nodiscard]] QStringList listingOrder() const { return testing::listingOrder(path()); }
-
-private:
-    QTemporaryDir dir_;
-    QMap<QString, QSize> sizes_;
-};
+using Folder = testing::PictureFolder;
 
 // The main window of a fresh program. Its timer is held silent while the
 // test waits for the worker: the test ticks it by hand.
-struct MainWindow {
-    testing::TestContext t;
-    app::MainWindow &form = *t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
-    state::ProgramState &state = t.context.state;
-
-    MainWindow() { form.slideshowTimer.blockSignals(true); }
+struct MainWindow : testing::Program {
+    MainWindow() { testing::controls(form).slideshowTimer.blockSignals(true); }
     void start(const QString &folder)
     {
-        form.folderList.setPath(folder);
+        testing::controls(form).folderList.setPath(folder);
         QVERIFY(testing::toggleSlideshow(form));
     }
-    [[nodiscard]] picture::SlidePrefetch &prefetch() const
+    [[nodiscard]] const picture::SlidePrefetch &prefetch() const
     {
-        return *form.slideshowTimer.findChild<picture::SlidePrefetch *>();
+        return testing::WindowControls::slidePrefetch(form);
     }
 };
 
@@ -127,21 +84,21 @@ class SlideshowPrefetchTest : public QObject {
     // What the pane shows after a step that took `name`, fitting off.
     static void expectStep(MainWindow &w, const Folder &folder, const QString &name)
     {
-        QCOMPARE(w.form.statusText.text(), name);
+        QCOMPARE(testing::controls(w.form).statusText.text(), name);
         const QSize size = folder.shownSize(name);
         if (!size.isValid()) {
-            QVERIFY2(w.form.picture.isHidden(), qPrintable(name));
-            QCOMPARE(w.form.slideshowTimer.interval(), Skip);
+            QVERIFY2(testing::controls(w.form).picture.isHidden(), qPrintable(name));
+            QCOMPARE(testing::controls(w.form).slideshowTimer.interval(), Skip);
             return;
         }
-        QVERIFY2(!w.form.picture.isHidden(), qPrintable(name));
-        QCOMPARE(w.form.picture.picture().size(), size);
-        QCOMPARE(w.form.picture.widthTwips(), float(size.width()) * TwipsPerPixel);
-        QCOMPARE(w.form.slideshowTimer.interval(), Unset);
+        QVERIFY2(!testing::controls(w.form).picture.isHidden(), qPrintable(name));
+        QCOMPARE(testing::controls(w.form).picture.picture().size(), size);
+        QCOMPARE(testing::controls(w.form).picture.widthTwips(), float(size.width()) * TwipsPerPixel);
+        QCOMPARE(testing::controls(w.form).slideshowTimer.interval(), Unset);
     }
 
 private slots:
-    void initTestCase() { runtime::configurePictureLimits(); }
+    void initTestCase() { formats::configurePictureLimits(); }
 
     // A failing step's 1 ms re-arm counts afresh from the moment it is set:
     // an expiry the loop has not delivered yet is forgotten with the old count.
@@ -154,8 +111,8 @@ private slots:
     void settingTheIntervalForgetsAnExpiryNotYetDelivered()
     {
         QFETCH(int, interval);
-        runtime::Timer timer;
-        QSignalSpy ticks(&timer, &runtime::Timer::timeout);
+        sys::Timer timer;
+        QSignalSpy ticks(&timer, &sys::Timer::timeout);
         timer.setInterval(1);
         QElapsedTimer clock;
         clock.start();
@@ -171,9 +128,9 @@ private slots:
 
     void oneMillisecondSetAgainAtEachTickKeepsTicking()
     {
-        runtime::Timer timer;
+        sys::Timer timer;
         int ticks = 0;
-        connect(&timer, &runtime::Timer::timeout, this, [&] {
+        connect(&timer, &sys::Timer::timeout, this, [&] {
             ++ticks;
             timer.setInterval(ticks < 20 ? 1 : 0);
         });
@@ -192,9 +149,10 @@ private slots:
         const QStringList order = folder.listingOrder();
         QCOMPARE(order.size(), 4);
 
-        runtime::DirListing listing;
+        sys::FolderProbe probe;
+        sys::DirListing listing;
         QCOMPARE(listing.peek(), std::nullopt);
-        QCOMPARE(listing.first(folder.path() + QStringLiteral("/*.*")), order[0]);
+        QCOMPARE(listing.first(folder.path() + QStringLiteral("/*.*"), probe), order[0]);
         // Peeking twice reads one name ahead only.
         QCOMPARE(listing.peek(), order[1]);
         QCOMPARE(listing.peek(), order[1]);
@@ -206,11 +164,11 @@ private slots:
         QCOMPARE(listing.peek(), QString());
         QCOMPARE(listing.next(), QString());
         QCOMPARE(listing.peek(), std::nullopt);
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, listing.next());
+        QVERIFY_THROWS_EXCEPTION(sys::Error, listing.next());
         // A new start forgets what was read ahead of the old listing.
-        QCOMPARE(listing.first(folder.path() + QStringLiteral("/*.*")), order[0]);
+        QCOMPARE(listing.first(folder.path() + QStringLiteral("/*.*"), probe), order[0]);
         QCOMPARE(listing.peek(), order[1]);
-        QCOMPARE(listing.first(folder.path() + QStringLiteral("/*.*")), order[0]);
+        QCOMPARE(listing.first(folder.path() + QStringLiteral("/*.*"), probe), order[0]);
         QCOMPARE(listing.next(), order[1]);
     }
 
@@ -229,7 +187,7 @@ private slots:
         const auto decodes = std::make_shared<std::atomic<int>>(0);
         picture::SlidePrefetch prefetch([decodes](const QString &path, const QSize &bounds) {
             ++*decodes;
-            return runtime::loadPictureWithin(path, bounds);
+            return formats::loadPictureWithin(path, bounds);
         });
         // The picture a request hands over, and how many decodes it took.
         const auto requested = [&](const QString &path, const picture::Decoding &decoding) {
@@ -303,20 +261,20 @@ private slots:
             QVERIFY(waitUntilPrepared(w));
             QVERIFY(testing::stepSlideshow(w.form));
             const QString &name = order[step % 2];
-            QCOMPARE(w.form.statusText.text(), name);
-            QVERIFY(!w.form.picture.isHidden());
-            QCOMPARE(w.form.picture.isStretched(), fitLargePictures);
+            QCOMPARE(testing::controls(w.form).statusText.text(), name);
+            QVERIFY(!testing::controls(w.form).picture.isHidden());
+            QCOMPARE(testing::controls(w.form).picture.isStretched(), fitLargePictures);
             const QSize size = folder.shownSize(name);
-            QCOMPARE(w.form.picture.pictureSize(), size);
+            QCOMPARE(testing::controls(w.form).picture.pictureSize(), size);
             if (fitLargePictures && size == large) {
-                QCOMPARE(w.form.picture.widthTwips(), 9800.0f);
-                QVERIFY(w.form.horizontalBar.isHidden());
+                QCOMPARE(testing::controls(w.form).picture.widthTwips(), 9800.0f);
+                QVERIFY(testing::controls(w.form).horizontalBar.isHidden());
             } else {
-                QCOMPARE(w.form.picture.widthTwips(), float(size.width()) * TwipsPerPixel);
+                QCOMPARE(testing::controls(w.form).picture.widthTwips(), float(size.width()) * TwipsPerPixel);
             }
             // What the copy and the full-screen view take is the whole picture.
             QVERIFY(testing::decodeWhole(w.form.picturePane()));
-            QCOMPARE(w.form.picture.picture().size(), size);
+            QCOMPARE(testing::controls(w.form).picture.picture().size(), size);
         }
         QVERIFY(w.t.boxes.shown.isEmpty());
     }
@@ -358,7 +316,7 @@ private slots:
         w.start(folder.path());
         QVERIFY(waitUntilPrepared(w));
 
-        const QByteArray picture = encoded(QSize(52, 17), "PNG", Qt::red);
+        const QByteArray picture = testing::encodePicture(testing::filledPicture(52, 17, Qt::red), "PNG");
         if (change == QLatin1String("rewritten") || change == QLatin1String("became picture")) {
             folder.put(target, picture);
         } else if (change == QLatin1String("renamed")) {
@@ -372,15 +330,15 @@ private slots:
         }
 
         QVERIFY(testing::stepSlideshow(w.form));
-        QCOMPARE(w.form.statusText.text(), target);
-        QCOMPARE(!w.form.picture.isHidden(), shown.isValid());
+        QCOMPARE(testing::controls(w.form).statusText.text(), target);
+        QCOMPARE(!testing::controls(w.form).picture.isHidden(), shown.isValid());
         if (shown.isValid()) {
-            QCOMPARE(w.form.picture.pictureSize(), shown);
-            QCOMPARE(w.form.picture.picture().pixel(0, 0), qRgb(255, 0, 0));
-            QCOMPARE(w.form.slideshowTimer.interval(), Unset);
+            QCOMPARE(testing::controls(w.form).picture.pictureSize(), shown);
+            QCOMPARE(testing::controls(w.form).picture.picture().pixel(0, 0), qRgb(255, 0, 0));
+            QCOMPARE(testing::controls(w.form).slideshowTimer.interval(), Unset);
         } else {
-            QVERIFY(!w.form.picture.isStretched());
-            QCOMPARE(w.form.slideshowTimer.interval(), Skip);
+            QVERIFY(!testing::controls(w.form).picture.isStretched());
+            QCOMPARE(testing::controls(w.form).slideshowTimer.interval(), Skip);
         }
         QVERIFY(w.t.boxes.shown.isEmpty());
     }
@@ -402,7 +360,8 @@ private slots:
         folder.text(QStringLiteral("b.txt"));
         folder.picture(QStringLiteral("c.png"), QSize(24, 50), "PNG");
         folder.put(QStringLiteral("empty.jpg"), QByteArray());
-        folder.put(QStringLiteral("cut.png"), encoded(QSize(200, 150), "PNG").left(60));
+        folder.put(QStringLiteral("cut.png"),
+                   testing::encodePicture(testing::filledPicture(200, 150, QColor(40, 120, 200)), "PNG").left(60));
         folder.put(QStringLiteral("text-named.gif"), "GIF? no, words\n");
         folder.picture(QStringLiteral("d.jpg"), QSize(33, 21), "JPEG");
         folder.picture(QStringLiteral(".hidden.bmp"), QSize(5, 5));
@@ -449,11 +408,11 @@ private slots:
             folder.remove(name);
         QVERIFY(waitUntilPrepared(w));
         QVERIFY(testing::stepSlideshow(w.form));
-        QCOMPARE(w.form.statusText.text(), QString());
-        QVERIFY(w.form.picture.isHidden());
-        QCOMPARE(w.form.slideshowTimer.interval(), Unset);
+        QCOMPARE(testing::controls(w.form).statusText.text(), QString());
+        QVERIFY(testing::controls(w.form).picture.isHidden());
+        QCOMPARE(testing::controls(w.form).slideshowTimer.interval(), Unset);
         QVERIFY(testing::stepSlideshow(w.form));
-        QCOMPARE(w.form.slideshowTimer.interval(), Unset);
+        QCOMPARE(testing::controls(w.form).slideshowTimer.interval(), Unset);
         QCOMPARE(w.state.mainWindow.slideshowRunning, true);
     }
 
@@ -472,8 +431,8 @@ private slots:
         QList<int> intervals;
         for (int i = 0; i < 5; ++i) {
             QVERIFY(testing::stepSlideshow(w.form));
-            QVERIFY(w.form.picture.isHidden());
-            intervals.append(w.form.slideshowTimer.interval());
+            QVERIFY(testing::controls(w.form).picture.isHidden());
+            intervals.append(testing::controls(w.form).slideshowTimer.interval());
         }
         const qsizetype skipped = intervals.count(Skip);
         QVERIFY2(skipped <= 2, qPrintable(QString::number(skipped)));
@@ -493,14 +452,14 @@ private slots:
         QVERIFY(waitUntilPrepared(w));
         w.state.settings.fitLargePictures = true;
         QVERIFY(testing::stepSlideshow(w.form));
-        QVERIFY(w.form.picture.isStretched());
-        QCOMPARE(w.form.picture.widthTwips(), 9800.0f);
+        QVERIFY(testing::controls(w.form).picture.isStretched());
+        QCOMPARE(testing::controls(w.form).picture.widthTwips(), 9800.0f);
         QVERIFY(waitUntilPrepared(w));
         w.state.settings.fitLargePictures = false;
         QVERIFY(testing::stepSlideshow(w.form));
-        QVERIFY(!w.form.picture.isStretched());
-        QCOMPARE(w.form.picture.widthTwips(), 19590.0f);
-        QCOMPARE(w.form.picture.picture().size(), large);
+        QVERIFY(!testing::controls(w.form).picture.isStretched());
+        QCOMPARE(testing::controls(w.form).picture.widthTwips(), 19590.0f);
+        QCOMPARE(testing::controls(w.form).picture.picture().size(), large);
     }
 
     // Stopping drops the work in flight: nothing is kept once it ends, and
@@ -519,17 +478,17 @@ private slots:
         waitForWorkers();
         QVERIFY(!w.prefetch().ready());
         QVERIFY(testing::stepSlideshow(w.form));
-        QCOMPARE(w.form.picture.pictureSize(), QSize(3000, 2000));
+        QCOMPARE(testing::controls(w.form).picture.pictureSize(), QSize(3000, 2000));
 
         // Started elsewhere while the old folder's picture is still decoding.
         QVERIFY(testing::toggleSlideshow(w.form));
         QVERIFY(testing::toggleSlideshow(w.form));
         w.start(second.path());
-        QCOMPARE(w.form.picture.pictureSize(), QSize(20, 10));
+        QCOMPARE(testing::controls(w.form).picture.pictureSize(), QSize(20, 10));
         QVERIFY(waitUntilPrepared(w));
         QVERIFY(testing::stepSlideshow(w.form));
-        QCOMPARE(w.form.statusText.text(), QStringLiteral("small.bmp"));
-        QCOMPARE(w.form.picture.pictureSize(), QSize(20, 10));
+        QCOMPARE(testing::controls(w.form).statusText.text(), QStringLiteral("small.bmp"));
+        QCOMPARE(testing::controls(w.form).picture.pictureSize(), QSize(20, 10));
     }
 
     void closingTheWindowWithAPictureInFlight()
@@ -538,8 +497,8 @@ private slots:
         folder.picture(QStringLiteral("big1.jpg"), QSize(3000, 2000), "JPEG");
         folder.picture(QStringLiteral("big2.jpg"), QSize(3000, 2000), "JPEG");
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
-        form->folderList.setPath(folder.path());
+        auto *form = t.mainWindow();
+        testing::controls(form).folderList.setPath(folder.path());
         QVERIFY(testing::toggleSlideshow(*form));
         QVERIFY(testing::stepSlideshow(*form));
         delete form;
@@ -548,15 +507,15 @@ private slots:
 
         // A new main window starts a slideshow of its own (its first click
         // stops the one the program still counts as running).
-        form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
-        form->slideshowTimer.blockSignals(true);
-        form->folderList.setPath(folder.path());
+        form = t.mainWindow();
+        testing::controls(form).slideshowTimer.blockSignals(true);
+        testing::controls(form).folderList.setPath(folder.path());
         QVERIFY(testing::toggleSlideshow(*form));
         QVERIFY(testing::toggleSlideshow(*form));
-        QCOMPARE(form->picture.pictureSize(), QSize(3000, 2000));
-        QVERIFY(QTest::qWaitFor([&] { return form->slideshowTimer.findChild<picture::SlidePrefetch *>()->ready(); }));
+        QCOMPARE(testing::controls(form).picture.pictureSize(), QSize(3000, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return testing::WindowControls::slidePrefetch(*form).ready(); }));
         QVERIFY(testing::stepSlideshow(*form));
-        QVERIFY(!form->picture.isHidden());
+        QVERIFY(!testing::controls(form).picture.isHidden());
     }
 };
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
 #include "picture/zoom.h"
+#include "support/controls.h"
 #include "support/fakes.h"
 #include "support/panes.h"
 
@@ -28,13 +29,13 @@ constexpr picture::TwipsSize Pixel{15, 15};
 
 struct ShownPane {
     testing::TestContext t;
-    app::MainWindow *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+    app::MainWindow *form = t.mainWindow();
     QTemporaryDir dir;
     ShownPane()
     {
         form->show();
-        form->pane.setTwips(0, 0, PaneW, PaneH);
-        form->pane.setFocus();
+        testing::controls(form).pane.setTwips(0, 0, PaneW, PaneH);
+        testing::controls(form).pane.setFocus();
     }
     void showPicture(int w, int h, bool fit, const char *format = "PNG")
     {
@@ -47,10 +48,16 @@ struct ShownPane {
     }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::keyClick(&form->pane, key, modifiers);
+        QTest::keyClick(&testing::controls(form).pane, key, modifiers);
     }
-    [[nodiscard]] QSizeF shown() const { return {form->picture.widthTwips(), form->picture.heightTwips()}; }
-    [[nodiscard]] QPoint scroll() const { return {form->horizontalBar.value(), form->verticalBar.value()}; }
+    [[nodiscard]] QSizeF shown() const
+    {
+        return {testing::controls(form).picture.widthTwips(), testing::controls(form).picture.heightTwips()};
+    }
+    [[nodiscard]] QPoint scroll() const
+    {
+        return {testing::controls(form).horizontalBar.value(), testing::controls(form).verticalBar.value()};
+    }
 };
 } // namespace
 
@@ -214,11 +221,11 @@ private slots:
         for (int i = 0; i < 20; ++i)
             p.press(Qt::Key_Plus, Qt::KeypadModifier);
         QCOMPARE(p.shown(), QSizeF(38400, 28800));
-        QCOMPARE(p.form->horizontalBar.maximumTwips(), 32400);
-        QCOMPARE(p.form->verticalBar.maximumTwips(), 24300);
-        QVERIFY(p.form->horizontalBar.isVisible());
-        QCOMPARE(p.form->picture.leftTwips(), -float(p.scroll().x()));
-        QCOMPARE(p.form->picture.topTwips(), -float(p.scroll().y()));
+        QCOMPARE(testing::controls(p.form).horizontalBar.maximumTwips(), 32400);
+        QCOMPARE(testing::controls(p.form).verticalBar.maximumTwips(), 24300);
+        QVERIFY(testing::controls(p.form).horizontalBar.isVisible());
+        QCOMPARE(testing::controls(p.form).picture.leftTwips(), -float(p.scroll().x()));
+        QCOMPARE(testing::controls(p.form).picture.topTwips(), -float(p.scroll().y()));
         // With Ctrl the keys are not the pane's.
         p.press(Qt::Key_Minus, Qt::ControlModifier);
         QCOMPARE(p.shown(), QSizeF(38400, 28800));
@@ -240,16 +247,16 @@ private slots:
                               Qt::NoScrollPhase, false);
             QApplication::sendEvent(&over, &event);
         };
-        wheel(p.form->picture, QPointF(200, 150), 120);
+        wheel(testing::controls(p.form).picture, QPointF(200, 150), 120);
         QCOMPARE(p.shown(), QSizeF(15000, 11250));
         QCOMPARE(p.scroll(), QPoint(750, 562));
         // Half a notch is no step; the second half makes one.
-        wheel(p.form->pane, QPointF(0, 0), 60);
+        wheel(testing::controls(p.form).pane, QPointF(0, 0), 60);
         QCOMPARE(p.shown(), QSizeF(15000, 11250));
-        wheel(p.form->pane, QPointF(0, 0), 60);
+        wheel(testing::controls(p.form).pane, QPointF(0, 0), 60);
         QCOMPARE(p.shown(), QSizeF(18750, 14062.5));
         QCOMPARE(p.scroll(), QPoint(938, 702));
-        wheel(p.form->pane, QPointF(400, 300), -240);
+        wheel(testing::controls(p.form).pane, QPointF(400, 300), -240);
         QCOMPARE(p.shown(), QSizeF(12000, 9000));
         QCOMPARE(p.scroll(), QPoint(0, 0));
     }
@@ -261,21 +268,21 @@ private slots:
         p.showPicture(800, 600, false);
         p.press(Qt::Key_R);
         QCOMPARE(p.shown(), QSizeF(9000, 12000));
-        QCOMPARE(p.form->horizontalBar.maximumTwips(), 3000);
-        QCOMPARE(p.form->verticalBar.maximumTwips(), 7500);
+        QCOMPARE(testing::controls(p.form).horizontalBar.maximumTwips(), 3000);
+        QCOMPARE(testing::controls(p.form).verticalBar.maximumTwips(), 7500);
         QCOMPARE(p.scroll(), QPoint(3000, 750));
         p.press(Qt::Key_R, Qt::ShiftModifier);
         QCOMPARE(p.shown(), QSizeF(12000, 9000));
-        QCOMPARE(p.form->horizontalBar.maximumTwips(), 6000);
+        QCOMPARE(testing::controls(p.form).horizontalBar.maximumTwips(), 6000);
 
         p.showPicture(1200, 300, true);
         QCOMPARE(p.shown(), QSizeF(6000, 1500));
-        QVERIFY(!p.form->horizontalBar.isVisible());
+        QVERIFY(!testing::controls(p.form).horizontalBar.isVisible());
         p.press(Qt::Key_R);
         QCOMPARE(p.shown(), QSizeF(1125, 4500));
-        QVERIFY(!p.form->horizontalBar.isVisible());
-        QVERIFY(!p.form->verticalBar.isVisible());
-        QCOMPARE(p.form->picture.grab().toImage().size(), QSize(75, 300));
+        QVERIFY(!testing::controls(p.form).horizontalBar.isVisible());
+        QVERIFY(!testing::controls(p.form).verticalBar.isVisible());
+        QCOMPARE(testing::controls(p.form).picture.grab().toImage().size(), QSize(75, 300));
     }
 
     // 1 shows the picture's own size about the centre; 0 the view the settings
@@ -285,25 +292,25 @@ private slots:
         ShownPane p;
         p.showPicture(800, 600, true);
         QCOMPARE(p.shown(), QSizeF(6000, 4500));
-        QVERIFY(p.form->picture.isStretched());
+        QVERIFY(testing::controls(p.form).picture.isStretched());
         p.press(Qt::Key_1);
         QCOMPARE(p.shown(), QSizeF(12000, 9000));
         QCOMPARE(p.scroll(), QPoint(3000, 2250));
         p.press(Qt::Key_0);
         QCOMPARE(p.shown(), QSizeF(6000, 4500));
-        QVERIFY(!p.form->picture.hasViewPainter());
-        QVERIFY(!p.form->horizontalBar.isVisible());
+        QVERIFY(!testing::controls(p.form).picture.hasViewPainter());
+        QVERIFY(!testing::controls(p.form).horizontalBar.isVisible());
 
         p.press(Qt::Key_R);
         p.press(Qt::Key_Plus);
         QCOMPARE(p.shown(), QSizeF(4218.75, 5625));
         p.press(Qt::Key_0);
         QCOMPARE(p.shown(), QSizeF(3375, 4500));
-        QVERIFY(p.form->picture.hasViewPainter());
+        QVERIFY(testing::controls(p.form).picture.hasViewPainter());
 
         p.showPicture(100, 50, false);
         QCOMPARE(p.shown(), QSizeF(1500, 750));
-        QVERIFY(!p.form->picture.hasViewPainter());
+        QVERIFY(!testing::controls(p.form).picture.hasViewPainter());
         p.press(Qt::Key_Plus);
         QCOMPARE(p.shown(), QSizeF(1875, 937.5));
     }
@@ -317,17 +324,17 @@ private slots:
         image.fill(Qt::darkBlue);
         QVERIFY(image.save(p.dir.filePath(QStringLiteral("only.bmp")), "BMP"));
         p.t.context.state.settings.fitLargePictures = false;
-        p.form->folderList.setPath(p.dir.path());
+        testing::controls(p.form).folderList.setPath(p.dir.path());
         QVERIFY(testing::toggleSlideshow(*p.form));
         QVERIFY(testing::stepSlideshow(*p.form));
         QCOMPARE(p.shown(), QSizeF(900, 600));
-        p.form->pane.setFocus();
+        testing::controls(p.form).pane.setFocus();
         p.press(Qt::Key_R);
         p.press(Qt::Key_Plus);
         QCOMPARE(p.shown(), QSizeF(750, 1125));
         QVERIFY(testing::stepSlideshow(*p.form));
         QCOMPARE(p.shown(), QSizeF(900, 600));
-        QVERIFY(!p.form->picture.hasViewPainter());
+        QVERIFY(!testing::controls(p.form).picture.hasViewPainter());
         QVERIFY(testing::toggleSlideshow(*p.form));
     }
 
@@ -343,7 +350,7 @@ private slots:
         p.t.platform.clipboardPicture = QImage(10, 10, QImage::Format_RGB32);
         p.form->showClipboard();
         QCOMPARE(p.shown(), QSizeF(6000, 4500));
-        QVERIFY(!p.form->picture.hasViewPainter());
+        QVERIFY(!testing::controls(p.form).picture.hasViewPainter());
         QCOMPARE(p.scroll(), QPoint(0, 0));
     }
 
@@ -354,11 +361,11 @@ private slots:
         ShownPane p;
         QVERIFY(QTest::qWaitForWindowExposed(p.form));
         p.showPicture(3200, 2400, true, "JPEG");
-        QCOMPARE(p.form->picture.decodedPicture().size(), QSize(400, 300));
+        QCOMPARE(testing::controls(p.form).picture.decodedPicture().size(), QSize(400, 300));
         p.press(Qt::Key_Plus);
-        p.form->picture.repaint();
-        QTRY_COMPARE(p.form->picture.decodedPicture().size(), QSize(3200, 2400));
-        QCOMPARE(p.form->picture.picture().size(), QSize(3200, 2400));
+        testing::controls(p.form).picture.repaint();
+        QTRY_COMPARE(testing::controls(p.form).picture.decodedPicture().size(), QSize(3200, 2400));
+        QCOMPARE(testing::controls(p.form).picture.picture().size(), QSize(3200, 2400));
     }
 
     // Zooming and turning change the view only: the file keeps its bytes,
@@ -396,8 +403,8 @@ private slots:
             p.press(key, modifiers);
         // At its own size the picture is shown from all its pixels.
         p.press(Qt::Key_1);
-        p.form->picture.repaint();
-        QTRY_COMPARE(p.form->picture.decodedPicture().size(), QSize(3200, 2400));
+        testing::controls(p.form).picture.repaint();
+        QTRY_COMPARE(testing::controls(p.form).picture.decodedPicture().size(), QSize(3200, 2400));
 
         struct stat after {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
@@ -438,12 +445,12 @@ private slots:
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 40; ++x)
                 halves.setPixelColor(x, y, Qt::red);
-        p.form->picture.setPicture(halves);
+        testing::controls(p.form).picture.setPicture(halves);
         p.form->resetScrollBars();
-        p.form->picture.setVisible(true);
+        testing::controls(p.form).picture.setVisible(true);
         for (Qt::Key key : keys)
             p.press(key);
-        const QImage image = p.form->picture.grab().toImage();
+        const QImage image = testing::controls(p.form).picture.grab().toImage();
         QCOMPARE(image.size(), drawn);
         QCOMPARE(image.pixelColor(red), QColor(Qt::red));
         QCOMPARE(image.pixelColor(blue), QColor(Qt::blue));
@@ -461,14 +468,14 @@ private slots:
         for (int y = 0; y < 800; ++y)
             for (int x = 0; x < 800; ++x)
                 halves.setPixelColor(x, y, Qt::red);
-        p.form->picture.setPicture(halves);
+        testing::controls(p.form).picture.setPicture(halves);
         p.form->resetScrollBars();
-        p.form->picture.setVisible(true);
+        testing::controls(p.form).picture.setVisible(true);
         for (int i = 0; i < 8; ++i)
             p.press(Qt::Key_Minus);
         QCOMPARE(p.shown(), QSizeF(6000, 3000));
         const auto expectHalves = [&] {
-            const QImage image = p.form->picture.grab().toImage();
+            const QImage image = testing::controls(p.form).picture.grab().toImage();
             QCOMPARE(image.size(), QSize(400, 200));
             QCOMPARE(image.pixelColor(100, 100), QColor(Qt::red));
             QCOMPARE(image.pixelColor(300, 100), QColor(Qt::blue));
@@ -486,26 +493,26 @@ private slots:
         ShownPane p;
         QVERIFY(QTest::qWaitForWindowExposed(p.form));
         p.showPicture(80, 60, false);
-        p.form->clipboardButton.setFocus();
+        testing::controls(p.form).clipboardButton.setFocus();
         // Where the pointer is, as Qt marks it on entering and leaving (the
         // offscreen platform keeps no pointer of its own).
-        p.form->pane.setAttribute(Qt::WA_UnderMouse, false);
-        QTest::keyClick(&p.form->clipboardButton, Qt::Key_Plus);
+        testing::controls(p.form).pane.setAttribute(Qt::WA_UnderMouse, false);
+        QTest::keyClick(&testing::controls(p.form).clipboardButton, Qt::Key_Plus);
         QCOMPARE(p.shown(), QSizeF(1200, 900));
-        p.form->pane.setAttribute(Qt::WA_UnderMouse, true);
-        QTest::keyClick(&p.form->clipboardButton, Qt::Key_Plus);
+        testing::controls(p.form).pane.setAttribute(Qt::WA_UnderMouse, true);
+        QTest::keyClick(&testing::controls(p.form).clipboardButton, Qt::Key_Plus);
         QCOMPARE(p.shown(), QSizeF(1500, 1125));
-        QTest::keyClick(&p.form->horizontalBar, Qt::Key_R);
+        QTest::keyClick(&testing::controls(p.form).horizontalBar, Qt::Key_R);
         QCOMPARE(p.shown(), QSizeF(1125, 1500));
-        p.form->fileList.setFocus();
-        QTest::keyClick(&p.form->fileList, Qt::Key_R);
+        testing::controls(p.form).fileList.setFocus();
+        QTest::keyClick(&testing::controls(p.form).fileList, Qt::Key_R);
         QCOMPARE(p.shown(), QSizeF(1125, 1500));
     }
 
     void keysWithoutAPictureBeep()
     {
         ShownPane p;
-        p.form->picture.setVisible(false);
+        testing::controls(p.form).picture.setVisible(false);
         p.t.platform.calls.clear();
         p.press(Qt::Key_Plus);
         p.press(Qt::Key_R);

@@ -5,16 +5,17 @@
 
 #include "reliability/child.h"
 #include "reliability/fixtures.h"
-#include "reliability/program.h"
 #include "support/listing.h"
 #include "support/panes.h"
 #include "support/pictureformats.h"
+#include "support/program.h"
 
 #include "app/openrules.h"
+#include "formats/picture.h"
 #include "picture/slideshow.h"
-#include "runtime/convert.h"
-#include "runtime/dirlisting.h"
-#include "runtime/picture.h"
+#include "support/controls.h"
+#include "system/convert.h"
+#include "system/dirlisting.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -22,6 +23,9 @@
 #include <QTest>
 
 using namespace reliability;
+using testing::ClickWatchdogMs;
+using testing::Program;
+using testing::writeFile;
 
 namespace {
 
@@ -47,11 +51,11 @@ const QSize ShownBeforeSize(30, 20);
 
 QByteArray baselineJpeg()
 {
-    return encodePicture(busyPicture(400, 300), "JPEG");
+    return testing::encodePicture(testing::busyPicture(400, 300), "JPEG");
 }
 QByteArray progressiveJpeg()
 {
-    return encodePicture(busyPicture(400, 300), "JPEG", true);
+    return testing::encodePicture(testing::busyPicture(400, 300), "JPEG", true);
 }
 QByteArray cutInHalf(const QByteArray &bytes)
 {
@@ -63,7 +67,7 @@ QByteArray photo48Megapixels()
     QImage image(8000, 6000, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y)
         std::fill_n(reinterpret_cast<QRgb *>(image.scanLine(y)), image.width(), qRgb(y % 256, 90, 160));
-    return encodePicture(image, "JPEG");
+    return testing::encodePicture(image, "JPEG");
 }
 
 // A PNG declaring 100000 x 100000 pixels followed by junk, longer than the
@@ -87,11 +91,13 @@ struct BadFile {
 // JPEG does. A HEIC named as a JPEG shows; a text named as a HEIC is a text.
 QList<BadFile> newFormatFiles()
 {
-    const auto heic = [] { return testing::heicOf(busyPicture(400, 300)); };
-    const auto avif = [] { return testing::avifOf(busyPicture(400, 300)); };
-    const auto jxl = [] { return testing::jxlOf(busyPicture(400, 300)); };
+    const auto heic = [] { return testing::heicOf(testing::busyPicture(400, 300)); };
+    const auto avif = [] { return testing::avifOf(testing::busyPicture(400, 300)); };
+    const auto jxl = [] { return testing::jxlOf(testing::busyPicture(400, 300)); };
     const auto svg = [] { return testing::svgDrawing(QStringLiteral("width=\"400\" height=\"300\"")); };
-    const auto dng = [] { return testing::dngFile(encodePicture(busyPicture(400, 300), "JPEG"), QSize(400, 300), 1); };
+    const auto dng = [] {
+        return testing::dngFile(testing::encodePicture(testing::busyPicture(400, 300), "JPEG"), QSize(400, 300), 1);
+    };
     return {
         {QStringLiteral("scrambled.heic"),
          [=] { return testing::scrambled(heic(), 24, 200); },
@@ -175,12 +181,12 @@ const QList<BadFile> &badFiles()
          {400, 300},
          {}},
         {QStringLiteral("cut.png"),
-         [] { return cutInHalf(encodePicture(busyPicture(400, 300), "PNG")); },
+         [] { return cutInHalf(testing::encodePicture(testing::busyPicture(400, 300), "PNG")); },
          Road::Refused,
          {},
          Damaged},
         {QStringLiteral("cut.webp"),
-         [] { return cutInHalf(encodePicture(busyPicture(400, 300), "WEBP")); },
+         [] { return cutInHalf(testing::encodePicture(testing::busyPicture(400, 300), "WEBP")); },
          Road::Refused,
          {},
          Damaged},
@@ -265,12 +271,12 @@ QString sizeText(QSize size)
 // answer to a question (0: none).
 int clickInChild(const QStringList &arguments)
 {
-    runtime::configurePictureLimits();
+    formats::configurePictureLimits();
     Program program;
     if (!program.openFolder(arguments.value(0)))
         return 4;
     program.click(ShownBefore);
-    if (program.form.picture.picture().size() != ShownBeforeSize)
+    if (testing::controls(program.form).picture.picture().size() != ShownBeforeSize)
         return 5;
     if (const int answer = arguments.value(2).toInt())
         program.t.boxes.answer(answer);
@@ -278,9 +284,9 @@ int clickInChild(const QStringList &arguments)
     const qint64 took = program.click(arguments.value(1));
     report(QStringLiteral("growth-kb"), peakResidentKilobytes() - before);
     report(QStringLiteral("took-ms"), took);
-    report(QStringLiteral("picture"), !program.form.picture.isHidden());
-    report(QStringLiteral("stretched"), program.form.picture.isStretched());
-    report(QStringLiteral("picture-size"), sizeText(program.form.picture.picture().size()));
+    report(QStringLiteral("picture"), !testing::controls(program.form).picture.isHidden());
+    report(QStringLiteral("stretched"), testing::controls(program.form).picture.isStretched());
+    report(QStringLiteral("picture-size"), sizeText(testing::controls(program.form).picture.picture().size()));
     report(QStringLiteral("viewer"), program.viewerShown());
     report(QStringLiteral("viewer-title"), program.viewer() ? program.viewer()->windowTitle() : QString());
     report(QStringLiteral("prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
@@ -293,7 +299,7 @@ class BadPicturesTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { runtime::configurePictureLimits(); }
+    void initTestCase() { formats::configurePictureLimits(); }
 
     // The many scans are real: with the scans of an ordinary picture the
     // same generator makes a picture that decodes, and the hostile one is
@@ -362,9 +368,9 @@ private slots:
                 QStringLiteral("文件很大,%1  共有 %2个字节").arg(file.name).arg(bytesOf(file.name).size()) +
                 OpenQuestion;
             QTest::newRow((tag + ", yes").constData())
-                << file.name << runtime::mb::Yes << QStringList{question} << int(file.road) << file.shownSize;
+                << file.name << widgets::mb::Yes << QStringList{question} << int(file.road) << file.shownSize;
             QTest::newRow((tag + ", no").constData())
-                << file.name << runtime::mb::No << QStringList{question} << int(Road::Nothing) << QSize();
+                << file.name << widgets::mb::No << QStringList{question} << int(Road::Nothing) << QSize();
         }
         QTest::newRow("48-megapixel photo")
             << QStringLiteral("photo-48mp.jpg") << 0 << QStringList{} << int(Road::Picture) << QSize(8000, 6000);
@@ -378,7 +384,8 @@ private slots:
         QFETCH(QSize, shownSize);
         Folder folder;
         const QString path = folder.put(name);
-        folder.put(ShownBefore, encodePicture(busyPicture(ShownBeforeSize.width(), ShownBeforeSize.height()), "BMP"));
+        folder.put(ShownBefore, testing::encodePicture(
+                                    testing::busyPicture(ShownBeforeSize.width(), ShownBeforeSize.height()), "BMP"));
         const ChildRun run =
             runChild(QStringLiteral("click"), {folder.path(), name, QString::number(answer)}, ClickWatchdogMs);
         QVERIFY2(run.finished, qPrintable(QStringLiteral("no answer within %1 ms").arg(ClickWatchdogMs)));
@@ -413,22 +420,24 @@ private slots:
         program.state.settings.fitLargePictures = fitLargePictures;
         QVERIFY(program.openFolder(folder.path()));
         program.click(QStringLiteral("photo-48mp.jpg"));
-        QVERIFY(!program.form.picture.isHidden());
-        QCOMPARE(program.form.picture.isStretched(), fitLargePictures);
+        QVERIFY(!testing::controls(program.form).picture.isHidden());
+        QCOMPARE(testing::controls(program.form).picture.isStretched(), fitLargePictures);
         // The pane is 9800 x 11000 twips: 120000 x 90000 fitted is 9800 x 7350.
         if (fitLargePictures) {
-            QCOMPARE(program.form.picture.widthTwips(), 9800.f);
-            QCOMPARE(program.form.picture.heightTwips(), 7350.f);
-            QVERIFY(program.form.horizontalBar.isHidden());
+            QCOMPARE(testing::controls(program.form).picture.widthTwips(), 9800.f);
+            QCOMPARE(testing::controls(program.form).picture.heightTwips(), 7350.f);
+            QVERIFY(testing::controls(program.form).horizontalBar.isHidden());
             return;
         }
         // 8000 pixels at 15 twips each, 110200 more than the pane's 9800.
-        QCOMPARE(program.form.picture.widthTwips(), 120000.f);
-        QVERIFY(!program.form.horizontalBar.isHidden());
-        QVERIFY(!program.form.verticalBar.isHidden());
-        QCOMPARE(program.form.horizontalBar.maximumTwips(), 110200);
-        program.form.horizontalBar.setValue(program.form.horizontalBar.maximumTwips());
-        QCOMPARE(program.form.picture.leftTwips(), -float(program.form.horizontalBar.maximumTwips()));
+        QCOMPARE(testing::controls(program.form).picture.widthTwips(), 120000.f);
+        QVERIFY(!testing::controls(program.form).horizontalBar.isHidden());
+        QVERIFY(!testing::controls(program.form).verticalBar.isHidden());
+        QCOMPARE(testing::controls(program.form).horizontalBar.maximumTwips(), 110200);
+        testing::controls(program.form)
+            .horizontalBar.setValue(testing::controls(program.form).horizontalBar.maximumTwips());
+        QCOMPARE(testing::controls(program.form).picture.leftTwips(),
+                 -float(testing::controls(program.form).horizontalBar.maximumTwips()));
     }
 
     // Every bad file costs the slideshow one failing step; the pictures
@@ -439,8 +448,8 @@ private slots:
         QMap<QString, QSize> pictures{{QStringLiteral("good-a.bmp"), {30, 20}},
                                       {QStringLiteral("good-b.png"), {40, 25}},
                                       {QStringLiteral("photo-48mp.jpg"), {8000, 6000}}};
-        folder.put(QStringLiteral("good-a.bmp"), encodePicture(busyPicture(30, 20), "BMP"));
-        folder.put(QStringLiteral("good-b.png"), encodePicture(busyPicture(40, 25), "PNG"));
+        folder.put(QStringLiteral("good-a.bmp"), testing::encodePicture(testing::busyPicture(30, 20), "BMP"));
+        folder.put(QStringLiteral("good-b.png"), testing::encodePicture(testing::busyPicture(40, 25), "PNG"));
         folder.put(QStringLiteral("photo-48mp.jpg"));
         for (const BadFile &file : badFiles()) {
             folder.put(file.name);
@@ -457,18 +466,18 @@ private slots:
         for (int step = 1; step <= 2 * order.size(); ++step) {
             const QString name = order[step % order.size()];
             QVERIFY(testing::stepSlideshow(program.form));
-            QCOMPARE(program.form.statusText.text(), name);
+            QCOMPARE(testing::controls(program.form).statusText.text(), name);
             if (pictures.contains(name)) {
-                QVERIFY2(!program.form.picture.isHidden(), qPrintable(name));
-                QCOMPARE(program.form.picture.picture().size(), pictures.value(name));
-                QCOMPARE(program.form.slideshowTimer.interval(), 4000);
+                QVERIFY2(!testing::controls(program.form).picture.isHidden(), qPrintable(name));
+                QCOMPARE(testing::controls(program.form).picture.picture().size(), pictures.value(name));
+                QCOMPARE(testing::controls(program.form).slideshowTimer.interval(), 4000);
             } else {
-                QVERIFY2(program.form.picture.isHidden(), qPrintable(name));
-                QCOMPARE(program.form.slideshowTimer.interval(), 1);
+                QVERIFY2(testing::controls(program.form).picture.isHidden(), qPrintable(name));
+                QCOMPARE(testing::controls(program.form).slideshowTimer.interval(), 1);
             }
         }
         QCOMPARE(program.state.mainWindow.slideshowRunning, true);
-        QCOMPARE(program.form.slideshowSwitch.text(), picture::SlideshowStopCaption);
+        QCOMPARE(testing::controls(program.form).slideshowSwitch.text(), picture::SlideshowStopCaption);
         QVERIFY(program.t.boxes.shown.isEmpty());
         QVERIFY(!program.viewer());
     }

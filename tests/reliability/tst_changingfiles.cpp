@@ -5,17 +5,18 @@
 
 #include "reliability/child.h"
 #include "reliability/fixtures.h"
-#include "reliability/program.h"
 #include "support/files.h"
 #include "support/panes.h"
+#include "support/program.h"
 
+#include "formats/picture.h"
 #include "picture/slideshow.h"
-#include "runtime/convert.h"
-#include "runtime/picture.h"
+#include "support/controls.h"
+#include "support/viewer.h"
+#include "system/convert.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QInputMethodEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,6 +32,8 @@
 #include <cstring>
 
 using namespace reliability;
+using testing::Program;
+using testing::writeFile;
 
 namespace {
 
@@ -39,13 +42,13 @@ const QSize PictureSize(24, 16);
 
 QByteArray smallPicture()
 {
-    return encodePicture(busyPicture(PictureSize.width(), PictureSize.height()), "PNG");
+    return testing::encodePicture(testing::busyPicture(PictureSize.width(), PictureSize.height()), "PNG");
 }
 
 // A name as the file system holds it: bytes, which need not be UTF-8.
 bool writeNamed(const QString &folder, const QByteArray &name, const QByteArray &bytes)
 {
-    const QByteArray path = runtime::encodeFileName(folder) + '/' + name;
+    const QByteArray path = sys::encodeFileName(folder) + '/' + name;
     FILE *file = std::fopen(path.constData(), "wb");
     if (!file)
         return false;
@@ -57,7 +60,7 @@ bool writeNamed(const QString &folder, const QByteArray &name, const QByteArray 
 QByteArrayList namesOnDisk(const QString &folder)
 {
     QByteArrayList names;
-    if (DIR *dir = opendir(runtime::encodeFileName(folder).constData())) {
+    if (DIR *dir = opendir(sys::encodeFileName(folder).constData())) {
         while (const dirent *entry = readdir(dir))
             if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
                 names.append(QByteArray(entry->d_name));
@@ -65,16 +68,6 @@ QByteArrayList namesOnDisk(const QString &folder)
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-void typeAtEnd(text::TextViewer &form, const QString &typed)
-{
-    QTextCursor cursor = form.textBox.textCursor();
-    cursor.movePosition(QTextCursor::End);
-    form.textBox.setTextCursor(cursor);
-    QInputMethodEvent event;
-    event.setCommitString(typed);
-    QApplication::sendEvent(&form.textBox, &event);
 }
 
 // What another program does to the file the viewer shows.
@@ -140,7 +133,8 @@ bool stepUntilShown(Program &program, const QString &name, int steps)
     for (int i = 0; i < steps; ++i) {
         if (!testing::stepSlideshow(program.form))
             return false;
-        if (program.form.statusText.text() == name && !program.form.picture.isHidden())
+        if (testing::controls(program.form).statusText.text() == name &&
+            !testing::controls(program.form).picture.isHidden())
             return true;
     }
     return false;
@@ -229,7 +223,7 @@ constexpr int NodeWatchdogMs = testing::hangLimitMs(30000);
 // The child: a listed file is replaced by the node, then clicked.
 int clickNodeInChild(const QStringList &arguments)
 {
-    runtime::configurePictureLimits();
+    formats::configurePictureLimits();
     const QString folder = arguments.value(0);
     const QString name = arguments.value(2);
     Program program;
@@ -243,8 +237,8 @@ int clickNodeInChild(const QStringList &arguments)
     report(QStringLiteral("viewer"), program.viewerShown());
     program.t.boxes.shown.clear();
     program.click(QStringLiteral("steady.png"));
-    report(QStringLiteral("steady-shown"),
-           !program.form.picture.isHidden() && program.form.picture.picture().size() == PictureSize);
+    report(QStringLiteral("steady-shown"), !testing::controls(program.form).picture.isHidden() &&
+                                               testing::controls(program.form).picture.picture().size() == PictureSize);
     return 0;
 }
 
@@ -262,7 +256,7 @@ int chooseNodeInChild(const QStringList &arguments)
         return 0;
     program.t.platform.filesToChoose.push_back(chosen);
     viewer->openFile();
-    report(QStringLiteral("text"), viewer->textBox.text());
+    report(QStringLiteral("text"), testing::controls(viewer).textBox.text());
     report(QStringLiteral("caption"), viewer->windowTitle());
     return 0;
 }
@@ -278,12 +272,12 @@ int saveOverNodeInChild(const QStringList &arguments)
     if (!viewer)
         return 5;
     if (arguments.value(2) == QLatin1String("edited"))
-        typeAtEnd(*viewer, QStringLiteral("\u52a0\u4e0a"));
+        testing::typeAtEnd(*viewer, QStringLiteral("\u52a0\u4e0a"));
     if (!placeNode(node, notes, arguments.value(1)))
         return 0;
     viewer->saveFile();
     report(QStringLiteral("told"), !program.t.boxes.shown.isEmpty());
-    report(QStringLiteral("text"), viewer->textBox.text());
+    report(QStringLiteral("text"), testing::controls(viewer).textBox.text());
     report(QStringLiteral("node-kept"), !isOrdinaryFile(notes) && QFileInfo::exists(notes));
     return 0;
 }
@@ -292,17 +286,17 @@ int saveOverNodeInChild(const QStringList &arguments)
 // that other is replaced by the node.
 int slideshowOverNodeInChild(const QStringList &arguments)
 {
-    runtime::configurePictureLimits();
+    formats::configurePictureLimits();
     const QString folder = arguments.value(0);
     Program program;
     if (!program.openFolder(folder))
         return 4;
     if (!testing::toggleSlideshow(program.form))
         return 6;
-    if (program.form.picture.isHidden())
+    if (testing::controls(program.form).picture.isHidden())
         return 5;
     // The pictures differ in size, which tells which one is shown.
-    const bool firstIsOne = program.form.picture.picture().size() == PictureSize;
+    const bool firstIsOne = testing::controls(program.form).picture.picture().size() == PictureSize;
     const QString shown = firstIsOne ? QStringLiteral("one.png") : QStringLiteral("two.png");
     const QString other = firstIsOne ? QStringLiteral("two.png") : QStringLiteral("one.png");
     NodeInPlace node;
@@ -310,8 +304,8 @@ int slideshowOverNodeInChild(const QStringList &arguments)
         return 0;
     if (!testing::stepSlideshow(program.form))
         return 6;
-    report(QStringLiteral("step-on-node"), program.form.statusText.text() == other);
-    report(QStringLiteral("step-failed"), program.form.slideshowTimer.interval() == 1);
+    report(QStringLiteral("step-on-node"), testing::controls(program.form).statusText.text() == other);
+    report(QStringLiteral("step-failed"), testing::controls(program.form).slideshowTimer.interval() == 1);
     report(QStringLiteral("went-on"), stepUntilShown(program, shown, 2));
     report(QStringLiteral("prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
     return 0;
@@ -321,15 +315,15 @@ int slideshowOverNodeInChild(const QStringList &arguments)
 // a text file and a subfolder without any permission.
 int unreadableInChild(const QStringList &arguments)
 {
-    runtime::configurePictureLimits();
+    formats::configurePictureLimits();
     const QString folder = arguments.value(0);
     const QString closed = folder + QStringLiteral("/closed");
     Program program;
     if (!program.openFolder(folder))
         return 4;
     report(QStringLiteral("enter-closed"), program.openFolder(closed));
-    report(QStringLiteral("still-listed"),
-           program.form.fileList.path() == folder && program.form.fileList.count() == 3);
+    report(QStringLiteral("still-listed"), testing::controls(program.form).fileList.path() == folder &&
+                                               testing::controls(program.form).fileList.count() == 3);
 
     // The text file cannot be read.
     program.click(QStringLiteral("secret.dat"));
@@ -340,16 +334,16 @@ int unreadableInChild(const QStringList &arguments)
     // The shown folder loses its permissions while the slideshow runs in it.
     if (!testing::toggleSlideshow(program.form))
         return 6;
-    report(QStringLiteral("first-shown"), !program.form.picture.isHidden());
+    report(QStringLiteral("first-shown"), !testing::controls(program.form).picture.isHidden());
     ::chmod(QFile::encodeName(folder).constData(), 0);
     int failing = 0;
     for (int i = 0; i < 20; ++i) {
         if (!testing::stepSlideshow(program.form))
             return 6;
-        failing += !program.form.picture.isHidden() ? 0 : 1;
+        failing += !testing::controls(program.form).picture.isHidden() ? 0 : 1;
     }
     report(QStringLiteral("failing-steps"), qint64(failing));
-    report(QStringLiteral("resting"), program.form.slideshowTimer.interval() == 4000);
+    report(QStringLiteral("resting"), testing::controls(program.form).slideshowTimer.interval() == 4000);
     report(QStringLiteral("running"), program.state.mainWindow.slideshowRunning);
     program.click(QStringLiteral("picture.png"));
     report(QStringLiteral("click-prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
@@ -368,9 +362,11 @@ int startInChild(const QStringList &arguments)
     if (::chdir(QFile::encodeName(arguments.value(0)).constData()) != 0)
         return 4;
     Program program;
-    report(QStringLiteral("folder"), program.form.folderList.path());
-    report(QStringLiteral("files-of"), program.form.fileList.path());
-    report(QStringLiteral("files"), program.form.fileList.count() > 0 ? program.form.fileList.itemText(0) : QString());
+    report(QStringLiteral("folder"), testing::controls(program.form).folderList.path());
+    report(QStringLiteral("files-of"), testing::controls(program.form).fileList.path());
+    report(QStringLiteral("files"), testing::controls(program.form).fileList.count() > 0
+                                        ? testing::controls(program.form).fileList.itemText(0)
+                                        : QString());
     report(QStringLiteral("prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
     return 0;
 }
@@ -381,7 +377,7 @@ class ChangingFilesTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { runtime::configurePictureLimits(); }
+    void initTestCase() { formats::configurePictureLimits(); }
 
     void clickedFileThatChangedSinceTheListWasFilled_data()
     {
@@ -416,8 +412,8 @@ private slots:
 
         // The program goes on: the next click shows the next picture.
         program.click(QStringLiteral("steady.png"));
-        QVERIFY(!program.form.picture.isHidden());
-        QCOMPARE(program.form.picture.picture().size(), PictureSize);
+        QVERIFY(!testing::controls(program.form).picture.isHidden());
+        QCOMPARE(testing::controls(program.form).picture.picture().size(), PictureSize);
     }
 
     // A file replaced, after the list was read, by a node that would make a
@@ -517,8 +513,9 @@ private slots:
         QFETCH(QString, kind);
         QTemporaryDir dir;
         QVERIFY(writeFile(dir.filePath(QStringLiteral("one.png")), smallPicture()));
-        QVERIFY(writeFile(dir.filePath(QStringLiteral("two.png")),
-                          encodePicture(busyPicture(PictureSize.width() + 6, PictureSize.height() + 4), "PNG")));
+        QVERIFY(writeFile(
+            dir.filePath(QStringLiteral("two.png")),
+            testing::encodePicture(testing::busyPicture(PictureSize.width() + 6, PictureSize.height() + 4), "PNG")));
         const ChildRun run = runChild(QStringLiteral("slideshow-over-node"), {dir.path(), kind}, NodeWatchdogMs);
         QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
         SKIP_WITHOUT_NODE(run);
@@ -547,8 +544,8 @@ private slots:
         }
         // Going back into it is refused, and the lists stay as they were.
         QVERIFY(!program.openFolder(folder));
-        QCOMPARE(program.form.folderList.path(), folder);
-        QCOMPARE(program.form.fileList.count(), 2);
+        QCOMPARE(testing::controls(program.form).folderList.path(), folder);
+        QCOMPARE(testing::controls(program.form).fileList.count(), 2);
         QVERIFY(program.openFolder(dir.path()));
     }
 
@@ -565,17 +562,18 @@ private slots:
         Program program;
         QVERIFY(program.openFolder(folder));
         QVERIFY(testing::toggleSlideshow(program.form));
-        QVERIFY(!program.form.picture.isHidden());
+        QVERIFY(!testing::controls(program.form).picture.isHidden());
 
         QVERIFY(QDir(folder).removeRecursively());
         // The other name the listing holds may still be passed over at once.
         for (int i = 0; i < 10; ++i) {
             QVERIFY(testing::stepSlideshow(program.form));
-            QVERIFY(program.form.picture.isHidden());
+            QVERIFY(testing::controls(program.form).picture.isHidden());
             if (i == 0)
-                QVERIFY(program.form.slideshowTimer.interval() == 1 || program.form.slideshowTimer.interval() == 4000);
+                QVERIFY(testing::controls(program.form).slideshowTimer.interval() == 1 ||
+                        testing::controls(program.form).slideshowTimer.interval() == 4000);
             else
-                QCOMPARE(program.form.slideshowTimer.interval(), 4000);
+                QCOMPARE(testing::controls(program.form).slideshowTimer.interval(), 4000);
         }
         QCOMPARE(program.state.mainWindow.slideshowRunning, true);
         QVERIFY(program.t.boxes.shown.isEmpty());
@@ -584,11 +582,11 @@ private slots:
         QVERIFY(writeFile(folder + QStringLiteral("/back.png"), smallPicture()));
         QVERIFY(testing::toggleSlideshow(program.form));
         QCOMPARE(program.state.mainWindow.slideshowRunning, false);
-        QCOMPARE(program.form.slideshowSwitch.text(), picture::SlideshowStartCaption);
+        QCOMPARE(testing::controls(program.form).slideshowSwitch.text(), picture::SlideshowStartCaption);
 
         QVERIFY(testing::toggleSlideshow(program.form));
-        QVERIFY(!program.form.picture.isHidden());
-        QCOMPARE(program.form.slideshowTimer.interval(), 4000);
+        QVERIFY(!testing::controls(program.form).picture.isHidden());
+        QCOMPARE(testing::controls(program.form).slideshowTimer.interval(), 4000);
         QVERIFY(stepUntilShown(program, QStringLiteral("back.png"), 2));
         QVERIFY(program.t.boxes.shown.isEmpty());
     }
@@ -688,17 +686,17 @@ private slots:
         Program &program = viewer.program;
         text::TextViewer &form = viewer.form();
         if (edited)
-            typeAtEnd(form, QStringLiteral("加上"));
-        const QByteArray shown = form.textBox.text().toUtf8();
+            testing::typeAtEnd(form, QStringLiteral("加上"));
+        const QByteArray shown = testing::controls(form).textBox.text().toUtf8();
         const int counted = program.state.textViewer.editCount;
         changeBehindTheViewer(viewer.path, OtherProgram::Replaces);
 
         QStringList asked{text::ChangedOnDiskQuestion};
         if (road != QLatin1String("save")) {
             asked.prepend(text::SaveQuestion);
-            program.t.boxes.answer(runtime::mb::Yes);
+            program.t.boxes.answer(widgets::mb::Yes);
         }
-        program.t.boxes.answer(overwrite ? runtime::mb::Yes : runtime::mb::No);
+        program.t.boxes.answer(overwrite ? widgets::mb::Yes : widgets::mb::No);
         bool activeWhileAsked = true;
         program.t.boxes.whileShown = [&](const testing::ScriptedMessageBoxes::Shown &) {
             activeWhileAsked = program.state.textViewer.activeWithoutPrompt;
@@ -714,12 +712,12 @@ private slots:
             program.click(QStringLiteral("b.txt"));
 
         QCOMPARE(program.t.boxes.prompts(), asked);
-        QCOMPARE(program.t.boxes.shown.last().buttons, runtime::mb::YesNo);
+        QCOMPARE(program.t.boxes.shown.last().buttons, widgets::mb::YesNo);
         QCOMPARE(activeWhileAsked, false);
         QCOMPARE(readFile(viewer.path), overwrite ? shown : OtherProgramsText);
         if (!overwrite) {
             QVERIFY(program.viewerShown());
-            QCOMPARE(form.textBox.text().toUtf8(), shown);
+            QCOMPARE(testing::controls(form).textBox.text().toUtf8(), shown);
             QCOMPARE(form.windowTitle(), viewer.path);
             QCOMPARE(program.state.textViewer.editCount, counted);
             QCOMPARE(program.t.platform.calls.contains(QStringLiteral("chooseFileToOpen")), false);
@@ -735,7 +733,7 @@ private slots:
         if (road == QLatin1String("open"))
             QVERIFY(program.t.platform.calls.contains(QStringLiteral("chooseFileToOpen")));
         if (road == QLatin1String("click"))
-            QCOMPARE(form.textBox.text(), QStringLiteral("另一个\n"));
+            QCOMPARE(testing::controls(form).textBox.text(), QStringLiteral("另一个\n"));
     }
 
     // Each way another program changes the file is noticed. A file that is
@@ -759,9 +757,9 @@ private slots:
         QFETCH(QByteArray, leftOnDisk);
         ViewerOnAFile viewer;
         Program &program = viewer.program;
-        typeAtEnd(viewer.form(), QStringLiteral("加上"));
+        testing::typeAtEnd(viewer.form(), QStringLiteral("加上"));
         changeBehindTheViewer(viewer.path, OtherProgram(change));
-        program.t.boxes.answer(runtime::mb::No);
+        program.t.boxes.answer(widgets::mb::No);
         viewer.form().saveFile();
         QCOMPARE(program.t.boxes.prompts(), asked ? QStringList{text::ChangedOnDiskQuestion} : QStringList{});
         QCOMPARE(readFile(viewer.path), leftOnDisk);
@@ -790,22 +788,23 @@ private slots:
         const QByteArrayList before = namesOnDisk(dir.path());
         Program program;
         QVERIFY(program.openFolder(dir.path()));
-        QCOMPARE(program.form.fileList.count(), 2);
-        const QString pictureName = program.form.fileList.itemText(0).endsWith(QLatin1String(".png"))
-                                        ? program.form.fileList.itemText(0)
-                                        : program.form.fileList.itemText(1);
-        const QString textName = program.form.fileList.itemText(0) == pictureName ? program.form.fileList.itemText(1)
-                                                                                  : program.form.fileList.itemText(0);
+        QCOMPARE(testing::controls(program.form).fileList.count(), 2);
+        const QString pictureName = testing::controls(program.form).fileList.itemText(0).endsWith(QLatin1String(".png"))
+                                        ? testing::controls(program.form).fileList.itemText(0)
+                                        : testing::controls(program.form).fileList.itemText(1);
+        const QString textName = testing::controls(program.form).fileList.itemText(0) == pictureName
+                                     ? testing::controls(program.form).fileList.itemText(1)
+                                     : testing::controls(program.form).fileList.itemText(0);
 
         program.click(pictureName);
         QCOMPARE(program.t.boxes.prompts(), QStringList{});
-        QVERIFY(!program.form.picture.isHidden());
-        QCOMPARE(program.form.picture.picture().size(), PictureSize);
+        QVERIFY(!testing::controls(program.form).picture.isHidden());
+        QCOMPARE(testing::controls(program.form).picture.picture().size(), PictureSize);
 
         program.click(textName);
         QVERIFY(program.viewerShown());
-        QCOMPARE(program.viewer()->textBox.text(), QStringLiteral("原来的\n"));
-        typeAtEnd(*program.viewer(), QStringLiteral("加上"));
+        QCOMPARE(testing::controls(program.viewer()).textBox.text(), QStringLiteral("原来的\n"));
+        testing::typeAtEnd(*program.viewer(), QStringLiteral("加上"));
         program.viewer()->saveFile();
         QCOMPARE(program.t.boxes.prompts(), QStringList{});
         QCOMPARE(readFile(program.state.mainWindow.clickedPath), QByteArray("原来的\n加上"));
@@ -824,7 +823,7 @@ private slots:
         const QByteArray folderBytes =
             QFile::encodeName(temporary.dir.path()) + "/\xd0\xc2\xbd\xa8\xce\xc4\xbc\xfe\xbc\xd0";
         QVERIFY(::mkdir(folderBytes.constData(), 0755) == 0);
-        const QString folder = runtime::decodeFileName(folderBytes);
+        const QString folder = sys::decodeFileName(folderBytes);
         const QString shownFolder = temporary.dir.path() + QStringLiteral("/\u65b0\u5efa\u6587\u4ef6\u5939");
         const QByteArray pictureBytes = "\xd5\xd5\xc6\xac.png"; // 照片.png
         const QByteArray textBytes = "\xce\xc4\xb5\xb5.txt";    // 文档.txt
@@ -835,32 +834,32 @@ private slots:
         const QByteArrayList before = namesOnDisk(folder);
         Program program;
         QVERIFY(program.openFolder(folder));
-        QCOMPARE(program.form.fileList.count(), 3);
+        QCOMPARE(testing::controls(program.form).fileList.count(), 3);
 
-        program.click(runtime::decodeFileName(pictureBytes));
-        QVERIFY(!program.form.picture.isHidden());
-        QCOMPARE(program.form.statusText.text(),
+        program.click(sys::decodeFileName(pictureBytes));
+        QVERIFY(!testing::controls(program.form).picture.isHidden());
+        QCOMPARE(testing::controls(program.form).statusText.text(),
                  QStringLiteral("\u7167\u7247.png  \u5171\u6709 %1\u4e2a\u5b57\u8282").arg(smallPicture().size()));
 
-        program.click(runtime::decodeFileName(textBytes));
+        program.click(sys::decodeFileName(textBytes));
         QVERIFY(program.viewerShown());
-        QCOMPARE(program.form.statusText.text(), QStringLiteral("\u6587\u6863.txt  \u5171\u6709 10\u4e2a\u5b57\u8282"));
+        QCOMPARE(testing::controls(program.form).statusText.text(),
+                 QStringLiteral("\u6587\u6863.txt  \u5171\u6709 10\u4e2a\u5b57\u8282"));
         QCOMPARE(program.viewer()->windowTitle(), shownFolder + QStringLiteral("/\u6587\u6863.txt"));
-        typeAtEnd(*program.viewer(), QStringLiteral("\u52a0\u4e0a"));
+        testing::typeAtEnd(*program.viewer(), QStringLiteral("\u52a0\u4e0a"));
         program.viewer()->saveFile();
         QCOMPARE(program.t.boxes.prompts(), QStringList{});
-        QCOMPARE(runtime::encodeFileName(program.state.mainWindow.clickedPath), folderBytes + '/' + textBytes);
+        QCOMPARE(sys::encodeFileName(program.state.mainWindow.clickedPath), folderBytes + '/' + textBytes);
         QCOMPARE(readFile(program.state.mainWindow.clickedPath), QByteArray("\u539f\u6765\u7684\n\u52a0\u4e0a"));
         QCOMPARE(namesOnDisk(folder), before);
 
-        program.t.boxes.answer(runtime::mb::Yes);
-        program.click(runtime::decodeFileName(programBytes));
+        program.t.boxes.answer(widgets::mb::Yes);
+        program.click(sys::decodeFileName(programBytes));
         QCOMPARE(program.t.boxes.prompts(),
                  QStringList{QStringLiteral("\u4f60\u786e\u5b9a\u8981\u6267\u884c\u7a0b\u5e8f.exe\n\r"
                                             "\u8fd9\u5c06\u6709\u53ef\u80fd\u4f7f\u7cfb\u7edf\u5d29\u6e83")});
         QCOMPARE(program.t.platform.startedPrograms.size(), 1);
-        QCOMPARE(runtime::encodeFileName(program.t.platform.startedPrograms.value(0)),
-                 folderBytes + '/' + programBytes);
+        QCOMPARE(sys::encodeFileName(program.t.platform.startedPrograms.value(0)), folderBytes + '/' + programBytes);
 
         QVERIFY(testing::toggleSlideshow(program.form));
         QVERIFY(stepUntilShown(program, QStringLiteral("\u7167\u7247.png"), 4));
@@ -888,9 +887,9 @@ private slots:
         QVERIFY(writeFile(folder + QStringLiteral("/inside.png"), smallPicture()));
         Program program;
         QVERIFY(program.openFolder(folder));
-        QCOMPARE(program.form.fileList.count(), 1);
+        QCOMPARE(testing::controls(program.form).fileList.count(), 1);
         program.click(QStringLiteral("inside.png"));
-        QVERIFY(!program.form.picture.isHidden());
+        QVERIFY(!testing::controls(program.form).picture.isHidden());
         QCOMPARE(program.state.mainWindow.clickedPath, folder + QStringLiteral("/inside.png"));
     }
 
@@ -906,8 +905,8 @@ private slots:
         QVERIFY(QFile::link(QStringLiteral("."), dir.filePath(QStringLiteral("again"))));
         Program program;
         QVERIFY(program.openFolder(dir.path()));
-        QCOMPARE(program.form.fileList.count(), 1);
-        QCOMPARE(program.form.fileList.itemText(0), QStringLiteral("picture.png"));
+        QCOMPARE(testing::controls(program.form).fileList.count(), 1);
+        QCOMPARE(testing::controls(program.form).fileList.itemText(0), QStringLiteral("picture.png"));
         QVERIFY(!program.openFolder(dir.filePath(QStringLiteral("self"))));
 
         QString deeper = dir.path();
@@ -915,16 +914,16 @@ private slots:
         for (; entered < 100 && program.openFolder(deeper + QStringLiteral("/again")); ++entered)
             deeper += QStringLiteral("/again");
         QVERIFY(entered >= 1);
-        QCOMPARE(program.form.fileList.count(), 1);
+        QCOMPARE(testing::controls(program.form).fileList.count(), 1);
         program.click(QStringLiteral("picture.png"));
-        QVERIFY(!program.form.picture.isHidden());
+        QVERIFY(!testing::controls(program.form).picture.isHidden());
 
         // The slideshow passes over the loops: only the picture is stepped to.
         QVERIFY(testing::toggleSlideshow(program.form));
         for (int i = 0; i < 5; ++i) {
             QVERIFY(testing::stepSlideshow(program.form));
-            QCOMPARE(program.form.statusText.text(), QStringLiteral("picture.png"));
-            QVERIFY(!program.form.picture.isHidden());
+            QCOMPARE(testing::controls(program.form).statusText.text(), QStringLiteral("picture.png"));
+            QVERIFY(!testing::controls(program.form).picture.isHidden());
         }
     }
 };

@@ -7,17 +7,18 @@
 // when the file is replaced meanwhile.
 
 #include "reliability/fixtures.h"
-#include "reliability/program.h"
 #include "support/mounts.h"
 #include "support/panes.h"
 #include "support/pictureformats.h"
+#include "support/program.h"
 
 #include "app/commandline.h"
 #include "picture/fullscreenviewer.h"
 #include "picture/slideshow.h"
 #include "picture/zoomedpicture.h"
-#include "runtime/controls.h"
-#include "runtime/workers.h"
+#include "support/controls.h"
+#include "system/workers.h"
+#include "widgets/controls.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,8 @@
 #include <vector>
 
 using namespace reliability;
+using testing::Program;
+using testing::writeFile;
 
 namespace {
 
@@ -45,7 +48,7 @@ public:
 
     // Holds the decodes of `path` only, or every decode of the whole picture
     // (empty bounds) when `wholeOnly`.
-    [[nodiscard]] runtime::PictureDecoder holding(const QString &path, bool wholeOnly = false) const
+    [[nodiscard]] formats::PictureDecoder holding(const QString &path, bool wholeOnly = false) const
     {
         return [shared = shared_, path, wholeOnly](const QString &file, const QSize &bounds) {
             if (wholeOnly ? bounds.isEmpty() : file == path) {
@@ -55,7 +58,7 @@ public:
                 shared->changed.wait(lock, [&] { return shared->released; });
                 --shared->waiting;
             }
-            return runtime::loadPictureWithin(file, bounds);
+            return formats::loadPictureWithin(file, bounds);
         };
     }
     // Runs the window's events until a decode is held.
@@ -85,13 +88,6 @@ private:
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
 };
 
-QImage filled(int width, int height, QRgb colour)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    return image;
-}
-
 // A program in a folder of its own, with the pane of the offscreen screen
 // (9800 x 11000 twips, 653 x 733 pixels).
 struct Shown {
@@ -107,11 +103,11 @@ struct Shown {
     }
     bool openFolder() { return program.openFolder(dir.path()); }
     // Selects the entry as a click does, without waiting for its picture.
-    void clickOnly(const QString &name) { program.form.fileList.setCurrentRow(program.rowOf(name)); }
+    void clickOnly(const QString &name) { testing::controls(program.form).fileList.setCurrentRow(program.rowOf(name)); }
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QKeyEvent event(QEvent::KeyPress, key, modifiers);
-        QCoreApplication::sendEvent(&program.form.pane, &event);
+        QCoreApplication::sendEvent(&testing::controls(program.form).pane, &event);
     }
 };
 
@@ -119,7 +115,7 @@ struct Shown {
 // whether it was squeezed, shows in its size and its colours.
 QImage halves(int width, int height)
 {
-    QImage image = filled(width, height, qRgb(255, 0, 0));
+    QImage image = testing::filledPicture(width, height, qRgb(255, 0, 0));
     for (int y = 0; y < height; ++y)
         for (int x = width / 2; x < width; ++x)
             image.setPixel(x, y, qRgb(0, 255, 0));
@@ -148,7 +144,7 @@ class DecodingWorkersTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { runtime::configurePictureLimits(); }
+    void initTestCase() { formats::configurePictureLimits(); }
 
     // A click on a picture whose decode does not come back names it at
     // once; a click on a text meanwhile opens the viewer at once, and the
@@ -156,8 +152,10 @@ private slots:
     void aClickDuringADecodeThatHangsAnswersAtOnce()
     {
         Shown s;
-        s.put(QStringLiteral("before.png"), encodePicture(filled(30, 20, qRgb(0, 0, 255)), "PNG"));
-        const QString slow = s.put(QStringLiteral("slow.png"), encodePicture(filled(60, 40, qRgb(255, 0, 0)), "PNG"));
+        s.put(QStringLiteral("before.png"),
+              testing::encodePicture(testing::filledPicture(30, 20, qRgb(0, 0, 255)), "PNG"));
+        const QString slow = s.put(QStringLiteral("slow.png"),
+                                   testing::encodePicture(testing::filledPicture(60, 40, qRgb(255, 0, 0)), "PNG"));
         s.put(QStringLiteral("notes.txt"), "some notes\n");
         HeldDecodes held;
         s.program.t.context.decodePicture = held.holding(slow);
@@ -166,22 +164,22 @@ private slots:
 
         s.clickOnly(QStringLiteral("slow.png"));
         QVERIFY(held.oneIsHeld());
-        QCOMPARE(s.program.form.statusText.text(),
+        QCOMPARE(testing::controls(s.program.form).statusText.text(),
                  QStringLiteral("slow.png  共有 %1个字节").arg(QFileInfo(slow).size()));
         QVERIFY(s.program.form.isDecoding());
         // Until the picture comes the pane shows the one before.
-        QVERIFY(!s.program.form.picture.isHidden());
-        QCOMPARE(s.program.form.picture.pictureSize(), QSize(30, 20));
+        QVERIFY(!testing::controls(s.program.form).picture.isHidden());
+        QCOMPARE(testing::controls(s.program.form).picture.pictureSize(), QSize(30, 20));
 
         s.clickOnly(QStringLiteral("notes.txt"));
         QVERIFY(s.program.viewerShown());
-        QVERIFY(s.program.viewer()->textBox.text().contains(QStringLiteral("some notes")));
+        QVERIFY(testing::controls(s.program.viewer()).textBox.text().contains(QStringLiteral("some notes")));
         QVERIFY(!s.program.form.isDecoding());
 
         held.release();
-        QVERIFY(testing::waitUntil([&] { return runtime::pictureWorkers().activeThreadCount() == 0; }));
+        QVERIFY(testing::waitUntil([&] { return sys::pictureWorkers().activeThreadCount() == 0; }));
         QCoreApplication::processEvents();
-        QCOMPARE(s.program.form.picture.pictureSize(), QSize(30, 20));
+        QCOMPARE(testing::controls(s.program.form).picture.pictureSize(), QSize(30, 20));
         QVERIFY(s.program.t.boxes.shown.isEmpty());
     }
 
@@ -190,20 +188,22 @@ private slots:
     void aNewerClickSupersedesAnOlderDecode()
     {
         Shown s;
-        const QString slow = s.put(QStringLiteral("a-slow.png"), encodePicture(filled(60, 40, qRgb(255, 0, 0)), "PNG"));
-        s.put(QStringLiteral("b-quick.png"), encodePicture(filled(50, 30, qRgb(0, 255, 0)), "PNG"));
+        const QString slow = s.put(QStringLiteral("a-slow.png"),
+                                   testing::encodePicture(testing::filledPicture(60, 40, qRgb(255, 0, 0)), "PNG"));
+        s.put(QStringLiteral("b-quick.png"),
+              testing::encodePicture(testing::filledPicture(50, 30, qRgb(0, 255, 0)), "PNG"));
         HeldDecodes held;
         s.program.t.context.decodePicture = held.holding(slow);
         QVERIFY(s.openFolder());
         s.clickOnly(QStringLiteral("a-slow.png"));
         QVERIFY(held.oneIsHeld());
         QVERIFY(s.program.click(QStringLiteral("b-quick.png")) >= 0);
-        QCOMPARE(s.program.form.picture.pictureSize(), QSize(50, 30));
+        QCOMPARE(testing::controls(s.program.form).picture.pictureSize(), QSize(50, 30));
         held.release();
-        QVERIFY(testing::waitUntil([&] { return runtime::pictureWorkers().activeThreadCount() == 0; }));
+        QVERIFY(testing::waitUntil([&] { return sys::pictureWorkers().activeThreadCount() == 0; }));
         QCoreApplication::processEvents();
-        QCOMPARE(s.program.form.picture.pictureSize(), QSize(50, 30));
-        QCOMPARE(s.program.form.statusText.text().left(11), QStringLiteral("b-quick.png"));
+        QCOMPARE(testing::controls(s.program.form).picture.pictureSize(), QSize(50, 30));
+        QCOMPARE(testing::controls(s.program.form).statusText.text().left(11), QStringLiteral("b-quick.png"));
     }
 
     // The copy and the full-screen view of a fitted picture wait for its
@@ -219,13 +219,13 @@ private slots:
     {
         QFETCH(bool, fullScreen);
         Shown s;
-        s.put(QStringLiteral("large.png"), encodePicture(halves(1600, 800), "PNG"));
+        s.put(QStringLiteral("large.png"), testing::encodePicture(halves(1600, 800), "PNG"));
         HeldDecodes held;
         s.program.t.context.decodePicture = held.holding({}, true);
         s.program.state.settings.fitLargePictures = true;
         QVERIFY(s.openFolder());
         QVERIFY(s.program.click(QStringLiteral("large.png")) >= 0);
-        QVERIFY(!s.program.form.picture.hasWholePicture());
+        QVERIFY(!testing::controls(s.program.form).picture.hasWholePicture());
 
         if (fullScreen)
             s.program.form.onPictureMousePressed(2);
@@ -242,7 +242,7 @@ private slots:
             auto *viewer =
                 s.program.t.context.registry.existingAs<picture::FullScreenViewer>(state::WindowId::FullScreenViewer);
             QVERIFY(viewer);
-            QCOMPARE(viewer->picture.picture().size(), QSize(1600, 800));
+            QCOMPARE(testing::controls(viewer).picture.picture().size(), QSize(1600, 800));
             return;
         }
         QCOMPARE(s.program.t.boxes.prompts(), QStringList{picture::CopiedToClipboard});
@@ -263,7 +263,7 @@ private slots:
     {
         QFETCH(bool, removed);
         Shown s;
-        const QString path = s.put(QStringLiteral("photo.png"), encodePicture(halves(1600, 800), "PNG"));
+        const QString path = s.put(QStringLiteral("photo.png"), testing::encodePicture(halves(1600, 800), "PNG"));
         s.program.state.settings.fitLargePictures = true;
         QVERIFY(s.openFolder());
         QVERIFY(s.program.click(QStringLiteral("photo.png")) >= 0);
@@ -271,17 +271,17 @@ private slots:
         if (removed) {
             QVERIFY(QFile::remove(path));
         } else {
-            const QString other =
-                s.put(QStringLiteral("other.tmp"), encodePicture(filled(500, 2000, 0xFF0000FF), "PNG"));
+            const QString other = s.put(QStringLiteral("other.tmp"),
+                                        testing::encodePicture(testing::filledPicture(500, 2000, 0xFF0000FF), "PNG"));
             QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
         }
         // Zoomed to its own size: its paint needs the whole picture.
         s.press(Qt::Key_1);
-        (void)s.program.form.picture.grab();
+        (void)testing::controls(s.program.form).picture.grab();
         QVERIFY(s.program.form.picturePane().isPreparingView());
         QVERIFY(testing::viewWorkDone(s.program.form.picturePane()));
-        QCOMPARE(s.program.form.picture.pictureSize(), QSize(1600, 800));
-        const QImage kept = s.program.form.picture.picture();
+        QCOMPARE(testing::controls(s.program.form).picture.pictureSize(), QSize(1600, 800));
+        const QImage kept = testing::controls(s.program.form).picture.picture();
         QVERIFY(isRedThenGreen(kept));
         QVERIFY(std::abs(kept.width() - 2 * kept.height()) <= 2);
 
@@ -315,14 +315,15 @@ private slots:
         QTemporaryDir volume;
         const QString folder = volume.filePath(QStringLiteral("pictures"));
         QVERIFY(QDir().mkdir(folder));
-        QVERIFY(writeFile(folder + QStringLiteral("/one.png"), encodePicture(filled(30, 20, qRgb(1, 2, 3)), "PNG")));
+        QVERIFY(writeFile(folder + QStringLiteral("/one.png"),
+                          testing::encodePicture(testing::filledPicture(30, 20, qRgb(1, 2, 3)), "PNG")));
         // A file system that can stop answering: only such folders are asked.
         testing::MountTableFile table({volume.path()}, "fuse.sshfs");
-        testing::StuckFolders folders;
         Program program;
+        testing::StuckFolders folders(program.t.context.folderProbe);
         QVERIFY(program.openFolder(folder));
         QVERIFY(testing::toggleSlideshow(program.form));
-        QVERIFY(!program.form.picture.isHidden());
+        QVERIFY(!testing::controls(program.form).picture.isHidden());
         const int askedBefore = folders.asked(folder);
         folders.stick(volume.path());
         // The listing is at its end: this step starts the pass again.
@@ -340,14 +341,14 @@ private slots:
     {
         QWidget window;
         window.resize(400, 400);
-        runtime::ImageControl control(&window);
+        widgets::ImageControl control(&window);
         picture::ZoomedPicture zoomed(control);
-        control.setPicture(filled(2048, 2048, qRgb(255, 0, 0)));
+        control.setPicture(testing::filledPicture(2048, 2048, qRgb(255, 0, 0)));
         control.resize(100, 100);
         zoomed.show(0);
         (void)control.grab();
         QVERIFY(zoomed.isWorking());
-        control.setPicture(filled(2048, 2048, qRgb(0, 0, 255)));
+        control.setPicture(testing::filledPicture(2048, 2048, qRgb(0, 0, 255)));
         control.resize(100, 100);
         QVERIFY(testing::waitUntil([&] { return !zoomed.isWorking(); }));
         zoomed.show(0);
@@ -363,8 +364,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("picture.jxl"));
-        QVERIFY(writeFile(path, testing::jxlOf(busyPicture(256, 256))));
-        (void)runtime::loadPicture(path);
+        QVERIFY(writeFile(path, testing::jxlOf(testing::busyPicture(256, 256))));
+        (void)formats::loadPicture(path);
         const int before = threadCount();
         constexpr int Decoders = 4;
         std::mutex mutex;
@@ -375,7 +376,7 @@ private slots:
         for (int i = 0; i < Decoders; ++i) {
             threads.emplace_back([&] {
                 for (int n = 0; n < 3; ++n)
-                    (void)runtime::loadPicture(path);
+                    (void)formats::loadPicture(path);
                 std::unique_lock lock(mutex);
                 ++decoded;
                 changed.notify_all();

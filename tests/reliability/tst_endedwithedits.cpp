@@ -6,13 +6,14 @@
 
 #include "reliability/child.h"
 #include "reliability/fixtures.h"
-#include "reliability/program.h"
+#include "support/program.h"
 
 #include "app/ending.h"
 #include "app/recovery.h"
-#include "runtime/filenames.h"
+#include "support/controls.h"
 #include "support/keptcopyfolders.h"
 #include "support/typing.h"
+#include "system/filenames.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,6 +27,8 @@
 #include <sys/stat.h>
 
 using namespace reliability;
+using testing::Program;
+using testing::writeFile;
 
 namespace {
 
@@ -55,17 +58,17 @@ int editedInChild(const QStringList &arguments)
     Program program;
     app::ProgramEnding ending(program.t.context);
     const QString mode = arguments.value(2);
-    program.t.boxes.answer(runtime::mb::Yes); // the large-file question
+    program.t.boxes.answer(widgets::mb::Yes); // the large-file question
     program.openFolder(arguments.value(0));
     program.click(arguments.value(1));
     text::TextViewer *viewer = program.viewer();
     if (!viewer)
         return 4;
     if (mode == QLatin1String("arriving")) {
-        testing::typeAt(viewer->textBox, 0, Typed);
-        report(QStringLiteral("loading"), viewer->textBox.loading());
+        testing::typeAt(testing::controls(viewer).textBox, 0, Typed);
+        report(QStringLiteral("loading"), testing::controls(viewer).textBox.loading());
     } else if (mode != QLatin1String("unedited")) {
-        testing::typeAt(viewer->textBox, int(viewer->textBox.text().size()), Typed);
+        testing::typeAt(testing::controls(viewer).textBox, int(testing::controls(viewer).textBox.text().size()), Typed);
     }
     if (mode == QLatin1String("asking")) {
         program.t.boxes.whileShown = [](const testing::ScriptedMessageBoxes::Shown &shown) {
@@ -252,7 +255,7 @@ private slots:
         QCOMPARE(readFile(copy), Small + Typed.toUtf8());
         QVERIFY2(child.errors.contains(copy.toUtf8()), child.errors.constData());
 
-        const ChildRun next = runChild(QStringLiteral("offer"), {QString::number(runtime::mb::Cancel)});
+        const ChildRun next = runChild(QStringLiteral("offer"), {QString::number(widgets::mb::Cancel)});
         QVERIFY(next.ranToTheEnd());
         QCOMPARE(promptsOf(next), app::RecoveredQuestionFormat.arg(
                                       copy, app::RecoveredOriginalFormat.arg(dir.filePath(QStringLiteral("a.txt"))) +
@@ -265,8 +268,8 @@ private slots:
     {
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("opened");
-        QTest::newRow("no") << int(runtime::mb::No) << false;
-        QTest::newRow("yes") << int(runtime::mb::Yes) << true;
+        QTest::newRow("no") << int(widgets::mb::No) << false;
+        QTest::newRow("yes") << int(widgets::mb::Yes) << true;
     }
     void pipeForADescriptionHoldsNothingUp()
     {

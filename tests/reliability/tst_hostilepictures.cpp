@@ -10,7 +10,7 @@
 #include "support/picturefaults.h"
 #include "support/pictureformats.h"
 
-#include "runtime/picture.h"
+#include "formats/picture.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +23,8 @@
 #include <unistd.h>
 
 using namespace reliability;
-using runtime::PictureFault;
+using formats::PictureFault;
+using testing::writeFile;
 
 Q_DECLARE_METATYPE(std::optional<PictureFault>)
 
@@ -89,11 +90,12 @@ class HostilePicturesTest : public QObject {
 private slots:
     void initTestCase()
     {
-        runtime::configurePictureLimits();
+        formats::configurePictureLimits();
         QVERIFY(dir_.isValid());
         QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("private")));
-        QVERIFY(writeFile(dir_.filePath(QStringLiteral("private/secret.png")), encodePicture(redPicture(), "PNG")));
-        QVERIFY(writeFile(dir_.filePath(QStringLiteral("beside.png")), encodePicture(redPicture(), "PNG")));
+        QVERIFY(writeFile(dir_.filePath(QStringLiteral("private/secret.png")),
+                          testing::encodePicture(redPicture(), "PNG")));
+        QVERIFY(writeFile(dir_.filePath(QStringLiteral("beside.png")), testing::encodePicture(redPicture(), "PNG")));
     }
 
     // However the drawing is written or compressed, and wherever its root
@@ -137,7 +139,7 @@ private slots:
         QVERIFY(writeFile(path, bytes));
         const OpenWatch watch(named);
         QVERIFY(watch.valid());
-        const QImage shown = runtime::loadPicture(path);
+        const QImage shown = formats::loadPicture(path);
         QCOMPARE(shown.size(), QSize(40, 30));
         QCOMPARE(shown.pixel(20, 15), Blue);
         QVERIFY2(!watch.opened(), "the named picture was opened");
@@ -150,7 +152,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<std::optional<PictureFault>>("fault");
         const std::optional<PictureFault> shown;
-        QTest::newRow("a small PNG") << drawingNaming(heldPng(encodePicture(redPicture(), "PNG"))) << shown;
+        QTest::newRow("a small PNG") << drawingNaming(heldPng(testing::encodePicture(redPicture(), "PNG"))) << shown;
         QTest::newRow("two PNGs of 12000 x 12000, the limit passed together")
             << drawingNaming(heldPng(plainPng(12000, 12000)), QStringLiteral("<image width=\"1\" height=\"1\" "
                                                                              "xlink:href=\"%1\"/>")
@@ -175,7 +177,7 @@ private slots:
         QVERIFY(writeFile(path, bytes));
         QCOMPARE(testing::faultLoading(path, {}), fault);
         if (!fault)
-            QCOMPARE(runtime::loadPicture(path).pixel(20, 15), Red);
+            QCOMPARE(formats::loadPicture(path).pixel(20, 15), Red);
     }
 
     // A grid of tiles is as large as its tiles' layout, whatever its 'ispe'
@@ -194,14 +196,14 @@ private slots:
         QFETCH(QSize, tile);
         QFETCH(int, tiles);
         QFETCH(std::optional<PictureFault>, fault);
-        const QByteArray grid = testing::heicGrid(testing::heicOf(busyPicture(tile.width(), tile.height())), tile,
-                                                  tiles, tiles, QSize(128, 128));
+        const QByteArray grid = testing::heicGrid(testing::heicOf(testing::busyPicture(tile.width(), tile.height())),
+                                                  tile, tiles, tiles, QSize(128, 128));
         QVERIFY(!grid.isEmpty());
         const QString path = dir_.filePath(QStringLiteral("grid.heic"));
         QVERIFY(writeFile(path, grid));
         QCOMPARE(testing::faultLoading(path, {}), fault);
         if (!fault)
-            QCOMPARE(runtime::loadPicture(path).size(), QSize(tile.width() * tiles, tile.height() * tiles));
+            QCOMPARE(formats::loadPicture(path).size(), QSize(tile.width() * tiles, tile.height() * tiles));
     }
 
     // Compressed text chunks are left uninflated: the picture shows, and
@@ -215,12 +217,12 @@ private slots:
     void pngTextIsNotInflated()
     {
         QFETCH(bool, international);
-        const QByteArray png = pngWithCompressedText(encodePicture(busyPicture(60, 40), "PNG"), 40,
+        const QByteArray png = pngWithCompressedText(testing::encodePicture(testing::busyPicture(60, 40), "PNG"), 40,
                                                      testing::zlibCompressed(QByteArray(7900000, 'x')), international);
         QVERIFY(png.size() < 1000000);
         const QString path = dir_.filePath(QStringLiteral("texts.png"));
         QVERIFY(writeFile(path, png));
-        const QImage image = runtime::loadPicture(path);
+        const QImage image = formats::loadPicture(path);
         QCOMPARE(image.size(), QSize(60, 40));
         QVERIFY2(image.text(QStringLiteral("Comment")).isEmpty(), "the text was inflated");
     }
@@ -240,13 +242,13 @@ private slots:
         QFETCH(int, side);
         QFETCH(int, layers);
         QFETCH(std::optional<PictureFault>, fault);
-        const QByteArray jxl = testing::jxlWithLayers(busyPicture(side, side), layers);
+        const QByteArray jxl = testing::jxlWithLayers(testing::busyPicture(side, side), layers);
         QVERIFY(!jxl.isEmpty());
         const QString path = dir_.filePath(QStringLiteral("layers.jxl"));
         QVERIFY(writeFile(path, jxl));
         QCOMPARE(testing::faultLoading(path, {}), fault);
         if (!fault)
-            QCOMPARE(runtime::loadPicture(path).size(), QSize(side, side));
+            QCOMPARE(formats::loadPicture(path).size(), QSize(side, side));
     }
 
     // An icon's inner picture passes the size check, PNG or bitmap.
@@ -255,7 +257,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<std::optional<PictureFault>>("fault");
         QTest::newRow("a PNG of 48 x 32")
-            << icoAround(encodePicture(busyPicture(48, 32), "PNG")) << std::optional<PictureFault>();
+            << icoAround(testing::encodePicture(testing::busyPicture(48, 32), "PNG")) << std::optional<PictureFault>();
         QTest::newRow("a PNG of 17000 x 17000")
             << icoAround(plainPng(17000, 17000)) << std::optional(PictureFault::TooLarge);
         QTest::newRow("a PNG of 20000 x 20000")
@@ -271,7 +273,7 @@ private slots:
         QVERIFY(writeFile(path, bytes));
         QCOMPARE(testing::faultLoading(path, {}), fault);
         if (!fault)
-            QCOMPARE(runtime::loadPicture(path).size(), QSize(48, 32));
+            QCOMPARE(formats::loadPicture(path).size(), QSize(48, 32));
     }
 
     // A scanner's 16-bit grey TIFF names its maker as cameras do; it is no
@@ -288,7 +290,7 @@ private slots:
         QFETCH(QByteArray, make);
         const QString path = dir_.filePath(QStringLiteral("scan.tif"));
         QVERIFY(writeFile(path, testing::greyTiff(QSize(300, 200), 16, make)));
-        const QImage image = runtime::loadPicture(path);
+        const QImage image = formats::loadPicture(path);
         QCOMPARE(image.size(), QSize(300, 200));
         QVERIFY(qGray(image.pixel(0, 100)) < 8);
         QVERIFY(qGray(image.pixel(150, 100)) > 110 && qGray(image.pixel(150, 100)) < 145);
@@ -306,13 +308,13 @@ private slots:
     void thumbnailOrientationTurnsNothing()
     {
         QFETCH(bool, qtRoad);
-        QByteArray jpeg =
-            jpegWithExif(encodePicture(testing::quarteredPicture(80, 60), "JPEG"), exifWithThumbnailOrientation(6));
+        QByteArray jpeg = jpegWithExif(testing::encodePicture(testing::quarteredPicture(80, 60), "JPEG"),
+                                       exifWithThumbnailOrientation(6));
         if (qtRoad)
             jpeg = jpeg.left(2) + QByteArray(1, '\0') + jpeg.mid(2);
         const QString path = dir_.filePath(QStringLiteral("thumbnail-turned.jpg"));
         QVERIFY(writeFile(path, jpeg));
-        const QImage image = runtime::loadPicture(path);
+        const QImage image = formats::loadPicture(path);
         QCOMPARE(image.size(), QSize(80, 60));
         QCOMPARE(testing::quarterColours(image), QStringLiteral("RG/BW"));
     }

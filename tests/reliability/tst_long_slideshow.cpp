@@ -6,17 +6,21 @@
 
 #include "reliability/fixtures.h"
 #include "reliability/longrun.h"
-#include "reliability/program.h"
 #include "support/panes.h"
+#include "support/program.h"
 
-#include "runtime/convert.h"
-#include "runtime/dirlisting.h"
-#include "runtime/picture.h"
+#include "formats/picture.h"
+#include "support/controls.h"
+#include "system/convert.h"
+#include "system/dirlisting.h"
+#include "system/folderprobe.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace reliability;
+using testing::Program;
+using testing::writeFile;
 
 namespace {
 
@@ -32,20 +36,20 @@ struct Entry {
 
 QList<Entry> mixedFolder()
 {
-    const QByteArray jpeg = encodePicture(busyPicture(320, 240), "JPEG");
+    const QByteArray jpeg = testing::encodePicture(testing::busyPicture(320, 240), "JPEG");
     return {
         {QStringLiteral("photo.jpg"), jpeg, {320, 240}},
-        {QStringLiteral("drawing.png"), encodePicture(busyPicture(200, 150), "PNG"), {200, 150}},
-        {QStringLiteral("scan.bmp"), encodePicture(busyPicture(64, 48), "BMP"), {64, 48}},
-        {QStringLiteral("icon.ico"), encodePicture(busyPicture(32, 32), "ICO"), {32, 32}},
-        {QStringLiteral("wide.png"), encodePicture(busyPicture(3000, 20), "PNG"), {3000, 20}},
+        {QStringLiteral("drawing.png"), testing::encodePicture(testing::busyPicture(200, 150), "PNG"), {200, 150}},
+        {QStringLiteral("scan.bmp"), testing::encodePicture(testing::busyPicture(64, 48), "BMP"), {64, 48}},
+        {QStringLiteral("icon.ico"), testing::encodePicture(testing::busyPicture(32, 32), "ICO"), {32, 32}},
+        {QStringLiteral("wide.png"), testing::encodePicture(testing::busyPicture(3000, 20), "PNG"), {3000, 20}},
         {QStringLiteral("cut.jpg"), jpeg.left(jpeg.size() / 2), {320, 240}},
         {QStringLiteral("notes.txt"), QByteArray("一些文字\nsome text\n"), {}},
         {QStringLiteral("empty.jpg"), QByteArray(), {}},
         {QStringLiteral("noise.png"), noise(3000, 3), {}},
         {QStringLiteral("declares-huge.png"), pngDeclaring(100000, 100000), {}},
         {QStringLiteral("bomb.png"), plainPng(30000, 30000), {}},
-        {QStringLiteral("cut.png"), encodePicture(busyPicture(200, 150), "PNG").left(500), {}},
+        {QStringLiteral("cut.png"), testing::encodePicture(testing::busyPicture(200, 150), "PNG").left(500), {}},
     };
 }
 
@@ -55,7 +59,7 @@ class LongSlideshowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { runtime::configurePictureLimits(); }
+    void initTestCase() { formats::configurePictureLimits(); }
 
     void twentyThousandSteps()
     {
@@ -66,8 +70,10 @@ private slots:
             shown.insert(entry.name, entry.shown);
         }
         QStringList order;
-        runtime::DirListing listing;
-        for (QString name = listing.first(dir.path() + QStringLiteral("/*.*")); !name.isEmpty(); name = listing.next())
+        sys::FolderProbe probe;
+        sys::DirListing listing;
+        for (QString name = listing.first(dir.path() + QStringLiteral("/*.*"), probe); !name.isEmpty();
+             name = listing.next())
             order.append(name);
         QCOMPARE(order.size(), shown.size());
 
@@ -80,11 +86,11 @@ private slots:
             program.state.settings.fitLargePictures = ((step / 500) % 2 == 1);
             QVERIFY(testing::stepSlideshow(program.form));
             const QString name = order[step % order.size()];
-            QCOMPARE(program.form.statusText.text(), name);
+            QCOMPARE(testing::controls(program.form).statusText.text(), name);
             const QSize expected = shown.value(name);
-            QVERIFY2(!program.form.picture.isHidden() == expected.isValid(), qPrintable(name));
+            QVERIFY2(!testing::controls(program.form).picture.isHidden() == expected.isValid(), qPrintable(name));
             if (expected.isValid())
-                QCOMPARE(program.form.picture.pictureSize(), expected);
+                QCOMPARE(testing::controls(program.form).picture.pictureSize(), expected);
             QCoreApplication::sendPostedEvents();
             if (step == WarmUpSteps)
                 run.warmedUp();

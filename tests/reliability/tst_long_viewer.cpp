@@ -6,14 +6,18 @@
 
 #include "reliability/fixtures.h"
 #include "reliability/longrun.h"
-#include "reliability/program.h"
+#include "support/controls.h"
+#include "support/encodings.h"
+#include "support/program.h"
+#include "support/viewer.h"
 
-#include <QInputMethodEvent>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace reliability;
+using testing::Program;
+using testing::writeFile;
 
 namespace {
 
@@ -22,12 +26,6 @@ constexpr int Openings = 1000;
 // thousand of them.
 constexpr int WarmUpOpenings = 200;
 constexpr int SampleEvery = 50;
-
-QByteArray gbk(const QString &text)
-{
-    QStringEncoder encoder("GBK");
-    return encoder(text);
-}
 
 // Each edit is "改" and a digit; `change` is "改" as the file writes it.
 struct TextFile {
@@ -49,7 +47,7 @@ QList<TextFile> textFiles()
 {
     QStringEncoder utf16("UTF-16LE");
     return {
-        {QStringLiteral("gbk.txt"), gbk(QStringLiteral("第一行\r\n第二行\r\n")), "\xB8\xC4"},
+        {QStringLiteral("gbk.txt"), testing::encodedAs("GBK", QStringLiteral("第一行\r\n第二行\r\n")), "\xB8\xC4"},
         {QStringLiteral("utf8.txt"), QStringLiteral("UTF-8 文字\n第二行\n").toUtf8(), "\xE6\x94\xB9"},
         {QStringLiteral("utf16.txt"), QByteArray("\xFF\xFE", 2) + QByteArray(utf16(QStringLiteral("宽字符\r\n"))),
          "\x39\x65", true},
@@ -58,16 +56,6 @@ QList<TextFile> textFiles()
         {QStringLiteral("odd.txt"),
          QStringLiteral("第一行有中文内容 ").toUtf8() + literalBytes("\xFF NUL \0 here \xC0\n"), "\xE6\x94\xB9"},
     };
-}
-
-void typeAtEnd(text::TextViewer &form, const QString &typed)
-{
-    QTextCursor cursor = form.textBox.textCursor();
-    cursor.movePosition(QTextCursor::End);
-    form.textBox.setTextCursor(cursor);
-    QInputMethodEvent event;
-    event.setCommitString(typed);
-    QApplication::sendEvent(&form.textBox, &event);
 }
 
 } // namespace
@@ -94,7 +82,7 @@ private slots:
             program.click(file.name);
             QVERIFY(program.viewerShown());
             text::TextViewer &viewer = *program.viewer();
-            typeAtEnd(viewer, QStringLiteral("改%1").arg(opening % 10));
+            testing::typeAtEnd(viewer, QStringLiteral("改%1").arg(opening % 10));
             const QByteArray saved = expected.value(file.name) + file.editAsWritten(opening % 10);
 
             switch (opening % 4) {
@@ -105,21 +93,21 @@ private slots:
                 QCOMPARE(program.t.boxes.prompts(), QStringList{});
                 break;
             case 1: // Yes at the close: saved
-                program.t.boxes.answer(runtime::mb::Yes);
+                program.t.boxes.answer(widgets::mb::Yes);
                 viewer.closeFile();
                 expected[file.name] = saved;
                 QCOMPARE(program.t.boxes.prompts(), QStringList{text::SaveQuestion});
                 break;
             case 2: // Cancel, then No: closed unsaved
-                program.t.boxes.answer(runtime::mb::Cancel);
+                program.t.boxes.answer(widgets::mb::Cancel);
                 viewer.closeFile();
                 QVERIFY(program.viewerShown());
-                program.t.boxes.answer(runtime::mb::No);
+                program.t.boxes.answer(widgets::mb::No);
                 viewer.closeFile();
                 QCOMPARE(program.t.boxes.prompts(), (QStringList{text::SaveQuestion, text::SaveQuestion}));
                 break;
             case 3: // No at the open button, another file chosen, closed unedited
-                program.t.boxes.answer(runtime::mb::No);
+                program.t.boxes.answer(widgets::mb::No);
                 program.t.platform.filesToChoose.push_back(dir.filePath(files[(opening + 1) % files.size()].name));
                 viewer.openFile();
                 viewer.closeFile();

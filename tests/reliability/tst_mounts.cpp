@@ -8,10 +8,11 @@
 // libfuse3 skips them too, except under the test command, whose install
 // script provides it: there that is a failure.
 
-#include "child.h"
-#include "program.h"
-#include "runtime/mounttable.h"
+#include "reliability/child.h"
+#include "support/controls.h"
 #include "support/drops.h"
+#include "support/program.h"
+#include "system/mounttable.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -55,7 +56,7 @@ void enterOwnMountNamespace()
 
 bool mounted(const QString &root)
 {
-    QFile table(QString::fromLatin1(runtime::MountTable::KernelTable));
+    QFile table(QString::fromLatin1(sys::MountTable::KernelTable));
     return table.open(QIODevice::ReadOnly) && table.readAll().contains(" " + QFile::encodeName(root) + " ");
 }
 
@@ -201,11 +202,11 @@ QMap<pid_t, char> childrenOfThisProgram()
 int chooseHangingDriveInChild(const QStringList &arguments)
 {
     const QString root = arguments.value(0);
-    reliability::Program program;
-    const int row = program.form.driveList.findData(root);
+    testing::Program program;
+    const int row = testing::controls(program.form).driveList.findData(root);
     if (row <= 0)
         return 4;
-    program.form.driveList.setCurrentIndex(row);
+    testing::controls(program.form).driveList.setCurrentIndex(row);
     reliability::report(QStringLiteral("prompts"), program.t.boxes.prompts().join(QLatin1Char('|')));
     return 0;
 }
@@ -226,35 +227,36 @@ private slots:
         QTRY_VERIFY(mounted(root));
 
         const Watchdog watchdog("the program with a mount that never answers", StartLimit);
-        reliability::Program program;
+        testing::Program program;
         app::MainWindow &form = program.form;
-        const int row = form.driveList.findData(root);
+        const int row = testing::controls(form).driveList.findData(root);
         QVERIFY(row > 0);
-        const QString folderBefore = form.folderList.path();
+        const QString folderBefore = testing::controls(form).folderList.path();
 
-        form.driveList.setCurrentIndex(row);
-        QCOMPARE(form.driveList.drive(), root);
-        QCOMPARE(form.folderList.path(), folderBefore);
+        testing::controls(form).driveList.setCurrentIndex(row);
+        QCOMPARE(testing::controls(form).driveList.drive(), root);
+        QCOMPARE(testing::controls(form).folderList.path(), folderBefore);
         QCOMPARE(program.t.boxes.prompts(), QStringList{root + QStringLiteral("没有响应,请稍后再试!")});
 
         // Its parent lists it without asking it anything.
         QVERIFY(program.openFolder(mount.parent()));
-        const QAbstractItemModel *folders = form.folderList.model();
+        const QAbstractItemModel *folders = testing::controls(form).folderList.model();
         const QModelIndexList found =
             folders->match(folders->index(0, 0), Qt::DisplayRole, QStringLiteral("nas"), 1, Qt::MatchExactly);
         QCOMPARE(found.size(), 1);
-        form.folderList.setCurrentIndex(found.at(0));
-        QTest::keyClick(&form.folderList, Qt::Key_Return);
-        QCOMPARE(form.folderList.path(), mount.parent());
+        testing::controls(form).folderList.setCurrentIndex(found.at(0));
+        QTest::keyClick(&testing::controls(form).folderList, Qt::Key_Return);
+        QCOMPARE(testing::controls(form).folderList.path(), mount.parent());
         QCOMPARE(program.t.boxes.prompts().size(), 2);
         QCOMPARE(program.t.boxes.prompts().at(1), root + QStringLiteral("没有响应,请稍后再试!"));
 
         // A file on it dropped on the window is said the same way, and nothing of it is shown.
         const QString dropped = root + QStringLiteral("/photo.jpg");
-        QVERIFY(testing::dropOn(form.pane, *testing::filesDragged({QUrl::fromLocalFile(dropped)})).accepted);
+        QVERIFY(testing::dropOn(testing::controls(form).pane, *testing::filesDragged({QUrl::fromLocalFile(dropped)}))
+                    .accepted);
         QCOMPARE(program.t.boxes.prompts().size(), 3);
         QCOMPARE(program.t.boxes.prompts().at(2), dropped + QStringLiteral("没有响应,请稍后再试!"));
-        QCOMPARE(form.folderList.path(), mount.parent());
+        QCOMPARE(testing::controls(form).folderList.path(), mount.parent());
     }
 
     // A request the file system has taken and never answers holds whoever
@@ -280,9 +282,10 @@ private slots:
         const QString root = mount->root();
         QTRY_VERIFY(mounted(root));
         const Watchdog watchdog("the program with a mount that never answers", StartLimit);
-        reliability::Program program;
+        testing::Program program;
         const QMap<pid_t, char> before = childrenOfThisProgram();
-        program.form.driveList.setCurrentIndex(program.form.driveList.findData(root));
+        testing::controls(program.form)
+            .driveList.setCurrentIndex(testing::controls(program.form).driveList.findData(root));
         QCOMPARE(program.t.boxes.prompts(), QStringList{root + QStringLiteral("没有响应,请稍后再试!")});
         QList<pid_t> probes;
         const QList<pid_t> children = childrenOfThisProgram().keys();
@@ -311,29 +314,29 @@ private slots:
         const auto unmountDisk = qScopeGuard([&] { ::umount2(QFile::encodeName(disk).constData(), MNT_DETACH); });
         const QString stick = disk + QStringLiteral("/stick");
         QVERIFY(QDir().mkdir(stick));
-        reliability::Program program;
+        testing::Program program;
         app::MainWindow &form = program.form;
-        QTRY_VERIFY(form.driveList.findData(disk) > 0);
-        form.driveList.setDrive(QStringLiteral("/"));
-        QSignalSpy changes(&form.driveList, &runtime::DriveList::driveChanged);
-        const QString folderBefore = form.folderList.path();
+        QTRY_VERIFY(testing::controls(form).driveList.findData(disk) > 0);
+        testing::controls(form).driveList.setDrive(QStringLiteral("/"));
+        QSignalSpy changes(&testing::controls(form).driveList, &widgets::DriveList::driveChanged);
+        const QString folderBefore = testing::controls(form).folderList.path();
 
         QVERIFY(::mount("veskarin-test", QFile::encodeName(stick).constData(), "tmpfs", 0, "size=1m") == 0);
-        QTRY_VERIFY(form.driveList.findData(stick) > 0);
-        QCOMPARE(form.driveList.drive(), QStringLiteral("/"));
+        QTRY_VERIFY(testing::controls(form).driveList.findData(stick) > 0);
+        QCOMPARE(testing::controls(form).driveList.drive(), QStringLiteral("/"));
         QCOMPARE(changes.count(), 0);
 
-        form.driveList.setCurrentIndex(form.driveList.findData(stick));
+        testing::controls(form).driveList.setCurrentIndex(testing::controls(form).driveList.findData(stick));
         QCOMPARE(changes.count(), 1);
-        QCOMPARE(form.driveList.drive(), stick);
-        QCOMPARE(form.folderList.path(), stick);
+        QCOMPARE(testing::controls(form).driveList.drive(), stick);
+        QCOMPARE(testing::controls(form).folderList.path(), stick);
         QVERIFY(program.openFolder(folderBefore));
 
         QVERIFY(::umount2(QFile::encodeName(stick).constData(), MNT_DETACH) == 0);
-        QTRY_COMPARE(form.driveList.findData(stick), -1);
-        QCOMPARE(form.driveList.drive(), disk);
+        QTRY_COMPARE(testing::controls(form).driveList.findData(stick), -1);
+        QCOMPARE(testing::controls(form).driveList.drive(), disk);
         QCOMPARE(changes.count(), 1);
-        QCOMPARE(form.folderList.path(), folderBefore);
+        QCOMPARE(testing::controls(form).folderList.path(), folderBefore);
         QVERIFY(program.t.boxes.shown.isEmpty());
     }
 };

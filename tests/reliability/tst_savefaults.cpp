@@ -8,16 +8,17 @@
 
 #include "reliability/child.h"
 #include "reliability/fixtures.h"
-#include "reliability/program.h"
+#include "support/program.h"
 #include "support/savefaults.h"
 
-#include "runtime/convert.h"
-#include "runtime/picture.h"
+#include "formats/picture.h"
+#include "support/controls.h"
+#include "support/viewer.h"
+#include "system/convert.h"
 #include "text/safesave.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QInputMethodEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +27,8 @@
 #include <sys/stat.h>
 
 using namespace reliability;
+using testing::Program;
+using testing::writeFile;
 
 namespace {
 
@@ -33,16 +36,6 @@ const QByteArray OldText = "旧的内容\n第二行\n";
 const QString Edit = QStringLiteral("新加的字");
 
 enum class Route { SaveButton, CloseWithYes };
-
-void typeEdit(text::TextViewer &form)
-{
-    QTextCursor cursor = form.textBox.textCursor();
-    cursor.movePosition(QTextCursor::End);
-    form.textBox.setTextCursor(cursor);
-    QInputMethodEvent event;
-    event.setCommitString(Edit);
-    QApplication::sendEvent(&form.textBox, &event);
-}
 
 // A viewer showing a file of a folder, with an edit typed and not saved.
 struct EditedViewer {
@@ -54,7 +47,7 @@ struct EditedViewer {
         program.openFolder(folder);
         program.click(name);
         if (text::TextViewer *form = program.viewer())
-            typeEdit(*form);
+            testing::typeAtEnd(*form, Edit);
     }
     [[nodiscard]] text::TextViewer &form() const { return *program.viewer(); }
 
@@ -65,7 +58,7 @@ struct EditedViewer {
             form().saveFile();
             return path + text::ReadOnlySuffix;
         }
-        program.t.boxes.answer(runtime::mb::Yes);
+        program.t.boxes.answer(widgets::mb::Yes);
         form().closeFile();
         return text::SaveFailedOnClose;
     }
@@ -80,7 +73,7 @@ void expectFailedSave(EditedViewer &viewer, Route route, const QString &message)
         expected.prepend(text::SaveQuestion);
     QCOMPARE(viewer.program.t.boxes.prompts(), expected);
     QVERIFY(viewer.program.viewerShown());
-    QVERIFY(viewer.form().textBox.text().contains(Edit));
+    QVERIFY(testing::controls(viewer.form()).textBox.text().contains(Edit));
     QVERIFY(viewer.program.state.textViewer.editCount > 1);
     if (route == Route::CloseWithYes)
         QCOMPARE(viewer.program.state.textViewer.activeWithoutPrompt, true);
@@ -139,7 +132,7 @@ int saveAsUserInChild(const QStringList &arguments)
     report(QStringLiteral("message"), viewer.saveBy(route));
     report(QStringLiteral("prompts"), viewer.program.t.boxes.prompts().join(QLatin1Char('|')));
     report(QStringLiteral("viewer"), viewer.program.viewerShown());
-    report(QStringLiteral("edit-kept"), viewer.form().textBox.text().contains(Edit));
+    report(QStringLiteral("edit-kept"), testing::controls(viewer.form()).textBox.text().contains(Edit));
     report(QStringLiteral("editCount"), qint64(viewer.program.state.textViewer.editCount));
     return 0;
 }
@@ -164,7 +157,7 @@ class SaveFaultsTest : public QObject {
 private slots:
     void initTestCase()
     {
-        runtime::configurePictureLimits();
+        formats::configurePictureLimits();
         ordinaryUserMissing_ = ordinaryUserUnavailable();
     }
 

@@ -7,12 +7,13 @@
 
 #include "reliability/child.h"
 #include "reliability/fixtures.h"
-#include "reliability/program.h"
 #include "support/keptcopyfolders.h"
+#include "support/program.h"
 #include "support/typing.h"
 
 #include "app/recovery.h"
-#include "runtime/filenames.h"
+#include "support/controls.h"
+#include "system/filenames.h"
 #include "text/safesave.h"
 
 #include <QDir>
@@ -31,6 +32,8 @@
 #include <optional>
 
 using namespace reliability;
+using testing::Program;
+using testing::writeFile;
 
 namespace {
 
@@ -99,7 +102,10 @@ struct OpenFile {
         program.click(name);
         viewer = program.viewer();
     }
-    void type() const { testing::typeAt(viewer->textBox, int(viewer->textBox.text().size()), Typed); }
+    void type() const
+    {
+        testing::typeAt(testing::controls(viewer).textBox, int(testing::controls(viewer).textBox.text().size()), Typed);
+    }
 };
 
 // ---- a save into a file with two names, killed half way ----------------
@@ -238,12 +244,12 @@ private slots:
         QVERIFY(readFile(copy) == old);
 
         Program next;
-        next.t.boxes.answer(runtime::mb::Yes);
+        next.t.boxes.answer(widgets::mb::Yes);
         app::offerRecoveryCopies(next.t.context);
         QCOMPARE(next.t.boxes.prompts(), QStringList{app::InterruptedSaveQuestionFormat.arg(path, copy, QString())});
         QVERIFY(next.viewerShown());
-        QCOMPARE(next.viewer()->textBox.fileName(), copy);
-        QCOMPARE(next.viewer()->textBox.textAsSaved().size(), old.size());
+        QCOMPARE(testing::controls(next.viewer()).textBox.fileName(), copy);
+        QCOMPARE(testing::controls(next.viewer()).textBox.textAsSaved().size(), old.size());
     }
 
     // Another program puts a link to a file elsewhere in the place of the
@@ -254,8 +260,8 @@ private slots:
     {
         QTest::addColumn<bool>("linkFromTheStart");
         QTest::addColumn<int>("answer");
-        QTest::newRow("planted, No") << false << int(runtime::mb::No);
-        QTest::newRow("planted, Yes") << false << int(runtime::mb::Yes);
+        QTest::newRow("planted, No") << false << int(widgets::mb::No);
+        QTest::newRow("planted, Yes") << false << int(widgets::mb::Yes);
         QTest::newRow("a link when loaded") << true << 0;
     }
     void linkPutInTheFilesPlace()
@@ -289,9 +295,9 @@ private slots:
             return;
         }
         QCOMPARE(open.program.t.boxes.prompts(), QStringList{text::LeadsElsewhereQuestionFormat.arg(elsewhere)});
-        QCOMPARE(open.program.t.boxes.shown[0].buttons, int(runtime::mb::YesNo));
+        QCOMPARE(open.program.t.boxes.shown[0].buttons, int(widgets::mb::YesNo));
         QVERIFY(S_ISLNK(statusOf(path).st_mode));
-        if (answer == runtime::mb::Yes) {
+        if (answer == widgets::mb::Yes) {
             QCOMPARE(readFile(elsewhere), typedThere);
             QCOMPARE(open.program.state.textViewer.editCount, 1);
         } else {

@@ -6,12 +6,13 @@
 
 #include "reliability/child.h"
 #include "reliability/fixtures.h"
-#include "reliability/program.h"
+#include "support/controls.h"
 #include "support/encodings.h"
+#include "support/program.h"
+#include "support/typing.h"
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QInputMethodEvent>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +20,9 @@
 #include <QTextCursor>
 
 using namespace reliability;
+using testing::ClickWatchdogMs;
+using testing::Program;
+using testing::writeFile;
 
 namespace {
 
@@ -57,13 +61,6 @@ void placeCursorForEdit(text::TextControl &text)
     text.setTextCursor(cursor);
 }
 
-void typeWithInputMethod(text::TextControl &text, const QString &committed)
-{
-    QInputMethodEvent event;
-    event.setCommitString(committed);
-    QApplication::sendEvent(&text, &event);
-}
-
 // The longest paragraph the editor was given to lay out.
 qint64 longestParagraph(const QTextDocument &document)
 {
@@ -85,10 +82,11 @@ int openInChild(const QStringList &arguments)
     text::TextViewer *viewer = program.viewer();
     if (!viewer)
         return 5;
-    viewer->textBox.finishLoading();
-    report(QStringLiteral("length"), qint64(viewer->textBox.text().size()));
-    report(QStringLiteral("wraps-anywhere"), viewer->textBox.wordWrapMode() == QTextOption::WrapAnywhere);
-    report(QStringLiteral("longest-paragraph"), longestParagraph(*viewer->textBox.document()));
+    testing::controls(viewer).textBox.finishLoading();
+    report(QStringLiteral("length"), qint64(testing::controls(viewer).textBox.text().size()));
+    report(QStringLiteral("wraps-anywhere"),
+           testing::controls(viewer).textBox.wordWrapMode() == QTextOption::WrapAnywhere);
+    report(QStringLiteral("longest-paragraph"), longestParagraph(*testing::controls(viewer).textBox.document()));
     return 0;
 }
 
@@ -111,7 +109,7 @@ int showAndSaveInChild(const QStringList &arguments)
         return 4;
     const qint64 before = residentKilobytes();
     if (arguments.value(2) == QLatin1String("click")) {
-        program.t.boxes.answer(runtime::mb::Yes);
+        program.t.boxes.answer(widgets::mb::Yes);
         program.click(name);
     } else {
         program.click(QStringLiteral("small.txt"));
@@ -122,15 +120,16 @@ int showAndSaveInChild(const QStringList &arguments)
     if (!viewer)
         return 5;
     viewer->show();
-    viewer->textBox.finishLoading();
+    testing::controls(viewer).textBox.finishLoading();
     (void)viewer->grab();
-    report(QStringLiteral("shown"), viewer->textBox.fileName() == path && viewer->windowTitle() == path);
-    report(QStringLiteral("longest-paragraph"), longestParagraph(*viewer->textBox.document()));
+    report(QStringLiteral("shown"),
+           testing::controls(viewer).textBox.fileName() == path && viewer->windowTitle() == path);
+    report(QStringLiteral("longest-paragraph"), longestParagraph(*testing::controls(viewer).textBox.document()));
     report(QStringLiteral("growth-kb"), peakResidentKilobytes() - before);
     viewer->saveFile();
     report(QStringLiteral("unedited"), sha1Of(readFile(path)));
-    viewer->textBox.moveCursor(QTextCursor::Start);
-    typeWithInputMethod(viewer->textBox, Typed);
+    testing::controls(viewer).textBox.moveCursor(QTextCursor::Start);
+    testing::typeHere(testing::controls(viewer).textBox, Typed);
     (void)viewer->grab();
     viewer->saveFile();
     report(QStringLiteral("edited"), sha1Of(readFile(path)));
@@ -180,8 +179,8 @@ private slots:
         QFETCH(QByteArray, typedAsWritten);
         Viewer viewer;
         text::TextViewer &form = viewer.open(QStringLiteral("file.txt"), head + marker + tail);
-        placeCursorForEdit(form.textBox);
-        typeWithInputMethod(form.textBox, Typed);
+        placeCursorForEdit(testing::controls(form).textBox);
+        testing::typeHere(testing::controls(form).textBox, Typed);
         QVERIFY(viewer.program.state.textViewer.editCount > 1);
         form.saveFile();
         QCOMPARE(viewer.program.t.boxes.prompts(), QStringList{});
@@ -211,14 +210,14 @@ private slots:
         QFETCH(QString, typed);
         Viewer viewer;
         text::TextViewer &form = viewer.open(QStringLiteral("file.txt"), bytes);
-        QVERIFY(form.textBox.encoding().codec != "UTF-8");
-        placeCursorForEdit(form.textBox);
-        typeWithInputMethod(form.textBox, typed);
+        QVERIFY(testing::controls(form).textBox.encoding().codec != "UTF-8");
+        placeCursorForEdit(testing::controls(form).textBox);
+        testing::typeHere(testing::controls(form).textBox, typed);
         form.saveFile();
         const QString path = viewer.dir.filePath(QStringLiteral("file.txt"));
         QCOMPARE(viewer.onDisk(QStringLiteral("file.txt")), bytes);
         QCOMPARE(viewer.program.t.boxes.prompts(), QStringList{path + text::ReadOnlySuffix});
-        QVERIFY(form.textBox.text().contains(typed));
+        QVERIFY(testing::controls(form).textBox.text().contains(typed));
         QVERIFY(viewer.program.state.textViewer.editCount > 1);
     }
 

@@ -5,11 +5,13 @@
 // away while it is watched.
 
 #include "reliability/fixtures.h"
-#include "reliability/program.h"
 #include "support/files.h"
+#include "support/program.h"
 #include "support/watchdog.h"
 
-#include "runtime/picture.h"
+#include "formats/picture.h"
+#include "support/controls.h"
+#include "support/listing.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,6 +26,8 @@
 #include <unistd.h>
 
 using namespace reliability;
+using testing::Program;
+using testing::writeFile;
 
 namespace {
 
@@ -118,10 +122,7 @@ QStringList namesInFolder(const QString &folder)
 
 QStringList shownNames(const app::MainWindow &form)
 {
-    QStringList names;
-    for (int row = 0; row < form.fileList.count(); ++row)
-        names.append(form.fileList.itemText(row));
-    return names;
+    return testing::namesShown(testing::controls(form).fileList);
 }
 
 } // namespace
@@ -130,7 +131,7 @@ class WatchedFoldersTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { runtime::configurePictureLimits(); }
+    void initTestCase() { formats::configurePictureLimits(); }
 
     // A folder of 20 000 files changed by another program as fast as it can,
     // over thousands of rounds: the window goes on handling its events all
@@ -144,10 +145,12 @@ private slots:
         Program program;
         QVERIFY(program.openFolder(dir.path()));
         QTRY_VERIFY(!program.form.folderWatch().isPending());
-        program.form.fileList.selectionModel()->setCurrentIndex(program.form.fileList.model()->index(5, 0),
-                                                                QItemSelectionModel::ClearAndSelect);
-        const QString selected = program.form.fileList.selectedName();
-        QSignalSpy reads(program.form.fileList.model(), &QAbstractItemModel::modelReset);
+        testing::controls(program.form)
+            .fileList.selectionModel()
+            ->setCurrentIndex(testing::controls(program.form).fileList.model()->index(5, 0),
+                              QItemSelectionModel::ClearAndSelect);
+        const QString selected = testing::controls(program.form).fileList.selectedName();
+        QSignalSpy reads(testing::controls(program.form).fileList.model(), &QAbstractItemModel::modelReset);
 
         bool shownDuringTheFlood = false;
         long changes = 0;
@@ -156,7 +159,7 @@ private slots:
             // The flood lasts until the window has shown it and answered
             // twenty questions asked during it.
             const bool answered = runEventsUntil([&] {
-                shownDuringTheFlood = shownDuringTheFlood || program.form.fileList.count() > 20000;
+                shownDuringTheFlood = shownDuringTheFlood || testing::controls(program.form).fileList.count() > 20000;
                 return shownDuringTheFlood && flood.answers() >= 20 && flood.rounds() >= 3000;
             });
             flood.stop();
@@ -173,7 +176,7 @@ private slots:
         // A list of the same length read during the flood is no end: the
         // names themselves are waited for.
         QTRY_COMPARE_WITH_TIMEOUT(shownNames(program.form), onDisk, testing::hangLimitMs(5000));
-        QCOMPARE(program.form.fileList.selectedName(), selected);
+        QCOMPARE(testing::controls(program.form).fileList.selectedName(), selected);
         QCOMPARE(program.state.mainWindow.clickedPath, QString());
         QVERIFY(program.t.boxes.shown.isEmpty());
         QVERIFY(!program.viewer());
@@ -188,7 +191,8 @@ private slots:
         const QString folder = dir.filePath(QStringLiteral("going"));
         QVERIFY(QDir().mkdir(folder));
         QVERIFY(QDir().mkdir(folder + QStringLiteral("/inner")));
-        QVERIFY(writeFile(folder + QStringLiteral("/picture.png"), encodePicture(busyPicture(24, 16), "PNG")));
+        QVERIFY(writeFile(folder + QStringLiteral("/picture.png"),
+                          testing::encodePicture(testing::busyPicture(24, 16), "PNG")));
         QVERIFY(writeFile(folder + QStringLiteral("/notes.txt"), "text\n"));
         Program program;
         QVERIFY(program.openFolder(folder));
@@ -196,7 +200,7 @@ private slots:
         QVERIFY(QDir(folder).removeRecursively());
         QTRY_VERIFY(!program.form.folderWatch().isWatching() && !program.form.folderWatch().isPending());
 
-        QCOMPARE(program.form.folderList.path(), folder);
+        QCOMPARE(testing::controls(program.form).folderList.path(), folder);
         QCOMPARE(shownNames(program.form), (QStringList{QStringLiteral("notes.txt"), QStringLiteral("picture.png")}));
         QVERIFY(program.t.boxes.shown.isEmpty());
         for (const QString &name : {QStringLiteral("picture.png"), QStringLiteral("notes.txt")}) {
@@ -206,11 +210,11 @@ private slots:
             QVERIFY(!program.viewer());
         }
         QVERIFY(!program.openFolder(folder));
-        QCOMPARE(program.form.fileList.count(), 2);
+        QCOMPARE(testing::controls(program.form).fileList.count(), 2);
 
         program.t.boxes.shown.clear();
         program.form.rereadAllLists();
-        QCOMPARE(program.form.fileList.count(), 2);
+        QCOMPARE(testing::controls(program.form).fileList.count(), 2);
         QVERIFY(QDir().mkdir(folder));
         QVERIFY(writeFile(folder + QStringLiteral("/back.txt"), "back\n"));
         program.form.rereadAllLists();
@@ -251,7 +255,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(shownNames(program.form),
                                   (QStringList{QStringLiteral("first.txt"), QStringLiteral("later.txt")}),
                                   testing::hangLimitMs(5000));
-        QCOMPARE(program.form.folderList.path(), folder);
+        QCOMPARE(testing::controls(program.form).folderList.path(), folder);
         QVERIFY(program.t.boxes.shown.isEmpty());
         QVERIFY(!program.viewer());
     }

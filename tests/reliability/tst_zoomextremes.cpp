@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
+#include "formats/picture.h"
 #include "reliability/child.h"
-#include "runtime/picture.h"
+#include "support/controls.h"
 #include "support/fakes.h"
 #include "support/panes.h"
 #include "support/watchdog.h"
@@ -19,7 +20,7 @@
 class ZoomExtremesTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { runtime::configurePictureLimits(); }
+    void initTestCase() { formats::configurePictureLimits(); }
 
     void bothEndsOfTheZoom_data()
     {
@@ -43,14 +44,14 @@ private slots:
             QVERIFY(picture.save(path, "PNG"));
         }
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        auto *form = t.mainWindow();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
-        form->pane.setTwips(0, 0, 6000, 4500);
-        form->pane.setFocus();
+        testing::controls(form).pane.setTwips(0, 0, 6000, 4500);
+        testing::controls(form).pane.setFocus();
         t.context.state.settings.fitLargePictures = fit;
         testing::showPictureFile(form->picturePane(), path);
-        (void)form->pane.grab();
+        (void)testing::controls(form).pane.grab();
         const float ownWidth = float(size.width()) * 15;
         const float ownHeight = float(size.height()) * 15;
 
@@ -61,32 +62,34 @@ private slots:
         const qint64 before = reliability::residentKilobytes();
 
         for (int i = 0; i < 40; ++i)
-            QTest::keyClick(&form->pane, Qt::Key_Plus);
-        QCOMPARE(form->picture.widthTwips(), ownWidth * 32);
-        QCOMPARE(form->picture.heightTwips(), ownHeight * 32);
-        QVERIFY(!form->pane.grab().isNull());
+            QTest::keyClick(&testing::controls(form).pane, Qt::Key_Plus);
+        QCOMPARE(testing::controls(form).picture.widthTwips(), ownWidth * 32);
+        QCOMPARE(testing::controls(form).picture.heightTwips(), ownHeight * 32);
+        QVERIFY(!testing::controls(form).pane.grab().isNull());
         QTRY_VERIFY_WITH_TIMEOUT(!form->picturePane().isPreparingView(), testing::hangLimitMs(60000));
-        QTest::keyClick(&form->pane, Qt::Key_R);
-        QCOMPARE(form->picture.widthTwips(), ownHeight * 32);
-        QVERIFY(!form->pane.grab().isNull());
+        QTest::keyClick(&testing::controls(form).pane, Qt::Key_R);
+        QCOMPARE(testing::controls(form).picture.widthTwips(), ownHeight * 32);
+        QVERIFY(!testing::controls(form).pane.grab().isNull());
         // The last corner of the picture, where the scroll bars end.
-        form->horizontalBar.setValue(form->horizontalBar.maximum());
-        form->verticalBar.setValue(form->verticalBar.maximum());
-        QVERIFY(!form->pane.grab().isNull());
+        testing::controls(form).horizontalBar.setValue(testing::controls(form).horizontalBar.maximum());
+        testing::controls(form).verticalBar.setValue(testing::controls(form).verticalBar.maximum());
+        QVERIFY(!testing::controls(form).pane.grab().isNull());
         for (int i = 0; i < 60; ++i)
-            QTest::keyClick(&form->pane, Qt::Key_Minus);
+            QTest::keyClick(&testing::controls(form).pane, Qt::Key_Minus);
         // Fitted: the side that limits is the pane's, the other at least a pixel.
-        QVERIFY(form->picture.widthTwips() <= 6000 && form->picture.heightTwips() <= 4500);
-        QVERIFY(form->picture.widthTwips() >= 15 && form->picture.heightTwips() >= 15);
-        QVERIFY(!form->pane.grab().isNull());
+        QVERIFY(testing::controls(form).picture.widthTwips() <= 6000 &&
+                testing::controls(form).picture.heightTwips() <= 4500);
+        QVERIFY(testing::controls(form).picture.widthTwips() >= 15 &&
+                testing::controls(form).picture.heightTwips() >= 15);
+        QVERIFY(!testing::controls(form).pane.grab().isNull());
         // The halvings a view this small is drawn from, made meanwhile.
         QTRY_VERIFY_WITH_TIMEOUT(!form->picturePane().isPreparingView(), testing::hangLimitMs(60000));
-        QVERIFY(!form->pane.grab().isNull());
-        QTest::keyClick(&form->pane, Qt::Key_1);
-        QVERIFY(!form->pane.grab().isNull());
-        QTest::keyClick(&form->pane, Qt::Key_0);
-        QVERIFY(!form->pane.grab().isNull());
-        QVERIFY(form->picture.isVisible());
+        QVERIFY(!testing::controls(form).pane.grab().isNull());
+        QTest::keyClick(&testing::controls(form).pane, Qt::Key_1);
+        QVERIFY(!testing::controls(form).pane.grab().isNull());
+        QTest::keyClick(&testing::controls(form).pane, Qt::Key_0);
+        QVERIFY(!testing::controls(form).pane.grab().isNull());
+        QVERIFY(testing::controls(form).picture.isVisible());
 
         // What the views may take: the halvings of the whole picture (a third of
         // it at four bytes a pixel) and bands of 16 MB, whatever the zoom. The

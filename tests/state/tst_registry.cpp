@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/error.h"
 #include "state/registry.h"
+#include "system/error.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -36,7 +36,7 @@ private slots:
     void windowWithoutFactoryIsAnError()
     {
         state::Registry registry;
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, registry.ensure(state::WindowId::SettingsDialog));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, registry.ensure(state::WindowId::SettingsDialog));
     }
 
     void modalShowReturnsOnlyAfterTheDialogClosed()

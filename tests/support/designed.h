@@ -7,6 +7,7 @@
 // the screen densities both check against this one table.
 
 #include "app/mainwindow.h"
+#include "support/controls.h"
 
 #include <QList>
 #include <QRectF>
@@ -51,15 +52,19 @@ struct PlacedControl {
 [[nodiscard]] inline PlacedControl placedControl(app::MainWindow &f, const QString &name)
 {
     const std::map<QString, PlacedControl> controls{
-        {QStringLiteral("helpButton"), {&f.helpButton, twipsOf(f.helpButton)}},
-        {QStringLiteral("slideshowIntervalButton"), {&f.slideshowIntervalButton, twipsOf(f.slideshowIntervalButton)}},
-        {QStringLiteral("pictureFittingButton"), {&f.pictureFittingButton, twipsOf(f.pictureFittingButton)}},
-        {QStringLiteral("clipboardButton"), {&f.clipboardButton, twipsOf(f.clipboardButton)}},
-        {QStringLiteral("filePatternButton"), {&f.filePatternButton, twipsOf(f.filePatternButton)}},
-        {QStringLiteral("driveList"), {&f.driveList, twipsOf(f.driveList)}},
-        {QStringLiteral("folderList"), {&f.folderList, twipsOf(f.folderList)}},
-        {QStringLiteral("fileList"), {&f.fileList, twipsOf(f.fileList)}},
-        {QStringLiteral("pane"), {&f.pane, twipsOf(f.pane)}},
+        {QStringLiteral("helpButton"), {&testing::controls(f).helpButton, twipsOf(testing::controls(f).helpButton)}},
+        {QStringLiteral("slideshowIntervalButton"),
+         {&testing::controls(f).slideshowIntervalButton, twipsOf(testing::controls(f).slideshowIntervalButton)}},
+        {QStringLiteral("pictureFittingButton"),
+         {&testing::controls(f).pictureFittingButton, twipsOf(testing::controls(f).pictureFittingButton)}},
+        {QStringLiteral("clipboardButton"),
+         {&testing::controls(f).clipboardButton, twipsOf(testing::controls(f).clipboardButton)}},
+        {QStringLiteral("filePatternButton"),
+         {&testing::controls(f).filePatternButton, twipsOf(testing::controls(f).filePatternButton)}},
+        {QStringLiteral("driveList"), {&testing::controls(f).driveList, twipsOf(testing::controls(f).driveList)}},
+        {QStringLiteral("folderList"), {&testing::controls(f).folderList, twipsOf(testing::controls(f).folderList)}},
+        {QStringLiteral("fileList"), {&testing::controls(f).fileList, twipsOf(testing::controls(f).fileList)}},
+        {QStringLiteral("pane"), {&testing::controls(f).pane, twipsOf(testing::controls(f).pane)}},
     };
     return controls.at(name);
 }

@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/fakes.h"
 
+#include "app/mainwindow.h"
 #include "app/windows.h"
-#include "runtime/error.h"
+#include "system/error.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -16,14 +17,14 @@ namespace testing {
 
 int ScriptedMessageBoxes::show(const QString &prompt, int buttons, const QString &title)
 {
-    const Shown entry{prompt, buttons, runtime::effectiveTitle(title)};
+    const Shown entry{prompt, buttons, widgets::effectiveTitle(title)};
     shown.append(entry);
     if (whileShown)
         whileShown(entry);
     if (answers.empty())
-        return buttons == runtime::mb::YesNoCancel ? runtime::mb::Cancel
-               : buttons == runtime::mb::YesNo     ? runtime::mb::No
-                                                   : runtime::mb::Ok;
+        return buttons == widgets::mb::YesNoCancel ? widgets::mb::Cancel
+               : buttons == widgets::mb::YesNo     ? widgets::mb::No
+                                                   : widgets::mb::Ok;
     const int code = answers.front();
     answers.pop_front();
     return code;
@@ -51,7 +52,7 @@ bool FakePlatform::setClipboardImage(const QImage &image)
     return true;
 }
 
-runtime::ClipboardOffer FakePlatform::clipboardOffer()
+widgets::ClipboardOffer FakePlatform::clipboardOffer()
 {
     calls.append(QStringLiteral("clipboardOffer"));
     const QCursor *cursor = QApplication::overrideCursor();
@@ -78,11 +79,11 @@ std::int64_t FakePlatform::startProgram(const QString &path)
     calls.append(QStringLiteral("startProgram"));
     startedPrograms.append(path);
     if (!programsRun)
-        throw runtime::Error(QStringLiteral("无法启动"));
+        throw sys::Error(QStringLiteral("无法启动"));
     return nextProgramId;
 }
 
-runtime::PendingQuestion FakePlatform::showHelp(const QString &path, std::function<void(bool)> answered)
+widgets::PendingQuestion FakePlatform::showHelp(const QString &path, std::function<void(bool)> answered)
 {
     calls.append(QStringLiteral("showHelp"));
     helpFiles.append(path);
@@ -123,6 +124,11 @@ std::optional<QString> FakePlatform::chooseFileToOpen(QWidget *, const QString &
 TestContext::TestContext()
 {
     app::registerWindows(context);
+}
+
+app::MainWindow *TestContext::mainWindow()
+{
+    return context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
 }
 
 TestContext::~TestContext()

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/messagebox.h"
-#include "runtime/platform.h"
 #include "state/context.h"
+#include "widgets/messagebox.h"
+#include "widgets/platform.h"
 
 #include <QImage>
 #include <QList>
@@ -17,12 +17,16 @@
 #include <memory>
 #include <optional>
 
+namespace app {
+class MainWindow;
+}
+
 namespace testing {
 
 // A message box that answers from a queue and records what it was asked.
 // With the queue empty it answers Cancel to a question with Cancel, No to a
 // Yes/No question and OK to a notice.
-class ScriptedMessageBoxes : public runtime::MessageBoxes {
+class ScriptedMessageBoxes : public widgets::MessageBoxes {
 public:
     struct Shown {
         QString prompt;
@@ -42,19 +46,19 @@ public:
 
 // The outside services, recorded. Each call is also appended to `calls`, so
 // that tests can check the order of beep, copy and message.
-class FakePlatform : public runtime::Platform {
+class FakePlatform : public widgets::Platform {
 public:
     void beep() override;
     bool setClipboardImage(const QImage &image) override;
     // Lists what the fields below hold, unless the owner is to stay silent.
-    runtime::ClipboardOffer clipboardOffer() override;
+    widgets::ClipboardOffer clipboardOffer() override;
     QImage clipboardImage() override;
     QString clipboardText() override;
     // Throws as a file that cannot be run does unless `programsRun`.
     std::int64_t startProgram(const QString &path) override;
     // Answers `helpHandled` once the event loop runs, or, while
     // `holdHelpAnswers`, when answerHelp() is called.
-    runtime::PendingQuestion showHelp(const QString &path, std::function<void(bool)> answered) override;
+    widgets::PendingQuestion showHelp(const QString &path, std::function<void(bool)> answered) override;
     // Answers every help question still pending (and not dropped); false when there was none.
     bool answerHelp();
     std::optional<QString> chooseFileToOpen(QWidget *parent, const QString &startIn) override;
@@ -90,6 +94,8 @@ struct TestContext {
     state::Context context{boxes, platform};
     TestContext();
     ~TestContext();
+    // The main window, made (and set up) on first use.
+    [[nodiscard]] app::MainWindow *mainWindow();
 };
 
 } // namespace testing

@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/dirlisting.h"
+#include "system/dirlisting.h"
+#include "system/folderprobe.h"
+#include "widgets/filelists.h"
 
 #include <QStringList>
 
@@ -12,10 +14,20 @@ namespace testing {
 // slideshow reads them.
 [[nodiscard]] inline QStringList listingOrder(const QString &folder)
 {
-    runtime::DirListing listing;
+    sys::FolderProbe probe;
+    sys::DirListing listing;
     QStringList names;
-    for (QString name = listing.first(folder + QStringLiteral("/*.*")); !name.isEmpty(); name = listing.next())
+    for (QString name = listing.first(folder + QStringLiteral("/*.*"), probe); !name.isEmpty(); name = listing.next())
         names.append(name);
+    return names;
+}
+
+// The names the file list shows, in its order.
+[[nodiscard]] inline QStringList namesShown(const widgets::FileList &list)
+{
+    QStringList names;
+    for (int row = 0; row < list.count(); ++row)
+        names.append(list.itemText(row));
     return names;
 }
 

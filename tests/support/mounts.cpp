@@ -2,14 +2,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/mounts.h"
 
-#include "runtime/filenames.h"
-#include "runtime/folderprobe.h"
+#include "system/filenames.h"
 
 #include <QFile>
 #include <QMap>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace testing {
@@ -18,12 +20,12 @@ MountTableFile::MountTableFile(const QStringList &roots, QByteArray type)
     : path_(dir_.filePath(QStringLiteral("mountinfo"))), type_(std::move(type))
 {
     mount(roots);
-    runtime::MountTable::program().setSource(path_);
+    sys::MountTable::program().setSource(path_);
 }
 
 MountTableFile::~MountTableFile()
 {
-    runtime::MountTable::program().setSource(QString::fromLatin1(runtime::MountTable::KernelTable));
+    sys::MountTable::program().setSource(QString::fromLatin1(sys::MountTable::KernelTable));
 }
 
 QByteArray MountTableFile::line(const QByteArray &root, const QByteArray &type)
@@ -44,14 +46,14 @@ void MountTableFile::write(const QByteArray &text)
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(text);
     file.close();
-    runtime::MountTable::program().reread();
+    sys::MountTable::program().reread();
 }
 
 void MountTableFile::mount(const QStringList &roots)
 {
     QByteArray text = line("/");
     for (const QString &root : roots)
-        text += line(runtime::encodeFileName(root), type_);
+        text += line(sys::encodeFileName(root), type_);
     write(text);
 }
 
@@ -73,16 +75,55 @@ struct StuckFolders::Shared {
     }
 };
 
-StuckFolders::StuckFolders(int waitMs) : shared_(std::make_shared<Shared>())
+namespace {
+
+// A question asked on a thread, blocking for as long as the file system it
+// stands for would; one that never answers stands for a file system that hangs.
+class ThreadQuestion : public sys::FolderQuestion {
+public:
+    bool waitFor(std::chrono::milliseconds wait) override
+    {
+        std::unique_lock lock(mutex_);
+        return done_.wait_for(lock, wait, [&] { return answered_; });
+    }
+    void answer()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            answered_ = true;
+        }
+        done_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool answered_ = false;
+};
+
+} // namespace
+
+StuckFolders::StuckFolders(sys::FolderProbe &probe, int waitMs) : probe_(probe), shared_(std::make_shared<Shared>())
 {
-    runtime::setFolderQuestion(
-        [shared = shared_](const QByteArray &folder) {
-            std::unique_lock lock(shared->mutex);
-            ++shared->asked[folder];
-            ++shared->inside;
-            shared->changed.wait(lock, [&] { return shared->released || !shared->isStuck(folder); });
-            --shared->inside;
-            shared->changed.notify_all();
+    probe_.askWith(
+        [shared = shared_](const QByteArray &folder) -> std::shared_ptr<sys::FolderQuestion> {
+            auto asked = std::make_shared<ThreadQuestion>();
+            try {
+                std::thread([shared, asked, folder] {
+                    {
+                        std::unique_lock lock(shared->mutex);
+                        ++shared->asked[folder];
+                        ++shared->inside;
+                        shared->changed.wait(lock, [&] { return shared->released || !shared->isStuck(folder); });
+                        --shared->inside;
+                        shared->changed.notify_all();
+                    }
+                    asked->answer();
+                }).detach();
+            } catch (const std::system_error &) {
+                return nullptr;
+            }
+            return asked;
         },
         waitMs);
 }
@@ -94,13 +135,13 @@ StuckFolders::~StuckFolders()
         std::unique_lock lock(shared_->mutex);
         shared_->changed.wait(lock, [&] { return shared_->inside == 0; });
     }
-    runtime::resetFolderQuestion();
+    probe_.askWith({}, sys::FolderAnswerWaitMs);
 }
 
 void StuckFolders::stick(const QString &folder)
 {
     const std::lock_guard lock(shared_->mutex);
-    shared_->stuck.append(runtime::encodeFileName(folder));
+    shared_->stuck.append(sys::encodeFileName(folder));
 }
 
 void StuckFolders::release()
@@ -115,7 +156,7 @@ void StuckFolders::release()
 int StuckFolders::asked(const QString &folder) const
 {
     const std::lock_guard lock(shared_->mutex);
-    return shared_->asked.value(runtime::encodeFileName(folder));
+    return shared_->asked.value(sys::encodeFileName(folder));
 }
 
 int StuckFolders::waiting() const

@@ -5,7 +5,8 @@
 // Stand-ins for the mounted file systems: a mount table of the test's own, and
 // folders that do not answer.
 
-#include "runtime/mounttable.h"
+#include "system/folderprobe.h"
+#include "system/mounttable.h"
 
 #include <QByteArray>
 #include <QString>
@@ -43,13 +44,13 @@ private:
 // A FUSE file system, which the program asks before it reads its folders.
 inline const QByteArray MayHangType = "fuse.sshfs";
 
-// Folders whose file system does not answer: the question the directory list
-// asks before it reads a folder blocks, for a folder named here or one below
-// it, until release(). Every question is counted. While this lives the window
-// waits `waitMs` for an answer.
+// Folders whose file system does not answer: the question `probe` asks
+// before a folder is read is asked on a thread of the test's own, and blocks,
+// for a folder named here or one below it, until release(). Every question is
+// counted. While this lives the window waits `waitMs` for an answer.
 class StuckFolders {
 public:
-    explicit StuckFolders(int waitMs = 100);
+    explicit StuckFolders(sys::FolderProbe &probe, int waitMs = 100);
     // Releases what is blocked and waits for the workers to be done.
     ~StuckFolders();
     StuckFolders(const StuckFolders &) = delete;
@@ -63,6 +64,7 @@ public:
 
 private:
     struct Shared;
+    sys::FolderProbe &probe_;
     std::shared_ptr<Shared> shared_;
 };
 

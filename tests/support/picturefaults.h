@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/picture.h"
+#include "formats/picture.h"
 
 #include <QSize>
 #include <QString>
@@ -13,14 +13,14 @@ namespace testing {
 
 // The fault loading the file ends in, whole (bounds empty) or fitted; nothing
 // when it loads. A throw of any other kind is a failure of its own.
-inline std::optional<runtime::PictureFault> faultLoading(const QString &path, const QSize &bounds)
+inline std::optional<formats::PictureFault> faultLoading(const QString &path, const QSize &bounds)
 {
     try {
         if (bounds.isEmpty())
-            (void)runtime::loadPicture(path);
+            (void)formats::loadPicture(path);
         else
-            (void)runtime::loadPictureWithin(path, bounds);
-    } catch (const runtime::PictureError &error) {
+            (void)formats::loadPictureWithin(path, bounds);
+    } catch (const formats::PictureError &error) {
         return error.fault();
     }
     return std::nullopt;

@@ -7,8 +7,8 @@
 // own ticks so many times, each in a pass of the loop of its own. A bare
 // sleep would assert nothing about the loop having run.
 
-#include "runtime/timer.h"
 #include "support/watchdog.h"
+#include "system/timer.h"
 
 #include <QTest>
 
@@ -17,9 +17,9 @@ namespace testing {
 // True once a fresh timer of `intervalMs` has ticked `count` times.
 [[nodiscard]] inline bool letTicksPass(int count, int intervalMs = 1)
 {
-    runtime::Timer probe;
+    sys::Timer probe;
     int ticks = 0;
-    QObject::connect(&probe, &runtime::Timer::timeout, &probe, [&ticks] { ++ticks; });
+    QObject::connect(&probe, &sys::Timer::timeout, &probe, [&ticks] { ++ticks; });
     probe.setInterval(intervalMs);
     return QTest::qWaitFor([&ticks, count] { return ticks >= count; }, hangLimitMs(20000));
 }

@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows.h"
-#include "runtime/convert.h"
+#include "support/controls.h"
 #include "support/fakes.h"
+#include "system/convert.h"
 #include "text/textviewer.h"
 
 #include <QApplication>
@@ -19,7 +20,7 @@
 #include <optional>
 #include <utility>
 
-namespace mb = runtime::mb;
+namespace mb = widgets::mb;
 using state::WindowId;
 using text::TextViewer;
 
@@ -113,7 +114,7 @@ class AutoReadingTest : public QObject {
         TextViewer *form = viewer_->context.registry.ensureAs<TextViewer>(WindowId::TextViewer);
         // The viewer's own timer is held silent (for as long as this window
         // lives): the tests tick it by hand.
-        form->readingTimer.blockSignals(true);
+        testing::controls(form).readingTimer.blockSignals(true);
         form->loadClickedFile();
         viewer_->context.registry.showModeless(WindowId::TextViewer);
         if (!QTest::qWaitForWindowActive(form))
@@ -180,23 +181,23 @@ private slots:
         QVERIFY(form);
         viewer_->readingSeconds() = readingSeconds;
 
-        form->autoReadingButton.click();
+        testing::controls(form).autoReadingButton.click();
         QCOMPARE(viewer_->readingSeconds(), readingSecondsWhenOn);
         QCOMPARE(viewer_->members().autoReading, true);
-        QCOMPARE(form->readingTimer.interval(), interval);
-        QVERIFY(form->readingTimer.isRunning());
-        QCOMPARE(form->autoReadingButton.text(), QStringLiteral("停止看书"));
-        QCOMPARE(QApplication::focusWidget(), &form->textBox);
+        QCOMPARE(testing::controls(form).readingTimer.interval(), interval);
+        QVERIFY(testing::controls(form).readingTimer.isRunning());
+        QCOMPARE(testing::controls(form).autoReadingButton.text(), QStringLiteral("停止看书"));
+        QCOMPARE(QApplication::focusWidget(), &testing::controls(form).textBox);
         deliverQueuedKeys();
-        QCOMPARE(caretLine(form->textBox), 0);
+        QCOMPARE(caretLine(testing::controls(form).textBox), 0);
 
-        form->autoReadingButton.click();
+        testing::controls(form).autoReadingButton.click();
         QCOMPARE(viewer_->members().autoReading, false);
-        QCOMPARE(form->readingTimer.interval(), 0);
-        QVERIFY(!form->readingTimer.isRunning());
-        QCOMPARE(form->autoReadingButton.text(), QStringLiteral("自动看书"));
+        QCOMPARE(testing::controls(form).readingTimer.interval(), 0);
+        QVERIFY(!testing::controls(form).readingTimer.isRunning());
+        QCOMPARE(testing::controls(form).autoReadingButton.text(), QStringLiteral("自动看书"));
         QCOMPARE(viewer_->readingSeconds(), readingSecondsWhenOn);
-        QCOMPARE(QApplication::focusWidget(), &form->textBox);
+        QCOMPARE(QApplication::focusWidget(), &testing::controls(form).textBox);
     }
 
     void lineModeMovesCaretOneLinePerTick()
@@ -205,15 +206,15 @@ private slots:
         QVERIFY(form);
         viewer_->readingSeconds() = 3;
         form->toggleAutoReading();
-        const QScrollBar *scroll = form->textBox.verticalScrollBar();
+        const QScrollBar *scroll = testing::controls(form).textBox.verticalScrollBar();
         QCOMPARE(scroll->value(), 0);
         for (int line = 1; line <= 60; ++line) {
             // Wherever the reader left the focus, the key goes to the text.
             if (line % 10 == 0)
-                form->saveButton.setFocus();
+                testing::controls(form).saveButton.setFocus();
             form->readOn();
-            QTRY_COMPARE(caretLine(form->textBox), line);
-            QCOMPARE(form->readingTimer.interval(), 3000);
+            QTRY_COMPARE(caretLine(testing::controls(form).textBox), line);
+            QCOMPARE(testing::controls(form).readingTimer.interval(), 3000);
         }
         // The caret has left the first screenful: the text scrolled with it.
         QVERIFY(scroll->value() > 0);
@@ -242,25 +243,25 @@ private slots:
             form->readOn();
             QCOMPARE(form->windowTitle(), pageCaption(2 * tick));
             QCOMPARE(viewer_->members().pageMillis, 2000 * tick);
-            QCOMPARE(form->readingTimer.interval(), 2000);
+            QCOMPARE(testing::controls(form).readingTimer.interval(), 2000);
         }
         deliverQueuedKeys();
-        QCOMPARE(caretLine(form->textBox), 0);
-        QCOMPARE(form->textBox.verticalScrollBar()->value(), 0);
+        QCOMPARE(caretLine(testing::controls(form).textBox), 0);
+        QCOMPARE(testing::controls(form).textBox.verticalScrollBar()->value(), 0);
 
-        form->closeButton.setFocus();
+        testing::controls(form).closeButton.setFocus();
         form->readOn();
         QCOMPARE(form->windowTitle(), pageCaption(2 * turningTick));
         QCOMPARE(viewer_->members().pageMillis, 0);
-        QTRY_VERIFY(caretLine(form->textBox) > 1);
-        QVERIFY(form->textBox.verticalScrollBar()->value() > 0);
-        const int afterOnePage = caretLine(form->textBox);
+        QTRY_VERIFY(caretLine(testing::controls(form).textBox) > 1);
+        QVERIFY(testing::controls(form).textBox.verticalScrollBar()->value() > 0);
+        const int afterOnePage = caretLine(testing::controls(form).textBox);
 
         form->readOn();
         QCOMPARE(form->windowTitle(), QStringLiteral("查看文件  2"));
         QCOMPARE(viewer_->members().pageMillis, 2000);
         deliverQueuedKeys();
-        QCOMPARE(caretLine(form->textBox), afterOnePage);
+        QCOMPARE(caretLine(testing::controls(form).textBox), afterOnePage);
     }
 
     void firstPageTickAfterLineModeAddsOldInterval()
@@ -273,7 +274,7 @@ private slots:
         form->readOn();
         QCOMPARE(viewer_->members().pageMillis, 3000);
         QCOMPARE(form->windowTitle(), pageCaption(3));
-        QCOMPARE(form->readingTimer.interval(), 2000);
+        QCOMPARE(testing::controls(form).readingTimer.interval(), 2000);
         form->readOn();
         QCOMPARE(viewer_->members().pageMillis, 5000);
         QCOMPARE(form->windowTitle(), pageCaption(5));
@@ -317,7 +318,7 @@ private slots:
         form->toggleAutoReading();
         form->readOn();
         deliverQueuedKeys();
-        const int lineBefore = caretLine(form->textBox);
+        const int lineBefore = caretLine(testing::controls(form).textBox);
         const std::int32_t countBefore = viewer_->members().pageMillis;
         const QString captionBefore = form->windowTitle();
 
@@ -334,12 +335,12 @@ private slots:
 
         form->readOn();
         deliverQueuedKeys();
-        QCOMPARE(caretLine(form->textBox), lineBefore);
+        QCOMPARE(caretLine(testing::controls(form).textBox), lineBefore);
         QCOMPARE(caretLine(other), 0);
         QCOMPARE(viewer_->members().pageMillis, countBefore);
         QCOMPARE(form->windowTitle(), captionBefore);
-        QCOMPARE(form->readingTimer.interval(), intervalMeanwhile);
-        QVERIFY(form->readingTimer.isRunning());
+        QCOMPARE(testing::controls(form).readingTimer.interval(), intervalMeanwhile);
+        QVERIFY(testing::controls(form).readingTimer.isRunning());
 
         // Back in the viewer, reading goes on where it stood.
         form->activateWindow();
@@ -347,7 +348,7 @@ private slots:
         QTRY_COMPARE(viewer_->members().activeWithoutPrompt, true);
         form->readOn();
         if (readingSecondsMeanwhile <= 40)
-            QTRY_COMPARE(caretLine(form->textBox), lineBefore + 1);
+            QTRY_COMPARE(caretLine(testing::controls(form).textBox), lineBefore + 1);
         else
             QCOMPARE(viewer_->members().pageMillis, countBefore + 2000);
     }
@@ -360,18 +361,18 @@ private slots:
         form->toggleAutoReading();
         viewer_->readingSeconds() = 0;
         form->readOn();
-        QCOMPARE(form->readingTimer.interval(), 0);
-        QVERIFY(!form->readingTimer.isRunning());
+        QCOMPARE(testing::controls(form).readingTimer.interval(), 0);
+        QVERIFY(!testing::controls(form).readingTimer.isRunning());
         QCOMPARE(viewer_->members().autoReading, true);
-        QCOMPARE(form->autoReadingButton.text(), QStringLiteral("停止看书"));
+        QCOMPARE(testing::controls(form).autoReadingButton.text(), QStringLiteral("停止看书"));
 
         form->toggleAutoReading();
         QCOMPARE(viewer_->members().autoReading, false);
-        QCOMPARE(form->autoReadingButton.text(), QStringLiteral("自动看书"));
+        QCOMPARE(testing::controls(form).autoReadingButton.text(), QStringLiteral("自动看书"));
         form->toggleAutoReading();
         QCOMPARE(viewer_->readingSeconds(), 2);
-        QCOMPARE(form->readingTimer.interval(), 2000);
-        QCOMPARE(form->autoReadingButton.text(), QStringLiteral("停止看书"));
+        QCOMPARE(testing::controls(form).readingTimer.interval(), 2000);
+        QCOMPARE(testing::controls(form).autoReadingButton.text(), QStringLiteral("停止看书"));
     }
 
     void closingTheViewerEndsAutoReading_data()
@@ -397,7 +398,7 @@ private slots:
         form->toggleAutoReading();
         QCOMPARE(viewer_->members().autoReading, true);
         if (how == QStringLiteral("关闭文件"))
-            form->closeButton.click();
+            testing::controls(form).closeButton.click();
         else if (how == QLatin1String("close box"))
             QVERIFY(form->close());
         else
@@ -408,12 +409,12 @@ private slots:
         // The reopened viewer starts reading with one press.
         form = activeViewer();
         QVERIFY(form);
-        QCOMPARE(form->readingTimer.interval(), 0);
-        QCOMPARE(form->autoReadingButton.text(), QStringLiteral("自动看书"));
-        form->autoReadingButton.click();
+        QCOMPARE(testing::controls(form).readingTimer.interval(), 0);
+        QCOMPARE(testing::controls(form).autoReadingButton.text(), QStringLiteral("自动看书"));
+        testing::controls(form).autoReadingButton.click();
         QCOMPARE(viewer_->members().autoReading, true);
-        QCOMPARE(form->readingTimer.interval(), interval);
-        QCOMPARE(form->autoReadingButton.text(), QStringLiteral("停止看书"));
+        QCOMPARE(testing::controls(form).readingTimer.interval(), interval);
+        QCOMPARE(testing::controls(form).autoReadingButton.text(), QStringLiteral("停止看书"));
     }
 
     void timeSettingsOpensIntervalDialogInReadingMode()
@@ -430,18 +431,18 @@ private slots:
         viewer_->readingSeconds() = 3;
         form->toggleAutoReading();
 
-        form->readingIntervalButton.click();
+        testing::controls(form).readingIntervalButton.click();
         QCOMPARE(modeSeen, state::IntervalTarget::Reading);
         QCOMPARE(viewer_->members().intervalTarget, state::IntervalTarget::Slideshow);
         QCOMPARE(viewer_->readingSeconds(), 50);
         // The running reading takes the new interval up at its next tick.
-        QCOMPARE(form->readingTimer.interval(), 3000);
+        QCOMPARE(testing::controls(form).readingTimer.interval(), 3000);
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
         QTRY_COMPARE(viewer_->members().activeWithoutPrompt, true);
         form->readOn();
         QCOMPARE(viewer_->members().pageMillis, 3000);
-        QCOMPARE(form->readingTimer.interval(), 2000);
+        QCOMPARE(testing::controls(form).readingTimer.interval(), 2000);
     }
 
     void ticksDuringOwnPromptsSendNothing_data()
@@ -469,8 +470,8 @@ private slots:
         form->toggleAutoReading();
         const bool edited = where != QLatin1String("open-file dialog");
         if (edited)
-            QTest::keyClicks(&form->textBox, QStringLiteral("x"));
-        QCOMPARE(QApplication::focusWidget(), &form->textBox);
+            QTest::keyClicks(&testing::controls(form).textBox, QStringLiteral("x"));
+        QCOMPARE(QApplication::focusWidget(), &testing::controls(form).textBox);
 
         std::optional<bool> activeDuringWait;
         const auto tickWhileWaiting = [&] {
@@ -490,10 +491,10 @@ private slots:
 
         QCOMPARE(activeDuringWait, std::optional<bool>(false));
         deliverQueuedKeys();
-        QCOMPARE(caretLine(form->textBox), 0);
+        QCOMPARE(caretLine(testing::controls(form).textBox), 0);
         QCOMPARE(viewer_->members().pageMillis, 0);
         QCOMPARE(form->windowTitle(), bookPath_);
-        QCOMPARE(form->readingTimer.interval(), interval);
+        QCOMPARE(testing::controls(form).readingTimer.interval(), interval);
         QCOMPARE(viewer_->members().activeWithoutPrompt, true);
     }
 };

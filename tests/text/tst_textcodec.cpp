@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/error.h"
+#include "support/encodings.h"
+#include "system/bytecodec.h"
+#include "system/error.h"
 #include "text/textcodec.h"
 #include "text/textlines.h"
 
@@ -18,12 +20,6 @@ namespace {
 QByteArray bytesOf(const char *data, qsizetype size)
 {
     return QByteArray(data, size);
-}
-
-QByteArray encoded(const char *codec, const QString &text)
-{
-    QStringEncoder encoder(codec);
-    return encoder(text);
 }
 
 const QString Chinese = QString::fromUtf8("第一行\n第二行\n");
@@ -123,9 +119,9 @@ private slots:
                           "c")
             << QByteArray("UTF-8") << false << false << QString::fromUtf8("a\u00A0b\u2028c");
         QTest::newRow("big5 text is not taken for gbk")
-            << encoded("Big5", LongTraditional) << QByteArray("BIG5") << false << false << LongTraditional;
+            << testing::encodedAs("Big5", LongTraditional) << QByteArray("BIG5") << false << false << LongTraditional;
         QTest::newRow("koi8-r text by the detector")
-            << encoded("KOI8-R", LongRussian) << QByteArray("KOI8-R") << false << false << LongRussian;
+            << testing::encodedAs("KOI8-R", LongRussian) << QByteArray("KOI8-R") << false << false << LongRussian;
     }
     void filesDecodeStrictlyAndComeBackByteForByte()
     {
@@ -192,7 +188,7 @@ private slots:
             for (int first = 0; first < 256; ++first) {
                 for (int second = 0; second < 256; second += 7) {
                     const QByteArray bytes = QByteArray(1, char(first)) + char(second) + char(0x81);
-                    const QString decoded = text::decodeWithEscapes(bytes, codec);
+                    const QString decoded = sys::decodeWithEscapes(bytes, codec);
                     QCOMPARE(text::encodeText(decoded, encoding), bytes);
                 }
             }
@@ -202,9 +198,9 @@ private slots:
     void typedTextIsWrittenAroundTheEscapes()
     {
         const TextEncoding encoding{"UTF-8", false, true};
-        QString decoded = text::decodeWithEscapes(QByteArray("a\xFF"
-                                                             "b"),
-                                                  encoding.codec);
+        QString decoded = sys::decodeWithEscapes(QByteArray("a\xFF"
+                                                            "b"),
+                                                 encoding.codec);
         QCOMPARE(decoded, QStringLiteral("a") + QChar(0xDCFF) + u'b');
         decoded.insert(2, QString::fromUtf8("字"));
         QCOMPARE(text::encodeText(decoded, encoding), QByteArray("a\xFF\xE5\xAD\x97"
@@ -258,7 +254,7 @@ private slots:
         try {
             (void)text::encodeText(QStringLiteral("ab") + typed, encoding);
             QFAIL("an unrepresentable character was written");
-        } catch (const runtime::Error &error) {
+        } catch (const sys::Error &error) {
             QVERIFY2(error.message().contains(typed), qPrintable(error.message()));
         }
     }

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/error.h"
-#include "runtime/fonts.h"
+#include "system/error.h"
 #include "text/pendingtext.h"
 #include "text/safesave.h"
 #include "text/textcontrol.h"
+#include "widgets/fonts.h"
 
 #include "support/encodings.h"
 #include "support/files.h"
@@ -100,7 +100,7 @@ int saveInChild(TextControl &control, const QString &path)
     try {
         control.saveFile(path, PlainTextFile);
         return SaveSucceeded;
-    } catch (const runtime::Error &error) {
+    } catch (const sys::Error &error) {
         return error.message().contains(QStringLiteral("其他用户")) ? SaveRefusedForOwner : SaveFailed;
     }
 }
@@ -322,7 +322,7 @@ private slots:
         const QString path = loaded(QStringLiteral("koi8.txt"), original);
         QCOMPARE(control_->encoding().codec, QByteArray("KOI8-R"));
         insertAt(*control_, 0, QString::fromUtf8("字"));
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, control_->saveFile(path, PlainTextFile));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, control_->saveFile(path, PlainTextFile));
         QCOMPARE(readAll(path), original);
     }
 
@@ -458,8 +458,7 @@ private slots:
         QVERIFY(QDir(tmp_->path()).mkdir(QStringLiteral("folder")));
         const QString good = loaded(QStringLiteral("good.txt"), "kept\n");
         QSignalSpy changes(control_.get(), &TextControl::contentChanged);
-        QVERIFY_THROWS_EXCEPTION(runtime::Error,
-                                 control_->loadFile(name.isEmpty() ? QString() : pathOf(name), fileType));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, control_->loadFile(name.isEmpty() ? QString() : pathOf(name), fileType));
         QCOMPARE(changes.count(), 0);
         QCOMPARE(control_->text(), QStringLiteral("kept\n"));
         QCOMPARE(control_->fileName(), good);
@@ -475,7 +474,7 @@ private slots:
         QVERIFY(huge.resize((qint64(1) << 30) + 1)); // sparse: no disk space used
         huge.close();
         QSignalSpy changes(control_.get(), &TextControl::contentChanged);
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, control_->loadFile(huge.fileName(), PlainTextFile));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, control_->loadFile(huge.fileName(), PlainTextFile));
         QCOMPARE(changes.count(), 0);
         QCOMPARE(control_->text(), QStringLiteral("kept"));
     }
@@ -493,7 +492,7 @@ private slots:
     void namedAndInTheViewersFont()
     {
         QCOMPARE(control_->accessibleName(), QStringLiteral("文本"));
-        QCOMPARE(control_->font(), runtime::songti(12));
+        QCOMPARE(control_->font(), widgets::songti(12));
     }
 
     void aTextWithAVeryLongLineWrapsAnywhere()
@@ -647,7 +646,7 @@ private slots:
     void emptyPathIsRefused()
     {
         control_->setText(QStringLiteral("RichText"));
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, control_->saveFile(QString(), PlainTextFile));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, control_->saveFile(QString(), PlainTextFile));
         QVERIFY(!QApplication::overrideCursor());
     }
 
@@ -718,7 +717,7 @@ private slots:
         const QString path = loaded(QStringLiteral("ro.txt"), "old");
         setPermissions(path, mode_t(mode));
         insertAt(*control_, 0, QStringLiteral("new "));
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, control_->saveFile(path, PlainTextFile));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, control_->saveFile(path, PlainTextFile));
         QCOMPARE(readAll(path), QByteArray("old"));
         QCOMPARE(int(permissionsOf(path)), mode);
         QCOMPARE(namesIn(tmp_->path()), QStringList{QStringLiteral("ro.txt")});
@@ -746,7 +745,7 @@ private slots:
         control_->loadFile(path, PlainTextFile);
         insertAt(*control_, 0, QString(6000, u'新'));
         setting.arm();
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, control_->saveFile(path, PlainTextFile));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, control_->saveFile(path, PlainTextFile));
         setting.disarm();
         QCOMPARE(readAll(path), before);
         QCOMPARE(int(permissionsOf(path)), int(mode));
@@ -839,9 +838,9 @@ private slots:
             begun = true;
             sink(QByteArray(int(old.size() / 2), 'n'));
             sink(QByteArray(int(old.size()), 'n'));
-            throw runtime::Error(QStringLiteral("stopped"));
+            throw sys::Error(QStringLiteral("stopped"));
         };
-        QVERIFY_THROWS_EXCEPTION(runtime::Error, text::saveFileSafely(path, halfThenFail));
+        QVERIFY_THROWS_EXCEPTION(sys::Error, text::saveFileSafely(path, halfThenFail));
         QCOMPARE(begun, placeForTheOldBytes);
         QVERIFY(readAll(path) == old);
         QCOMPARE(statusOf(path).st_ino, statusOf(other).st_ino);

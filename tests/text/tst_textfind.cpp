@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/controls.h"
 #include "support/files.h"
 #include "support/typing.h"
 #include "support/viewer.h"
@@ -230,54 +231,54 @@ private slots:
         QVERIFY(program.open());
         TextViewer *viewer = program.viewer;
         const int editCount = program.context.state.textViewer.editCount;
-        QTest::keyClick(&viewer->textBox, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClick(&testing::controls(viewer).textBox, Qt::Key_F, Qt::ControlModifier);
         text::FindWindow *find = viewer->findWindow();
         QVERIFY(find);
         QVERIFY(find->isVisible());
         QCOMPARE(find->windowTitle(), QStringLiteral("查找"));
         QVERIFY(!find->isModal());
         QVERIFY(QTest::qWaitForWindowActive(find));
-        QTest::keyClicks(&find->queryField, QStringLiteral("apple"));
-        QTest::keyClick(&find->queryField, Qt::Key_Return);
-        QCOMPARE(viewer->textBox.textCursor().selectionStart(), 0);
-        QCOMPARE(selected(viewer->textBox), QStringLiteral("Apple"));
-        QTest::keyClick(&find->queryField, Qt::Key_F3);
-        QCOMPARE(viewer->textBox.textCursor().selectionStart(), 10);
-        QTest::keyClick(&find->queryField, Qt::Key_F3);
-        QCOMPARE(viewer->textBox.textCursor().selectionStart(), 24);
-        QCOMPARE(find->resultLabel.text(), QString());
-        QTest::keyClick(&find->queryField, Qt::Key_F3);
-        QCOMPARE(viewer->textBox.textCursor().selectionStart(), 0);
-        QCOMPARE(find->resultLabel.text(), QStringLiteral("已到文件末尾,从头继续查找"));
-        QTest::keyClick(&find->queryField, Qt::Key_F3, Qt::ShiftModifier);
-        QCOMPARE(viewer->textBox.textCursor().selectionStart(), 24);
-        QCOMPARE(find->resultLabel.text(), QStringLiteral("已到文件开头,从末尾继续查找"));
-        find->matchCaseBox.setChecked(true);
-        find->backwardsBox.setChecked(true);
-        QTest::keyClick(&find->queryField, Qt::Key_Return);
-        QCOMPARE(viewer->textBox.textCursor().selectionStart(), 10);
-        find->queryField.setText(QStringLiteral("<b>pear</b>"));
-        QTest::mouseClick(&find->findNextButton, Qt::LeftButton);
-        QCOMPARE(find->resultLabel.text(), QStringLiteral("找不到\"<b>pear</b>\""));
-        QCOMPARE(find->resultLabel.textFormat(), Qt::PlainText);
-        QCOMPARE(viewer->textBox.textCursor().selectionStart(), 10);
-        QTest::keyClick(&find->queryField, Qt::Key_Escape);
+        QTest::keyClicks(&testing::controls(find).queryField, QStringLiteral("apple"));
+        QTest::keyClick(&testing::controls(find).queryField, Qt::Key_Return);
+        QCOMPARE(testing::controls(viewer).textBox.textCursor().selectionStart(), 0);
+        QCOMPARE(selected(testing::controls(viewer).textBox), QStringLiteral("Apple"));
+        QTest::keyClick(&testing::controls(find).queryField, Qt::Key_F3);
+        QCOMPARE(testing::controls(viewer).textBox.textCursor().selectionStart(), 10);
+        QTest::keyClick(&testing::controls(find).queryField, Qt::Key_F3);
+        QCOMPARE(testing::controls(viewer).textBox.textCursor().selectionStart(), 24);
+        QCOMPARE(testing::controls(find).resultLabel.text(), QString());
+        QTest::keyClick(&testing::controls(find).queryField, Qt::Key_F3);
+        QCOMPARE(testing::controls(viewer).textBox.textCursor().selectionStart(), 0);
+        QCOMPARE(testing::controls(find).resultLabel.text(), QStringLiteral("已到文件末尾,从头继续查找"));
+        QTest::keyClick(&testing::controls(find).queryField, Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(testing::controls(viewer).textBox.textCursor().selectionStart(), 24);
+        QCOMPARE(testing::controls(find).resultLabel.text(), QStringLiteral("已到文件开头,从末尾继续查找"));
+        testing::controls(find).matchCaseBox.setChecked(true);
+        testing::controls(find).backwardsBox.setChecked(true);
+        QTest::keyClick(&testing::controls(find).queryField, Qt::Key_Return);
+        QCOMPARE(testing::controls(viewer).textBox.textCursor().selectionStart(), 10);
+        testing::controls(find).queryField.setText(QStringLiteral("<b>pear</b>"));
+        QTest::mouseClick(&testing::controls(find).findNextButton, Qt::LeftButton);
+        QCOMPARE(testing::controls(find).resultLabel.text(), QStringLiteral("找不到\"<b>pear</b>\""));
+        QCOMPARE(testing::controls(find).resultLabel.textFormat(), Qt::PlainText);
+        QCOMPARE(testing::controls(viewer).textBox.textCursor().selectionStart(), 10);
+        QTest::keyClick(&testing::controls(find).queryField, Qt::Key_Escape);
         QVERIFY(!find->isVisible());
         // The viewer's F3 goes on with what was last looked for.
-        find->queryField.setText(QStringLiteral("apple"));
-        find->backwardsBox.setChecked(false);
-        find->matchCaseBox.setChecked(false);
+        testing::controls(find).queryField.setText(QStringLiteral("apple"));
+        testing::controls(find).backwardsBox.setChecked(false);
+        testing::controls(find).matchCaseBox.setChecked(false);
         QVERIFY(QTest::qWaitForWindowActive(viewer));
-        QTest::keyClick(&viewer->textBox, Qt::Key_F3);
-        QCOMPARE(viewer->textBox.textCursor().selectionStart(), 24);
+        QTest::keyClick(&testing::controls(viewer).textBox, Qt::Key_F3);
+        QCOMPARE(testing::controls(viewer).textBox.textCursor().selectionStart(), 24);
         QVERIFY(!find->isVisible());
         // Going on from the start is told in the find window, which opens for it.
-        QTest::keyClick(&viewer->textBox, Qt::Key_F3);
-        QCOMPARE(viewer->textBox.textCursor().selectionStart(), 0);
+        QTest::keyClick(&testing::controls(viewer).textBox, Qt::Key_F3);
+        QCOMPARE(testing::controls(viewer).textBox.textCursor().selectionStart(), 0);
         QVERIFY(find->isVisible());
-        QCOMPARE(find->resultLabel.text(), QStringLiteral("已到文件末尾,从头继续查找"));
+        QCOMPARE(testing::controls(find).resultLabel.text(), QStringLiteral("已到文件末尾,从头继续查找"));
         QCOMPARE(program.context.state.textViewer.editCount, editCount);
-        QVERIFY(!viewer->textBox.edited());
+        QVERIFY(!testing::controls(viewer).textBox.edited());
         QVERIFY(program.boxes.prompts().isEmpty());
     }
 
@@ -286,18 +287,18 @@ private slots:
     {
         testing::ViewerProgram program;
         TextViewer *viewer = program.context.registry.ensureAs<TextViewer>(state::WindowId::TextViewer);
-        viewer->textBox.setText(Orchard);
-        QTextCursor cursor(viewer->textBox.document());
+        testing::controls(viewer).textBox.setText(Orchard);
+        QTextCursor cursor(testing::controls(viewer).textBox.document());
         cursor.setPosition(21);
         cursor.setPosition(23, QTextCursor::KeepAnchor);
-        viewer->textBox.setTextCursor(cursor);
+        testing::controls(viewer).textBox.setTextCursor(cursor);
         viewer->showFindWindow();
-        QCOMPARE(viewer->findWindow()->queryField.text(), QStringLiteral("春眠"));
+        QCOMPARE(testing::controls(viewer->findWindow()).queryField.text(), QStringLiteral("春眠"));
         cursor.setPosition(0);
         cursor.setPosition(15, QTextCursor::KeepAnchor);
-        viewer->textBox.setTextCursor(cursor);
+        testing::controls(viewer).textBox.setTextCursor(cursor);
         viewer->showFindWindow();
-        QCOMPARE(viewer->findWindow()->queryField.text(), QStringLiteral("春眠"));
+        QCOMPARE(testing::controls(viewer->findWindow()).queryField.text(), QStringLiteral("春眠"));
     }
 
     // A text still coming in is searched as far as it has come, then on as it comes.
@@ -306,27 +307,27 @@ private slots:
         testing::ViewerProgram program;
         text::FindWindow *find = findWhileArriving(program);
         TextViewer *viewer = program.form();
-        QVERIFY(viewer->textBox.loading());
-        find->queryField.setText(QStringLiteral("00001 春眠"));
+        QVERIFY(testing::controls(viewer).textBox.loading());
+        testing::controls(find).queryField.setText(QStringLiteral("00001 春眠"));
         find->findNext();
-        QVERIFY(viewer->textBox.loading());
-        QCOMPARE(viewer->textBox.textCursor().selectionStart(), 38);
-        QCOMPARE(selected(viewer->textBox), QStringLiteral("00001 春眠"));
-        find->queryField.setText(QStringLiteral("终点标记"));
+        QVERIFY(testing::controls(viewer).textBox.loading());
+        QCOMPARE(testing::controls(viewer).textBox.textCursor().selectionStart(), 38);
+        QCOMPARE(selected(testing::controls(viewer).textBox), QStringLiteral("00001 春眠"));
+        testing::controls(find).queryField.setText(QStringLiteral("终点标记"));
         find->findNext();
         QVERIFY(find->waitingForText());
-        QCOMPARE(find->resultLabel.text(), QStringLiteral("文件还在读入,正在继续查找..."));
+        QCOMPARE(testing::controls(find).resultLabel.text(), QStringLiteral("文件还在读入,正在继续查找..."));
         QTRY_VERIFY_WITH_TIMEOUT(!find->waitingForText(), LoadTimeout);
-        QCOMPARE(viewer->textBox.textCursor().selectionStart(), 1519962);
-        QCOMPARE(selected(viewer->textBox), QStringLiteral("终点标记"));
-        QCOMPARE(find->resultLabel.text(), QString());
+        QCOMPARE(testing::controls(viewer).textBox.textCursor().selectionStart(), 1519962);
+        QCOMPARE(selected(testing::controls(viewer).textBox), QStringLiteral("终点标记"));
+        QCOMPARE(testing::controls(find).resultLabel.text(), QString());
         // Then from the end it goes on at the start.
-        find->queryField.setText(QStringLiteral("00000"));
+        testing::controls(find).queryField.setText(QStringLiteral("00000"));
         find->findNext();
-        QCOMPARE(viewer->textBox.textCursor().selectionStart(), 0);
-        QCOMPARE(find->resultLabel.text(), QStringLiteral("已到文件末尾,从头继续查找"));
+        QCOMPARE(testing::controls(viewer).textBox.textCursor().selectionStart(), 0);
+        QCOMPARE(testing::controls(find).resultLabel.text(), QStringLiteral("已到文件末尾,从头继续查找"));
         QCOMPARE(program.context.state.textViewer.editCount, 1);
-        QVERIFY(!viewer->textBox.edited());
+        QVERIFY(!testing::controls(viewer).textBox.edited());
     }
 
     // A word that is not in the text is looked for until the whole text has come.
@@ -335,13 +336,13 @@ private slots:
         testing::ViewerProgram program;
         text::FindWindow *find = findWhileArriving(program);
         TextViewer *viewer = program.form();
-        find->queryField.setText(QStringLiteral("夜来风雨声"));
+        testing::controls(find).queryField.setText(QStringLiteral("夜来风雨声"));
         find->findNext();
         QVERIFY(find->waitingForText());
         QTRY_VERIFY_WITH_TIMEOUT(!find->waitingForText(), LoadTimeout);
-        QVERIFY(!viewer->textBox.loading());
-        QCOMPARE(find->resultLabel.text(), QStringLiteral("找不到\"夜来风雨声\""));
-        QCOMPARE(viewer->textBox.textCursor().selectionStart(), 0);
+        QVERIFY(!testing::controls(viewer).textBox.loading());
+        QCOMPARE(testing::controls(find).resultLabel.text(), QStringLiteral("找不到\"夜来风雨声\""));
+        QCOMPARE(testing::controls(viewer).textBox.textCursor().selectionStart(), 0);
     }
 
     // Backwards from the start goes on from the end of the text, which is
@@ -364,17 +365,17 @@ private slots:
         testing::ViewerProgram program;
         text::FindWindow *find = findWhileArriving(program);
         TextViewer *viewer = program.form();
-        find->queryField.setText(query);
+        testing::controls(find).queryField.setText(query);
         find->findPrevious();
-        QVERIFY(viewer->textBox.loading());
+        QVERIFY(testing::controls(viewer).textBox.loading());
         QVERIFY(find->waitingForText());
-        QCOMPARE(find->resultLabel.text(), QStringLiteral("文件还在读入,正在继续查找..."));
+        QCOMPARE(testing::controls(find).resultLabel.text(), QStringLiteral("文件还在读入,正在继续查找..."));
         QTRY_VERIFY_WITH_TIMEOUT(!find->waitingForText(), LoadTimeout);
-        QVERIFY(!viewer->textBox.loading());
-        QCOMPARE(find->resultLabel.text(), result);
-        QCOMPARE(viewer->textBox.textCursor().selectionStart(), start < 0 ? 0 : start);
+        QVERIFY(!testing::controls(viewer).textBox.loading());
+        QCOMPARE(testing::controls(find).resultLabel.text(), result);
+        QCOMPARE(testing::controls(viewer).textBox.textCursor().selectionStart(), start < 0 ? 0 : start);
         if (start >= 0)
-            QCOMPARE(selected(viewer->textBox).toUpper(), query.toUpper());
+            QCOMPARE(selected(testing::controls(viewer).textBox).toUpper(), query.toUpper());
     }
 
     void zoomedTextPoints_data()
@@ -408,41 +409,41 @@ private slots:
         OrchardViewer program;
         QVERIFY(program.open());
         TextViewer *viewer = program.viewer;
-        const QRect textPlace = viewer->textBox.geometry();
-        const QString family = viewer->textBox.font().family();
-        QCOMPARE(viewer->textBox.font().pointSizeF(), 12.0);
-        QTest::keyClick(&viewer->textBox, Qt::Key_Equal, Qt::ControlModifier);
-        QCOMPARE(viewer->textBox.font().pointSizeF(), 14.0);
-        QTest::keyClick(&viewer->textBox, Qt::Key_Plus, Qt::ControlModifier);
-        QCOMPARE(viewer->textBox.font().pointSizeF(), 16.0);
-        QTest::keyClick(&viewer->textBox, Qt::Key_Minus, Qt::ControlModifier);
-        QCOMPARE(viewer->textBox.font().pointSizeF(), 14.0);
-        QTest::keyClick(&viewer->textBox, Qt::Key_0, Qt::ControlModifier);
-        QCOMPARE(viewer->textBox.font().pointSizeF(), 12.0);
-        QWidget *viewport = viewer->textBox.viewport();
+        const QRect textPlace = testing::controls(viewer).textBox.geometry();
+        const QString family = testing::controls(viewer).textBox.font().family();
+        QCOMPARE(testing::controls(viewer).textBox.font().pointSizeF(), 12.0);
+        QTest::keyClick(&testing::controls(viewer).textBox, Qt::Key_Equal, Qt::ControlModifier);
+        QCOMPARE(testing::controls(viewer).textBox.font().pointSizeF(), 14.0);
+        QTest::keyClick(&testing::controls(viewer).textBox, Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(testing::controls(viewer).textBox.font().pointSizeF(), 16.0);
+        QTest::keyClick(&testing::controls(viewer).textBox, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(testing::controls(viewer).textBox.font().pointSizeF(), 14.0);
+        QTest::keyClick(&testing::controls(viewer).textBox, Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(testing::controls(viewer).textBox.font().pointSizeF(), 12.0);
+        QWidget *viewport = testing::controls(viewer).textBox.viewport();
         const QPoint middle = viewport->rect().center();
         QWheelEvent up(middle, viewport->mapToGlobal(middle), QPoint(), QPoint(0, 240), Qt::NoButton,
                        Qt::ControlModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport, &up);
-        QCOMPARE(viewer->textBox.font().pointSizeF(), 16.0);
+        QCOMPARE(testing::controls(viewer).textBox.font().pointSizeF(), 16.0);
         // Half a notch at a time, as a touchpad turns.
         for (int i = 0; i < 2; ++i) {
             QWheelEvent down(middle, viewport->mapToGlobal(middle), QPoint(), QPoint(0, -60), Qt::NoButton,
                              Qt::ControlModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(viewport, &down);
         }
-        QCOMPARE(viewer->textBox.font().pointSizeF(), 14.0);
-        QCOMPARE(viewer->textBox.font().family(), family);
-        QCOMPARE(viewer->textBox.geometry(), textPlace);
-        QCOMPARE(viewer->textBox.toPlainText(), Orchard);
+        QCOMPARE(testing::controls(viewer).textBox.font().pointSizeF(), 14.0);
+        QCOMPARE(testing::controls(viewer).textBox.font().family(), family);
+        QCOMPARE(testing::controls(viewer).textBox.geometry(), textPlace);
+        QCOMPARE(testing::controls(viewer).textBox.toPlainText(), Orchard);
         QCOMPARE(program.context.state.textViewer.editCount, 1);
-        QVERIFY(!viewer->textBox.edited());
+        QVERIFY(!testing::controls(viewer).textBox.edited());
         // The size stays for this run: a viewer opened again shows it.
         QVERIFY(viewer->close());
         QTRY_VERIFY(!program.form());
         viewer = program.showFromMainWindow(program.path);
-        QCOMPARE(viewer->textBox.font().pointSizeF(), 14.0);
-        QCOMPARE(viewer->textBox.font().family(), family);
+        QCOMPARE(testing::controls(viewer).textBox.font().pointSizeF(), 14.0);
+        QCOMPARE(testing::controls(viewer).textBox.font().family(), family);
         QCOMPARE(program.context.state.textViewer.editCount, 1);
     }
 
@@ -455,26 +456,26 @@ private slots:
         const QString &path = program.path;
         const QString other = program.folder.filePath(QStringLiteral("other.txt"));
         QVERIFY(testing::writeFile(other, "other\n"));
-        testing::typeAt(viewer->textBox, 0, QStringLiteral("红"));
-        testing::typeAt(viewer->textBox, 1, QStringLiteral("绿"));
-        QTest::keyClick(&viewer->textBox, Qt::Key_S, Qt::ControlModifier);
+        testing::typeAt(testing::controls(viewer).textBox, 0, QStringLiteral("红"));
+        testing::typeAt(testing::controls(viewer).textBox, 1, QStringLiteral("绿"));
+        QTest::keyClick(&testing::controls(viewer).textBox, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(testing::readAll(path), ("红绿" + Orchard).toUtf8());
         QCOMPARE(program.context.state.textViewer.editCount, 1);
         // Changed by another program meanwhile: the same question as the button's.
-        testing::typeAt(viewer->textBox, 0, QStringLiteral("蓝"));
+        testing::typeAt(testing::controls(viewer).textBox, 0, QStringLiteral("蓝"));
         QVERIFY(testing::writeFile(path, "changed elsewhere, longer\n"));
-        program.boxes.answer(runtime::mb::No);
-        QTest::keyClick(&viewer->textBox, Qt::Key_S, Qt::ControlModifier);
+        program.boxes.answer(widgets::mb::No);
+        QTest::keyClick(&testing::controls(viewer).textBox, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(program.boxes.prompts(), QStringList{QStringLiteral("文件已被其他程序修改,是否覆盖?")});
         QCOMPARE(testing::readAll(path), QByteArray("changed elsewhere, longer\n"));
-        testing::typeAt(viewer->textBox, 0, QStringLiteral("紫"));
-        program.boxes.answer(runtime::mb::No);
+        testing::typeAt(testing::controls(viewer).textBox, 0, QStringLiteral("紫"));
+        program.boxes.answer(widgets::mb::No);
         program.platform.filesToChoose.push_back(other);
-        QTest::keyClick(&viewer->textBox, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(&testing::controls(viewer).textBox, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(program.boxes.prompts().last(), QStringLiteral("是否保存"));
         QVERIFY(program.platform.calls.contains(QStringLiteral("chooseFileToOpen")));
-        QCOMPARE(viewer->textBox.fileName(), other);
-        QCOMPARE(viewer->textBox.toPlainText(), QStringLiteral("other\n"));
+        QCOMPARE(testing::controls(viewer).textBox.fileName(), other);
+        QCOMPARE(testing::controls(viewer).textBox.toPlainText(), QStringLiteral("other\n"));
     }
 };
 

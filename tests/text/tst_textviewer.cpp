@@ -1,14 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows.h"
-#include "runtime/accessibility.h"
-#include "runtime/convert.h"
-#include "runtime/filenames.h"
+#include "support/controls.h"
 #include "support/drops.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/viewer.h"
+#include "system/convert.h"
+#include "system/filenames.h"
 #include "text/textviewer.h"
+#include "widgets/accessibility.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -23,7 +24,7 @@
 
 #include <sys/stat.h>
 
-namespace mb = runtime::mb;
+namespace mb = widgets::mb;
 using state::WindowId;
 using text::TextViewer;
 
@@ -65,12 +66,12 @@ class TextViewerTest : public QObject {
     TextViewer *editedViewer()
     {
         TextViewer *form = viewer_->showFromMainWindow(oldPath_);
-        QTest::keyClicks(&form->textBox, QStringLiteral("x"));
+        QTest::keyClicks(&testing::controls(form).textBox, QStringLiteral("x"));
         return form;
     }
 
 private slots:
-    void initTestCase() { runtime::installAccessibleFactories(); }
+    void initTestCase() { widgets::installAccessibleFactories(); }
 
     void init()
     {
@@ -96,22 +97,24 @@ private slots:
         m = {9, true, 5000, true, state::IntervalTarget::Reading};
         TextViewer *form = viewer_->context.registry.ensureAs<TextViewer>(WindowId::TextViewer);
         QCOMPARE(form->windowTitle(), QStringLiteral("查看文件"));
-        QCOMPARE(form->textBox.text(), QStringLiteral("RichText"));
-        QCOMPARE(form->textBox.font().family(), QStringLiteral("宋体"));
-        QCOMPARE(form->textBox.font().pointSizeF(), 12.0);
-        QCOMPARE(form->openButton.text(), QStringLiteral("打开文件"));
-        QCOMPARE(form->closeButton.text(), QStringLiteral("关闭文件"));
-        QCOMPARE(form->readingIntervalButton.text(), QStringLiteral("时间设置"));
-        QCOMPARE(form->autoReadingButton.text(), QStringLiteral("自动看书"));
-        QCOMPARE(form->saveButton.text(), QStringLiteral("保存文件"));
-        QCOMPARE(form->readingTimer.interval(), 0);
+        QCOMPARE(testing::controls(form).textBox.text(), QStringLiteral("RichText"));
+        QCOMPARE(testing::controls(form).textBox.font().family(), QStringLiteral("宋体"));
+        QCOMPARE(testing::controls(form).textBox.font().pointSizeF(), 12.0);
+        QCOMPARE(testing::controls(form).openButton.text(), QStringLiteral("打开文件"));
+        QCOMPARE(testing::controls(form).closeButton.text(), QStringLiteral("关闭文件"));
+        QCOMPARE(testing::controls(form).readingIntervalButton.text(), QStringLiteral("时间设置"));
+        QCOMPARE(testing::controls(form).autoReadingButton.text(), QStringLiteral("自动看书"));
+        QCOMPARE(testing::controls(form).saveButton.text(), QStringLiteral("保存文件"));
+        QCOMPARE(testing::controls(form).readingTimer.interval(), 0);
         QCOMPARE(m.editCount, 0);
         QCOMPARE(m.pageMillis, 0);
         QCOMPARE(m.activeWithoutPrompt, true);
         QCOMPARE(m.autoReading, true);
         QCOMPARE(m.intervalTarget, state::IntervalTarget::Reading);
-        for (const runtime::Button *button : {&form->openButton, &form->closeButton, &form->readingIntervalButton,
-                                              &form->autoReadingButton, &form->saveButton}) {
+        for (const widgets::Button *button :
+             {&testing::controls(form).openButton, &testing::controls(form).closeButton,
+              &testing::controls(form).readingIntervalButton, &testing::controls(form).autoReadingButton,
+              &testing::controls(form).saveButton}) {
             QCOMPARE(button->widthTwips(), 972.0f);
             QCOMPARE(button->heightTwips(), 372.0f);
         }
@@ -134,11 +137,15 @@ private slots:
     void opensWithFocusOnCloseButtonAndTabsInDesignedOrder()
     {
         TextViewer *form = viewer_->context.registry.ensureAs<TextViewer>(WindowId::TextViewer);
-        const QList<QWidget *> designed{&form->closeButton,       &form->textBox,    &form->readingIntervalButton,
-                                        &form->autoReadingButton, &form->saveButton, &form->openButton};
+        const QList<QWidget *> designed{&testing::controls(form).closeButton,
+                                        &testing::controls(form).textBox,
+                                        &testing::controls(form).readingIntervalButton,
+                                        &testing::controls(form).autoReadingButton,
+                                        &testing::controls(form).saveButton,
+                                        &testing::controls(form).openButton};
         QList<QWidget *> chain;
-        for (QWidget *w = form->closeButton.nextInFocusChain(); chain.size() < designed.size() - 1 && w != form;
-             w = w->nextInFocusChain()) {
+        for (QWidget *w = testing::controls(form).closeButton.nextInFocusChain();
+             chain.size() < designed.size() - 1 && w != form; w = w->nextInFocusChain()) {
             if (designed.contains(w))
                 chain.append(w);
         }
@@ -146,7 +153,7 @@ private slots:
 
         viewer_->context.registry.showModeless(WindowId::TextViewer);
         QVERIFY(QTest::qWaitForWindowActive(form));
-        QCOMPARE(QApplication::focusWidget(), &form->closeButton);
+        QCOMPARE(QApplication::focusWidget(), &testing::controls(form).closeButton);
     }
 
     void activationKeepsFlag()
@@ -170,9 +177,11 @@ private slots:
         TextViewer *form = viewer_->context.registry.ensureAs<TextViewer>(WindowId::TextViewer);
         const auto name = [](QWidget *w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
         QCOMPARE(name(form), QStringLiteral("查看文件"));
-        QCOMPARE(name(&form->textBox), QStringLiteral("文本"));
-        for (runtime::Button *button : {&form->openButton, &form->closeButton, &form->readingIntervalButton,
-                                        &form->autoReadingButton, &form->saveButton})
+        QCOMPARE(name(&testing::controls(form).textBox), QStringLiteral("文本"));
+        for (widgets::Button *button :
+             {&testing::controls(form).openButton, &testing::controls(form).closeButton,
+              &testing::controls(form).readingIntervalButton, &testing::controls(form).autoReadingButton,
+              &testing::controls(form).saveButton})
             QCOMPARE(name(button), button->text());
         viewer_->showFromMainWindow(oldPath_);
         QCOMPARE(name(form), oldPath_);
@@ -235,12 +244,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form));
         form->resize(600, 400);
         QTRY_COMPARE(form->frameGeometry().size(), QSize(604, 404));
-        QTRY_COMPARE(form->textBox.widthTwips(), 8910.0f);
-        QCOMPARE(form->textBox.heightTwips(), 5060.0f);
-        QCOMPARE(form->textBox.leftTwips(), 20.0f);
-        QCOMPARE(form->textBox.topTwips(), 0.0f);
-        const QList<runtime::Button *> row{&form->openButton, &form->readingIntervalButton, &form->autoReadingButton,
-                                           &form->saveButton, &form->closeButton};
+        QTRY_COMPARE(testing::controls(form).textBox.widthTwips(), 8910.0f);
+        QCOMPARE(testing::controls(form).textBox.heightTwips(), 5060.0f);
+        QCOMPARE(testing::controls(form).textBox.leftTwips(), 20.0f);
+        QCOMPARE(testing::controls(form).textBox.topTwips(), 0.0f);
+        const QList<widgets::Button *> row{&testing::controls(form).openButton,
+                                           &testing::controls(form).readingIntervalButton,
+                                           &testing::controls(form).autoReadingButton,
+                                           &testing::controls(form).saveButton, &testing::controls(form).closeButton};
         const QList<float> lefts{1814.0f, 2836.0f, 3858.0f, 4880.0f, 5902.0f};
         for (qsizetype i = 0; i < row.size(); ++i) {
             QCOMPARE(row[i]->leftTwips(), lefts[i]);
@@ -253,9 +264,9 @@ private slots:
     {
         QVERIFY(!viewer_->form());
         TextViewer *form = viewer_->showFromMainWindow(oldPath_);
-        QCOMPARE(form->textBox.text(), QString::fromUtf8(OldText));
+        QCOMPARE(testing::controls(form).textBox.text(), QString::fromUtf8(OldText));
         QCOMPARE(form->windowTitle(), oldPath_);
-        QCOMPARE(form->textBox.fileName(), oldPath_);
+        QCOMPARE(testing::controls(form).textBox.fileName(), oldPath_);
         QCOMPARE(viewer_->context.state.textViewer.editCount, 1);
         QVERIFY(viewer_->boxes.shown.isEmpty());
     }
@@ -264,7 +275,7 @@ private slots:
     {
         TextViewer *form = viewer_->showFromMainWindow(oldPath_);
         viewer_->showFromMainWindow(newPath_);
-        QCOMPARE(form->textBox.text(), QString::fromUtf8(NewText));
+        QCOMPARE(testing::controls(form).textBox.text(), QString::fromUtf8(NewText));
         QCOMPARE(form->windowTitle(), newPath_);
         QCOMPARE(viewer_->context.state.textViewer.editCount, 1);
         QVERIFY(viewer_->boxes.shown.isEmpty());
@@ -276,7 +287,7 @@ private slots:
         QCOMPARE(viewer_->boxes.prompts(), QStringList{QStringLiteral("无法处理这个文件,只好放弃!")});
         QCOMPARE(viewer_->boxes.shown[0].buttons, mb::OkOnly);
         QCOMPARE(viewer_->boxes.shown[0].title, QStringLiteral("Veskarin"));
-        QCOMPARE(form->textBox.text(), QStringLiteral("RichText"));
+        QCOMPARE(testing::controls(form).textBox.text(), QStringLiteral("RichText"));
         QCOMPARE(form->windowTitle(), QStringLiteral("查看文件"));
         QCOMPARE(viewer_->context.state.textViewer.editCount, 0);
 
@@ -290,7 +301,7 @@ private slots:
         state::TextViewerState &m = viewer_->context.state.textViewer;
         TextViewer *form = viewer_->showFromMainWindow(oldPath_);
         QCOMPARE(m.editCount, 1);
-        QTest::keyClicks(&form->textBox, QStringLiteral("ab"));
+        QTest::keyClicks(&testing::controls(form).textBox, QStringLiteral("ab"));
         QCOMPARE(m.editCount, 3);
         form->saveFile();
         QCOMPARE(m.editCount, 1);
@@ -303,7 +314,7 @@ private slots:
         TextViewer *form = viewer_->showFromMainWindow(oldPath_);
         viewer_->showFromMainWindow(tmp_->filePath(QStringLiteral("没有这个文件.txt")));
         QCOMPARE(viewer_->context.state.textViewer.editCount, 0);
-        QCOMPARE(form->textBox.text(), QString::fromUtf8(OldText));
+        QCOMPARE(testing::controls(form).textBox.text(), QString::fromUtf8(OldText));
         QCOMPARE(form->windowTitle(), oldPath_);
         QCOMPARE(viewer_->boxes.prompts(), QStringList{QStringLiteral("无法处理这个文件,只好放弃!")});
     }
@@ -338,7 +349,7 @@ private slots:
         QCOMPARE(int(text::nextEditCount(before)), after);
         TextViewer *form = viewer_->showFromMainWindow(oldPath_);
         viewer_->context.state.textViewer.editCount = before;
-        QTest::keyClicks(&form->textBox, QStringLiteral("x"));
+        QTest::keyClicks(&testing::controls(form).textBox, QStringLiteral("x"));
         QCOMPARE(int(viewer_->context.state.textViewer.editCount), after);
     }
 
@@ -403,7 +414,9 @@ private slots:
                 road.endsWith(QLatin1String("chosen")) ? std::optional<QString>(newPath_) : std::nullopt);
             form->openFile();
         } else if (dropping) {
-            QCOMPARE(testing::dropOn(form->textBox, *testing::filesDragged({QUrl::fromLocalFile(newPath_)})).action,
+            QCOMPARE(testing::dropOn(testing::controls(form).textBox,
+                                     *testing::filesDragged({QUrl::fromLocalFile(newPath_)}))
+                         .action,
                      Qt::CopyAction);
         } else {
             form->closeFile();
@@ -435,10 +448,10 @@ private slots:
             QVERIFY(!viewer_->platform.calls.contains(QStringLiteral("chooseFileToOpen")));
         const bool newFileShown = goesOn && !closing && road != QLatin1String("open, dialog cancelled");
         if (newFileShown) {
-            QCOMPARE(form->textBox.text(), QString::fromUtf8(NewText));
+            QCOMPARE(testing::controls(form).textBox.text(), QString::fromUtf8(NewText));
             QCOMPARE(form->windowTitle(), newPath_);
         } else {
-            QCOMPARE(form->textBox.text(), QStringLiteral("x") + QString::fromUtf8(OldText));
+            QCOMPARE(testing::controls(form).textBox.text(), QStringLiteral("x") + QString::fromUtf8(OldText));
             QCOMPARE(form->windowTitle(), oldPath_);
         }
         // Counted as unsaved for as long as the edit is neither saved nor replaced.
@@ -452,8 +465,8 @@ private slots:
         viewer_->platform.filesToChoose.push_back(newPath_);
         form->openFile();
         QVERIFY(viewer_->boxes.shown.isEmpty());
-        QCOMPARE(form->textBox.text(), QString::fromUtf8(NewText));
-        QCOMPARE(form->textBox.fileName(), newPath_);
+        QCOMPARE(testing::controls(form).textBox.text(), QString::fromUtf8(NewText));
+        QCOMPARE(testing::controls(form).textBox.fileName(), newPath_);
         QCOMPARE(viewer_->context.state.textViewer.editCount, 1);
         // The dialog starts in the folder of the file shown.
         QCOMPARE(viewer_->platform.dialogFolders, QStringList{QFileInfo(oldPath_).absolutePath()});
@@ -482,8 +495,8 @@ private slots:
         QCOMPARE(viewer_->boxes.prompts(), QStringList{QStringLiteral("无法处理这个文件,只好放弃!")});
         QCOMPARE(activeDuringMessage, false);
         QCOMPARE(viewer_->boxes.shown[0].buttons, mb::OkOnly);
-        QCOMPARE(form->textBox.text(), QString::fromUtf8(OldText));
-        QCOMPARE(form->textBox.fileName(), oldPath_);
+        QCOMPARE(testing::controls(form).textBox.text(), QString::fromUtf8(OldText));
+        QCOMPARE(testing::controls(form).textBox.fileName(), oldPath_);
         QCOMPARE(form->windowTitle(), QStringLiteral("查看文件  4"));
         QCOMPARE(viewer_->context.state.textViewer.activeWithoutPrompt, true);
     }
@@ -533,9 +546,9 @@ private slots:
         viewer_->platform.filesToChoose.push_back(rtfPath);
         form->openFile();
         const QString shown = QString::fromUtf8("中[1]\nWorld\n[脚注]\nNote.\n");
-        QCOMPARE(form->textBox.text(), shown);
+        QCOMPARE(testing::controls(form).textBox.text(), shown);
         if (edit)
-            QTest::keyClicks(&form->textBox, QStringLiteral("x"));
+            QTest::keyClicks(&testing::controls(form).textBox, QStringLiteral("x"));
         for (int answer : answers)
             viewer_->boxes.answer(answer);
         bool activeDuringQuestion = true;
@@ -549,7 +562,7 @@ private slots:
         else if (action == QStringLiteral("close"))
             form->closeFile();
         else if (action == QStringLiteral("drop"))
-            testing::dropOn(form->textBox, *testing::filesDragged({QUrl::fromLocalFile(newPath_)}));
+            testing::dropOn(testing::controls(form).textBox, *testing::filesDragged({QUrl::fromLocalFile(newPath_)}));
         else
             form->openFile();
         flushDeletes();
@@ -567,12 +580,12 @@ private slots:
         QCOMPARE(viewer_->form() != nullptr, stillOpen);
         if (stillOpen && editCount == 1 && action == QStringLiteral("drop")) {
             // Saved, then replaced by the file dropped.
-            QCOMPARE(form->textBox.text(), QString::fromUtf8(NewText));
-            QCOMPARE(form->textBox.fileName(), newPath_);
+            QCOMPARE(testing::controls(form).textBox.text(), QString::fromUtf8(NewText));
+            QCOMPARE(testing::controls(form).textBox.fileName(), newPath_);
         } else if (stillOpen) {
             QCOMPARE(int(viewer_->context.state.textViewer.editCount), editCount);
-            QCOMPARE(form->textBox.text(), edit ? QStringLiteral("x") + shown : shown);
-            QCOMPARE(form->textBox.fileName(), rtfPath);
+            QCOMPARE(testing::controls(form).textBox.text(), edit ? QStringLiteral("x") + shown : shown);
+            QCOMPARE(testing::controls(form).textBox.fileName(), rtfPath);
         }
     }
 
@@ -615,12 +628,12 @@ private slots:
         QFETCH(QString, shownText);
         QFETCH(QStringList, prompts);
         QFETCH(int, editCount);
-        const QByteArray gbkName = runtime::encodeFileName(tmp_->path()) + "/\xd6\xd0\xce\xc4.txt";
+        const QByteArray gbkName = sys::encodeFileName(tmp_->path()) + "/\xd6\xd0\xce\xc4.txt";
         QVERIFY(testing::writeFileNamed(gbkName, "GBK 名字\n"));
         QCOMPARE(::mkfifo(QFile::encodeName(tmp_->filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
         QVERIFY(writeFile(tmp_->filePath(QStringLiteral("文章.rtf")), "{\\rtf1\\ansi Hello\\par World}"));
         const auto pathOf = [&](const QString &name) {
-            return name == QLatin1String("gbk") ? runtime::decodeFileName(gbkName) : tmp_->filePath(name);
+            return name == QLatin1String("gbk") ? sys::decodeFileName(gbkName) : tmp_->filePath(name);
         };
         std::unique_ptr<QMimeData> data;
         if (dropped.startsWith(QLatin1String("https:"))) {
@@ -631,15 +644,15 @@ private slots:
             QList<QUrl> urls;
             for (const QString &name : dropped.split(QLatin1Char('|')))
                 urls << QUrl(QStringLiteral("file://") +
-                             QString::fromLatin1(runtime::encodeFileName(pathOf(name)).toPercentEncoding("/")));
+                             QString::fromLatin1(sys::encodeFileName(pathOf(name)).toPercentEncoding("/")));
             data = testing::filesDragged(urls);
         }
         TextViewer *form = viewer_->showFromMainWindow(oldPath_);
         viewer_->context.registry.showModeless(WindowId::TextViewer);
 
         const testing::DropResult result =
-            testing::dropOn(onto == QLatin1String("button") ? static_cast<QWidget &>(form->saveButton)
-                                                            : static_cast<QWidget &>(form->textBox),
+            testing::dropOn(onto == QLatin1String("button") ? static_cast<QWidget &>(testing::controls(form).saveButton)
+                                                            : static_cast<QWidget &>(testing::controls(form).textBox),
                             *data);
 
         QVERIFY(result.accepted);
@@ -647,9 +660,9 @@ private slots:
         QCOMPARE(result.action, Qt::CopyAction);
         QCOMPARE(viewer_->boxes.prompts(), prompts);
         const QString shownPath = shownFile.isEmpty() ? oldPath_ : pathOf(shownFile);
-        QCOMPARE(form->textBox.fileName(), shownPath);
-        QCOMPARE(form->windowTitle(), runtime::displayPath(shownPath));
-        QCOMPARE(form->textBox.text(), shownText);
+        QCOMPARE(testing::controls(form).textBox.fileName(), shownPath);
+        QCOMPARE(form->windowTitle(), sys::displayPath(shownPath));
+        QCOMPARE(testing::controls(form).textBox.text(), shownText);
         QCOMPARE(viewer_->context.state.textViewer.editCount, editCount);
         QVERIFY(!viewer_->platform.calls.contains(QStringLiteral("chooseFileToOpen")));
     }
@@ -658,9 +671,10 @@ private slots:
     {
         TextViewer *form = viewer_->showFromMainWindow(oldPath_);
         viewer_->context.registry.showModeless(WindowId::TextViewer);
-        QVERIFY(testing::dropOn(form->textBox, *testing::textDragged(QStringLiteral("拖来的字"))).accepted);
-        QVERIFY(form->textBox.text().contains(QStringLiteral("拖来的字")));
-        QCOMPARE(form->textBox.fileName(), oldPath_);
+        QVERIFY(testing::dropOn(testing::controls(form).textBox, *testing::textDragged(QStringLiteral("拖来的字")))
+                    .accepted);
+        QVERIFY(testing::controls(form).textBox.text().contains(QStringLiteral("拖来的字")));
+        QCOMPARE(testing::controls(form).textBox.fileName(), oldPath_);
         QCOMPARE(viewer_->context.state.textViewer.editCount, 2);
         QVERIFY(viewer_->boxes.shown.isEmpty());
     }
