@@ -4,7 +4,10 @@
 
 #include "app/commandline.h"
 #include "app/ending.h"
+#include "picture/headstart.h"
 #include "state/context.h"
+
+#include <optional>
 
 class QApplication;
 
@@ -20,10 +23,12 @@ public:
     explicit Program(QApplication &application, const StartPlace &start = {});
 
 private:
+    void decodeStartPictureAhead(const StartPlace &place);
     runtime::QtMessageBoxes boxes_;
     runtime::QtPlatform platform_;
     state::Context context_;
     ProgramEnding ending_;
+    std::optional<picture::PictureHeadStart> headStart_;
 };
 
 } // namespace app

@@ -8,6 +8,7 @@
 #include "runtime/jpegdecode.h"
 #include "runtime/jpegexif.h"
 #include "runtime/jxldecode.h"
+#include "runtime/picturebuffer.h"
 #include "runtime/picturecontainers.h"
 #include "runtime/picturefit.h"
 #include "runtime/picturelibraries.h"
@@ -20,9 +21,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <optional>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,55 +29,10 @@ namespace runtime {
 
 namespace {
 
-// Buffers this large are given huge pages: a fresh 100 MB picture otherwise
-// pays some 24 000 page faults before the decoder has written a pixel.
-constexpr qsizetype HugePageThreshold = 8 * 1024 * 1024;
-constexpr size_t HugePage = 2 * 1024 * 1024;
 // JPEG files up to this size are read whole for libjpeg-turbo, and files of
 // the formats other libraries decode for those libraries; a larger JPEG
 // is left to Qt's reader, which streams it.
 constexpr qsizetype MaxJpegFileBytes = 256 * 1024 * 1024;
-
-struct Mapping {
-    void *address;
-    size_t length;
-};
-
-void unmap(void *info)
-{
-    auto *mapping = static_cast<Mapping *>(info);
-    munmap(mapping->address, mapping->length);
-    delete mapping;
-}
-
-// A picture of the size and format the decoder will produce, every byte zero
-// (a fresh mapping is zero already). A null one where these are unknown: Qt's
-// JPEG reader reports an uninitialised format for a file whose header it
-// cannot read, which must not reach Qt's format table.
-QImage pictureBuffer(const QSize &size, QImage::Format format)
-{
-    if (size.isEmpty() || format <= QImage::Format_Invalid || format >= QImage::NImageFormats)
-        return QImage();
-    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
-    if (depth == 0)
-        return QImage();
-    const qsizetype bytesPerLine = ((qsizetype(size.width()) * depth + 31) / 32) * 4;
-    const qsizetype bytes = bytesPerLine * size.height();
-    const size_t length = size_t(bytes) + HugePage;
-    void *address = bytes < HugePageThreshold
-                        ? MAP_FAILED
-                        : mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (address == MAP_FAILED) {
-        QImage image(size, format);
-        // fill() would make RGB32 pixels opaque.
-        if (!image.isNull())
-            std::memset(image.bits(), 0, size_t(image.sizeInBytes()));
-        return image;
-    }
-    auto aligned = reinterpret_cast<uchar *>((reinterpret_cast<quintptr>(address) + HugePage - 1) & ~(HugePage - 1));
-    madvise(aligned, size_t(bytes), MADV_HUGEPAGE);
-    return QImage(aligned, size.width(), size.height(), bytesPerLine, format, unmap, new Mapping{address, length});
-}
 
 // The file is opened by its own bytes (its name need not be UTF-8); what it
 // holds decides the format, not its name.
