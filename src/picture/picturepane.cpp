@@ -34,6 +34,7 @@ PicturePane::PicturePane(state::Context &context, runtime::PictureBox &box, runt
         // Any other picture put into the pane supersedes a load under way.
         if (!assigningLoaded_)
             cancelLoading();
+        shownSource_.reset();
         zoomed_.forget();
         viewChanged_ = false;
         view_ = PictureView{};
@@ -190,6 +191,7 @@ bool isRefusal(const std::exception_ptr &failure)
 void PicturePane::loadPictureFile(const QString &path, LoadFinished finished)
 {
     cancelLoading();
+    keepOnlyShownPicture();
     const quint64 load = ++load_;
     loading_ = true;
     box_.setCursor(Qt::BusyCursor);
@@ -249,7 +251,21 @@ void PicturePane::showDecoded(const QString &path, const runtime::FittedPicture 
     assigningLoaded_ = true;
     assignDecoded(picture_, context_.decodePicture, path, decoded);
     assigningLoaded_ = false;
+    if (decoded.identity)
+        shownSource_ = Source{path, *decoded.identity};
     fitAndShow();
+}
+
+// While another picture is decoded, a large one shown keeps only what the
+// pane shows of it, so that two are never held at once: a refused picture
+// leaves that view, and more of the old picture is decoded again when asked for.
+void PicturePane::keepOnlyShownPicture()
+{
+    const QSize pane = paneInPixels();
+    if (!shownSource_ || picture_.picture().sizeInBytes() <= 2 * 4 * qint64(pane.width()) * pane.height())
+        return;
+    picture_.keepOnlyShown(wholePictureOf(context_.decodePicture, shownSource_->path, shownSource_->identity));
+    zoomed_.dropHalvings();
 }
 
 QSize PicturePane::paneInPixels() const
@@ -429,7 +445,7 @@ void PicturePane::copyPictureToClipboard()
 {
     context_.platform.beep();
     // An empty pane copies nothing.
-    if (picture_.picture().isNull()) {
+    if (picture_.picture().isNull() && !picture_.pendingFullPicture()) {
         context_.boxes.show(NothingToCopy, runtime::mb::OkOnly, runtime::ApplicationTitle);
         return;
     }

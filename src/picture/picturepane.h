@@ -11,6 +11,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 class QKeyEvent;
 class QWheelEvent;
@@ -83,6 +84,7 @@ protected:
 private:
     bool wheelTurned(QObject *watched, const QWheelEvent &wheel);
     void showDecoded(const QString &path, const runtime::FittedPicture &decoded);
+    void keepOnlyShownPicture();
     void finishLoading();
     void copyWholePicture();
     bool viewKeyPressed(const QKeyEvent &key);
@@ -108,6 +110,13 @@ private:
     quint64 load_ = 0;
     bool loading_ = false;
     bool assigningLoaded_ = false;
+    // The file the picture shown was decoded from, as it was then: where it
+    // comes from again once it has been let go.
+    struct Source {
+        QString path;
+        runtime::FileIdentity identity;
+    };
+    std::optional<Source> shownSource_;
 };
 
 inline const QString CopiedToClipboard = QStringLiteral("图片已经复制到剪贴板里面!");
