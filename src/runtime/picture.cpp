@@ -12,6 +12,7 @@
 #include "runtime/picturecontainers.h"
 #include "runtime/picturefit.h"
 #include "runtime/picturelibraries.h"
+#include "runtime/pngdecode.h"
 #include "runtime/rawpreview.h"
 #include "runtime/svgrender.h"
 
@@ -293,6 +294,21 @@ FittedPicture loadWithQt(QFile &file, const QByteArray &head, const QSize &bound
     return readWithQt(*bufferOver(buffer, containers::forQtReaders(*bytes)), bounds, withSignature);
 }
 
+// A PNG is read whole and decoded by libpng directly; what that road leaves
+// to Qt's reader goes there without its compressed text, and a file too
+// large to hold whole is streamed to Qt's reader as before.
+FittedPicture loadPng(QFile &file, const QByteArray &head, const QSize &bounds)
+{
+    const std::optional<QByteArray> bytes = wholeFile(file.handle());
+    if (!bytes)
+        return loadWithQt(file, head, bounds, true);
+    if (std::optional<FittedPicture> decoded =
+            decodeGuarded([&] { return png::decode(*bytes, bounds, pictureBuffer); }))
+        return std::move(*decoded);
+    QBuffer buffer;
+    return readWithQt(*bufferOver(buffer, containers::forQtReaders(*bytes)), bounds, true);
+}
+
 FittedPicture decodeOpened(QFile &file, const QSize &bounds)
 {
     const int fd = file.handle();
@@ -304,6 +320,8 @@ FittedPicture decodeOpened(QFile &file, const QSize &bounds)
         return std::move(*drawing);
     if (jpeg::beginsAsJpeg(head))
         return loadJpeg(file, head, bounds, withSignature);
+    if (png::hasSignature(head))
+        return loadPng(file, head, bounds);
     return loadWithQt(file, head, bounds, withSignature);
 }
 
