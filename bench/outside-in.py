@@ -37,7 +37,7 @@ class Screen:
         self.display = display.Display()
         if not self.display.has_extension("DAMAGE"):
             sys.exit("the X server has no Damage extension")
-        self.display.damage_query_version(1, 1)
+        self.display.damage_query_version()
         self.root = self.display.screen().root
         self.damage = self.root.damage_create(damage.DamageReportNonEmpty)
         self.display.flush()

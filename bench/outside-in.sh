@@ -8,6 +8,9 @@
 #
 #   bench/outside-in.sh [ROUNDS]      # 8 rounds unless told
 #
+# VESKARIN_COMPARE_WITH="NAME=COMMAND" adds another program to the rounds
+# (an earlier build of this one, say).
+#
 # Builds the program (Release, in build-bench like run.sh) and takes the
 # pictures from the benchmarks' data (bench/cache, made by run.sh); installs
 # the viewers and the X tools it needs when they are missing.
@@ -61,6 +64,10 @@ pids+=($!)
 sleep 1
 
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores; source $(git -C "$here" rev-parse --short HEAD)"
-/usr/bin/python3 "$here/bench/outside-in.py" "$rounds" "$jpeg" "$png" "$heic" -- \
-    "veskarin=$build/src/veskarin" "feh=/usr/bin/feh" "nsxiv=/usr/bin/nsxiv"
+pictures=("$jpeg" "$png" "$heic")
+# A HEIC of one tile, once the HEIC benchmarks have made it.
+[ -f "$cache/v2/photo-4200x2800.heic" ] && pictures+=("$cache/v2/photo-4200x2800.heic")
+/usr/bin/python3 "$here/bench/outside-in.py" "$rounds" "${pictures[@]}" -- \
+    "veskarin=$build/src/veskarin" ${VESKARIN_COMPARE_WITH:+"$VESKARIN_COMPARE_WITH"} "feh=/usr/bin/feh" \
+    "nsxiv=/usr/bin/nsxiv"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
