@@ -97,6 +97,8 @@ def main(arguments):
                 seconds = run_once(screen, command.split(), picture)
                 if seconds is not None:
                     times[(name, picture)].append(seconds)
+                shown = "nothing painted" if seconds is None else f"{seconds * 1000:.0f} ms"
+                print(f"  {name}, {os.path.basename(picture)}: {shown}", file=sys.stderr, flush=True)
         print(f"round {round_number + 1} of {rounds} done", file=sys.stderr, flush=True)
     print("| picture | program | median | fastest | slowest | runs |")
     print("|---|---|---|---|---|---|")
