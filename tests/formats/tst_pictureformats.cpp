@@ -152,6 +152,42 @@ private slots:
         QCOMPARE(testing::quarterColours(picture.image), quarters);
     }
 
+    // A phone's HEIC: a 12 MP grid of 512 x 512 tiles, each coded on its own
+    // (decoded on several threads at once). Every tile lands where it
+    // belongs, and the tiles reaching past the canvas are cut to it.
+    void phonesGridOfTilesIsOnePicture()
+    {
+        constexpr int Tile = 512;
+        QImage picture(4032, 3024, QImage::Format_RGB32);
+        const auto colourOf = [](int column, int row) {
+            return QColor::fromHsv((column * 45 + row * 13) % 360, 200, 100 + row * 25).rgb();
+        };
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, colourOf(x / Tile, y / Tile));
+        const QByteArray grid = testing::heicTiled(picture, Tile);
+        QVERIFY(!grid.isEmpty());
+        const QString path = dir_.filePath(QStringLiteral("phone.heic"));
+        QVERIFY(testing::writeFile(path, grid));
+        const QImage decoded = formats::loadPicture(path);
+        QCOMPARE(decoded.size(), QSize(4032, 3024));
+        for (int row = 0; row < 6; ++row)
+            for (int column = 0; column < 8; ++column) {
+                // The middle of the part of the tile on the canvas.
+                const QPoint at(std::min(column * Tile + Tile / 2, (column * Tile + 4032) / 2),
+                                std::min(row * Tile + Tile / 2, (row * Tile + 3024) / 2));
+                const QColor shown = decoded.pixelColor(at);
+                const QColor expected = QColor(colourOf(column, row));
+                QVERIFY2(std::abs(shown.red() - expected.red()) <= 6 &&
+                             std::abs(shown.green() - expected.green()) <= 6 &&
+                             std::abs(shown.blue() - expected.blue()) <= 6,
+                         qPrintable(QStringLiteral("tile %1, %2: %3 where %4 belongs")
+                                        .arg(column)
+                                        .arg(row)
+                                        .arg(shown.name(), expected.name())));
+            }
+    }
+
     // Drawn, not stretched: the edge between two quarters stays one pixel sharp.
     void fittedSvgIsSharp()
     {

@@ -293,6 +293,55 @@ private slots:
         QCOMPARE(copied.size(), kept.size());
     }
 
+    // While a click's picture is decoded, a large picture shown is no longer
+    // held whole: the pane keeps what it shows, exactly. Refused, the new
+    // picture leaves that view; shown, it replaces it. Once the view moves,
+    // the old picture is decoded again, whole.
+    void aLargePictureKeepsOnlyItsShownPartWhileAnotherDecodes_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the next one refused as damaged") << true;
+        QTest::newRow("the next one shown") << false;
+    }
+    void aLargePictureKeepsOnlyItsShownPartWhileAnotherDecodes()
+    {
+        QFETCH(bool, refused);
+        Shown s;
+        s.put(QStringLiteral("a-large.png"), testing::encodePicture(halves(2400, 1600), "PNG"));
+        const QByteArray next = testing::encodePicture(testing::filledPicture(300, 200, qRgb(0, 0, 255)), "PNG");
+        const QString nextPath = s.put(QStringLiteral("b-next.png"), refused ? next.left(next.size() / 2) : next);
+        HeldDecodes held;
+        s.program.t.context.decodePicture = held.holding(nextPath);
+        QVERIFY(s.openFolder());
+        QVERIFY(s.program.click(QStringLiteral("a-large.png")) >= 0);
+        app::MainWindow &window = s.program.form;
+        auto &form = testing::controls(window);
+        // Where the two halves meet.
+        form.horizontalBar.setValue(form.horizontalBar.maximumTwips() / 2);
+        const QImage before = form.pane.grab().toImage();
+
+        s.clickOnly(QStringLiteral("b-next.png"));
+        QVERIFY(held.oneIsHeld());
+        QVERIFY(!form.picture.hasWholePicture());
+        QVERIFY(form.picture.picture().isNull());
+        QCOMPARE(form.pane.grab().toImage(), before);
+
+        held.release();
+        QVERIFY(testing::decodesDone(window));
+        if (!refused) {
+            QCOMPARE(form.picture.picture().size(), QSize(300, 200));
+            return;
+        }
+        QCOMPARE(s.program.t.boxes.prompts(), QStringList{QStringLiteral("图片已损坏,无法显示!")});
+        QCOMPARE(form.pane.grab().toImage(), before);
+        QCOMPARE(form.picture.pictureSize(), QSize(2400, 1600));
+        form.horizontalBar.setValue(0);
+        (void)form.pane.grab();
+        QVERIFY(testing::viewWorkDone(window.picturePane()));
+        QVERIFY(form.picture.hasWholePicture());
+        QVERIFY(isRedThenGreen(form.picture.picture()));
+    }
+
     // A special file of the system named on the command line, which reads
     // as nothing at all, is said to be beyond handling, and no empty viewer
     // is left behind the message.
