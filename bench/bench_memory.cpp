@@ -41,17 +41,20 @@ void linger()
     _exit(0);
 }
 
-int pictureChild(const QString &path, bool fit)
+// The pictures clicked one after the other, each until it is painted.
+int pictureChild(const QStringList &paths, bool fit)
 {
     Program program;
-    testing::controls(program.mainWindow()).folderList.setPath(QFileInfo(path).absolutePath());
+    testing::controls(program.mainWindow()).folderList.setPath(QFileInfo(paths.first()).absolutePath());
     settle();
     const long baseline = peakResidentKb();
-    PictureClick click(program, path);
-    (void)click.openAndPaint(fit);
-    linger();
-    if (!click.problem().isEmpty())
-        std::fprintf(stderr, "%s\n", click.problem().toUtf8().constData());
+    for (const QString &path : paths) {
+        PictureClick click(program, path, true);
+        (void)click.openAndPaint(fit, false);
+        linger();
+        if (!click.problem().isEmpty())
+            std::fprintf(stderr, "%s\n", click.problem().toUtf8().constData());
+    }
     reportAndExit(baseline);
 }
 
@@ -118,13 +121,29 @@ void pictureMemory(Suite &suite, const PictureSize &size, bool fit)
 {
     const QString path = suite.cache.jpeg(size.width, size.height);
     const PeakStats peak = repeatChild(
-        suite, {QStringLiteral("memory-picture"), path, fit ? QStringLiteral("1") : QStringLiteral("0")}, 3);
+        suite, {QStringLiteral("memory-picture"), fit ? QStringLiteral("1") : QStringLiteral("0"), path}, 3);
     const double decoded = size.pixels() * 4 / Mebibyte;
     suite.report.add(
         {fit ? QStringLiteral("Memory, JPEG shown, fitting on") : QStringLiteral("Memory, JPEG shown, fitting off"),
          size.label, size.pixels(), Unit::Megabytes, peak.above, fixed(decoded),
          QStringLiteral("decoded picture (4 bytes a pixel)"), !fit && size.width == 6000 ? 1.3 : 0.0,
          baselineNote(peak.baseline)});
+}
+
+const QString ReplacedBenchmark = QStringLiteral("Memory, a JPEG shown replaced by another");
+
+// One picture shown, then a click on another of the same size: the peak
+// while the second is decoded, against one decoded picture.
+void replacedPictureMemory(Suite &suite, const PictureSize &size)
+{
+    const QString first = suite.cache.jpeg(size.width, size.height);
+    const QString second = suite.cache.jpegAgain(size.width, size.height);
+    const PeakStats peak =
+        repeatChild(suite, {QStringLiteral("memory-picture"), QStringLiteral("0"), first, second}, 3);
+    const double decoded = size.pixels() * 4 / Mebibyte;
+    suite.report.add({ReplacedBenchmark, size.label, size.pixels(), Unit::Megabytes, peak.above, fixed(decoded),
+                      QStringLiteral("one decoded picture (4 bytes a pixel)"), size.width == 6000 ? 1.3 : 0.0,
+                      baselineNote(peak.baseline, QStringLiteral("; fitting off"))});
 }
 
 #ifdef VESKARIN_BENCH_HAVE_TEXT
@@ -153,6 +172,9 @@ void runMemoryBenchmarks(Suite &suite)
             for (const PictureSize &size : suite.sizes(jpegSizes()))
                 pictureMemory(suite, size, fit);
     }
+    if (suite.wants(ReplacedBenchmark))
+        for (const PictureSize &size : suite.sizes(jpegSizes()))
+            replacedPictureMemory(suite, size);
 #ifdef VESKARIN_BENCH_HAVE_TEXT
     for (const QString &encoding : {QStringLiteral("UTF-8"), QStringLiteral("GB18030")}) {
         if (suite.wants(QStringLiteral("Memory, text open, ") + encoding))
@@ -165,8 +187,8 @@ void runMemoryBenchmarks(Suite &suite)
 int runChild(const QStringList &arguments)
 {
     const QString command = arguments.value(0);
-    if (command == QStringLiteral("memory-picture") && arguments.size() == 3)
-        return pictureChild(arguments[1], arguments[2] == QStringLiteral("1"));
+    if (command == QStringLiteral("memory-picture") && arguments.size() >= 3)
+        return pictureChild(arguments.mid(2), arguments[1] == QStringLiteral("1"));
 #ifdef VESKARIN_BENCH_HAVE_TEXT
     if (command == QStringLiteral("memory-text") && arguments.size() == 2)
         return textChild(arguments[1]);

@@ -58,8 +58,9 @@ void openPng(Suite &suite, const PictureSize &size, bool fit)
     std::vector<unsigned char> buffer;
     const Pair pair =
         measurePair([&] { return click.openAndPaint(fit); }, [&] { return timedPngDecode(path, buffer); });
-    suite.report.add(
-        {benchmark, size.label, size.pixels(), Unit::Seconds, pair.ours, pair.reference, PngName, 0.0, noteFor(click)});
+    const bool named = size.width == 4000;
+    suite.report.add({benchmark, size.label, size.pixels(), Unit::Seconds, pair.ours, pair.reference, PngName,
+                      named ? (fit ? 0.8 : 1.0) : 0.0, noteFor(click)});
 }
 
 // Where the time of an open goes: Qt's reader alone, and the cost of filling

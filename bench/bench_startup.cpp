@@ -1,11 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "references.h"
 #include "suite.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
+#include <functional>
 #include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -65,10 +67,57 @@ struct StartPlace {
     double files;
 };
 
+struct StartPicture {
+    QString kind;
+    PictureSize size;
+    QString path;
+    std::function<void()> bareDecode;
+    QString bareName;
+};
+
+// A picture on the command line of a fresh process, until the pane has
+// painted it: everything a first picture pays that a warm process does not
+// (the page faults of its buffer, the libraries' first use) shows here,
+// against the empty start plus the picture's bare decode in a warm process.
+void firstPictureFromExec(Suite &suite, const QString &ours, const QString &empty, const StartPicture &picture)
+{
+    const QByteArray argument = QFile::encodeName(picture.path);
+    const Pair pair = measurePair([&] { return timeStart(ours, empty, argument.constData()); },
+                                  [&] {
+                                      const double start = now();
+                                      picture.bareDecode();
+                                      return timeStart(ours, empty) + (now() - start);
+                                  },
+                                  {4.0, 5, 15});
+    suite.report.add({QStringLiteral("First paint of a picture from exec, ") + picture.kind, picture.size.label,
+                      picture.size.pixels(), Unit::Seconds, pair.ours, pair.reference,
+                      QStringLiteral("empty start + ") + picture.bareName, 1.0,
+                      QStringLiteral("the file on the command line, fitting off, until the pane painted it")});
+}
+
 } // namespace
 
 void runStartupBenchmarks(Suite &suite)
 {
+    const QString fromExec = QStringLiteral("First paint of a picture from exec");
+    if (suite.wants(fromExec + QStringLiteral(", JPEG")) || suite.wants(fromExec + QStringLiteral(", PNG"))) {
+        const QString here = QCoreApplication::applicationDirPath();
+        const QString ours = here + QStringLiteral("/veskarin-bench-start");
+        const PictureSize jpegSize = jpegSizes().back();
+        const PictureSize pngSize = pngSizes()[1];
+        std::vector<unsigned char> reused;
+        const QString jpeg = suite.cache.jpeg(jpegSize.width, jpegSize.height);
+        const QString png = suite.cache.png(pngSize.width, pngSize.height);
+        const std::vector<StartPicture> pictures{
+            {QStringLiteral("JPEG"), jpegSize, jpeg, [&] { (void)reference::decodeJpeg(jpeg, &reused); },
+             QStringLiteral("tjDecompress2 full decode")},
+            {QStringLiteral("PNG"), pngSize, png, [&] { (void)reference::decodePng(png, reused); },
+             QStringLiteral("libpng full decode")}};
+        for (const StartPicture &picture : pictures)
+            if (suite.wants(fromExec + QStringLiteral(", ") + picture.kind))
+                firstPictureFromExec(suite, ours, suite.cache.emptyDirectory(), picture);
+    }
+
     const QString benchmark = QStringLiteral("Start-up until the main window painted");
     const QString labelled = QStringLiteral("Start-up against a window with a Chinese label");
     const QString listed = QStringLiteral("Start-up in a folder against start-up + listing");

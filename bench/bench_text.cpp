@@ -159,8 +159,8 @@ double timedSave(Program &program, text::TextViewer &viewer, bool edited, QStrin
 }
 
 // Saves with the save button, first unedited and then after an edit, each
-// against a plain write of the same bytes; a write that waits for the disk
-// is measured beside it, since a safe save waits for the disk too.
+// against a write of the same bytes that waits for the disk, as a safe save
+// does; a plain write is measured beside the unedited save.
 void saveText(Suite &suite, const TextSize &size, const QString &encoding)
 {
     const QString source = suite.cache.textFile(size.bytes, encoding);
@@ -176,27 +176,25 @@ void saveText(Suite &suite, const TextSize &size, const QString &encoding)
         reference::writeBytes(referenceCopy, original, synced);
         return now() - start;
     };
-    const Stats synced = measureOne([&] { return write(true); }, {2.0, 3, 7});
-    // The edited save is measured against a write that waits for the disk, as the save does.
+    const Stats plain = measureOne([&] { return write(false); }, {2.0, 3, 7});
     for (const bool edited : {false, true}) {
         QString problem;
         const Pair pair = measurePair([&] { return timedSave(suite.program, textViewer, edited, problem); },
-                                      [&] { return write(edited); }, {4.0, 3, 9});
+                                      [&] { return write(true); }, {4.0, 3, 9});
         if (!edited && problem.isEmpty() && reference::readWhole(copy) != original)
             problem = QStringLiteral("the unedited save changed the file's bytes");
         if (edited && problem.isEmpty() && !reference::readWhole(copy).endsWith(original))
             problem = QStringLiteral("the edited save lost the file's bytes");
         const QString against = edited ? QString()
-                                       : QStringLiteral("; %1× a write + fdatasync (%2)")
-                                             .arg(QString::number(pair.ours.median / synced.median, 'f', 2),
-                                                  formatStats(synced, Unit::Seconds));
+                                       : QStringLiteral("; %1× a plain write (%2)")
+                                             .arg(QString::number(pair.ours.median / plain.median, 'f', 2),
+                                                  formatStats(plain, Unit::Seconds));
         const double target = size.bytes != 100000000 ? 0.0 : edited ? 4.0 : 1.5;
-        suite.report.add(
-            {QStringLiteral("Save a text, ") + (edited ? QStringLiteral("edited, ") : QStringLiteral("unedited, ")) +
-                 encoding,
-             size.label, double(size.bytes), Unit::Seconds, pair.ours, pair.reference,
-             edited ? QStringLiteral("write + fdatasync of the same bytes") : QStringLiteral("write of the same bytes"),
-             target, noteOr(problem, QStringLiteral("saveFile")) + against});
+        suite.report.add({QStringLiteral("Save a text, ") +
+                              (edited ? QStringLiteral("edited, ") : QStringLiteral("unedited, ")) + encoding,
+                          size.label, double(size.bytes), Unit::Seconds, pair.ours, pair.reference,
+                          QStringLiteral("write + fdatasync of the same bytes"), target,
+                          noteOr(problem, QStringLiteral("saveFile")) + against});
     }
     viewer.close();
     QFile::remove(copy);

@@ -167,6 +167,18 @@ QString DataCache::jpeg(int width, int height)
     return file;
 }
 
+QString DataCache::jpegAgain(int width, int height)
+{
+    const QString file = path(QStringLiteral("photo-%1x%2-q90-again.jpg").arg(width).arg(height));
+    if (!QFileInfo::exists(file)) {
+        QFile original(jpeg(width, height));
+        if (!original.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("cannot read ") + original.fileName());
+        writeWhole(file, original.readAll());
+    }
+    return file;
+}
+
 QString DataCache::png(int width, int height)
 {
     const QString file = path(QStringLiteral("picture-%1x%2.png").arg(width).arg(height));

@@ -20,6 +20,8 @@ public:
 
     // A photo-like JPEG (smooth gradients, edges and grain), quality 90, 4:2:0.
     [[nodiscard]] QString jpeg(int width, int height);
+    // The same photo in a file of its own: a second picture to open after it.
+    [[nodiscard]] QString jpegAgain(int width, int height);
     // The same kind of picture as a PNG.
     [[nodiscard]] QString png(int width, int height);
     // A directory holding `files` empty files with mixed Chinese and ASCII

@@ -13,7 +13,7 @@
 
 namespace bench {
 
-PictureClick::PictureClick(Program &program, const QString &path)
+PictureClick::PictureClick(Program &program, const QString &path, bool knownToClick)
     : program_(program), path_(path), paints_(new PaintCounter(testing::controls(program.mainWindow()).picture))
 {
     app::MainWindow &form = program_.mainWindow();
@@ -28,7 +28,7 @@ PictureClick::PictureClick(Program &program, const QString &path)
     }
     if (row_ < 0)
         throw std::runtime_error("the file list does not show " + path_.toStdString());
-    throughClick_ = clickLoadsPictures();
+    throughClick_ = knownToClick || clickLoadsPictures();
 }
 
 QString PictureClick::route() const
@@ -36,10 +36,13 @@ QString PictureClick::route() const
     return throughClick_ ? QStringLiteral("openSelectedFile") : QStringLiteral("loadPictureFile");
 }
 
+// The list says that an entry was selected as a click would (entrySelected),
+// which would start a decode beside the one measured: both are silenced.
 void PictureClick::selectWithoutClick()
 {
     app::MainWindow &form = program_.mainWindow();
-    const QSignalBlocker blocker(testing::controls(form).fileList.selectionModel());
+    const QSignalBlocker listBlocker(testing::controls(form).fileList);
+    const QSignalBlocker selectionBlocker(testing::controls(form).fileList.selectionModel());
     testing::controls(form).fileList.setCurrentRow(row_);
 }
 
@@ -70,11 +73,12 @@ void PictureClick::clickOrLoad()
         problem_ = QStringLiteral("the picture was not decoded within a minute");
 }
 
-double PictureClick::openAndPaint(bool fit)
+double PictureClick::openAndPaint(bool fit, bool emptyFirst)
 {
     app::MainWindow &form = program_.mainWindow();
     program_.context().state.settings.fitLargePictures = fit ? true : false;
-    testing::controls(form).picture.setPicture(QImage());
+    if (emptyFirst)
+        testing::controls(form).picture.setPicture(QImage());
     selectWithoutClick();
     settle();
     program_.boxes().prompts.clear();

@@ -14,11 +14,13 @@ namespace bench {
 // worker and the pane has painted it.
 class PictureClick {
 public:
-    PictureClick(Program &program, const QString &path);
+    // Unless told the road, finds it out by opening the file once.
+    PictureClick(Program &program, const QString &path, bool knownToClick = false);
 
-    // Empties the pane first (not measured), then clicks the file and paints
-    // the pane. Returns the seconds from the click to the end of the paint.
-    double openAndPaint(bool fit);
+    // Empties the pane first unless told not to (not measured), then clicks
+    // the file and paints the pane. Returns the seconds from the click to the
+    // end of the paint.
+    double openAndPaint(bool fit, bool emptyFirst = true);
 
     // "openSelectedFile" or "loadPictureFile".
     [[nodiscard]] QString route() const;

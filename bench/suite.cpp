@@ -15,7 +15,7 @@ const std::vector<PictureSize> &jpegSizes()
 const std::vector<PictureSize> &pngSizes()
 {
     static const std::vector<PictureSize> sizes{{2000, 2000, QStringLiteral("4 MP")},
-                                                {4000, 4000, QStringLiteral("16 MP")},
+                                                {4000, 3000, QStringLiteral("12 MP")},
                                                 {8000, 8000, QStringLiteral("64 MP")}};
     return sizes;
 }

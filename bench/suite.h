@@ -48,7 +48,7 @@ struct TextSize {
     QString label;
 };
 
-// 3:2 photographs of 2, 12 and 24 megapixels, and square PNGs up to 8000 × 8000.
+// 3:2 photographs of 2, 12 and 24 megapixels; PNGs of 4, 12 (4:3, as a camera takes them) and 64 megapixels.
 [[nodiscard]] const std::vector<PictureSize> &jpegSizes();
 [[nodiscard]] const std::vector<PictureSize> &pngSizes();
 // 1, 10 and 100 MB of mixed Chinese and ASCII lines.

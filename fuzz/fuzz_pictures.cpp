@@ -3,13 +3,15 @@
 
 // The loader's choice of a library by a file's first bytes, and our code
 // around each library (HEIF/AVIF with its boxes, JPEG XL, camera RAW), the
-// SVG road (inflating, parsing and writing a drawing again) and what Qt's
+// SVG road (inflating, parsing and writing a drawing again), PNG through
+// libpng with its data inflated on a thread of its own, and what Qt's
 // readers are given of PNG, MNG and icon files: any bytes give a picture of a
-// sane size, nullopt for a plain TIFF, or a PictureError; no other throw, no
-// crash, no read outside the bytes. Pictures the fuzzer makes stay small: a
+// sane size, nullopt for a plain TIFF or a PNG left to Qt's reader, or a
+// PictureError; no other throw, no crash, no read outside the bytes. Pictures the fuzzer makes stay small: a
 // larger one is declined as if memory had run out.
 #include "formats/picturecontainers.h"
 #include "formats/picturelibraries.h"
+#include "formats/pngdecode.h"
 #include "formats/svgrender.h"
 
 #include <QGuiApplication>
@@ -71,6 +73,14 @@ void checkDrawing(QByteArrayView bytes, const QSize &bounds)
     }
 }
 
+void checkPng(QByteArrayView bytes, const QSize &bounds)
+{
+    try {
+        checkPicture(formats::png::decode(bytes, bounds, smallPicture), bounds);
+    } catch (const formats::PictureError &) {
+    }
+}
+
 void checkContainers(QByteArrayView bytes)
 {
     try {
@@ -97,6 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // then one that AddressSanitizer sees.
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     checkContainers(bytes);
+    if (formats::png::hasSignature(bytes)) {
+        checkPng(bytes, QSize());
+        checkPng(bytes, QSize(48, 48));
+        return 0;
+    }
     if (formats::svg::mayBeDrawing(bytes)) {
         checkDrawing(bytes, QSize());
         checkDrawing(bytes, QSize(48, 48));

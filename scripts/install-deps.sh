@@ -20,7 +20,7 @@ packages=(
 mode=${1:-}
 if [ "$mode" = "--runtime-only" ]; then
     packages=(build-essential cmake pkg-config qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n
-        libgl-dev libuchardet-dev libxcb1-dev libacl1-dev libturbojpeg0-dev zlib1g-dev libheif-dev libjxl-dev libraw-dev qt6-svg-dev
+        libgl-dev libuchardet-dev libxcb1-dev libacl1-dev libturbojpeg0-dev libpng-dev zlib1g-dev libheif-dev libjxl-dev libraw-dev qt6-svg-dev
         fonts-noto-cjk)
 fi
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi

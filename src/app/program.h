@@ -5,7 +5,10 @@
 #include "app/commandline.h"
 #include "app/ending.h"
 #include "app/helpkey.h"
+#include "picture/headstart.h"
 #include "state/context.h"
+
+#include <optional>
 
 class QApplication;
 
@@ -21,11 +24,13 @@ public:
     explicit Program(QApplication &application, const StartPlace &start = {});
 
 private:
+    void decodeStartPictureAhead(const StartPlace &place);
     widgets::QtMessageBoxes boxes_;
     widgets::QtPlatform platform_;
     state::Context context_;
     ProgramEnding ending_;
     HelpKey helpKey_;
+    std::optional<picture::PictureHeadStart> headStart_;
 };
 
 } // namespace app

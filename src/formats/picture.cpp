@@ -6,9 +6,11 @@
 #include "formats/jpegdecode.h"
 #include "formats/jpegexif.h"
 #include "formats/jxldecode.h"
+#include "formats/picturebuffer.h"
 #include "formats/picturecontainers.h"
 #include "formats/picturefit.h"
 #include "formats/picturelibraries.h"
+#include "formats/pngdecode.h"
 #include "formats/rawpreview.h"
 #include "formats/svgrender.h"
 #include "system/error.h"
@@ -20,9 +22,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <optional>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,55 +30,10 @@ namespace formats {
 
 namespace {
 
-// Buffers this large are given huge pages: a fresh 100 MB picture otherwise
-// pays some 24 000 page faults before the decoder has written a pixel.
-constexpr qsizetype HugePageThreshold = 8 * 1024 * 1024;
-constexpr size_t HugePage = 2 * 1024 * 1024;
 // JPEG files up to this size are read whole for libjpeg-turbo, and files of
 // the formats other libraries decode for those libraries; a larger JPEG
 // is left to Qt's reader, which streams it.
 constexpr qsizetype MaxJpegFileBytes = 256 * 1024 * 1024;
-
-struct Mapping {
-    void *address;
-    size_t length;
-};
-
-void unmap(void *info)
-{
-    auto *mapping = static_cast<Mapping *>(info);
-    munmap(mapping->address, mapping->length);
-    delete mapping;
-}
-
-// A picture of the size and format the decoder will produce, every byte zero
-// (a fresh mapping is zero already). A null one where these are unknown: Qt's
-// JPEG reader reports an uninitialised format for a file whose header it
-// cannot read, which must not reach Qt's format table.
-QImage pictureBuffer(const QSize &size, QImage::Format format)
-{
-    if (size.isEmpty() || format <= QImage::Format_Invalid || format >= QImage::NImageFormats)
-        return QImage();
-    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
-    if (depth == 0)
-        return QImage();
-    const qsizetype bytesPerLine = ((qsizetype(size.width()) * depth + 31) / 32) * 4;
-    const qsizetype bytes = bytesPerLine * size.height();
-    const size_t length = size_t(bytes) + HugePage;
-    void *address = bytes < HugePageThreshold
-                        ? MAP_FAILED
-                        : mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (address == MAP_FAILED) {
-        QImage image(size, format);
-        // fill() would make RGB32 pixels opaque.
-        if (!image.isNull())
-            std::memset(image.bits(), 0, size_t(image.sizeInBytes()));
-        return image;
-    }
-    auto aligned = reinterpret_cast<uchar *>((reinterpret_cast<quintptr>(address) + HugePage - 1) & ~(HugePage - 1));
-    madvise(aligned, size_t(bytes), MADV_HUGEPAGE);
-    return QImage(aligned, size.width(), size.height(), bytesPerLine, format, unmap, new Mapping{address, length});
-}
 
 // The file is opened by its own bytes (its name need not be UTF-8); what it
 // holds decides the format, not its name.
@@ -335,6 +290,21 @@ FittedPicture loadWithQt(QFile &file, const QByteArray &head, const QSize &bound
     return readWithQt(*bufferOver(buffer, containers::forQtReaders(*bytes)), bounds, withSignature);
 }
 
+// A PNG is read whole and decoded by libpng directly; what that road leaves
+// to Qt's reader goes there without its compressed text, and a file too
+// large to hold whole is streamed to Qt's reader as before.
+FittedPicture loadPng(QFile &file, const QByteArray &head, const QSize &bounds)
+{
+    const std::optional<QByteArray> bytes = wholeFile(file.handle());
+    if (!bytes)
+        return loadWithQt(file, head, bounds, true);
+    if (std::optional<FittedPicture> decoded =
+            decodeGuarded([&] { return png::decode(*bytes, bounds, pictureBuffer); }))
+        return std::move(*decoded);
+    QBuffer buffer;
+    return readWithQt(*bufferOver(buffer, containers::forQtReaders(*bytes)), bounds, true);
+}
+
 FittedPicture decodeOpened(QFile &file, const QSize &bounds)
 {
     const int fd = file.handle();
@@ -346,6 +316,8 @@ FittedPicture decodeOpened(QFile &file, const QSize &bounds)
         return std::move(*drawing);
     if (jpeg::beginsAsJpeg(head))
         return loadJpeg(file, head, bounds, withSignature);
+    if (png::hasSignature(head))
+        return loadPng(file, head, bounds);
     return loadWithQt(file, head, bounds, withSignature);
 }
 

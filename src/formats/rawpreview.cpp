@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/rawpreview.h"
 
+#include "formats/cr3boxes.h"
 #include "formats/jpegexif.h"
 #include "formats/picturefit.h"
 
@@ -139,8 +140,16 @@ bool isCameraFile(const LibRaw &raw, QByteArrayView file)
     return knownCameras().contains(QByteArray(identified.normalized_make) + ' ' + identified.normalized_model);
 }
 
+bool startsWith(QByteArrayView head, QByteArrayView signature, qsizetype at = 0)
+{
+    return head.size() >= at + signature.size() && head.sliced(at, signature.size()) == signature;
+}
+
 std::optional<FittedPicture> decodeRaw(QByteArrayView file, const QSize &bounds, jpeg::PictureBuffer buffer)
 {
+    // A CR3 whose boxes would hold LibRaw's walk over them for minutes.
+    if (startsWith(file, "ftypcrx ", 4) && !cr3BoxesWalkable(file))
+        damaged();
     const auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
     raw->imgdata.params.max_raw_memory_mb = MaxRawMemoryMegabytes;
     // LibRaw reads the bytes and never writes them.
@@ -151,11 +160,6 @@ std::optional<FittedPicture> decodeRaw(QByteArrayView file, const QSize &bounds,
     if (std::optional<FittedPicture> preview = embeddedPreview(*raw, bounds, buffer))
         return preview;
     return halfSizeDevelopment(*raw, bounds, buffer);
-}
-
-bool startsWith(QByteArrayView head, QByteArrayView signature, qsizetype at = 0)
-{
-    return head.size() >= at + signature.size() && head.sliced(at, signature.size()) == signature;
 }
 
 } // namespace

@@ -33,6 +33,7 @@ PicturePane::PicturePane(state::Context &context, widgets::PictureBox &box, widg
     connect(&picture_, &widgets::ImageControl::pictureAssigned, this, [this] {
         // A picture put into the pane supersedes a load under way.
         cancelLoading();
+        shownSource_.reset();
         zoomed_.forget();
         viewChanged_ = false;
         view_ = PictureView{};
@@ -189,6 +190,7 @@ bool isRefusal(const std::exception_ptr &failure)
 void PicturePane::loadPictureFile(const QString &path, LoadFinished finished)
 {
     cancelLoading();
+    keepOnlyShownPicture();
     const quint64 load = ++load_;
     loading_ = true;
     box_.setCursor(Qt::BusyCursor);
@@ -245,6 +247,9 @@ void PicturePane::showDecoded(const QString &path, const formats::FittedPicture 
 {
     hidePicture();
     assignDecoded(picture_, context_.decodePicture, path, decoded);
+    // Set after the assignment, which forgets the source of the picture before.
+    if (decoded.identity)
+        shownSource_ = Source{path, *decoded.identity};
     if (beforeLayout)
         beforeLayout();
     fitAndShow();
@@ -254,6 +259,18 @@ void PicturePane::hidePicture()
 {
     picture_.setVisible(false);
     picture_.setStretched(false);
+}
+
+// While another picture is decoded, a large one shown keeps only what the
+// pane shows of it, so that two are never held at once: a refused picture
+// leaves that view, and more of the old picture is decoded again when asked for.
+void PicturePane::keepOnlyShownPicture()
+{
+    const QSize pane = paneInPixels();
+    if (!shownSource_ || picture_.picture().sizeInBytes() <= 2 * 4 * qint64(pane.width()) * pane.height())
+        return;
+    picture_.keepOnlyShown(wholePictureOf(context_.decodePicture, shownSource_->path, shownSource_->identity));
+    zoomed_.dropHalvings();
 }
 
 QSize PicturePane::paneInPixels() const
@@ -433,7 +450,7 @@ void PicturePane::copyPictureToClipboard()
 {
     context_.platform.beep();
     // An empty pane copies nothing.
-    if (picture_.picture().isNull()) {
+    if (picture_.picture().isNull() && !picture_.pendingFullPicture()) {
         context_.boxes.show(NothingToCopy, widgets::mb::OkOnly, widgets::ApplicationTitle);
         return;
     }

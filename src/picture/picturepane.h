@@ -12,6 +12,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 class QKeyEvent;
 class QWheelEvent;
@@ -94,6 +95,7 @@ protected:
 
 private:
     bool wheelTurned(QObject *watched, const QWheelEvent &wheel);
+    void keepOnlyShownPicture();
     void finishLoading();
     void copyWholePicture();
     bool viewKeyPressed(const QKeyEvent &key);
@@ -118,6 +120,13 @@ private:
     // The number of the last load; a result of an earlier one is dropped.
     quint64 load_ = 0;
     bool loading_ = false;
+    // The file the picture shown was decoded from, as it was then: where it
+    // comes from again once it has been let go.
+    struct Source {
+        QString path;
+        sys::FileIdentity identity;
+    };
+    std::optional<Source> shownSource_;
 };
 
 inline constexpr sys::UiText CopiedToClipboard = VESKARIN_UI_TEXT("picture::PicturePane", "图片已经复制到剪贴板里面!");

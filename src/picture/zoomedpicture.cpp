@@ -94,20 +94,28 @@ void ZoomedPicture::show(int quarterTurns)
 void ZoomedPicture::forget()
 {
     // A worker finishes on its own; what it made is dropped with its watcher.
-    for (QFutureWatcherBase *watcher :
-         {static_cast<QFutureWatcherBase *>(decoding_), static_cast<QFutureWatcherBase *>(halving_)}) {
-        if (watcher) {
-            watcher->disconnect(this);
-            watcher->deleteLater();
-        }
+    if (decoding_) {
+        decoding_->disconnect(this);
+        decoding_->deleteLater();
+        decoding_ = nullptr;
     }
-    decoding_ = nullptr;
-    halving_ = nullptr;
+    dropHalvings();
+    waitingForWhole_.clear();
+    picture_.unsetCursor();
+}
+
+void ZoomedPicture::dropHalvings()
+{
+    if (halving_) {
+        halving_->disconnect(this);
+        halving_->deleteLater();
+        halving_ = nullptr;
+    }
     halvings_.clear();
     halvedFrom_ = 0;
     halvingFrom_ = 0;
-    waitingForWhole_.clear();
-    picture_.unsetCursor();
+    if (!isWorking())
+        picture_.unsetCursor();
 }
 
 void ZoomedPicture::whenWhole(std::function<void()> then)
@@ -123,13 +131,17 @@ void ZoomedPicture::whenWhole(std::function<void()> then)
 void ZoomedPicture::paintExposed(QPainter &painter, const QRect &exposed)
 {
     const QImage &decoded = picture_.decodedPicture();
-    if (decoded.isNull())
+    const bool whole = !picture_.pendingFullPicture();
+    if (decoded.isNull()) {
+        // Let go while another picture was decoded: it is decoded again.
+        if (!whole)
+            decodeWhole();
         return;
+    }
     const qreal ratio = picture_.devicePixelRatioF();
     const bool sideways = quarterTurns_ % 2 != 0;
     // The screen's pixels along the picture's own width.
     const double wanted = (sideways ? picture_.height() : picture_.width()) * ratio;
-    const bool whole = !picture_.pendingFullPicture();
     if (!whole && wanted > decoded.width())
         decodeWhole();
     // The smallest ready copy that holds the pixels shown, else the largest.

@@ -31,6 +31,9 @@ public:
     // The picture changed: what was made for the old one goes, and what was
     // waiting for its whole picture is not done.
     void forget();
+    // The halvings go (the whole picture is let go while another is decoded);
+    // they are made again when a view needs them.
+    void dropHalvings();
     // Runs `then` once the whole picture is decoded, or could not be (at
     // once when there is nothing to decode): a worker decodes it meanwhile.
     void whenWhole(std::function<void()> then);

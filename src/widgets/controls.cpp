@@ -179,6 +179,7 @@ QSize ImageControl::pictureSize() const
 void ImageControl::setPicture(const QImage &picture)
 {
     setViewPainter(nullptr);
+    shown_ = QImage();
     picture_ = picture;
     pending_ = nullptr;
     reduced_ = QImage();
@@ -190,6 +191,7 @@ void ImageControl::setPicture(const QImage &picture)
 void ImageControl::setPicture(const QImage &reduced, const QSize &fullSize, FullPicture full)
 {
     setViewPainter(nullptr);
+    shown_ = QImage();
     picture_ = QImage();
     pending_ = std::move(full);
     reduced_ = reduced;
@@ -204,7 +206,52 @@ void ImageControl::adoptFullPicture(const QImage &full)
         return;
     pending_ = nullptr;
     picture_ = full.isNull() ? reduced_ : full;
+    if (!picture_.isNull())
+        shown_ = QImage();
     update();
+}
+
+void ImageControl::keepOnlyShown(FullPicture again)
+{
+    if (pending_ || picture_.isNull() || picture_.size() != size_)
+        return;
+    const QRect visible = visibleRegion().boundingRect();
+    const qreal ratio = devicePixelRatioF();
+    shown_ = QImage();
+    if (!visible.isEmpty()) {
+        QImage shown((QSizeF(visible.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        if (!shown.isNull()) {
+            shown.setDevicePixelRatio(ratio);
+            shown.fill(Qt::transparent);
+            QPainter painter(&shown);
+            render(&painter, QPoint(), QRegion(visible), {});
+            painter.end();
+            shown_ = shown;
+            shownAt_ = visible;
+            shownSize_ = size();
+        }
+    }
+    picture_ = QImage();
+    scaled_ = QImage();
+    pending_ = std::move(again);
+}
+
+// The part keepOnlyShown kept, where the exposed part lies within it; false
+// when there is none for it.
+bool ImageControl::paintShownCopy(QPainter &painter, const QRect &exposed)
+{
+    if (shown_.isNull())
+        return false;
+    if (size() != shownSize_) {
+        shown_ = QImage();
+        return false;
+    }
+    if (!shownAt_.contains(exposed))
+        return false;
+    const qreal ratio = shown_.devicePixelRatio();
+    const QRectF from(QPointF(exposed.topLeft() - shownAt_.topLeft()) * ratio, QSizeF(exposed.size()) * ratio);
+    painter.drawImage(QRectF(exposed), shown_, from);
+    return true;
 }
 
 void ImageControl::setViewPainter(ViewPainter painter)
@@ -215,6 +262,7 @@ void ImageControl::setViewPainter(ViewPainter painter)
         setTwips(leftTwips(), topTwips(), float(sizeBeforeView_.width()), float(sizeBeforeView_.height()));
     viewPainter_ = std::move(painter);
     scaled_ = QImage();
+    shown_ = QImage();
     update();
 }
 
@@ -236,6 +284,7 @@ void ImageControl::setStretched(bool on)
         return;
     stretch_ = on;
     scaled_ = QImage();
+    shown_ = QImage();
     update();
 }
 
@@ -268,8 +317,13 @@ void ImageControl::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(this);
     const QRect exposed = event->rect();
+    if (paintShownCopy(painter, exposed))
+        return;
     if (viewPainter_) {
         viewPainter_(painter, exposed);
+    } else if (stretch_ && pending_ && reduced_.isNull()) {
+        // Only the whole picture can be drawn, and it is being decoded again.
+        emit wholePictureWanted();
     } else if (stretch_) {
         const QImage &scaled = scaledForPaint();
         const qreal ratio = scaled.devicePixelRatio();

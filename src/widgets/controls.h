@@ -124,6 +124,12 @@ public:
     // The whole picture, decoded elsewhere from pendingFullPicture(); a null
     // one (the file went meanwhile) leaves the reduced copy as the picture.
     void adoptFullPicture(const QImage &full);
+    // Lets the whole picture go while another is decoded: of it the control
+    // keeps what it shows now (a copy of the part on the screen, drawn as it
+    // is until the view changes) and the reduced copy, if any; whatever else
+    // is to be drawn or asked for comes from `again`, as for a reduced
+    // picture. Nothing happens unless the whole picture is held.
+    void keepOnlyShown(FullPicture again);
 
 signals:
     void doubleClicked();
@@ -142,6 +148,7 @@ protected:
 private:
     const QImage &scaledForPaint();
     void takeOwnSize();
+    bool paintShownCopy(QPainter &painter, const QRect &exposed);
     QImage picture_;
     FullPicture pending_;
     QImage reduced_;
@@ -150,6 +157,11 @@ private:
     bool stretch_ = false;
     ViewPainter viewPainter_;
     QSizeF sizeBeforeView_;
+    // What keepOnlyShown kept: the part of the control at shownAt_, while
+    // the control is still shownSize_ large.
+    QImage shown_;
+    QRect shownAt_;
+    QSize shownSize_;
 };
 
 // A picture box: a plain coloured container that can also show a picture at

@@ -41,12 +41,12 @@ private slots:
     {
         QVERIFY(folder_.dir.isValid());
         started_ = sys::currentFolder();
-        QVERIFY(reliability::writeFile(folder_.dir.filePath(QStringLiteral("photo.heic")),
-                                       testing::heicOf(testing::quarteredPicture(80, 60))));
-        QVERIFY(reliability::writeFile(folder_.dir.filePath(QStringLiteral("notes.txt")), "a line\n"));
-        QVERIFY(reliability::writeFile(folder_.dir.filePath(QStringLiteral("long.log")), QByteArray(2000001, 'a')));
+        QVERIFY(testing::writeFile(folder_.dir.filePath(QStringLiteral("photo.heic")),
+                                   testing::heicOf(testing::quarteredPicture(80, 60))));
+        QVERIFY(testing::writeFile(folder_.dir.filePath(QStringLiteral("notes.txt")), "a line\n"));
+        QVERIFY(testing::writeFile(folder_.dir.filePath(QStringLiteral("long.log")), QByteArray(2000001, 'a')));
         QVERIFY(QDir(folder_.dir.path()).mkdir(QStringLiteral("sub")));
-        QVERIFY(reliability::writeFile(folder_.dir.filePath(QStringLiteral("sub/inner.txt")), "inner\n"));
+        QVERIFY(testing::writeFile(folder_.dir.filePath(QStringLiteral("sub/inner.txt")), "inner\n"));
         QCOMPARE(::mkfifo(QFile::encodeName(folder_.dir.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
     }
     // Each start enters a folder: the next test begins where the run began.
@@ -198,7 +198,7 @@ private slots:
         const app::StartPlace place = app::enterStartFolder(app::startPlaceFor(path, started_));
         QCOMPARE(place.problem, QString());
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        auto *form = t.mainWindow();
         QCOMPARE(testing::controls(form).folderList.path(), path);
         QCOMPARE(testing::controls(form).fileList.path(), path);
         QCOMPARE(testing::controls(form).driveList.drive(), folder_.dir.path());
@@ -240,7 +240,7 @@ private slots:
         testing::TestContext t;
         if (answer)
             t.boxes.answer(answer);
-        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        auto *form = t.mainWindow();
         app::openStartPlace(t.context, place);
         QCOMPARE(testing::controls(form).fileList.path(), folder_.dir.path());
         QCOMPARE(testing::controls(form).fileList.selectedName(), name);
@@ -271,16 +271,16 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, picture);
         QTemporaryDir dir;
-        QVERIFY(reliability::writeFile(dir.filePath(QStringLiteral("what?.jpg")),
-                                       reliability::encodePicture(testing::quarteredPicture(40, 30), "JPEG")));
-        QVERIFY(reliability::writeFile(dir.filePath(QStringLiteral("whatX.jpg")),
-                                       reliability::encodePicture(testing::quarteredPicture(20, 10), "JPEG")));
-        QVERIFY(reliability::writeFile(dir.filePath(QStringLiteral("*.txt")), "the starred text\n"));
-        QVERIFY(reliability::writeFile(dir.filePath(QStringLiteral("notes.txt")), "other text\n"));
+        QVERIFY(testing::writeFile(dir.filePath(QStringLiteral("what?.jpg")),
+                                   testing::encodePicture(testing::quarteredPicture(40, 30), "JPEG")));
+        QVERIFY(testing::writeFile(dir.filePath(QStringLiteral("whatX.jpg")),
+                                   testing::encodePicture(testing::quarteredPicture(20, 10), "JPEG")));
+        QVERIFY(testing::writeFile(dir.filePath(QStringLiteral("*.txt")), "the starred text\n"));
+        QVERIFY(testing::writeFile(dir.filePath(QStringLiteral("notes.txt")), "other text\n"));
         const app::StartPlace place = app::enterStartFolder(app::startPlaceFor(dir.filePath(name), started_));
         QCOMPARE(place.fileName, name);
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        auto *form = t.mainWindow();
         app::openStartPlace(t.context, place);
         QCOMPARE(testing::controls(form).fileList.pattern(), QStringLiteral("*.*"));
         QCOMPARE(testing::controls(form).fileList.count(), 4);
@@ -304,7 +304,7 @@ private slots:
     {
         const app::StartPlace place = app::enterStartFolder(app::startPlaceFor(QStringLiteral("gone.jpg"), started_));
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        auto *form = t.mainWindow();
         app::openStartPlace(t.context, place);
         QCOMPARE(t.boxes.prompts(), QStringList{QStringLiteral("找不到gone.jpg,从当前目录开始!")});
         QCOMPARE(testing::controls(form).fileList.path(), started_);

@@ -29,7 +29,7 @@ namespace {
 struct Program {
     testing::TestContext t;
     app::HelpKey helpKey{t.context.registry};
-    app::MainWindow *mainWindow = t.context.registry.ensureAs<app::MainWindow>(WindowId::MainWindow);
+    app::MainWindow *mainWindow = t.mainWindow();
 
     [[nodiscard]] app::HelpWindow *help() const
     {

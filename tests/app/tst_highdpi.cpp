@@ -167,7 +167,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QRectF, twips);
         testing::TestContext t;
-        app::MainWindow *f = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        app::MainWindow *f = t.mainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         const auto [widget, actual] = testing::placedControl(*f, control);
         QCOMPARE(actual, twips);
@@ -186,7 +186,7 @@ private slots:
     void scrollBarsSpanWhatThePictureExceedsThePaneBy()
     {
         testing::TestContext t;
-        app::MainWindow *f = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        app::MainWindow *f = t.mainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         const QSize pane = testing::controls(f).pane.size();
         testing::controls(f).picture.setPicture(solidPicture(pane + QSize(300, 200)));
@@ -319,7 +319,7 @@ private slots:
 
         // The viewer leaves the main window's column of buttons and lists free,
         // so that another file can be clicked while it is open.
-        app::MainWindow *f = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        app::MainWindow *f = t.mainWindow();
         t.context.registry.showModeless(state::WindowId::MainWindow);
         QVERIFY(QTest::qWaitForWindowExposed(f));
         for (const QWidget *control : std::initializer_list<const QWidget *>{

@@ -25,13 +25,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-app::MainWindow *mainWindow(testing::TestContext &t)
-{
-    return t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
-}
-} // namespace
-
 class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
@@ -49,7 +42,7 @@ private slots:
         QFETCH(QString, accessibleName);
         QFETCH(QRectF, twips);
         testing::TestContext t;
-        const testing::PlacedControl placed = testing::placedControl(*mainWindow(t), control);
+        const testing::PlacedControl placed = testing::placedControl(*t.mainWindow(), control);
         QCOMPARE(placed.widget->accessibleName(), accessibleName);
         QCOMPARE(placed.twips, twips);
         QVERIFY(placed.widget->isVisible());
@@ -58,7 +51,7 @@ private slots:
     void loadPlacesThePaneFromTheMaximisedWindow()
     {
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
+        app::MainWindow *f = t.mainWindow();
         QCOMPARE(f->windowTitle(), QStringLiteral("Ondrelle"));
         QCOMPARE(f->windowIcon().availableSizes(),
                  (QList<QSize>{QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
@@ -90,7 +83,7 @@ private slots:
     void resizingLeavesThePaneAlone()
     {
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
+        app::MainWindow *f = t.mainWindow();
         const auto pane = [f] {
             return QRectF(testing::controls(f).pane.leftTwips(), testing::controls(f).pane.topTwips(),
                           testing::controls(f).pane.widthTwips(), testing::controls(f).pane.heightTwips());
@@ -120,7 +113,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, closes);
         testing::TestContext t;
-        mainWindow(t);
+        (void)t.mainWindow();
         t.boxes.answer(answer);
         QCOMPARE(t.context.registry.unload(state::WindowId::MainWindow), closes);
         QCOMPARE(t.boxes.shown.size(), 1);
@@ -137,7 +130,7 @@ private slots:
         QFile f1(dir.filePath("pictures/one.jpg"));
         QVERIFY(f1.open(QIODevice::WriteOnly));
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
+        app::MainWindow *f = t.mainWindow();
         testing::controls(f).folderList.setPath(dir.filePath("pictures"));
         QCOMPARE(testing::controls(f).fileList.path(), dir.filePath("pictures"));
         QCOMPARE(testing::controls(f).fileList.itemText(0), QStringLiteral("one.jpg"));
@@ -146,7 +139,7 @@ private slots:
     void aDriveThatIsNotReadyChangesOnlyTheDriveList()
     {
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
+        app::MainWindow *f = t.mainWindow();
         const QString dirBefore = testing::controls(f).folderList.path();
         const QString filesBefore = testing::controls(f).fileList.path();
         testing::controls(f).driveList.setDrive("/no-such-volume"); // raises showDrive
@@ -166,7 +159,7 @@ private slots:
         testing::TestContext t;
         testing::StuckFolders folders(t.context.folderProbe);
         folders.stick(stuck.path());
-        app::MainWindow *f = mainWindow(t);
+        app::MainWindow *f = t.mainWindow();
         QCOMPARE(testing::controls(f).driveList.findData(stuck.path()), 1);
         QCOMPARE(folders.asked(stuck.path()), 0);
         const QString dirBefore = testing::controls(f).folderList.path();
@@ -203,7 +196,7 @@ private slots:
         picture.fill(Qt::darkCyan);
         QVERIFY(picture.save(dir.filePath("shown.png")));
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
+        app::MainWindow *f = t.mainWindow();
         testing::showPictureFile(f->picturePane(), dir.filePath("shown.png"));
         QVERIFY(QTest::qWaitForWindowActive(f));
         testing::controls(f).pane.setFocus();
@@ -235,7 +228,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
+        app::MainWindow *f = t.mainWindow();
         testing::controls(f).picture.setPicture(QImage(QSize(20, 10), QImage::Format_RGB32));
         testing::controls(f).picture.setVisible(false);
         testing::controls(f).pane.setFocus();
@@ -250,7 +243,7 @@ private slots:
     void slideshowSwitchHasAKey()
     {
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
+        app::MainWindow *f = t.mainWindow();
         QVERIFY(QTest::qWaitForWindowActive(f));
         testing::controls(f).fileList.setFocus();
         QTest::keyClick(&testing::controls(f).fileList, Qt::Key_F9);
@@ -297,7 +290,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, description);
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
+        app::MainWindow *f = t.mainWindow();
         QWidget *widget = control == QLatin1String("slideshowSwitch") ? &testing::controls(f).slideshowSwitch
                                                                       : testing::placedControl(*f, control).widget;
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
@@ -308,7 +301,7 @@ private slots:
     void slideshowSwitchShowsItsKey()
     {
         testing::TestContext t;
-        QCOMPARE(testing::controls(mainWindow(t)).slideshowSwitch.toolTip(), QStringLiteral("F9: 自动看图或停止看图"));
+        QCOMPARE(testing::controls(t.mainWindow()).slideshowSwitch.toolTip(), QStringLiteral("F9: 自动看图或停止看图"));
     }
 
     // Started in a folder on a volume that does not answer, the window still
@@ -319,7 +312,7 @@ private slots:
         testing::TestContext t;
         testing::StuckFolders folders(t.context.folderProbe);
         folders.stick(QDir::currentPath());
-        app::MainWindow *f = mainWindow(t);
+        app::MainWindow *f = t.mainWindow();
         QCOMPARE(folders.asked(QDir::currentPath()), 1);
         QCOMPARE(testing::controls(f).folderList.path(), QDir::homePath());
         QCOMPARE(testing::controls(f).fileList.path(), QDir::homePath());
@@ -334,7 +327,7 @@ private slots:
         QVERIFY(testing::writeFile(dir.filePath("a.txt"), "a\n"));
         QVERIFY(testing::writeFile(dir.filePath("b.txt"), "b\n"));
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
+        app::MainWindow *f = t.mainWindow();
         testing::controls(f).folderList.setPath(dir.path());
         testing::controls(f).fileList.selectionModel()->setCurrentIndex(
             testing::controls(f).fileList.model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
@@ -370,7 +363,7 @@ private slots:
         QVERIFY(QDir().mkdir(folder));
         QVERIFY(testing::writeFile(folder + "/old.txt", "old\n"));
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
+        app::MainWindow *f = t.mainWindow();
         testing::controls(f).folderList.setPath(folder);
         QVERIFY(QDir(folder).removeRecursively());
         QTRY_VERIFY(!f->folderWatch().isWatching() && !f->folderWatch().isPending());
@@ -409,7 +402,7 @@ private slots:
         testing::MountTableFile table({volume.path()}, testing::MayHangType);
         testing::TestContext t;
         testing::StuckFolders folders(t.context.folderProbe);
-        app::MainWindow *f = mainWindow(t);
+        app::MainWindow *f = t.mainWindow();
         testing::controls(f).folderList.setPath(folder);
         QTRY_VERIFY(!f->folderWatch().isPending());
         const int askedBefore = folders.asked(folder);
@@ -431,7 +424,7 @@ private slots:
     void listsStartInTheCurrentDirectory()
     {
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
+        app::MainWindow *f = t.mainWindow();
         QCOMPARE(testing::controls(f).folderList.path(), QDir::currentPath());
         QCOMPARE(testing::controls(f).fileList.path(), QDir::currentPath());
     }
@@ -447,7 +440,7 @@ private slots:
         QVERIFY(::chdir(folder.constData()) == 0);
         const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
+        app::MainWindow *f = t.mainWindow();
         QCOMPARE(sys::encodeFileName(testing::controls(f).folderList.path()), folder);
         QCOMPARE(sys::encodeFileName(testing::controls(f).fileList.path()), folder);
         QCOMPARE(testing::controls(f).driveList.drive(), QStorageInfo(temporary.dir.path()).rootPath());
@@ -467,7 +460,7 @@ private slots:
         const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
         QVERIFY(::rmdir(QFile::encodeName(gone).constData()) == 0);
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
+        app::MainWindow *f = t.mainWindow();
         QCOMPARE(testing::controls(f).folderList.path(), QStringLiteral("/"));
         QCOMPARE(testing::controls(f).fileList.path(), QStringLiteral("/"));
         QCOMPARE(testing::controls(f).driveList.drive(), QStringLiteral("/"));
@@ -480,7 +473,7 @@ private slots:
     void tabOrderAsDesigned()
     {
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
+        app::MainWindow *f = t.mainWindow();
         const QList<QWidget *> designed{&testing::controls(f).pane,
                                         &testing::controls(f).driveList,
                                         &testing::controls(f).folderList,
@@ -553,7 +546,7 @@ private slots:
     {
         widgets::installAccessibleFactories();
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
+        app::MainWindow *f = t.mainWindow();
         QAccessibleInterface *drives = QAccessible::queryAccessibleInterface(&testing::controls(f).driveList);
         QVERIFY(drives);
         QCOMPARE(drives->role(), QAccessible::ComboBox);
@@ -569,7 +562,7 @@ private slots:
     void helpButtonShowsTheProgramsHelp()
     {
         testing::TestContext t;
-        app::MainWindow *f = mainWindow(t);
+        app::MainWindow *f = t.mainWindow();
         testing::controls(f).helpButton.click();
         QCoreApplication::processEvents();
         const QWidget *help = t.context.registry.existing(state::WindowId::HelpWindow);

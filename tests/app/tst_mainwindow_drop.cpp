@@ -5,6 +5,7 @@
 #include "support/drops.h"
 #include "support/fakes.h"
 #include "support/files.h"
+#include "support/pictures.h"
 #include "system/filenames.h"
 #include "text/textviewer.h"
 
@@ -19,13 +20,7 @@ namespace {
 
 QByteArray png(int width, int height)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return testing::encodePicture(testing::filledPicture(width, height, Qt::darkGreen), "PNG");
 }
 
 // A folder with a picture in a subfolder, a text, a picture whose name is GBK
@@ -115,7 +110,7 @@ private slots:
             data = testing::filesDragged(urls);
         }
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        auto *form = t.mainWindow();
         const QString started = testing::controls(form).folderList.path();
         QWidget &target = onto == QLatin1String("files") ? static_cast<QWidget &>(testing::controls(form).fileList)
                           : onto == QLatin1String("button")
@@ -154,7 +149,7 @@ private slots:
     void textAloneIsRefused()
     {
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        auto *form = t.mainWindow();
         const QString started = testing::controls(form).folderList.path();
         QVERIFY(!testing::dropOn(testing::controls(form).pane, *testing::textDragged(QStringLiteral("/tmp"))).accepted);
         QCOMPARE(testing::controls(form).folderList.path(), started);
@@ -167,7 +162,7 @@ private slots:
     {
         DropFolder f;
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        auto *form = t.mainWindow();
         const auto drop = [&] {
             return testing::dropOn(testing::controls(form).pane,
                                    *testing::filesDragged({f.url(QStringLiteral("相册/photo.png"))}));
@@ -186,7 +181,7 @@ private slots:
     {
         DropFolder f;
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        auto *form = t.mainWindow();
         testing::controls(form).folderList.setPath(f.path(QStringLiteral("相册")));
         QVERIFY(testing::writeFileNamed(f.root + "/相册/new.png", png(20, 10)));
         QVERIFY(testing::dropOn(testing::controls(form).pane,
@@ -202,7 +197,7 @@ private slots:
     {
         DropFolder f;
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        auto *form = t.mainWindow();
         testing::controls(form).fileList.setPattern(QStringLiteral("*.txt"));
         QVERIFY(testing::dropOn(testing::controls(form).pane,
                                 *testing::filesDragged({f.url(QStringLiteral("相册/photo.png"))}))

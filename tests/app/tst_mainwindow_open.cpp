@@ -5,6 +5,7 @@
 #include "support/controls.h"
 #include "support/fakes.h"
 #include "support/panes.h"
+#include "support/pictures.h"
 #include "system/convert.h"
 #include "text/textviewer.h"
 
@@ -22,7 +23,7 @@ namespace {
 struct Opening {
     QTemporaryDir dir;
     testing::TestContext t;
-    app::MainWindow *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+    app::MainWindow *form = t.mainWindow();
 
     QString write(const QString &name, const QByteArray &bytes)
     {
@@ -44,13 +45,7 @@ struct Opening {
     }
     QString writePicture(const QString &name, int w, int h, const char *format = "PNG")
     {
-        QImage image(w, h, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, format);
-        return write(name, bytes);
+        return write(name, testing::encodePicture(testing::filledPicture(w, h, Qt::red), format));
     }
     // Shows the folder and selects the file, as a click in the list does.
     void click(const QString &name)
@@ -70,12 +65,7 @@ struct Opening {
 // A JPEG whose EXIF orientation says "rotate 90 degrees clockwise to view".
 QByteArray rotatedJpeg(int w, int h)
 {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
+    const QByteArray jpeg = testing::encodePicture(testing::filledPicture(w, h, Qt::blue), "JPEG");
     const QByteArray exif = QByteArray::fromHex("FFE10022"
                                                 "457869660000"
                                                 "4D4D002A00000008"
@@ -262,16 +252,16 @@ private slots:
             << damaged;
         QTest::newRow("GIF declaring 65535 x 65535") << reliability::gifDeclaring(65535, 65535) << false << tooLarge;
         QTest::newRow("JPEG claiming 20000 x 20000") << reliability::jpegClaiming(20000, 20000) << false << tooLarge;
-        const QImage busy = reliability::busyPicture(200, 150);
+        const QImage busy = testing::busyPicture(200, 150);
         const auto cut = [&](const char *format) {
-            const QByteArray whole = reliability::encodePicture(busy, format);
+            const QByteArray whole = testing::encodePicture(busy, format);
             return whole.left(whole.size() / 2);
         };
         QTest::newRow("PNG cut in half") << cut("PNG") << false << damaged;
         QTest::newRow("PNG cut in half, fitted") << cut("PNG") << true << damaged;
         QTest::newRow("WebP cut in half") << cut("WEBP") << false << damaged;
         QTest::newRow("TIFF cut in half") << cut("TIFF") << false << damaged;
-        QTest::newRow("WebP header alone") << reliability::encodePicture(busy, "WEBP").left(12) << false << damaged;
+        QTest::newRow("WebP header alone") << testing::encodePicture(busy, "WEBP").left(12) << false << damaged;
         QTest::newRow("PNG signature alone") << QByteArray::fromHex("89504e470d0a1a0a") << false << damaged;
         QTest::newRow("JPEG signature, then words")
             << QByteArray::fromHex("ffd8ffe0") + "junk junk" << false << damaged;

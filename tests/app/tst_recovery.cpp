@@ -8,6 +8,7 @@
 #include "app/mainwindow.h"
 #include "app/recovery.h"
 #include "support/controls.h"
+#include "support/encodings.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/typing.h"
@@ -79,12 +80,6 @@ struct StateHome {
         return QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
     }
 };
-
-QByteArray encoded(const QString &text, const char *codec)
-{
-    QStringEncoder encoder(codec);
-    return encoder(text);
-}
 
 mode_t modeOf(const QString &path)
 {
@@ -210,7 +205,7 @@ private slots:
 
     void copyHoldsTheTextInUtf8WithItsOwnBreaks()
     {
-        const QByteArray original = encoded(QStringLiteral("第一行\r\n第二行\r\n"), "GB18030");
+        const QByteArray original = testing::encodedAs("GB18030", QStringLiteral("第一行\r\n第二行\r\n"));
         Document document(original, QStringLiteral("笔记.txt"));
         const StateHome &state = document.state;
         const QString &path = document.path;

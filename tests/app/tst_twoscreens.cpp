@@ -49,7 +49,7 @@ private slots:
     void paneIsSizedFromTheScreenTheWindowOpensOn()
     {
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        auto *form = t.mainWindow();
         QWindow *window = form->windowHandle();
         QVERIFY(window);
         window->setScreen(screenNamed(QStringLiteral("small")));
@@ -70,7 +70,7 @@ private slots:
     void paneOfAWindowThatStaysOnThePrimaryScreen()
     {
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        auto *form = t.mainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         QCOMPARE(form->screen()->name(), QStringLiteral("large"));
         QCOMPARE(testing::controls(form).pane.widthTwips(), 17000.0f);  // 1280 x 15 - 2200

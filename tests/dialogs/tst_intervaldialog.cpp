@@ -447,7 +447,7 @@ private slots:
     void mainWindowButtonOpensItModallyInSlideshowMode()
     {
         testing::TestContext t;
-        auto *mainWindow = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        auto *mainWindow = t.mainWindow();
         t.context.state.settings.slideshowSeconds = 0;
         QString shownText;
         bool modal = false;

@@ -4,6 +4,8 @@
 #include "dialogs/settingsdialog.h"
 #include "support/controls.h"
 #include "support/fakes.h"
+#include "support/files.h"
+#include "support/listing.h"
 #include "support/panes.h"
 #include "system/convert.h"
 #include "widgets/twips.h"
@@ -25,26 +27,17 @@ const QString Refused = QStringLiteral("输入的文件格式无效,保持原来
 struct Program {
     testing::TestContext t;
     state::ProgramState &state = t.context.state;
-    app::MainWindow *mainWindow = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+    app::MainWindow *mainWindow = t.mainWindow();
     QTemporaryDir dir;
 
     Program()
     {
-        for (const char *name : {"a.txt", "B.TXT", "notes.txt.bak", "photo.png", "README"}) {
-            QFile file(dir.filePath(QString::fromLatin1(name)));
-            file.open(QIODevice::WriteOnly);
-            file.write("x");
-        }
+        for (const char *name : {"a.txt", "B.TXT", "notes.txt.bak", "photo.png", "README"})
+            QVERIFY(testing::writeFile(dir.filePath(QString::fromLatin1(name)), "x"));
         testing::controls(mainWindow).fileList.setPath(dir.path());
     }
 
-    [[nodiscard]] QStringList listed() const
-    {
-        QStringList names;
-        for (int i = 0; i < testing::controls(mainWindow).fileList.count(); ++i)
-            names.append(testing::controls(mainWindow).fileList.itemText(i));
-        return names;
-    }
+    [[nodiscard]] QStringList listed() const { return testing::namesShown(testing::controls(mainWindow).fileList); }
 
     [[nodiscard]] dialogs::SettingsDialog *dialog() const
     {

@@ -13,10 +13,6 @@ import pyatspi
 from veskarin_e2e import App, Failure, click, click_at, extents, png, press, run, text_of, walk, wait_for
 
 
-def row(app, list_node, name):
-    return app.list_row(name, list_node)
-
-
 def expect_no_message_box(app, after):
     try:
         box = app.alert_with("", timeout=1.5)
@@ -62,19 +58,19 @@ def test(binary):
             wait_for(lambda: "a_run.exe" in app.list_items(files), what="the folder in the file list")
 
             # From the directory list into the file list, with a program first in it.
-            click(row(app, dirs, os.path.basename(folder)))
+            click(app.list_row(os.path.basename(folder), dirs))
             tab_into_files_then_down(app, dirs, files, "Tab into the file list",
                                      f"b_picture.png  共有 {len(picture)}个字节")
 
             # Each button at a spot of its own: xdotool waits for the pointer to get there.
-            program = extents(row(app, files, "a_run.exe"))
+            program = extents(app.list_row("a_run.exe", files))
             for button, across in ((3, 0.3), (2, 0.6)):
                 click_at(program.x + program.width * across, program.y + program.height / 2, button)
                 expect_no_message_box(app, f"button {button} on the program")
             app.find(name=f"b_picture.png  共有 {len(picture)}个字节", role="label", timeout=1)
 
             # Into another folder, with a large file first in it.
-            click(row(app, dirs, "big"), double=True)
+            click(app.list_row("big", dirs), double=True)
             wait_for(lambda: app.list_items(files) == ["a_big.dat", "b_small.png"],
                      what=f"the new folder in the file list (saw {app.list_items(files)})")
             tab_into_files_then_down(app, dirs, files, "Tab into the file list after a folder change",

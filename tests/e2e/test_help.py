@@ -9,14 +9,7 @@ once the main window has gone."""
 import os
 import tempfile
 
-from veskarin_e2e import App, Failure, click, press, role_name, run, showing, text_of, wait_for
-
-
-def description_of(node):
-    try:
-        return node.description or ""
-    except Exception:
-        return ""
+from veskarin_e2e import App, Failure, click, description_of, press, role_name, run, showing, text_of, wait_for
 
 
 def help_windows(app):

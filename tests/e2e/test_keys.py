@@ -7,14 +7,7 @@ the slideshow; screen readers are told so."""
 import os
 import tempfile
 
-from veskarin_e2e import App, Failure, click, click_at, extents, png, press, role_name, run, showing, wait_for
-
-
-def description_of(node):
-    try:
-        return node.description or ""
-    except Exception:
-        return ""
+from veskarin_e2e import App, Failure, click, click_at, description_of, extents, png, press, role_name, run, showing, wait_for
 
 
 def test(binary):

@@ -10,10 +10,6 @@ import tempfile
 from veskarin_e2e import App, Failure, click, run, showing, text_of, walk, wait_for
 
 
-def row(app, list_node, name):
-    return app.list_row(name, list_node)
-
-
 def texts_in(box):
     return [text_of(n) for n in walk(box) if text_of(n)]
 
@@ -40,7 +36,7 @@ def test(binary):
             app.window("Ondrelle")
             files = app.find(name="文件")
 
-            click(row(app, files, program))
+            click(app.list_row(program, files))
             question = app.alert_with("你确定要执行")
             asked = f"你确定要执行{program}\n这将有可能使系统崩溃"
             if asked not in texts_in(question):
@@ -48,14 +44,14 @@ def test(binary):
             app.find(name=f"{program}  共有 17个字节", role="label")
             answer_no(app, question)
 
-            click(row(app, files, large))
+            click(app.list_row(large, files))
             question = app.alert_with("文件很大")
             asked = f"文件很大,{large}  共有 2100000个字节,是否继续?"
             if asked not in texts_in(question):
                 raise Failure(f"the large-file question reads {texts_in(question)}, not {asked!r}")
             answer_no(app, question)
 
-            click(row(app, files, marked))
+            click(app.list_row(marked, files))
             viewer = app.window(os.path.join(folder, marked))
             wait_for(lambda: showing(viewer), what="the viewer titled with the path as it stands")
         finally:

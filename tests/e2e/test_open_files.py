@@ -11,10 +11,6 @@ from veskarin_e2e import (App, Failure, click, extents, png, press, run, showing
                           wait_for)
 
 
-def file_list_row(app, files, name):
-    return app.list_row(name, files)
-
-
 def test(binary):
     with tempfile.TemporaryDirectory() as folder:
         picture = png(120, 80, (200, 40, 40))
@@ -28,14 +24,14 @@ def test(binary):
         try:
             app.window("Ondrelle")
             files = app.find(name="文件")
-            click(file_list_row(app, files, "a_picture.png"))
+            click(app.list_row("a_picture.png", files))
             status = f"a_picture.png  共有 {len(picture)}个字节"
             app.find(name=status, role="label")
             image = app.find(name="图片")
             wait_for(lambda: showing(image) and extents(image).width == 120 and extents(image).height == 80,
                      what="the picture at its own size in the pane")
 
-            click(file_list_row(app, files, "b_notes.txt"))
+            click(app.list_row("b_notes.txt", files))
             viewer_title = os.path.join(folder, "b_notes.txt")
             viewer = app.window(viewer_title)
             text = app.find(root=viewer, name="文本")
@@ -53,7 +49,7 @@ def test(binary):
 
             # The arrow keys open the next file, as a click does.
             app.activate("Ondrelle")
-            click(file_list_row(app, files, "a_picture.png"))
+            click(app.list_row("a_picture.png", files))
             press("Down")
             app.find(name=f"a_second.png  共有 {os.path.getsize(os.path.join(folder, 'a_second.png'))}个字节",
                      role="label")

@@ -13,22 +13,12 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
-from veskarin_e2e import Failure, Skip, run, start_x_server
+from veskarin_e2e import Failure, Skip, run, start_x_server, wait_for
 
 LARGE = (1280, 1024)
 SMALL = (1024, 768)
 GREY = (0x80, 0x80, 0x80)
-
-
-def wait_until(predicate, timeout, what):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if predicate():
-            return
-        time.sleep(0.1)
-    raise Failure(f"timed out waiting for {what}")
 
 
 def quiet(command, env):
@@ -98,7 +88,7 @@ def test(binary):
                 f.write(config)
             processes.append(subprocess.Popen(["openbox", "--config-file", rc], env=env,
                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-            wait_until(lambda: window_manager_running(env), 20, "openbox to manage the screen")
+            wait_for(lambda: window_manager_running(env), timeout=20, what="openbox to manage the screen")
             subprocess.run(["xdotool", "mousemove", str(LARGE[0] + 300), "300"], env=env, check=True)
             # No text kept from another run is offered at the start.
             program = subprocess.Popen([binary], cwd=folder, env=dict(env, XDG_STATE_HOME=folder),
@@ -110,7 +100,7 @@ def test(binary):
                 return geometry is not None and geometry[0] >= LARGE[0] and geometry[2] == SMALL[0]
 
             try:
-                wait_until(maximised_on_small, 20, "the main window maximised on the small screen")
+                wait_for(maximised_on_small, timeout=20, what="the main window maximised on the small screen")
             except Failure:
                 raise Failure(f"the main window is at {window_geometry(env)}")
             x, y, window_width, height = window_geometry(env)
@@ -128,7 +118,7 @@ def test(binary):
                 return abs(pixels - expected) <= 8
 
             try:
-                wait_until(pane_drawn, 20, "the grey pane")
+                wait_for(pane_drawn, timeout=20, what="the grey pane")
             except Failure:
                 raise Failure(f"the pane is {grey[-1]} pixels wide on the {SMALL[0]}-pixel screen, not {expected}")
         finally:

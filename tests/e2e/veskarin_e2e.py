@@ -125,6 +125,13 @@ def name_of(node):
         return ""
 
 
+def description_of(node):
+    try:
+        return node.description or ""
+    except Exception:
+        return ""
+
+
 def text_of(node):
     """The text a control shows: its text interface, else its name."""
     try:

@@ -8,6 +8,7 @@
 #include "formats/jpegexif.h"
 #include "formats/picture.h"
 #include "reliability/fixtures.h"
+#include "support/pictures.h"
 #include "system/error.h"
 
 #include <QBuffer>
@@ -60,14 +61,7 @@ QImage busy(int width, int height)
 
 QByteArray encoded(const QImage &image, bool progressive = false, int quality = 92)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "JPEG");
-    writer.setQuality(quality);
-    writer.setProgressiveScanWrite(progressive);
-    writer.write(image);
-    return bytes;
+    return testing::encodePicture(image, "JPEG", progressive, quality);
 }
 
 QByteArray be16(quint16 value)

@@ -22,7 +22,7 @@ using testing::faultLoading;
 
 QByteArray cut(const char *format)
 {
-    const QByteArray whole = reliability::encodePicture(reliability::busyPicture(200, 150), format);
+    const QByteArray whole = testing::encodePicture(testing::busyPicture(200, 150), format);
     return whole.left(whole.size() / 2);
 }
 
@@ -67,7 +67,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<std::optional<PictureFault>>("fault");
         const std::optional<PictureFault> shown;
-        QTest::newRow("a picture") << reliability::encodePicture(reliability::busyPicture(20, 10), "PNG") << shown;
+        QTest::newRow("a picture") << testing::encodePicture(testing::busyPicture(20, 10), "PNG") << shown;
         QTest::newRow("a BMP cut in half: what there is") << cut("BMP") << shown;
         QTest::newRow("empty") << QByteArray() << std::optional(PictureFault::NoPicture);
         QTest::newRow("text") << QByteArray("words, no picture\n") << std::optional(PictureFault::NoPicture);
@@ -97,7 +97,7 @@ private slots:
         QFETCH(std::optional<PictureFault>, fault);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("file"));
-        QVERIFY(reliability::writeFile(path, bytes));
+        QVERIFY(testing::writeFile(path, bytes));
         QCOMPARE(faultLoading(path, QSize()), fault);
         QCOMPARE(faultLoading(path, QSize(50, 50)), fault);
     }

@@ -35,7 +35,7 @@ using testing::scrambled;
 
 QByteArray jpegOf(const QImage &image)
 {
-    return reliability::encodePicture(image, "JPEG");
+    return testing::encodePicture(image, "JPEG");
 }
 
 QByteArray dngWithPreview(int width, int height, int orientation)
@@ -143,7 +143,7 @@ private slots:
         QFETCH(QString, quarters);
         QVERIFY2(!bytes.isEmpty(), "the encoder made nothing");
         const QString path = dir_.filePath(QStringLiteral("named-as.jpg"));
-        QVERIFY(reliability::writeFile(path, bytes));
+        QVERIFY(testing::writeFile(path, bytes));
         const formats::FittedPicture picture = bounds.isEmpty() ? formats::FittedPicture{formats::loadPicture(path), {}}
                                                                 : formats::loadPictureWithin(path, bounds);
         QCOMPARE(picture.image.size(), imageSize);
@@ -152,12 +152,48 @@ private slots:
         QCOMPARE(testing::quarterColours(picture.image), quarters);
     }
 
+    // A phone's HEIC: a 12 MP grid of 512 x 512 tiles, each coded on its own
+    // (decoded on several threads at once). Every tile lands where it
+    // belongs, and the tiles reaching past the canvas are cut to it.
+    void phonesGridOfTilesIsOnePicture()
+    {
+        constexpr int Tile = 512;
+        QImage picture(4032, 3024, QImage::Format_RGB32);
+        const auto colourOf = [](int column, int row) {
+            return QColor::fromHsv((column * 45 + row * 13) % 360, 200, 100 + row * 25).rgb();
+        };
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, colourOf(x / Tile, y / Tile));
+        const QByteArray grid = testing::heicTiled(picture, Tile);
+        QVERIFY(!grid.isEmpty());
+        const QString path = dir_.filePath(QStringLiteral("phone.heic"));
+        QVERIFY(testing::writeFile(path, grid));
+        const QImage decoded = formats::loadPicture(path);
+        QCOMPARE(decoded.size(), QSize(4032, 3024));
+        for (int row = 0; row < 6; ++row)
+            for (int column = 0; column < 8; ++column) {
+                // The middle of the part of the tile on the canvas.
+                const QPoint at(std::min(column * Tile + Tile / 2, (column * Tile + 4032) / 2),
+                                std::min(row * Tile + Tile / 2, (row * Tile + 3024) / 2));
+                const QColor shown = decoded.pixelColor(at);
+                const QColor expected = QColor(colourOf(column, row));
+                QVERIFY2(std::abs(shown.red() - expected.red()) <= 6 &&
+                             std::abs(shown.green() - expected.green()) <= 6 &&
+                             std::abs(shown.blue() - expected.blue()) <= 6,
+                         qPrintable(QStringLiteral("tile %1, %2: %3 where %4 belongs")
+                                        .arg(column)
+                                        .arg(row)
+                                        .arg(shown.name(), expected.name())));
+            }
+    }
+
     // Drawn, not stretched: the edge between two quarters stays one pixel sharp.
     void fittedSvgIsSharp()
     {
         const QString path = dir_.filePath(QStringLiteral("sharp.svg"));
-        QVERIFY(reliability::writeFile(path,
-                                       testing::svgDrawing("width=\"4000\" height=\"4000\" viewBox=\"0 0 100 100\"")));
+        QVERIFY(
+            testing::writeFile(path, testing::svgDrawing("width=\"4000\" height=\"4000\" viewBox=\"0 0 100 100\"")));
         const formats::FittedPicture picture = formats::loadPictureWithin(path, QSize(200, 200));
         QCOMPARE(picture.image.size(), QSize(200, 200));
         QCOMPARE(picture.fullSize, QSize(4000, 4000));
@@ -173,7 +209,7 @@ private slots:
         const QString pipe = dir_.filePath(QStringLiteral("never-written"));
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         const QString path = dir_.filePath(QStringLiteral("names-a-pipe.svg"));
-        QVERIFY(reliability::writeFile(
+        QVERIFY(testing::writeFile(
             path, testing::svgDrawing(
                       QStringLiteral("xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"40\" height=\"30\"><image "
                                      "xlink:href=\"%1\" width=\"40\" height=\"30\"/")
@@ -201,7 +237,7 @@ private slots:
         QFETCH(int, orientation);
         QFETCH(QSize, size);
         const QString path = dir_.filePath(QStringLiteral("sensor-only.dng"));
-        QVERIFY(reliability::writeFile(path, testing::dngFile({}, {}, orientation)));
+        QVERIFY(testing::writeFile(path, testing::dngFile({}, {}, orientation)));
         QCOMPARE(formats::loadPicture(path).size(), size);
     }
 
@@ -209,7 +245,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<std::optional<PictureFault>>("fault");
-        const QImage stored = reliability::busyPicture(200, 150);
+        const QImage stored = testing::busyPicture(200, 150);
         const QByteArray heic = testing::heicOf(stored);
         const QByteArray avif = testing::avifOf(stored);
         const QByteArray jxl = testing::jxlOf(stored);
@@ -256,7 +292,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(std::optional<PictureFault>, fault);
         const QString path = dir_.filePath(QStringLiteral("named-as.heic"));
-        QVERIFY(reliability::writeFile(path, bytes));
+        QVERIFY(testing::writeFile(path, bytes));
         QCOMPARE(faultLoading(path, QSize()), fault);
         QCOMPARE(faultLoading(path, QSize(50, 50)), fault);
     }

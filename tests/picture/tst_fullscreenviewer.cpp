@@ -35,7 +35,7 @@ struct Program {
     testing::TestContext t;
     state::ProgramState &state = t.context.state;
     testing::FakePlatform &clipboard = t.platform;
-    app::MainWindow *mainWindow = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+    app::MainWindow *mainWindow = t.mainWindow();
 
     Program()
     {

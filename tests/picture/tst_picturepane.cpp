@@ -21,7 +21,7 @@ constexpr float PaneH = 4500;
 
 struct Pane {
     testing::TestContext t;
-    app::MainWindow *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+    app::MainWindow *form = t.mainWindow();
     Pane()
     {
         testing::controls(form).pane.setWidthTwips(PaneW);

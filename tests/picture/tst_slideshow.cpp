@@ -8,6 +8,8 @@
 #include "support/fakes.h"
 #include "support/listing.h"
 #include "support/panes.h"
+#include "support/picturefolder.h"
+#include "support/program.h"
 #include "support/ticks.h"
 #include "system/convert.h"
 #include "system/dirlisting.h"
@@ -33,46 +35,10 @@
 
 namespace {
 
-// A folder of fixtures: pictures of distinct sizes, so that the pane tells
-// which one it shows, and files that are no picture.
-class Folder {
-public:
-    Folder() { QVERIFY(dir_.isValid()); }
-    [[nodiscard]] QString path() const { return dir_.path(); }
-    [[nodiscard]] QString file(const QString &name) const { return dir_.filePath(name); }
-
-    void picture(const QString &name, QSize size)
-    {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(QColor(40, 120, 200));
-        QVERIFY(image.save(file(name), "BMP"));
-        sizes_.insert(name, size);
-    }
-    void text(const QString &name)
-    {
-        QFile f(file(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("no picture here\n");
-    }
-    void subfolder(const QString &name) { QVERIFY(QDir(path()).mkdir(name)); }
-
-    [[nodiscard]] bool isPicture(const QString &name) const { return sizes_.contains(name); }
-    [[nodiscard]] QSize sizeOf(const QString &name) const { return sizes_.value(name); }
-
-    // The order the file system gives, read the way the slideshow reads it.
-    [[nodiscard]] QStringList listingOrder() const { return testing::listingOrder(path()); }
-
-private:
-    QTemporaryDir dir_;
-    QMap<QString, QSize> sizes_;
-};
+using Folder = testing::PictureFolder;
 
 // The main window of a fresh program, with scripted outside services.
-struct MainWindow {
-    testing::TestContext t;
-    app::MainWindow &form = *t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
-    state::ProgramState &state = t.context.state;
-
+struct MainWindow : testing::Program {
     void openFolder(const QString &path) { testing::controls(form).folderList.setPath(path); }
 };
 
@@ -160,7 +126,7 @@ class SlideshowTest : public QObject {
     // What the pane shows after a step that took `name` from `folder`.
     static void expectShown(MainWindow &w, const Folder &folder, const QString &name, int interval)
     {
-        const QSize size = folder.sizeOf(name);
+        const QSize size = folder.shownSize(name);
         QVERIFY2(!testing::controls(w.form).picture.isHidden(), qPrintable(name));
         QVERIFY(!testing::controls(w.form).picture.isStretched());
         QCOMPARE(testing::controls(w.form).picture.picture().size(), size);

@@ -12,6 +12,9 @@
 #include "support/fakes.h"
 #include "support/listing.h"
 #include "support/panes.h"
+#include "support/picturefolder.h"
+#include "support/pictures.h"
+#include "support/program.h"
 #include "system/convert.h"
 #include "system/dirlisting.h"
 #include "system/error.h"
@@ -45,59 +48,11 @@ constexpr int Unset = 4000;
 constexpr float TwipsPerPixel = 15;
 const QSize LargerThanThePane(1306, 1100);
 
-QByteArray encoded(QSize size, const char *format, QColor color = QColor(40, 120, 200))
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-// Pictures of distinct sizes, so that the pane tells which one it shows;
-// text and damaged files, which the steps pass over.
-class Folder {
-public:
-    Folder() { QVERIFY(dir_.isValid()); }
-    [[nodiscard]] QString path() const { return dir_.path(); }
-    [[nodiscard]] QString file(const QString &name) const { return dir_.filePath(name); }
-
-    void put(const QString &name, const QByteArray &bytes, QSize shown = QSize())
-    {
-        QFile f(file(name));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(f.write(bytes), bytes.size());
-        sizes_.insert(name, shown);
-    }
-    void picture(const QString &name, QSize size, const char *format = "BMP")
-    {
-        put(name, encoded(size, format), size);
-    }
-    void text(const QString &name) { put(name, "no picture here\n"); }
-    void remove(const QString &name)
-    {
-        QVERIFY(QFile::remove(file(name)));
-        sizes_.remove(name);
-    }
-
-    // Invalid when the step fails on the file.
-    [[nodiscard]] QSize shownSize(const QString &name) const { return sizes_.value(name); }
-    [[nodiscard]] QStringList listingOrder() const { return testing::listingOrder(path()); }
-
-private:
-    QTemporaryDir dir_;
-    QMap<QString, QSize> sizes_;
-};
+using Folder = testing::PictureFolder;
 
 // The main window of a fresh program. Its timer is held silent while the
 // test waits for the worker: the test ticks it by hand.
-struct MainWindow {
-    testing::TestContext t;
-    app::MainWindow &form = *t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
-    state::ProgramState &state = t.context.state;
-
+struct MainWindow : testing::Program {
     MainWindow() { testing::controls(form).slideshowTimer.blockSignals(true); }
     void start(const QString &folder)
     {
@@ -361,7 +316,7 @@ private slots:
         w.start(folder.path());
         QVERIFY(waitUntilPrepared(w));
 
-        const QByteArray picture = encoded(QSize(52, 17), "PNG", Qt::red);
+        const QByteArray picture = testing::encodePicture(testing::filledPicture(52, 17, Qt::red), "PNG");
         if (change == QLatin1String("rewritten") || change == QLatin1String("became picture")) {
             folder.put(target, picture);
         } else if (change == QLatin1String("renamed")) {
@@ -405,7 +360,8 @@ private slots:
         folder.text(QStringLiteral("b.txt"));
         folder.picture(QStringLiteral("c.png"), QSize(24, 50), "PNG");
         folder.put(QStringLiteral("empty.jpg"), QByteArray());
-        folder.put(QStringLiteral("cut.png"), encoded(QSize(200, 150), "PNG").left(60));
+        folder.put(QStringLiteral("cut.png"),
+                   testing::encodePicture(testing::filledPicture(200, 150, QColor(40, 120, 200)), "PNG").left(60));
         folder.put(QStringLiteral("text-named.gif"), "GIF? no, words\n");
         folder.picture(QStringLiteral("d.jpg"), QSize(33, 21), "JPEG");
         folder.picture(QStringLiteral(".hidden.bmp"), QSize(5, 5));
@@ -541,7 +497,7 @@ private slots:
         folder.picture(QStringLiteral("big1.jpg"), QSize(3000, 2000), "JPEG");
         folder.picture(QStringLiteral("big2.jpg"), QSize(3000, 2000), "JPEG");
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        auto *form = t.mainWindow();
         testing::controls(form).folderList.setPath(folder.path());
         QVERIFY(testing::toggleSlideshow(*form));
         QVERIFY(testing::stepSlideshow(*form));
@@ -551,7 +507,7 @@ private slots:
 
         // A new main window starts a slideshow of its own (its first click
         // stops the one the program still counts as running).
-        form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        form = t.mainWindow();
         testing::controls(form).slideshowTimer.blockSignals(true);
         testing::controls(form).folderList.setPath(folder.path());
         QVERIFY(testing::toggleSlideshow(*form));

@@ -29,7 +29,7 @@ constexpr picture::TwipsSize Pixel{15, 15};
 
 struct ShownPane {
     testing::TestContext t;
-    app::MainWindow *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+    app::MainWindow *form = t.mainWindow();
     QTemporaryDir dir;
     ShownPane()
     {

@@ -5,13 +5,14 @@
 // Damaged, hostile and oversized files, made byte by byte in the tests so
 // that each one breaks exactly what its name says.
 
+#include "support/files.h"
+#include "support/pictures.h"
 #include "system/filenames.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
-#include <QImageWriter>
 #include <QRandomGenerator>
 #include <QString>
 #include <QtEndian>
@@ -26,12 +27,6 @@ namespace reliability {
 template <std::size_t N> QByteArray literalBytes(const char (&literal)[N])
 {
     return QByteArray(literal, qsizetype(N - 1));
-}
-
-inline bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // By the name's own bytes, as the program opens it: names need not be UTF-8.
@@ -53,29 +48,6 @@ inline QByteArray noise(qsizetype size, quint32 seed)
     QByteArray bytes(size, Qt::Uninitialized);
     for (char &byte : bytes)
         byte = char(random.bounded(256));
-    return bytes;
-}
-
-// A picture with detail in it, so that its JPEG has real scan data to cut.
-inline QImage busyPicture(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = qRgb(x % 256, y % 256, (x * y) % 256);
-    }
-    return image;
-}
-
-inline QByteArray encodePicture(const QImage &image, const char *format, bool progressive = false)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setProgressiveScanWrite(progressive);
-    writer.write(image);
     return bytes;
 }
 
@@ -254,7 +226,7 @@ inline QByteArray withClaimedSize(QByteArray jpeg, std::uint16_t width, std::uin
 // A small real JPEG that claims to be width x height.
 inline QByteArray jpegClaiming(std::uint16_t width, std::uint16_t height)
 {
-    return withClaimedSize(encodePicture(busyPicture(32, 32), "JPEG"), width, height);
+    return withClaimedSize(testing::encodePicture(testing::busyPicture(32, 32), "JPEG"), width, height);
 }
 
 // ---- A progressive JPEG of many near-empty scans ----------------------------

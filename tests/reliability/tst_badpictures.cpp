@@ -5,10 +5,10 @@
 
 #include "reliability/child.h"
 #include "reliability/fixtures.h"
-#include "reliability/program.h"
 #include "support/listing.h"
 #include "support/panes.h"
 #include "support/pictureformats.h"
+#include "support/program.h"
 
 #include "app/openrules.h"
 #include "formats/picture.h"
@@ -23,6 +23,9 @@
 #include <QTest>
 
 using namespace reliability;
+using testing::ClickWatchdogMs;
+using testing::Program;
+using testing::writeFile;
 
 namespace {
 
@@ -48,11 +51,11 @@ const QSize ShownBeforeSize(30, 20);
 
 QByteArray baselineJpeg()
 {
-    return encodePicture(busyPicture(400, 300), "JPEG");
+    return testing::encodePicture(testing::busyPicture(400, 300), "JPEG");
 }
 QByteArray progressiveJpeg()
 {
-    return encodePicture(busyPicture(400, 300), "JPEG", true);
+    return testing::encodePicture(testing::busyPicture(400, 300), "JPEG", true);
 }
 QByteArray cutInHalf(const QByteArray &bytes)
 {
@@ -64,7 +67,7 @@ QByteArray photo48Megapixels()
     QImage image(8000, 6000, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y)
         std::fill_n(reinterpret_cast<QRgb *>(image.scanLine(y)), image.width(), qRgb(y % 256, 90, 160));
-    return encodePicture(image, "JPEG");
+    return testing::encodePicture(image, "JPEG");
 }
 
 // A PNG declaring 100000 x 100000 pixels followed by junk, longer than the
@@ -88,11 +91,13 @@ struct BadFile {
 // JPEG does. A HEIC named as a JPEG shows; a text named as a HEIC is a text.
 QList<BadFile> newFormatFiles()
 {
-    const auto heic = [] { return testing::heicOf(busyPicture(400, 300)); };
-    const auto avif = [] { return testing::avifOf(busyPicture(400, 300)); };
-    const auto jxl = [] { return testing::jxlOf(busyPicture(400, 300)); };
+    const auto heic = [] { return testing::heicOf(testing::busyPicture(400, 300)); };
+    const auto avif = [] { return testing::avifOf(testing::busyPicture(400, 300)); };
+    const auto jxl = [] { return testing::jxlOf(testing::busyPicture(400, 300)); };
     const auto svg = [] { return testing::svgDrawing(QStringLiteral("width=\"400\" height=\"300\"")); };
-    const auto dng = [] { return testing::dngFile(encodePicture(busyPicture(400, 300), "JPEG"), QSize(400, 300), 1); };
+    const auto dng = [] {
+        return testing::dngFile(testing::encodePicture(testing::busyPicture(400, 300), "JPEG"), QSize(400, 300), 1);
+    };
     return {
         {QStringLiteral("scrambled.heic"),
          [=] { return testing::scrambled(heic(), 24, 200); },
@@ -176,12 +181,12 @@ const QList<BadFile> &badFiles()
          {400, 300},
          {}},
         {QStringLiteral("cut.png"),
-         [] { return cutInHalf(encodePicture(busyPicture(400, 300), "PNG")); },
+         [] { return cutInHalf(testing::encodePicture(testing::busyPicture(400, 300), "PNG")); },
          Road::Refused,
          {},
          Damaged},
         {QStringLiteral("cut.webp"),
-         [] { return cutInHalf(encodePicture(busyPicture(400, 300), "WEBP")); },
+         [] { return cutInHalf(testing::encodePicture(testing::busyPicture(400, 300), "WEBP")); },
          Road::Refused,
          {},
          Damaged},
@@ -379,7 +384,8 @@ private slots:
         QFETCH(QSize, shownSize);
         Folder folder;
         const QString path = folder.put(name);
-        folder.put(ShownBefore, encodePicture(busyPicture(ShownBeforeSize.width(), ShownBeforeSize.height()), "BMP"));
+        folder.put(ShownBefore, testing::encodePicture(
+                                    testing::busyPicture(ShownBeforeSize.width(), ShownBeforeSize.height()), "BMP"));
         const ChildRun run =
             runChild(QStringLiteral("click"), {folder.path(), name, QString::number(answer)}, ClickWatchdogMs);
         QVERIFY2(run.finished, qPrintable(QStringLiteral("no answer within %1 ms").arg(ClickWatchdogMs)));
@@ -442,8 +448,8 @@ private slots:
         QMap<QString, QSize> pictures{{QStringLiteral("good-a.bmp"), {30, 20}},
                                       {QStringLiteral("good-b.png"), {40, 25}},
                                       {QStringLiteral("photo-48mp.jpg"), {8000, 6000}}};
-        folder.put(QStringLiteral("good-a.bmp"), encodePicture(busyPicture(30, 20), "BMP"));
-        folder.put(QStringLiteral("good-b.png"), encodePicture(busyPicture(40, 25), "PNG"));
+        folder.put(QStringLiteral("good-a.bmp"), testing::encodePicture(testing::busyPicture(30, 20), "BMP"));
+        folder.put(QStringLiteral("good-b.png"), testing::encodePicture(testing::busyPicture(40, 25), "PNG"));
         folder.put(QStringLiteral("photo-48mp.jpg"));
         for (const BadFile &file : badFiles()) {
             folder.put(file.name);

@@ -5,18 +5,18 @@
 
 #include "reliability/child.h"
 #include "reliability/fixtures.h"
-#include "reliability/program.h"
 #include "support/files.h"
 #include "support/panes.h"
+#include "support/program.h"
 
 #include "formats/picture.h"
 #include "picture/slideshow.h"
 #include "support/controls.h"
+#include "support/viewer.h"
 #include "system/convert.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QInputMethodEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +32,8 @@
 #include <cstring>
 
 using namespace reliability;
+using testing::Program;
+using testing::writeFile;
 
 namespace {
 
@@ -40,7 +42,7 @@ const QSize PictureSize(24, 16);
 
 QByteArray smallPicture()
 {
-    return encodePicture(busyPicture(PictureSize.width(), PictureSize.height()), "PNG");
+    return testing::encodePicture(testing::busyPicture(PictureSize.width(), PictureSize.height()), "PNG");
 }
 
 // A name as the file system holds it: bytes, which need not be UTF-8.
@@ -66,16 +68,6 @@ QByteArrayList namesOnDisk(const QString &folder)
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-void typeAtEnd(text::TextViewer &form, const QString &typed)
-{
-    QTextCursor cursor = testing::controls(form).textBox.textCursor();
-    cursor.movePosition(QTextCursor::End);
-    testing::controls(form).textBox.setTextCursor(cursor);
-    QInputMethodEvent event;
-    event.setCommitString(typed);
-    QApplication::sendEvent(&testing::controls(form).textBox, &event);
 }
 
 // What another program does to the file the viewer shows.
@@ -280,7 +272,7 @@ int saveOverNodeInChild(const QStringList &arguments)
     if (!viewer)
         return 5;
     if (arguments.value(2) == QLatin1String("edited"))
-        typeAtEnd(*viewer, QStringLiteral("\u52a0\u4e0a"));
+        testing::typeAtEnd(*viewer, QStringLiteral("\u52a0\u4e0a"));
     if (!placeNode(node, notes, arguments.value(1)))
         return 0;
     viewer->saveFile();
@@ -521,8 +513,9 @@ private slots:
         QFETCH(QString, kind);
         QTemporaryDir dir;
         QVERIFY(writeFile(dir.filePath(QStringLiteral("one.png")), smallPicture()));
-        QVERIFY(writeFile(dir.filePath(QStringLiteral("two.png")),
-                          encodePicture(busyPicture(PictureSize.width() + 6, PictureSize.height() + 4), "PNG")));
+        QVERIFY(writeFile(
+            dir.filePath(QStringLiteral("two.png")),
+            testing::encodePicture(testing::busyPicture(PictureSize.width() + 6, PictureSize.height() + 4), "PNG")));
         const ChildRun run = runChild(QStringLiteral("slideshow-over-node"), {dir.path(), kind}, NodeWatchdogMs);
         QVERIFY2(run.ranToTheEnd(), run.errors.right(2000).constData());
         SKIP_WITHOUT_NODE(run);
@@ -693,7 +686,7 @@ private slots:
         Program &program = viewer.program;
         text::TextViewer &form = viewer.form();
         if (edited)
-            typeAtEnd(form, QStringLiteral("加上"));
+            testing::typeAtEnd(form, QStringLiteral("加上"));
         const QByteArray shown = testing::controls(form).textBox.text().toUtf8();
         const int counted = program.state.textViewer.editCount;
         changeBehindTheViewer(viewer.path, OtherProgram::Replaces);
@@ -764,7 +757,7 @@ private slots:
         QFETCH(QByteArray, leftOnDisk);
         ViewerOnAFile viewer;
         Program &program = viewer.program;
-        typeAtEnd(viewer.form(), QStringLiteral("加上"));
+        testing::typeAtEnd(viewer.form(), QStringLiteral("加上"));
         changeBehindTheViewer(viewer.path, OtherProgram(change));
         program.t.boxes.answer(widgets::mb::No);
         viewer.form().saveFile();
@@ -811,7 +804,7 @@ private slots:
         program.click(textName);
         QVERIFY(program.viewerShown());
         QCOMPARE(testing::controls(program.viewer()).textBox.text(), QStringLiteral("原来的\n"));
-        typeAtEnd(*program.viewer(), QStringLiteral("加上"));
+        testing::typeAtEnd(*program.viewer(), QStringLiteral("加上"));
         program.viewer()->saveFile();
         QCOMPARE(program.t.boxes.prompts(), QStringList{});
         QCOMPARE(readFile(program.state.mainWindow.clickedPath), QByteArray("原来的\n加上"));
@@ -853,7 +846,7 @@ private slots:
         QCOMPARE(testing::controls(program.form).statusText.text(),
                  QStringLiteral("\u6587\u6863.txt  \u5171\u6709 10\u4e2a\u5b57\u8282"));
         QCOMPARE(program.viewer()->windowTitle(), shownFolder + QStringLiteral("/\u6587\u6863.txt"));
-        typeAtEnd(*program.viewer(), QStringLiteral("\u52a0\u4e0a"));
+        testing::typeAtEnd(*program.viewer(), QStringLiteral("\u52a0\u4e0a"));
         program.viewer()->saveFile();
         QCOMPARE(program.t.boxes.prompts(), QStringList{});
         QCOMPARE(sys::encodeFileName(program.state.mainWindow.clickedPath), folderBytes + '/' + textBytes);

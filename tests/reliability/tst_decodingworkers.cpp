@@ -7,10 +7,10 @@
 // when the file is replaced meanwhile.
 
 #include "reliability/fixtures.h"
-#include "reliability/program.h"
 #include "support/mounts.h"
 #include "support/panes.h"
 #include "support/pictureformats.h"
+#include "support/program.h"
 
 #include "app/commandline.h"
 #include "picture/fullscreenviewer.h"
@@ -32,6 +32,8 @@
 #include <vector>
 
 using namespace reliability;
+using testing::Program;
+using testing::writeFile;
 
 namespace {
 
@@ -86,13 +88,6 @@ private:
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
 };
 
-QImage filled(int width, int height, QRgb colour)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    return image;
-}
-
 // A program in a folder of its own, with the pane of the offscreen screen
 // (9800 x 11000 twips, 653 x 733 pixels).
 struct Shown {
@@ -120,7 +115,7 @@ struct Shown {
 // whether it was squeezed, shows in its size and its colours.
 QImage halves(int width, int height)
 {
-    QImage image = filled(width, height, qRgb(255, 0, 0));
+    QImage image = testing::filledPicture(width, height, qRgb(255, 0, 0));
     for (int y = 0; y < height; ++y)
         for (int x = width / 2; x < width; ++x)
             image.setPixel(x, y, qRgb(0, 255, 0));
@@ -157,8 +152,10 @@ private slots:
     void aClickDuringADecodeThatHangsAnswersAtOnce()
     {
         Shown s;
-        s.put(QStringLiteral("before.png"), encodePicture(filled(30, 20, qRgb(0, 0, 255)), "PNG"));
-        const QString slow = s.put(QStringLiteral("slow.png"), encodePicture(filled(60, 40, qRgb(255, 0, 0)), "PNG"));
+        s.put(QStringLiteral("before.png"),
+              testing::encodePicture(testing::filledPicture(30, 20, qRgb(0, 0, 255)), "PNG"));
+        const QString slow = s.put(QStringLiteral("slow.png"),
+                                   testing::encodePicture(testing::filledPicture(60, 40, qRgb(255, 0, 0)), "PNG"));
         s.put(QStringLiteral("notes.txt"), "some notes\n");
         HeldDecodes held;
         s.program.t.context.decodePicture = held.holding(slow);
@@ -191,8 +188,10 @@ private slots:
     void aNewerClickSupersedesAnOlderDecode()
     {
         Shown s;
-        const QString slow = s.put(QStringLiteral("a-slow.png"), encodePicture(filled(60, 40, qRgb(255, 0, 0)), "PNG"));
-        s.put(QStringLiteral("b-quick.png"), encodePicture(filled(50, 30, qRgb(0, 255, 0)), "PNG"));
+        const QString slow = s.put(QStringLiteral("a-slow.png"),
+                                   testing::encodePicture(testing::filledPicture(60, 40, qRgb(255, 0, 0)), "PNG"));
+        s.put(QStringLiteral("b-quick.png"),
+              testing::encodePicture(testing::filledPicture(50, 30, qRgb(0, 255, 0)), "PNG"));
         HeldDecodes held;
         s.program.t.context.decodePicture = held.holding(slow);
         QVERIFY(s.openFolder());
@@ -220,7 +219,7 @@ private slots:
     {
         QFETCH(bool, fullScreen);
         Shown s;
-        s.put(QStringLiteral("large.png"), encodePicture(halves(1600, 800), "PNG"));
+        s.put(QStringLiteral("large.png"), testing::encodePicture(halves(1600, 800), "PNG"));
         HeldDecodes held;
         s.program.t.context.decodePicture = held.holding({}, true);
         s.program.state.settings.fitLargePictures = true;
@@ -264,7 +263,7 @@ private slots:
     {
         QFETCH(bool, removed);
         Shown s;
-        const QString path = s.put(QStringLiteral("photo.png"), encodePicture(halves(1600, 800), "PNG"));
+        const QString path = s.put(QStringLiteral("photo.png"), testing::encodePicture(halves(1600, 800), "PNG"));
         s.program.state.settings.fitLargePictures = true;
         QVERIFY(s.openFolder());
         QVERIFY(s.program.click(QStringLiteral("photo.png")) >= 0);
@@ -272,8 +271,8 @@ private slots:
         if (removed) {
             QVERIFY(QFile::remove(path));
         } else {
-            const QString other =
-                s.put(QStringLiteral("other.tmp"), encodePicture(filled(500, 2000, 0xFF0000FF), "PNG"));
+            const QString other = s.put(QStringLiteral("other.tmp"),
+                                        testing::encodePicture(testing::filledPicture(500, 2000, 0xFF0000FF), "PNG"));
             QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
         }
         // Zoomed to its own size: its paint needs the whole picture.
@@ -292,6 +291,55 @@ private slots:
         const QImage copied = s.program.t.platform.clipboardPicture;
         QVERIFY(isRedThenGreen(copied));
         QCOMPARE(copied.size(), kept.size());
+    }
+
+    // While a click's picture is decoded, a large picture shown is no longer
+    // held whole: the pane keeps what it shows, exactly. Refused, the new
+    // picture leaves that view; shown, it replaces it. Once the view moves,
+    // the old picture is decoded again, whole.
+    void aLargePictureKeepsOnlyItsShownPartWhileAnotherDecodes_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the next one refused as damaged") << true;
+        QTest::newRow("the next one shown") << false;
+    }
+    void aLargePictureKeepsOnlyItsShownPartWhileAnotherDecodes()
+    {
+        QFETCH(bool, refused);
+        Shown s;
+        s.put(QStringLiteral("a-large.png"), testing::encodePicture(halves(2400, 1600), "PNG"));
+        const QByteArray next = testing::encodePicture(testing::filledPicture(300, 200, qRgb(0, 0, 255)), "PNG");
+        const QString nextPath = s.put(QStringLiteral("b-next.png"), refused ? next.left(next.size() / 2) : next);
+        HeldDecodes held;
+        s.program.t.context.decodePicture = held.holding(nextPath);
+        QVERIFY(s.openFolder());
+        QVERIFY(s.program.click(QStringLiteral("a-large.png")) >= 0);
+        app::MainWindow &window = s.program.form;
+        auto &form = testing::controls(window);
+        // Where the two halves meet.
+        form.horizontalBar.setValue(form.horizontalBar.maximumTwips() / 2);
+        const QImage before = form.pane.grab().toImage();
+
+        s.clickOnly(QStringLiteral("b-next.png"));
+        QVERIFY(held.oneIsHeld());
+        QVERIFY(!form.picture.hasWholePicture());
+        QVERIFY(form.picture.picture().isNull());
+        QCOMPARE(form.pane.grab().toImage(), before);
+
+        held.release();
+        QVERIFY(testing::decodesDone(window));
+        if (!refused) {
+            QCOMPARE(form.picture.picture().size(), QSize(300, 200));
+            return;
+        }
+        QCOMPARE(s.program.t.boxes.prompts(), QStringList{QStringLiteral("图片已损坏,无法显示!")});
+        QCOMPARE(form.pane.grab().toImage(), before);
+        QCOMPARE(form.picture.pictureSize(), QSize(2400, 1600));
+        form.horizontalBar.setValue(0);
+        (void)form.pane.grab();
+        QVERIFY(testing::viewWorkDone(window.picturePane()));
+        QVERIFY(form.picture.hasWholePicture());
+        QVERIFY(isRedThenGreen(form.picture.picture()));
     }
 
     // A special file of the system named on the command line, which reads
@@ -316,7 +364,8 @@ private slots:
         QTemporaryDir volume;
         const QString folder = volume.filePath(QStringLiteral("pictures"));
         QVERIFY(QDir().mkdir(folder));
-        QVERIFY(writeFile(folder + QStringLiteral("/one.png"), encodePicture(filled(30, 20, qRgb(1, 2, 3)), "PNG")));
+        QVERIFY(writeFile(folder + QStringLiteral("/one.png"),
+                          testing::encodePicture(testing::filledPicture(30, 20, qRgb(1, 2, 3)), "PNG")));
         // A file system that can stop answering: only such folders are asked.
         testing::MountTableFile table({volume.path()}, "fuse.sshfs");
         Program program;
@@ -343,12 +392,12 @@ private slots:
         window.resize(400, 400);
         widgets::ImageControl control(&window);
         picture::ZoomedPicture zoomed(control);
-        control.setPicture(filled(2048, 2048, qRgb(255, 0, 0)));
+        control.setPicture(testing::filledPicture(2048, 2048, qRgb(255, 0, 0)));
         control.resize(100, 100);
         zoomed.show(0);
         (void)control.grab();
         QVERIFY(zoomed.isWorking());
-        control.setPicture(filled(2048, 2048, qRgb(0, 0, 255)));
+        control.setPicture(testing::filledPicture(2048, 2048, qRgb(0, 0, 255)));
         control.resize(100, 100);
         QVERIFY(testing::waitUntil([&] { return !zoomed.isWorking(); }));
         zoomed.show(0);
@@ -364,7 +413,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("picture.jxl"));
-        QVERIFY(writeFile(path, testing::jxlOf(busyPicture(256, 256))));
+        QVERIFY(writeFile(path, testing::jxlOf(testing::busyPicture(256, 256))));
         (void)formats::loadPicture(path);
         const int before = threadCount();
         constexpr int Decoders = 4;

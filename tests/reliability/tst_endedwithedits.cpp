@@ -6,7 +6,7 @@
 
 #include "reliability/child.h"
 #include "reliability/fixtures.h"
-#include "reliability/program.h"
+#include "support/program.h"
 
 #include "app/ending.h"
 #include "app/recovery.h"
@@ -27,6 +27,8 @@
 #include <sys/stat.h>
 
 using namespace reliability;
+using testing::Program;
+using testing::writeFile;
 
 namespace {
 

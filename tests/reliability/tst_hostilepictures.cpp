@@ -24,6 +24,7 @@
 
 using namespace reliability;
 using formats::PictureFault;
+using testing::writeFile;
 
 Q_DECLARE_METATYPE(std::optional<PictureFault>)
 
@@ -92,8 +93,9 @@ private slots:
         formats::configurePictureLimits();
         QVERIFY(dir_.isValid());
         QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("private")));
-        QVERIFY(writeFile(dir_.filePath(QStringLiteral("private/secret.png")), encodePicture(redPicture(), "PNG")));
-        QVERIFY(writeFile(dir_.filePath(QStringLiteral("beside.png")), encodePicture(redPicture(), "PNG")));
+        QVERIFY(writeFile(dir_.filePath(QStringLiteral("private/secret.png")),
+                          testing::encodePicture(redPicture(), "PNG")));
+        QVERIFY(writeFile(dir_.filePath(QStringLiteral("beside.png")), testing::encodePicture(redPicture(), "PNG")));
     }
 
     // However the drawing is written or compressed, and wherever its root
@@ -150,7 +152,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<std::optional<PictureFault>>("fault");
         const std::optional<PictureFault> shown;
-        QTest::newRow("a small PNG") << drawingNaming(heldPng(encodePicture(redPicture(), "PNG"))) << shown;
+        QTest::newRow("a small PNG") << drawingNaming(heldPng(testing::encodePicture(redPicture(), "PNG"))) << shown;
         QTest::newRow("two PNGs of 12000 x 12000, the limit passed together")
             << drawingNaming(heldPng(plainPng(12000, 12000)), QStringLiteral("<image width=\"1\" height=\"1\" "
                                                                              "xlink:href=\"%1\"/>")
@@ -194,8 +196,8 @@ private slots:
         QFETCH(QSize, tile);
         QFETCH(int, tiles);
         QFETCH(std::optional<PictureFault>, fault);
-        const QByteArray grid = testing::heicGrid(testing::heicOf(busyPicture(tile.width(), tile.height())), tile,
-                                                  tiles, tiles, QSize(128, 128));
+        const QByteArray grid = testing::heicGrid(testing::heicOf(testing::busyPicture(tile.width(), tile.height())),
+                                                  tile, tiles, tiles, QSize(128, 128));
         QVERIFY(!grid.isEmpty());
         const QString path = dir_.filePath(QStringLiteral("grid.heic"));
         QVERIFY(writeFile(path, grid));
@@ -215,7 +217,7 @@ private slots:
     void pngTextIsNotInflated()
     {
         QFETCH(bool, international);
-        const QByteArray png = pngWithCompressedText(encodePicture(busyPicture(60, 40), "PNG"), 40,
+        const QByteArray png = pngWithCompressedText(testing::encodePicture(testing::busyPicture(60, 40), "PNG"), 40,
                                                      testing::zlibCompressed(QByteArray(7900000, 'x')), international);
         QVERIFY(png.size() < 1000000);
         const QString path = dir_.filePath(QStringLiteral("texts.png"));
@@ -240,7 +242,7 @@ private slots:
         QFETCH(int, side);
         QFETCH(int, layers);
         QFETCH(std::optional<PictureFault>, fault);
-        const QByteArray jxl = testing::jxlWithLayers(busyPicture(side, side), layers);
+        const QByteArray jxl = testing::jxlWithLayers(testing::busyPicture(side, side), layers);
         QVERIFY(!jxl.isEmpty());
         const QString path = dir_.filePath(QStringLiteral("layers.jxl"));
         QVERIFY(writeFile(path, jxl));
@@ -255,7 +257,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<std::optional<PictureFault>>("fault");
         QTest::newRow("a PNG of 48 x 32")
-            << icoAround(encodePicture(busyPicture(48, 32), "PNG")) << std::optional<PictureFault>();
+            << icoAround(testing::encodePicture(testing::busyPicture(48, 32), "PNG")) << std::optional<PictureFault>();
         QTest::newRow("a PNG of 17000 x 17000")
             << icoAround(plainPng(17000, 17000)) << std::optional(PictureFault::TooLarge);
         QTest::newRow("a PNG of 20000 x 20000")
@@ -306,8 +308,8 @@ private slots:
     void thumbnailOrientationTurnsNothing()
     {
         QFETCH(bool, qtRoad);
-        QByteArray jpeg =
-            jpegWithExif(encodePicture(testing::quarteredPicture(80, 60), "JPEG"), exifWithThumbnailOrientation(6));
+        QByteArray jpeg = jpegWithExif(testing::encodePicture(testing::quarteredPicture(80, 60), "JPEG"),
+                                       exifWithThumbnailOrientation(6));
         if (qtRoad)
             jpeg = jpeg.left(2) + QByteArray(1, '\0') + jpeg.mid(2);
         const QString path = dir_.filePath(QStringLiteral("thumbnail-turned.jpg"));

@@ -6,8 +6,8 @@
 
 #include "reliability/fixtures.h"
 #include "reliability/longrun.h"
-#include "reliability/program.h"
 #include "support/panes.h"
+#include "support/program.h"
 
 #include "formats/picture.h"
 #include "support/controls.h"
@@ -19,6 +19,8 @@
 #include <QTest>
 
 using namespace reliability;
+using testing::Program;
+using testing::writeFile;
 
 namespace {
 
@@ -34,20 +36,20 @@ struct Entry {
 
 QList<Entry> mixedFolder()
 {
-    const QByteArray jpeg = encodePicture(busyPicture(320, 240), "JPEG");
+    const QByteArray jpeg = testing::encodePicture(testing::busyPicture(320, 240), "JPEG");
     return {
         {QStringLiteral("photo.jpg"), jpeg, {320, 240}},
-        {QStringLiteral("drawing.png"), encodePicture(busyPicture(200, 150), "PNG"), {200, 150}},
-        {QStringLiteral("scan.bmp"), encodePicture(busyPicture(64, 48), "BMP"), {64, 48}},
-        {QStringLiteral("icon.ico"), encodePicture(busyPicture(32, 32), "ICO"), {32, 32}},
-        {QStringLiteral("wide.png"), encodePicture(busyPicture(3000, 20), "PNG"), {3000, 20}},
+        {QStringLiteral("drawing.png"), testing::encodePicture(testing::busyPicture(200, 150), "PNG"), {200, 150}},
+        {QStringLiteral("scan.bmp"), testing::encodePicture(testing::busyPicture(64, 48), "BMP"), {64, 48}},
+        {QStringLiteral("icon.ico"), testing::encodePicture(testing::busyPicture(32, 32), "ICO"), {32, 32}},
+        {QStringLiteral("wide.png"), testing::encodePicture(testing::busyPicture(3000, 20), "PNG"), {3000, 20}},
         {QStringLiteral("cut.jpg"), jpeg.left(jpeg.size() / 2), {320, 240}},
         {QStringLiteral("notes.txt"), QByteArray("一些文字\nsome text\n"), {}},
         {QStringLiteral("empty.jpg"), QByteArray(), {}},
         {QStringLiteral("noise.png"), noise(3000, 3), {}},
         {QStringLiteral("declares-huge.png"), pngDeclaring(100000, 100000), {}},
         {QStringLiteral("bomb.png"), plainPng(30000, 30000), {}},
-        {QStringLiteral("cut.png"), encodePicture(busyPicture(200, 150), "PNG").left(500), {}},
+        {QStringLiteral("cut.png"), testing::encodePicture(testing::busyPicture(200, 150), "PNG").left(500), {}},
     };
 }
 

@@ -6,15 +6,18 @@
 
 #include "reliability/fixtures.h"
 #include "reliability/longrun.h"
-#include "reliability/program.h"
 #include "support/controls.h"
+#include "support/encodings.h"
+#include "support/program.h"
+#include "support/viewer.h"
 
-#include <QInputMethodEvent>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace reliability;
+using testing::Program;
+using testing::writeFile;
 
 namespace {
 
@@ -23,12 +26,6 @@ constexpr int Openings = 1000;
 // thousand of them.
 constexpr int WarmUpOpenings = 200;
 constexpr int SampleEvery = 50;
-
-QByteArray gbk(const QString &text)
-{
-    QStringEncoder encoder("GBK");
-    return encoder(text);
-}
 
 // Each edit is "改" and a digit; `change` is "改" as the file writes it.
 struct TextFile {
@@ -50,7 +47,7 @@ QList<TextFile> textFiles()
 {
     QStringEncoder utf16("UTF-16LE");
     return {
-        {QStringLiteral("gbk.txt"), gbk(QStringLiteral("第一行\r\n第二行\r\n")), "\xB8\xC4"},
+        {QStringLiteral("gbk.txt"), testing::encodedAs("GBK", QStringLiteral("第一行\r\n第二行\r\n")), "\xB8\xC4"},
         {QStringLiteral("utf8.txt"), QStringLiteral("UTF-8 文字\n第二行\n").toUtf8(), "\xE6\x94\xB9"},
         {QStringLiteral("utf16.txt"), QByteArray("\xFF\xFE", 2) + QByteArray(utf16(QStringLiteral("宽字符\r\n"))),
          "\x39\x65", true},
@@ -59,16 +56,6 @@ QList<TextFile> textFiles()
         {QStringLiteral("odd.txt"),
          QStringLiteral("第一行有中文内容 ").toUtf8() + literalBytes("\xFF NUL \0 here \xC0\n"), "\xE6\x94\xB9"},
     };
-}
-
-void typeAtEnd(text::TextViewer &form, const QString &typed)
-{
-    QTextCursor cursor = testing::controls(form).textBox.textCursor();
-    cursor.movePosition(QTextCursor::End);
-    testing::controls(form).textBox.setTextCursor(cursor);
-    QInputMethodEvent event;
-    event.setCommitString(typed);
-    QApplication::sendEvent(&testing::controls(form).textBox, &event);
 }
 
 } // namespace
@@ -95,7 +82,7 @@ private slots:
             program.click(file.name);
             QVERIFY(program.viewerShown());
             text::TextViewer &viewer = *program.viewer();
-            typeAtEnd(viewer, QStringLiteral("改%1").arg(opening % 10));
+            testing::typeAtEnd(viewer, QStringLiteral("改%1").arg(opening % 10));
             const QByteArray saved = expected.value(file.name) + file.editAsWritten(opening % 10);
 
             switch (opening % 4) {

@@ -8,10 +8,10 @@
 // libfuse3 skips them too, except under the test command, whose install
 // script provides it: there that is a failure.
 
-#include "child.h"
-#include "program.h"
+#include "reliability/child.h"
 #include "support/controls.h"
 #include "support/drops.h"
+#include "support/program.h"
 #include "system/mounttable.h"
 
 #include <QAbstractItemView>
@@ -202,7 +202,7 @@ QMap<pid_t, char> childrenOfThisProgram()
 int chooseHangingDriveInChild(const QStringList &arguments)
 {
     const QString root = arguments.value(0);
-    reliability::Program program;
+    testing::Program program;
     const int row = testing::controls(program.form).driveList.findData(root);
     if (row <= 0)
         return 4;
@@ -227,7 +227,7 @@ private slots:
         QTRY_VERIFY(mounted(root));
 
         const Watchdog watchdog("the program with a mount that never answers", StartLimit);
-        reliability::Program program;
+        testing::Program program;
         app::MainWindow &form = program.form;
         const int row = testing::controls(form).driveList.findData(root);
         QVERIFY(row > 0);
@@ -282,7 +282,7 @@ private slots:
         const QString root = mount->root();
         QTRY_VERIFY(mounted(root));
         const Watchdog watchdog("the program with a mount that never answers", StartLimit);
-        reliability::Program program;
+        testing::Program program;
         const QMap<pid_t, char> before = childrenOfThisProgram();
         testing::controls(program.form)
             .driveList.setCurrentIndex(testing::controls(program.form).driveList.findData(root));
@@ -314,7 +314,7 @@ private slots:
         const auto unmountDisk = qScopeGuard([&] { ::umount2(QFile::encodeName(disk).constData(), MNT_DETACH); });
         const QString stick = disk + QStringLiteral("/stick");
         QVERIFY(QDir().mkdir(stick));
-        reliability::Program program;
+        testing::Program program;
         app::MainWindow &form = program.form;
         QTRY_VERIFY(testing::controls(form).driveList.findData(disk) > 0);
         testing::controls(form).driveList.setDrive(QStringLiteral("/"));

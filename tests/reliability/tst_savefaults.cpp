@@ -8,17 +8,17 @@
 
 #include "reliability/child.h"
 #include "reliability/fixtures.h"
-#include "reliability/program.h"
+#include "support/program.h"
 #include "support/savefaults.h"
 
 #include "formats/picture.h"
 #include "support/controls.h"
+#include "support/viewer.h"
 #include "system/convert.h"
 #include "text/safesave.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QInputMethodEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +27,8 @@
 #include <sys/stat.h>
 
 using namespace reliability;
+using testing::Program;
+using testing::writeFile;
 
 namespace {
 
@@ -34,16 +36,6 @@ const QByteArray OldText = "旧的内容\n第二行\n";
 const QString Edit = QStringLiteral("新加的字");
 
 enum class Route { SaveButton, CloseWithYes };
-
-void typeEdit(text::TextViewer &form)
-{
-    QTextCursor cursor = testing::controls(form).textBox.textCursor();
-    cursor.movePosition(QTextCursor::End);
-    testing::controls(form).textBox.setTextCursor(cursor);
-    QInputMethodEvent event;
-    event.setCommitString(Edit);
-    QApplication::sendEvent(&testing::controls(form).textBox, &event);
-}
 
 // A viewer showing a file of a folder, with an edit typed and not saved.
 struct EditedViewer {
@@ -55,7 +47,7 @@ struct EditedViewer {
         program.openFolder(folder);
         program.click(name);
         if (text::TextViewer *form = program.viewer())
-            typeEdit(*form);
+            testing::typeAtEnd(*form, Edit);
     }
     [[nodiscard]] text::TextViewer &form() const { return *program.viewer(); }
 

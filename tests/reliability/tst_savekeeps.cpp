@@ -7,8 +7,8 @@
 
 #include "reliability/child.h"
 #include "reliability/fixtures.h"
-#include "reliability/program.h"
 #include "support/keptcopyfolders.h"
+#include "support/program.h"
 #include "support/typing.h"
 
 #include "app/recovery.h"
@@ -32,6 +32,8 @@
 #include <optional>
 
 using namespace reliability;
+using testing::Program;
+using testing::writeFile;
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include "reliability/child.h"
 #include "reliability/fixtures.h"
-#include "reliability/program.h"
 #include "support/controls.h"
 #include "support/encodings.h"
+#include "support/program.h"
+#include "support/typing.h"
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QInputMethodEvent>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +20,9 @@
 #include <QTextCursor>
 
 using namespace reliability;
+using testing::ClickWatchdogMs;
+using testing::Program;
+using testing::writeFile;
 
 namespace {
 
@@ -56,13 +59,6 @@ void placeCursorForEdit(text::TextControl &text)
         cursor.movePosition(QTextCursor::End);
     }
     text.setTextCursor(cursor);
-}
-
-void typeWithInputMethod(text::TextControl &text, const QString &committed)
-{
-    QInputMethodEvent event;
-    event.setCommitString(committed);
-    QApplication::sendEvent(&text, &event);
 }
 
 // The longest paragraph the editor was given to lay out.
@@ -133,7 +129,7 @@ int showAndSaveInChild(const QStringList &arguments)
     viewer->saveFile();
     report(QStringLiteral("unedited"), sha1Of(readFile(path)));
     testing::controls(viewer).textBox.moveCursor(QTextCursor::Start);
-    typeWithInputMethod(testing::controls(viewer).textBox, Typed);
+    testing::typeHere(testing::controls(viewer).textBox, Typed);
     (void)viewer->grab();
     viewer->saveFile();
     report(QStringLiteral("edited"), sha1Of(readFile(path)));
@@ -184,7 +180,7 @@ private slots:
         Viewer viewer;
         text::TextViewer &form = viewer.open(QStringLiteral("file.txt"), head + marker + tail);
         placeCursorForEdit(testing::controls(form).textBox);
-        typeWithInputMethod(testing::controls(form).textBox, Typed);
+        testing::typeHere(testing::controls(form).textBox, Typed);
         QVERIFY(viewer.program.state.textViewer.editCount > 1);
         form.saveFile();
         QCOMPARE(viewer.program.t.boxes.prompts(), QStringList{});
@@ -216,7 +212,7 @@ private slots:
         text::TextViewer &form = viewer.open(QStringLiteral("file.txt"), bytes);
         QVERIFY(testing::controls(form).textBox.encoding().codec != "UTF-8");
         placeCursorForEdit(testing::controls(form).textBox);
-        typeWithInputMethod(testing::controls(form).textBox, typed);
+        testing::typeHere(testing::controls(form).textBox, typed);
         form.saveFile();
         const QString path = viewer.dir.filePath(QStringLiteral("file.txt"));
         QCOMPARE(viewer.onDisk(QStringLiteral("file.txt")), bytes);

@@ -5,12 +5,13 @@
 // away while it is watched.
 
 #include "reliability/fixtures.h"
-#include "reliability/program.h"
 #include "support/files.h"
+#include "support/program.h"
 #include "support/watchdog.h"
 
 #include "formats/picture.h"
 #include "support/controls.h"
+#include "support/listing.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,6 +26,8 @@
 #include <unistd.h>
 
 using namespace reliability;
+using testing::Program;
+using testing::writeFile;
 
 namespace {
 
@@ -119,10 +122,7 @@ QStringList namesInFolder(const QString &folder)
 
 QStringList shownNames(const app::MainWindow &form)
 {
-    QStringList names;
-    for (int row = 0; row < testing::controls(form).fileList.count(); ++row)
-        names.append(testing::controls(form).fileList.itemText(row));
-    return names;
+    return testing::namesShown(testing::controls(form).fileList);
 }
 
 } // namespace
@@ -191,7 +191,8 @@ private slots:
         const QString folder = dir.filePath(QStringLiteral("going"));
         QVERIFY(QDir().mkdir(folder));
         QVERIFY(QDir().mkdir(folder + QStringLiteral("/inner")));
-        QVERIFY(writeFile(folder + QStringLiteral("/picture.png"), encodePicture(busyPicture(24, 16), "PNG")));
+        QVERIFY(writeFile(folder + QStringLiteral("/picture.png"),
+                          testing::encodePicture(testing::busyPicture(24, 16), "PNG")));
         QVERIFY(writeFile(folder + QStringLiteral("/notes.txt"), "text\n"));
         Program program;
         QVERIFY(program.openFolder(folder));

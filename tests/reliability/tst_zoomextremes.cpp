@@ -44,7 +44,7 @@ private slots:
             QVERIFY(picture.save(path, "PNG"));
         }
         testing::TestContext t;
-        auto *form = t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+        auto *form = t.mainWindow();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         testing::controls(form).pane.setTwips(0, 0, 6000, 4500);

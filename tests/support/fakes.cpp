@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/fakes.h"
 
+#include "app/mainwindow.h"
 #include "app/windows.h"
 #include "system/error.h"
 
@@ -123,6 +124,11 @@ std::optional<QString> FakePlatform::chooseFileToOpen(QWidget *, const QString &
 TestContext::TestContext()
 {
     app::registerWindows(context);
+}
+
+app::MainWindow *TestContext::mainWindow()
+{
+    return context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
 }
 
 TestContext::~TestContext()

@@ -17,6 +17,10 @@
 #include <memory>
 #include <optional>
 
+namespace app {
+class MainWindow;
+}
+
 namespace testing {
 
 // A message box that answers from a queue and records what it was asked.
@@ -90,6 +94,8 @@ struct TestContext {
     state::Context context{boxes, platform};
     TestContext();
     ~TestContext();
+    // The main window, made (and set up) on first use.
+    [[nodiscard]] app::MainWindow *mainWindow();
 };
 
 } // namespace testing

@@ -30,6 +30,12 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// The file made empty, as a test makes one that only needs to be there.
+[[nodiscard]] inline bool touch(const QString &path)
+{
+    return writeFile(path, {});
+}
+
 // A file named by its own bytes, which QFile could not name when they are no UTF-8.
 inline bool writeFileNamed(const QByteArray &path, const QByteArray &bytes)
 {

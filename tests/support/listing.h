@@ -4,6 +4,7 @@
 
 #include "system/dirlisting.h"
 #include "system/folderprobe.h"
+#include "widgets/filelists.h"
 
 #include <QStringList>
 
@@ -18,6 +19,15 @@ namespace testing {
     QStringList names;
     for (QString name = listing.first(folder + QStringLiteral("/*.*"), probe); !name.isEmpty(); name = listing.next())
         names.append(name);
+    return names;
+}
+
+// The names the file list shows, in its order.
+[[nodiscard]] inline QStringList namesShown(const widgets::FileList &list)
+{
+    QStringList names;
+    for (int row = 0; row < list.count(); ++row)
+        names.append(list.itemText(row));
     return names;
 }
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace testing {
@@ -350,6 +351,93 @@ QByteArray heicGrid(const QByteArray &tile, const QSize &tileSize, int columns, 
     const QByteArray ftyp = topLevelBox(tile, "ftyp");
     const quint32 codedAt = quint32(ftyp.size() + meta(0).size() + 8);
     return ftyp + meta(codedAt) + box("mdat", coded);
+}
+
+namespace {
+
+// A tile's coded picture: the single picture's 'mdat' content and its
+// decoder configuration, the 'hvcC' box in its properties.
+struct CodedTile {
+    QByteArray coded;
+    QByteArray hvcC;
+};
+
+std::optional<CodedTile> codedTile(const QImage &tile)
+{
+    const QByteArray file = heicOf(tile);
+    const QByteArray coded = topLevelBox(file, "mdat").mid(8);
+    const qsizetype hvcCAt = file.indexOf("hvcC") - 4;
+    if (coded.isEmpty() || hvcCAt < 0)
+        return std::nullopt;
+    return CodedTile{coded, file.mid(hvcCAt, qFromBigEndian<quint32>(file.constData() + hvcCAt))};
+}
+
+} // namespace
+
+QByteArray heicTiled(const QImage &picture, int tileSide)
+{
+    const int columns = (picture.width() + tileSide - 1) / tileSide;
+    const int rows = (picture.height() + tileSide - 1) / tileSide;
+    const int tiles = columns * rows;
+    // Item and property numbers fit the boxes' smallest fields.
+    if (tiles > 100)
+        return {};
+    std::vector<CodedTile> coded;
+    QList<QByteArray> configurations;
+    for (int i = 0; i < tiles; ++i) {
+        // The tiles past the picture's right and bottom edges are cut by the canvas.
+        const std::optional<CodedTile> tile =
+            codedTile(picture.copy((i % columns) * tileSide, (i / columns) * tileSide, tileSide, tileSide));
+        if (!tile)
+            return {};
+        if (!configurations.contains(tile->hvcC))
+            configurations.append(tile->hvcC);
+        coded.push_back(*tile);
+    }
+    // Each tile: its configuration (essential), then the tiles' size, whose
+    // property follows the configurations.
+    QByteArray associations;
+    for (int i = 0; i < tiles; ++i)
+        associations += be16(quint16(i + 1)) + char(2) +
+                        char(0x80 | (configurations.indexOf(coded[size_t(i)].hvcC) + 1)) +
+                        char(configurations.size() + 1);
+    const quint16 grid = quint16(tiles + 1);
+    associations += be16(grid) + char(1) + char(configurations.size() + 2);
+    QByteArray properties = configurations.join();
+    properties += fullBox("ispe", 0, be32(quint32(tileSide)) + be32(quint32(tileSide)));
+    properties += fullBox("ispe", 0, be32(quint32(picture.width())) + be32(quint32(picture.height())));
+    const QByteArray iprp =
+        box("iprp", box("ipco", properties) + fullBox("ipma", 0, be32(quint32(tiles + 1)) + associations));
+    const QByteArray gridDescription = QByteArray(1, '\0') + QByteArray(1, '\1') + char(rows - 1) + char(columns - 1) +
+                                       be32(quint32(picture.width())) + be32(quint32(picture.height()));
+    QByteArray references = be16(grid) + be16(quint16(tiles));
+    QByteArray entries = infe(grid, "grid");
+    for (int i = 0; i < tiles; ++i) {
+        references += be16(quint16(i + 1));
+        entries += infe(quint16(i + 1), "hvc1");
+    }
+    const auto meta = [&](quint32 codedAt) {
+        // iloc version 1: 4-byte offsets and lengths, no base offset; each
+        // tile in the file, the grid's description in 'idat'.
+        QByteArray locations = be16(0x4400) + be16(quint16(tiles + 1));
+        for (int i = 0; i < tiles; ++i) {
+            locations += be16(quint16(i + 1)) + be16(0) + be16(0) + be16(1) + be32(codedAt) +
+                         be32(quint32(coded[size_t(i)].coded.size()));
+            codedAt += quint32(coded[size_t(i)].coded.size());
+        }
+        locations += be16(grid) + be16(1) + be16(0) + be16(1) + be32(0) + be32(quint32(gridDescription.size()));
+        return fullBox("meta", 0,
+                       fullBox("hdlr", 0, QByteArray(4, '\0') + "pict" + QByteArray(13, '\0')) +
+                           fullBox("pitm", 0, be16(grid)) + fullBox("iinf", 0, be16(quint16(tiles + 1)) + entries) +
+                           fullBox("iloc", 1, locations) + fullBox("iref", 0, box("dimg", references)) + iprp +
+                           box("idat", gridDescription));
+    };
+    QByteArray data;
+    for (const CodedTile &tile : coded)
+        data += tile.coded;
+    const QByteArray ftyp = topLevelBox(heicOf(picture.copy(0, 0, 64, 64)), "ftyp");
+    const quint32 codedAt = quint32(ftyp.size() + meta(0).size() + 8);
+    return ftyp + meta(codedAt) + box("mdat", data);
 }
 
 QByteArray jxlHeaderDeclaring(const QSize &declared)

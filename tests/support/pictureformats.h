@@ -38,6 +38,11 @@ namespace testing {
 // box declares `declared`.
 [[nodiscard]] QByteArray heicGrid(const QByteArray &tile, const QSize &tileSize, int columns, int rows,
                                   const QSize &declared);
+// A HEIC grid as a phone writes one: the picture cut into tiles of
+// `tileSide` x `tileSide` pixels, each coded as a picture of its own (the
+// last column and row reaching past its edges, cut by the grid's canvas).
+// Empty when the encoder fails or there are over 100 tiles.
+[[nodiscard]] QByteArray heicTiled(const QImage &picture, int tileSide);
 // A bare JPEG XL codestream whose header declares `declared` and holds no frame.
 [[nodiscard]] QByteArray jxlHeaderDeclaring(const QSize &declared);
 

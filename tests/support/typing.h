@@ -12,14 +12,28 @@
 
 namespace testing {
 
+// Where the editor's cursor stands.
+inline void typeHere(QWidget &editor, const QString &typed)
+{
+    QInputMethodEvent event;
+    event.setCommitString(typed);
+    QApplication::sendEvent(&editor, &event);
+}
+
 inline void typeAt(QPlainTextEdit &editor, int position, const QString &typed)
 {
     QTextCursor cursor = editor.textCursor();
     cursor.setPosition(position);
     editor.setTextCursor(cursor);
-    QInputMethodEvent event;
-    event.setCommitString(typed);
-    QApplication::sendEvent(&editor, &event);
+    typeHere(editor, typed);
+}
+
+inline void typeAtEnd(QPlainTextEdit &editor, const QString &typed)
+{
+    QTextCursor cursor = editor.textCursor();
+    cursor.movePosition(QTextCursor::End);
+    editor.setTextCursor(cursor);
+    typeHere(editor, typed);
 }
 
 } // namespace testing

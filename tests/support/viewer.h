@@ -6,7 +6,9 @@
 // and every window registered.
 
 #include "app/windows.h"
+#include "support/controls.h"
 #include "support/fakes.h"
+#include "support/typing.h"
 #include "text/textviewer.h"
 
 namespace testing {
@@ -39,5 +41,11 @@ struct ViewerProgram {
         return viewer;
     }
 };
+
+// Typed at the end of the viewer's text, as an input method commits it.
+inline void typeAtEnd(text::TextViewer &viewer, const QString &typed)
+{
+    typeAtEnd(controls(viewer).textBox, typed);
+}
 
 } // namespace testing

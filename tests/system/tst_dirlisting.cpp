@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/files.h"
 #include "system/dirlisting.h"
 #include "system/error.h"
 #include "system/folderprobe.h"
@@ -10,16 +11,6 @@
 #include <QTest>
 
 #include <unistd.h>
-
-namespace {
-void touch(const QString &path)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("x");
-}
-
-} // namespace
 
 class DirListingTest : public QObject {
     Q_OBJECT
@@ -32,8 +23,8 @@ private slots:
     {
         QTemporaryDir dir;
         for (const char *name : {"noext", "c.bmp", "Z.png", "b.txt", "A.bmp", "图片.jpg", "B2.txt"})
-            touch(dir.filePath(QString::fromUtf8(name)));
-        touch(dir.filePath(".hidden"));
+            QVERIFY(testing::touch(dir.filePath(QString::fromUtf8(name))));
+        QVERIFY(testing::touch(dir.filePath(".hidden")));
         QVERIFY(QDir(dir.path()).mkdir("subdir"));
         QVERIFY(QFile::link(dir.filePath("A.bmp"), dir.filePath("link.bmp")));
         QVERIFY(QFile::link(dir.filePath("subdir"), dir.filePath("dirlink")));
@@ -58,10 +49,10 @@ private slots:
     {
         QTemporaryDir dir;
         for (const char *name : {"a", "c", "e"})
-            touch(dir.filePath(name));
+            QVERIFY(testing::touch(dir.filePath(name)));
         sys::DirListing listing;
         QCOMPARE(listing.first(dir.path() + "/*.*", probe_), QStringLiteral("a"));
-        touch(dir.filePath("b"));
+        QVERIFY(testing::touch(dir.filePath("b")));
         QVERIFY(QFile::remove(dir.filePath("e")));
         QCOMPARE(listing.next(), QStringLiteral("c"));
         QCOMPARE(listing.peek(), QStringLiteral("e"));
@@ -92,8 +83,8 @@ private slots:
     void aNewListingStartsAgainAtTheFirstFile()
     {
         QTemporaryDir dir;
-        touch(dir.filePath("one"));
-        touch(dir.filePath("two"));
+        QVERIFY(testing::touch(dir.filePath("one")));
+        QVERIFY(testing::touch(dir.filePath("two")));
         sys::DirListing listing;
         const QString first = listing.first(dir.path() + "/*.*", probe_);
         QVERIFY(!listing.next().isEmpty());
@@ -104,8 +95,8 @@ private slots:
     void patternFiltersNames()
     {
         QTemporaryDir dir;
-        touch(dir.filePath("a.BMP"));
-        touch(dir.filePath("b.txt"));
+        QVERIFY(testing::touch(dir.filePath("a.BMP")));
+        QVERIFY(testing::touch(dir.filePath("b.txt")));
         sys::DirListing listing;
         QCOMPARE(listing.first(dir.path() + "/*.bmp", probe_), QStringLiteral("a.BMP"));
         QCOMPARE(listing.next(), QString());

@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/encodings.h"
 #include "system/bytecodec.h"
 #include "system/error.h"
 #include "text/textcodec.h"
@@ -19,12 +20,6 @@ namespace {
 QByteArray bytesOf(const char *data, qsizetype size)
 {
     return QByteArray(data, size);
-}
-
-QByteArray encoded(const char *codec, const QString &text)
-{
-    QStringEncoder encoder(codec);
-    return encoder(text);
 }
 
 const QString Chinese = QString::fromUtf8("第一行\n第二行\n");
@@ -124,9 +119,9 @@ private slots:
                           "c")
             << QByteArray("UTF-8") << false << false << QString::fromUtf8("a\u00A0b\u2028c");
         QTest::newRow("big5 text is not taken for gbk")
-            << encoded("Big5", LongTraditional) << QByteArray("BIG5") << false << false << LongTraditional;
+            << testing::encodedAs("Big5", LongTraditional) << QByteArray("BIG5") << false << false << LongTraditional;
         QTest::newRow("koi8-r text by the detector")
-            << encoded("KOI8-R", LongRussian) << QByteArray("KOI8-R") << false << false << LongRussian;
+            << testing::encodedAs("KOI8-R", LongRussian) << QByteArray("KOI8-R") << false << false << LongRussian;
     }
     void filesDecodeStrictlyAndComeBackByteForByte()
     {

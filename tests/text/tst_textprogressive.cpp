@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows.h"
 #include "support/controls.h"
+#include "support/encodings.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/typing.h"
@@ -76,12 +77,6 @@ QString withNewlines(QString text)
     return text;
 }
 
-QByteArray encoded(const QString &text, const char *codec)
-{
-    QStringEncoder encoder(codec);
-    return encoder(text);
-}
-
 // The main window's way of showing a text file: loaded, then shown.
 struct Viewer : testing::ViewerProgram {
     TextViewer *show(const QString &path)
@@ -135,7 +130,7 @@ private slots:
         tmp_ = std::make_unique<QTemporaryDir>();
         bigPath_ = tmp_->filePath(QStringLiteral("长文件.txt"));
         smallPath_ = tmp_->filePath(QStringLiteral("short.txt"));
-        bigBytes_ = encoded(bigText(Breaks::Mixed, true), "UTF-8");
+        bigBytes_ = testing::encodedAs("UTF-8", bigText(Breaks::Mixed, true));
         QVERIFY(writeFile(bigPath_, bigBytes_));
         QVERIFY(writeFile(smallPath_, "另一个文件\n"));
     }
@@ -246,21 +241,21 @@ private slots:
         QTest::addColumn<QByteArray>("codec");
         QTest::addColumn<bool>("escapes");
         const QString text = bigText(Breaks::Mixed, false, 60000);
-        QTest::newRow("UTF-8") << encoded(text, "UTF-8") << QByteArray("UTF-8") << false;
+        QTest::newRow("UTF-8") << testing::encodedAs("UTF-8", text) << QByteArray("UTF-8") << false;
         QString gbk = text;
         gbk.remove(QStringLiteral("😀"));
-        QTest::newRow("GBK") << encoded(gbk, "GBK") << QByteArray("GBK") << false;
-        QByteArray strayAtTheEnd = encoded(text, "UTF-8");
+        QTest::newRow("GBK") << testing::encodedAs("GBK", gbk) << QByteArray("GBK") << false;
+        QByteArray strayAtTheEnd = testing::encodedAs("UTF-8", text);
         strayAtTheEnd.append("\n\xFF\xFE tail");
         QTest::newRow("UTF-8 with stray bytes in the last piece") << strayAtTheEnd << QByteArray("UTF-8") << true;
         // One line of megabytes is cut between characters, not decoded as one piece.
         QString oneLine = text;
         oneLine.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
-        QTest::newRow("UTF-8, one line") << encoded(oneLine, "UTF-8") << QByteArray("UTF-8") << false;
+        QTest::newRow("UTF-8, one line") << testing::encodedAs("UTF-8", oneLine) << QByteArray("UTF-8") << false;
         QString gbkLine = gbk;
         gbkLine.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
-        QTest::newRow("GBK, one line") << encoded(gbkLine, "GBK") << QByteArray("GBK") << false;
-        QByteArray gbkCut = encoded(gbk, "GBK");
+        QTest::newRow("GBK, one line") << testing::encodedAs("GBK", gbkLine) << QByteArray("GBK") << false;
+        QByteArray gbkCut = testing::encodedAs("GBK", gbk);
         gbkCut.append('\xB0');
         QTest::newRow("GBK cut short in the last piece") << gbkCut << QByteArray("GB18030") << true;
     }
@@ -293,14 +288,14 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("expected");
         const QString mixed = bigText(Breaks::Mixed, true);
-        QTest::newRow("UTF-8, mixed breaks") << encoded(mixed, "UTF-8") << withNewlines(mixed);
+        QTest::newRow("UTF-8, mixed breaks") << testing::encodedAs("UTF-8", mixed) << withNewlines(mixed);
         const QString unended = bigText(Breaks::Mixed, false);
-        QTest::newRow("UTF-8, no final break") << encoded(unended, "UTF-8") << withNewlines(unended);
+        QTest::newRow("UTF-8, no final break") << testing::encodedAs("UTF-8", unended) << withNewlines(unended);
         const QString crlf = bigText(Breaks::CrLf, true);
-        QTest::newRow("GB18030, CR LF") << encoded(crlf, "GB18030") << withNewlines(crlf);
+        QTest::newRow("GB18030, CR LF") << testing::encodedAs("GB18030", crlf) << withNewlines(crlf);
         QString lf = bigText(Breaks::Lf, true);
         lf.remove(QStringLiteral("😀"));
-        QTest::newRow("GBK, LF") << encoded(lf, "GBK") << withNewlines(lf);
+        QTest::newRow("GBK, LF") << testing::encodedAs("GBK", lf) << withNewlines(lf);
     }
 
     void wholeFileArrivesAndSavesAsItWas()
@@ -371,17 +366,17 @@ private slots:
         QTest::addColumn<bool>("typedFirst");
         QTest::addColumn<QByteArray>("codec");
         QTest::addColumn<bool>("escapes");
-        const QByteArray utf8 = encoded(bigText(Breaks::Lf, true, 20000), "UTF-8");
+        const QByteArray utf8 = testing::encodedAs("UTF-8", bigText(Breaks::Lf, true, 20000));
         QString gbkText = bigText(Breaks::CrLf, true, 30000);
         gbkText.remove(QStringLiteral("😀"));
-        const QByteArray gbk = encoded(gbkText, "GBK");
+        const QByteArray gbk = testing::encodedAs("GBK", gbkText);
         const QByteArray ascii = QByteArray("an ASCII line of a log, the same again and again\n").repeated(40000);
         QVERIFY(utf8.size() > (1 << 20) && gbk.size() > (1 << 20) && ascii.size() > (1 << 20));
         const QByteArray strayByte = utf8 + "\xFF\n" + utf8;
         QTest::newRow("UTF-8, a stray byte further on") << strayByte << false << QByteArray("UTF-8") << true;
         QTest::newRow("ASCII, then GBK") << ascii + gbk << false << QByteArray("GBK") << false;
         QTest::newRow("ASCII, then GBK, typed into first") << ascii + gbk << true << QByteArray("UTF-8") << true;
-        const QByteArray fourBytes = gbk + encoded(QStringLiteral("表情😀\r\n"), "GB18030") + gbk;
+        const QByteArray fourBytes = gbk + testing::encodedAs("GB18030", QStringLiteral("表情😀\r\n")) + gbk;
         QTest::newRow("GBK, then GB18030") << fourBytes << false << QByteArray("GB18030") << false;
         QTest::newRow("GBK, then GB18030, typed into first") << fourBytes << true << QByteArray("GBK") << true;
         const QByteArray zeroByte = utf8 + QByteArray("\0 a zero byte\n", 14) + utf8;
@@ -412,7 +407,8 @@ private slots:
             QCOMPARE(control.encoding(), whole.encoding);
             QCOMPARE(control.text(), withNewlines(whole.text));
         }
-        const QByteArray expected = typedFirst ? encoded(QStringLiteral("改"), codec.constData()) + bytes : bytes;
+        const QByteArray expected =
+            typedFirst ? testing::encodedAs(codec.constData(), QStringLiteral("改")) + bytes : bytes;
         control.saveFile(bigPath_);
         QCOMPARE(readAll(bigPath_), expected);
         // Touched, the file is no longer the one saved: the text itself is encoded.
@@ -428,8 +424,8 @@ private slots:
     {
         const QString lf = bigText(Breaks::Lf, true, 20000);
         const QString crlf = bigText(Breaks::CrLf, true, 50000);
-        const QByteArray bytes = encoded(lf + crlf, "UTF-8");
-        QVERIFY(encoded(lf, "UTF-8").size() > (1 << 20));
+        const QByteArray bytes = testing::encodedAs("UTF-8", lf + crlf);
+        QVERIFY(testing::encodedAs("UTF-8", lf).size() > (1 << 20));
         QVERIFY(writeFile(bigPath_, bytes));
         TextControl control(nullptr);
         control.loadFile(bigPath_, text::PlainTextFile);
@@ -454,11 +450,11 @@ private slots:
         QTest::addColumn<bool>("refused");
         const QString mixed = bigText(Breaks::Mixed, true, 60000);
         QTest::newRow("UTF-8 with its mark, mixed breaks")
-            << QByteArray("\xEF\xBB\xBF") + encoded(mixed, "UTF-8") << QString() << false;
+            << QByteArray("\xEF\xBB\xBF") + testing::encodedAs("UTF-8", mixed) << QString() << false;
         const QString crlf = bigText(Breaks::CrLf, true, 60000);
         QTest::newRow("UTF-16LE with its mark, CR LF")
-            << QByteArray("\xFF\xFE") + encoded(crlf, "UTF-16LE") << QString() << false;
-        QTest::newRow("GB18030, CR LF") << encoded(crlf, "GB18030") << QString() << false;
+            << QByteArray("\xFF\xFE") + testing::encodedAs("UTF-16LE", crlf) << QString() << false;
+        QTest::newRow("GB18030, CR LF") << testing::encodedAs("GB18030", crlf) << QString() << false;
         const QByteArray latin = QByteArray("caf\xE9 na\xEFve, d\xE9j\xE0 vu\n").repeated(150000);
         QTest::newRow("a Latin text, Chinese typed at the end") << latin << QStringLiteral("字") << true;
     }
@@ -483,8 +479,8 @@ private slots:
         }
         control.saveFile(bigPath_);
         const QByteArray mark = encoding.byteOrderMark ? bytes.left(encoding.codec == "UTF-8" ? 3 : 2) : QByteArray();
-        QCOMPARE(readAll(bigPath_),
-                 mark + encoded(QStringLiteral("改"), encoding.codec.constData()) + bytes.sliced(mark.size()));
+        QCOMPARE(readAll(bigPath_), mark + testing::encodedAs(encoding.codec.constData(), QStringLiteral("改")) +
+                                        bytes.sliced(mark.size()));
     }
 
     void typingWhileLoadingIsSavedWithEveryRemainingLine()

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/files.h"
+#include "support/listing.h"
+#include "support/typing.h"
 #include "system/error.h"
 #include "system/filenames.h"
 #include "system/folderprobe.h"
@@ -10,7 +12,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -25,18 +26,6 @@
 #include <unistd.h>
 
 namespace {
-void touch(const QString &path)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-}
-QStringList shown(const widgets::FileList &list)
-{
-    QStringList names;
-    for (int i = 0; i < list.count(); ++i)
-        names.append(list.itemText(i));
-    return names;
-}
 // A folder's tooltip as the user reads it: Qt shows a tooltip that looks like
 // markup as rich text.
 QString shownToolTip(const QModelIndex &index)
@@ -74,7 +63,7 @@ struct Folder {
     {
         QDir(root.path()).mkdir("f");
         for (const char *name : {".hidden", "a.txt", "B.txt", "\u6587\u6863.doc"})
-            touch(path + '/' + QString::fromUtf8(name));
+            QVERIFY(testing::touch(path + '/' + QString::fromUtf8(name)));
         QDir(path).mkdir("sub");
         QDir(path).mkdir(".secret");
         QFile::link(path + "/a.txt", path + "/link.txt");
@@ -93,7 +82,7 @@ struct ListWindow {
     ListWindow()
     {
         for (const char *name : {"a.exe", "b.txt", "c.txt", "\u6587\u6863.txt"})
-            touch(dir.filePath(QString::fromUtf8(name)));
+            QVERIFY(testing::touch(dir.filePath(QString::fromUtf8(name))));
         auto *layout = new QVBoxLayout(&window);
         layout->addWidget(&before);
         layout->addWidget(&files);
@@ -120,11 +109,11 @@ private slots:
     {
         QTemporaryDir dir;
         for (const char *name : {"b.txt", "A.bmp", ".hidden", "c"})
-            touch(dir.filePath(name));
+            QVERIFY(testing::touch(dir.filePath(name)));
         QDir(dir.path()).mkdir("folder");
         widgets::FileList list(nullptr);
         list.setPath(dir.path());
-        QCOMPARE(shown(list), (QStringList{".hidden", "A.bmp", "b.txt", "c"}));
+        QCOMPARE(testing::namesShown(list), (QStringList{".hidden", "A.bmp", "b.txt", "c"}));
         QCOMPARE(list.pattern(), QStringLiteral("*.*"));
     }
 
@@ -132,14 +121,14 @@ private slots:
     {
         QTemporaryDir dir;
         for (const char *name : {"a.bmp", "b.JPG", "c.txt"})
-            touch(dir.filePath(name));
+            QVERIFY(testing::touch(dir.filePath(name)));
         widgets::FileList list(nullptr);
         list.setPath(dir.path());
         list.setPattern("*.bmp;*.jpg");
-        QCOMPARE(shown(list), (QStringList{"a.bmp", "b.JPG"}));
+        QCOMPARE(testing::namesShown(list), (QStringList{"a.bmp", "b.JPG"}));
         QVERIFY_THROWS_EXCEPTION(sys::Error, list.setPattern("../*"));
         QCOMPARE(list.pattern(), QStringLiteral("*.bmp;*.jpg"));
-        QCOMPARE(shown(list), (QStringList{"a.bmp", "b.JPG"}));
+        QCOMPARE(testing::namesShown(list), (QStringList{"a.bmp", "b.JPG"}));
         list.setPattern("");
         QCOMPARE(list.count(), 3);
     }
@@ -148,15 +137,15 @@ private slots:
     {
         QTemporaryDir dir;
         QDir(dir.path()).mkdir("sub");
-        touch(dir.filePath("top.txt"));
-        touch(dir.filePath("sub/inner.txt"));
-        touch(dir.filePath("sub/inner.png"));
+        QVERIFY(testing::touch(dir.filePath("top.txt")));
+        QVERIFY(testing::touch(dir.filePath("sub/inner.txt")));
+        QVERIFY(testing::touch(dir.filePath("sub/inner.png")));
         widgets::FileList list(nullptr);
         list.setPath(dir.path());
         list.setPattern("*.txt");
         list.selectFile(dir.filePath("sub"));
         QCOMPARE(list.path(), dir.filePath("sub"));
-        QCOMPARE(shown(list), QStringList{"inner.txt"});
+        QCOMPARE(testing::namesShown(list), QStringList{"inner.txt"});
         QCOMPARE(list.pattern(), QStringLiteral("*.txt"));
         QVERIFY_THROWS_EXCEPTION(sys::Error, list.setPath(dir.filePath("missing")));
         QCOMPARE(list.path(), dir.filePath("sub"));
@@ -166,7 +155,7 @@ private slots:
     {
         QTemporaryDir dir;
         for (const char *name : {"1.txt", "2.txt", "3.txt"})
-            touch(dir.filePath(name));
+            QVERIFY(testing::touch(dir.filePath(name)));
         widgets::FileList list(nullptr);
         list.setTwips(0, 0, 3000, 3000);
         list.setPath(dir.path());
@@ -242,9 +231,7 @@ private slots:
         } else if (typed.front().unicode() < 0x80) {
             QTest::keyClicks(&w.files, typed);
         } else {
-            QInputMethodEvent composed;
-            composed.setCommitString(typed);
-            QApplication::sendEvent(&w.files, &composed);
+            testing::typeHere(w.files, typed);
         }
         QCOMPARE(clicks.count(), 1);
         QCOMPARE(w.files.selectedName(), opened);
@@ -431,7 +418,7 @@ private slots:
             QVERIFY(settle(folder.path));
         const std::function<void()> changeOnDisk = [&] {
             if (change == "add")
-                touch(folder.path + "/c.txt");
+                QVERIFY(testing::touch(folder.path + "/c.txt"));
             else if (change == "remove")
                 QVERIFY(QFile::remove(folder.path + "/a.txt"));
             else if (change == "rename")
@@ -439,7 +426,7 @@ private slots:
             else if (change == "replace") {
                 QVERIFY(QDir(folder.root.path()).rename("f", "old"));
                 QVERIFY(QDir(folder.root.path()).mkdir("f"));
-                touch(folder.path + "/new.txt");
+                QVERIFY(testing::touch(folder.path + "/new.txt"));
             }
         };
         widgets::DirList dirs(nullptr, probe_);
@@ -449,7 +436,7 @@ private slots:
         connect(&dirs, &widgets::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
         dirs.setPath(folder.path);
         QCOMPARE(files.path(), folder.path);
-        QCOMPARE(shown(files), expected);
+        QCOMPARE(testing::namesShown(files), expected);
         QCOMPARE(subdirectories(dirs), folder.directories);
     }
 
@@ -463,7 +450,7 @@ private slots:
         files.setPattern("*.TXT;*.");
         connect(&dirs, &widgets::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
         dirs.setPath(folder.path);
-        QCOMPARE(shown(files), (QStringList{"a.txt", "B.txt", "link.txt"}));
+        QCOMPARE(testing::namesShown(files), (QStringList{"a.txt", "B.txt", "link.txt"}));
     }
 
     // Nothing read for one change serves a later one: coming back to a folder,
@@ -477,40 +464,41 @@ private slots:
         files.readWith(dirs);
         connect(&dirs, &widgets::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
         dirs.setPath(folder.path);
-        QCOMPARE(shown(files), folder.files);
+        QCOMPARE(testing::namesShown(files), folder.files);
 
         QVERIFY(QFile::remove(folder.path + "/B.txt"));
-        touch(folder.path + "/c.txt");
+        QVERIFY(testing::touch(folder.path + "/c.txt"));
         QVERIFY(QDir(folder.path).mkdir("later"));
         QVERIFY(settle(folder.path));
         dirs.setPath(folder.root.path());
         dirs.setPath(folder.path);
-        QCOMPARE(shown(files), (QStringList{".hidden", "a.txt", "c.txt", "link.txt", "\u6587\u6863.doc"}));
+        QCOMPARE(testing::namesShown(files),
+                 (QStringList{".hidden", "a.txt", "c.txt", "link.txt", "\u6587\u6863.doc"}));
         QCOMPARE(subdirectories(dirs), (QStringList{"later", "linkdir", "sub"}));
 
         QVERIFY(QFile::remove(folder.path + "/c.txt"));
         QVERIFY(settle(folder.path));
         files.refresh();
-        QCOMPARE(shown(files), (QStringList{".hidden", "a.txt", "link.txt", "\u6587\u6863.doc"}));
+        QCOMPARE(testing::namesShown(files), (QStringList{".hidden", "a.txt", "link.txt", "\u6587\u6863.doc"}));
         files.setPath(folder.root.path());
         files.setPath(folder.path);
-        QCOMPARE(shown(files), (QStringList{".hidden", "a.txt", "link.txt", "\u6587\u6863.doc"}));
+        QCOMPARE(testing::namesShown(files), (QStringList{".hidden", "a.txt", "link.txt", "\u6587\u6863.doc"}));
     }
 
     void aFileListFollowingAnotherFolderReadsItsOwn()
     {
         Folder folder;
         QTemporaryDir other;
-        touch(other.filePath("other.txt"));
+        QVERIFY(testing::touch(other.filePath("other.txt")));
         QVERIFY(settle(folder.path));
         widgets::DirList dirs(nullptr, probe_);
         widgets::FileList files(nullptr);
         files.readWith(dirs);
         connect(&dirs, &widgets::DirList::pathChanged, this, [&] { files.setPath(other.path()); });
         dirs.setPath(folder.path);
-        QCOMPARE(shown(files), QStringList{"other.txt"});
+        QCOMPARE(testing::namesShown(files), QStringList{"other.txt"});
         files.setPath(folder.path);
-        QCOMPARE(shown(files), folder.files);
+        QCOMPARE(testing::namesShown(files), folder.files);
     }
 
     // What other programs do to the shown folder shows when the lists are
@@ -549,7 +537,7 @@ private slots:
         ListWindow w;
         widgets::DirList dirs(nullptr, probe_);
         dirs.setPath(w.dir.path());
-        const QModelIndex chosenIndex = w.files.model()->index(int(shown(w.files).indexOf(chosen)), 0);
+        const QModelIndex chosenIndex = w.files.model()->index(int(testing::namesShown(w.files).indexOf(chosen)), 0);
         w.files.selectionModel()->setCurrentIndex(chosenIndex, selected ? QItemSelectionModel::ClearAndSelect
                                                                         : QItemSelectionModel::NoUpdate);
         QSignalSpy clicks(&w.files, &widgets::FileList::entrySelected);
@@ -559,10 +547,10 @@ private slots:
         else if (!removed.isEmpty())
             QVERIFY(QFile::remove(w.dir.filePath(removed)));
         else
-            touch(w.dir.filePath(added));
+            QVERIFY(testing::touch(w.dir.filePath(added)));
 
         widgets::rereadLists(dirs, w.files);
-        QCOMPARE(shown(w.files), names);
+        QCOMPARE(testing::namesShown(w.files), names);
         QCOMPARE(w.files.currentRow(), row);
         QCOMPARE(w.files.selectedName(), row < 0 ? QString() : chosen);
         if (!selected)
@@ -588,13 +576,13 @@ private slots:
 
         QVERIFY(QDir(folder.path).mkdir("aaa"));
         QVERIFY(QDir(folder.path).mkdir(".hidden-folder"));
-        touch(folder.path + "/new.txt");
-        touch(folder.path + "/new.doc");
+        QVERIFY(testing::touch(folder.path + "/new.txt"));
+        QVERIFY(testing::touch(folder.path + "/new.doc"));
         widgets::rereadLists(dirs, files);
         QCOMPARE(subdirectories(dirs), (QStringList{"aaa", "linkdir", "sub"}));
         QCOMPARE(dirs.currentIndex().data().toString(), QStringLiteral("sub"));
         QCOMPARE(dirs.path(), folder.path);
-        QCOMPARE(shown(files), (QStringList{"a.txt", "B.txt", "link.txt", "new.txt"}));
+        QCOMPARE(testing::namesShown(files), (QStringList{"a.txt", "B.txt", "link.txt", "new.txt"}));
 
         // The subfolder under the cursor gone, and the link to it now leading nowhere.
         dirs.setCurrentIndex(dirs.model()->index(subRow, 0));
@@ -618,7 +606,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(sys::Error, widgets::rereadLists(dirs, files));
         QCOMPARE(dirs.path(), folder.path);
         QCOMPARE(subdirectories(dirs), folder.directories);
-        QCOMPARE(shown(files), folder.files);
+        QCOMPARE(testing::namesShown(files), folder.files);
     }
 
     // A list read again stays where the user scrolled it, and one whose names
@@ -627,7 +615,7 @@ private slots:
     {
         QTemporaryDir dir;
         for (int i = 0; i < 400; ++i)
-            touch(dir.filePath(QStringLiteral("file%1.txt").arg(i, 3, 10, QLatin1Char('0'))));
+            QVERIFY(testing::touch(dir.filePath(QStringLiteral("file%1.txt").arg(i, 3, 10, QLatin1Char('0')))));
         widgets::DirList dirs(nullptr, probe_);
         widgets::FileList files(nullptr);
         dirs.setPath(dir.path());
@@ -639,7 +627,7 @@ private slots:
         files.verticalScrollBar()->setValue(100);
         QSignalSpy resets(files.model(), &QAbstractItemModel::modelReset);
 
-        touch(dir.filePath(QStringLiteral("zzz.txt")));
+        QVERIFY(testing::touch(dir.filePath(QStringLiteral("zzz.txt"))));
         widgets::rereadLists(dirs, files);
         // The view lays itself out again from the event loop.
         QTest::qWait(50);

@@ -15,15 +15,15 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-namespace reliability {
+namespace testing {
 
 // A click in a child that has not answered by then hangs: a refused picture
 // being decoded after all, or a read that waits for ever.
-constexpr int ClickWatchdogMs = testing::hangLimitMs(60000);
+constexpr int ClickWatchdogMs = hangLimitMs(60000);
 
 struct Program {
-    testing::TestContext t;
-    app::MainWindow &form = *t.context.registry.ensureAs<app::MainWindow>(state::WindowId::MainWindow);
+    TestContext t;
+    app::MainWindow &form = *t.mainWindow();
     state::ProgramState &state = t.context.state;
 
     [[nodiscard]] text::TextViewer *viewer() const
@@ -36,17 +36,17 @@ struct Program {
     bool openFolder(const QString &path)
     {
         try {
-            testing::controls(form).folderList.setPath(path);
+            controls(form).folderList.setPath(path);
         } catch (const std::exception &) {
             return false;
         }
-        return testing::controls(form).fileList.path() == testing::controls(form).folderList.path();
+        return controls(form).fileList.path() == controls(form).folderList.path();
     }
 
     [[nodiscard]] int rowOf(const QString &name) const
     {
-        for (int row = 0; row < testing::controls(form).fileList.count(); ++row) {
-            if (testing::controls(form).fileList.itemText(row) == name)
+        for (int row = 0; row < controls(form).fileList.count(); ++row) {
+            if (controls(form).fileList.itemText(row) == name)
                 return row;
         }
         return -1;
@@ -60,11 +60,11 @@ struct Program {
         const int row = rowOf(name);
         if (row < 0)
             return -1;
-        testing::controls(form).fileList.setCurrentRow(-1);
+        controls(form).fileList.setCurrentRow(-1);
         QElapsedTimer clock;
         clock.start();
-        testing::controls(form).fileList.setCurrentRow(row);
-        if (!testing::decodesDone(form))
+        controls(form).fileList.setCurrentRow(row);
+        if (!decodesDone(form))
             return -1;
         return clock.elapsed();
     }
@@ -78,4 +78,4 @@ struct Program {
     }
 };
 
-} // namespace reliability
+} // namespace testing
