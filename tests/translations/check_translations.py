@@ -10,7 +10,10 @@ lupdate reads the sources into a copy of each committed .ts file, as
 - lrelease finds every entry finished (it reports unfinished entries and
   untranslated texts), and every translation keeps its source's %1, %2, ...;
 - the source texts lupdate finds are the designed Chinese texts, byte for
-  byte, as translations/designed-texts.txt lists them.
+  byte, as translations/designed-texts.txt lists them;
+- no Chinese string literal in the sources escapes the translations: each is
+  a translatable text, or one of the few that are not shown to the user as
+  words of the interface (NOT_SHOWN).
 
 Usage: check_translations.py SOURCE_DIR LUPDATE LRELEASE [LUPDATE_OPTION...]
 """
@@ -23,6 +26,17 @@ import tempfile
 import xml.etree.ElementTree as ElementTree
 
 PLACEHOLDER = re.compile(r"%(\d+)")
+CHINESE = re.compile("[\u3000-\u303f\u4e00-\u9fff\uff00-\uffef]")
+LITERAL = re.compile(r'"(?:[^"\\\n]|\\.)*"')
+# Literals before which a translatable text begins: the macro, its context
+# and any literals already joined to it.
+TRANSLATABLE = re.compile(r'(?:VESKARIN_UI_TEXT|QT_TRANSLATE_NOOP|QT_TR_NOOP|\btr)\(\s*'
+                          r'(?:"(?:[^"\\\n]|\\.)*"\s*,\s*)?(?:"(?:[^"\\\n]|\\.)*"\s*)*$')
+# Chinese literals that stay Chinese in every language: the fonts' family
+# names, and the headings of the .info files beside kept copies, which other
+# programs and the next start read.
+NOT_SHOWN = {'"宋体"', '"黑体"', '"# 程序结束时未保存的文字,在同名的 .txt 文件里\\n"',
+             '"# 保存时直接写入的文件原来的内容,在同名的 .txt 文件里\\n"'}
 ESCAPES = {"n": "\n", "r": "\r", "t": "\t", "\\": "\\"}
 
 
@@ -100,6 +114,32 @@ def check_release(lrelease, ts_file, qm_file, name):
     return faults
 
 
+def blanked_comments(code):
+    """The code with its comments turned into spaces, lines kept; literals are left alone."""
+    def blank(match):
+        text = match.group(0)
+        return text if text.startswith('"') else re.sub(r"[^\n]", " ", text)
+    return re.sub(r'"(?:[^"\\\n]|\\.)*"|//[^\n]*|/\*.*?\*/', blank, code, flags=re.S)
+
+
+def untranslated_literals(source_dir):
+    """Chinese string literals of src/ that are not translatable texts."""
+    faults = []
+    for path in sorted((source_dir / "src").rglob("*")):
+        if path.suffix not in (".cpp", ".h"):
+            continue
+        code = blanked_comments(path.read_text(encoding="utf-8"))
+        for literal in LITERAL.finditer(code):
+            if not CHINESE.search(literal.group(0)) or literal.group(0) in NOT_SHOWN:
+                continue
+            if TRANSLATABLE.search(code[max(0, literal.start() - 4000):literal.start()]):
+                continue
+            line = code.count("\n", 0, literal.start()) + 1
+            faults.append(f"{path.relative_to(source_dir)}:{line}: {literal.group(0)} is shown untranslated "
+                          "(write it as VESKARIN_UI_TEXT)")
+    return faults
+
+
 def main():
     source_dir = pathlib.Path(sys.argv[1])
     lupdate, lrelease, options = sys.argv[2], sys.argv[3], sys.argv[4:]
@@ -128,6 +168,7 @@ def main():
         faults.append(f"designed-texts.txt: the sources have {shown(text)}, which is not a designed text")
     for text in sorted(designed - found_sources):
         faults.append(f"designed-texts.txt: {shown(text)} is in no source")
+    faults += untranslated_literals(source_dir)
     for fault in faults:
         print(fault)
     if faults:
