@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config dpkg-dev debhelper binutils util-linux lintian man-db groff-base gzip
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-translations-l10n libgl-dev
+    qt6-tools-dev qt6-l10n-tools
     libuchardet-dev libxcb1-dev libacl1-dev fonts-noto-cjk
     xvfb x11-utils x11-xserver-utils openbox xdotool xclip dbus dbus-x11 at-spi2-core python3 python3-pyatspi python3-gi
     python3-xlib
@@ -20,6 +21,7 @@ packages=(
 mode=${1:-}
 if [ "$mode" = "--runtime-only" ]; then
     packages=(build-essential cmake pkg-config qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n
+        qt6-tools-dev qt6-l10n-tools
         libgl-dev libuchardet-dev libxcb1-dev libacl1-dev libturbojpeg0-dev libpng-dev zlib1g-dev libheif-dev libjxl-dev libraw-dev qt6-svg-dev
         fonts-noto-cjk)
 fi

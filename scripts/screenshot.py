@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Makes the pictures in docs/: the main window with a picture in the pane, the
 same with a HEIC photo (docs/heic-photo.png), the text viewer with a Chinese text, the two settings dialogs, the clipboard
-viewer and the help window (docs/help-window.png). The real binary runs under Xvfb in a folder of sample files made here;
+viewer, the quit question (docs/quit-question.png) and the help window (docs/help-window.png); then the main window,
+the quit question and the help window on an English desktop (docs/en/). The real binary runs under Xvfb in a folder of
+sample files made here;
 each window is opened the way a user opens it and photographed once it shows
 what it should. Run through scripts/screenshot.sh, which provides the X session.
 
@@ -93,15 +95,15 @@ def frame_of(title):
     return x - left, y - top, width + left + right, height + top + bottom
 
 
-def file_row(app, name):
-    files = app.find(name="文件")
+def file_row(app, name, files_list="文件"):
+    files = app.find(name=files_list)
     return app.find(root=files, name=name, predicate=lambda n: role_name(n) in ("list item", "table cell"))
 
 
-def shows_picture(app, width, height):
+def shows_picture(app, width, height, image="图片"):
     """The pane's image shows a picture of width x height pixels at its own size
     (times the screen's scale factor, which the accessibility bus reports in)."""
-    e = extents(app.find(name="图片"))
+    e = extents(app.find(name=image))
     scale = e.width / width
     return scale >= 1 and abs(e.height - height * scale) <= 1
 
@@ -194,15 +196,41 @@ def clipboard_viewer(app, docs, clipboard):
     wait_for(lambda: not showing(viewer), what="the clipboard viewer to close")
 
 
-def help_window(app, docs):
+def help_window(app, docs, title="帮助", content_name="帮助内容"):
     app.activate("Ondrelle")
     press("F1")
-    window = app.window("帮助")
-    content = app.find(root=window, name="帮助内容")
+    window = app.window(title)
+    content = app.find(root=window, name=content_name)
     wait_for(lambda: "GPL-3.0-or-later" in text_of(content), what="the help text in the help window")
-    capture(os.path.join(docs, "help-window.png"), frame_of("帮助"))
+    capture(os.path.join(docs, "help-window.png"), frame_of(title))
     press("Escape")
     wait_for(lambda: not showing(window), what="the help window to close")
+
+
+def quit_question(app, docs, question="你确定要退出?", no="否"):
+    """The question closing the main window asks, photographed over the window, and answered No."""
+    app.close_window("Ondrelle")
+    box = app.alert_with(question)
+    capture(os.path.join(docs, "quit-question.png"))
+    click(app.button_in(box, no))
+    wait_for(lambda: not showing(box), what="the quit question to close after No")
+
+
+def english_desktop(binary, docs, folder):
+    """The main window, the quit question and the help window where the desktop speaks English."""
+    english = os.path.join(docs, "en")
+    os.makedirs(english, exist_ok=True)
+    app = App(binary, folder, {"LANGUAGE": "en_US:en"})
+    try:
+        app.window("Ondrelle")
+        click(file_row(app, "日落.jpg", "Files"))
+        wait_for(lambda: shows_picture(app, 900, 560, "Picture"), what="the picture at its own size in the pane")
+        app.find(name=f"日落.jpg — {os.path.getsize('日落.jpg')} bytes", role="label")
+        capture(os.path.join(english, "screenshot.png"))
+        quit_question(app, english, "Are you sure you want to quit?", "No")
+        help_window(app, english, "Help", "Help text")
+    finally:
+        app.stop()
 
 
 def main():
@@ -224,9 +252,13 @@ def main():
             text_viewer(app, docs, folder)
             clipboard_viewer(app, docs, clipboard)
             help_window(app, docs)
+            quit_question(app, docs)
         finally:
             app.stop()
             clipboard.release()
+        try:
+            english_desktop(binary, docs, folder)
+        finally:
             os.chdir("/")
 
 

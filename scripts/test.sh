@@ -20,6 +20,10 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${VESKARIN_TEST_BUILD:-$here/build-test}
 "$here/scripts/install-deps.sh"
 export VESKARIN_REQUIRE_INSTALLED=1
+# The program speaks the desktop's language; the tests expect its Chinese
+# wherever they run (the English cases set their own language).
+unset LANGUAGE LC_ALL LC_MESSAGES
+export LANG=C.UTF-8
 jobs=${VESKARIN_JOBS:-$(nproc)}
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESKARIN_WERROR=ON -DVESKARIN_TESTS=ON \
     -DVESKARIN_BENCH=ON >/dev/null

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/commandline.h"
 
+#include "app/language.h"
 #include "system/filenames.h"
 #include "system/files.h"
 
@@ -131,23 +132,24 @@ QString versionText()
     return QStringLiteral("veskarin %1\n").arg(QStringLiteral(VESKARIN_VERSION));
 }
 
-std::optional<int> answerWithoutWindow(const QStringList &arguments)
+std::optional<int> answerWithoutWindow(const QStringList &arguments, const Translations &translations)
 {
     const CommandLine line = parseCommandLine(arguments);
     if (line.action == CommandLine::Action::RefuseOption && !line.onlyToolkitOptionsUnknown)
-        return refuseUnknownOption(line);
+        return refuseUnknownOption(line, translations);
     if (line.action != CommandLine::Action::PrintHelp && line.action != CommandLine::Action::PrintVersion)
         return std::nullopt;
-    const QByteArray text = (line.action == CommandLine::Action::PrintHelp ? HelpText : versionText()).toUtf8();
+    const QByteArray text =
+        (line.action == CommandLine::Action::PrintHelp ? translations.translated(HelpText) : versionText()).toUtf8();
     std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-std::optional<int> refuseUnknownOption(const CommandLine &commandLine)
+std::optional<int> refuseUnknownOption(const CommandLine &commandLine, const Translations &translations)
 {
     if (commandLine.action != CommandLine::Action::RefuseOption)
         return std::nullopt;
-    const QByteArray text = UnknownOptionFormat.arg(commandLine.unknownOption).toUtf8();
+    const QByteArray text = translations.translated(UnknownOptionFormat).arg(commandLine.unknownOption).toUtf8();
     std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
     return 2;
 }

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "system/uitext.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,25 +15,28 @@ struct Context;
 
 namespace app {
 
-inline const QString HelpText =
-    QStringLiteral("用法: veskarin [目录|文件]\n"
-                   "      veskarin --help | --version\n"
-                   "\n"
-                   "简体中文界面的文件浏览器,看图和看文本\n"
-                   "\n"
-                   "参数:\n"
-                   "  目录           从这个目录开始,不从当前目录开始;驱动器列表显示它所在的卷\n"
-                   "  文件           从文件所在的目录开始,选中这个文件,并像在文件列表里点中它一样打开它\n"
-                   "                 给出几个路径时只用第一个;路径不存在或者不能读时,程序先说明,再从当前目录开始\n"
-                   "\n"
-                   "选项:\n"
-                   "  -h, --help     显示命令行的说明,然后退出\n"
-                   "  -v, --version  显示版本,然后退出\n");
+class Translations;
+
+inline constexpr sys::UiText HelpText = VESKARIN_UI_TEXT(
+    "app::CommandLine", "用法: veskarin [目录|文件]\n"
+                        "      veskarin --help | --version\n"
+                        "\n"
+                        "简体中文界面的文件浏览器,看图和看文本\n"
+                        "\n"
+                        "参数:\n"
+                        "  目录           从这个目录开始,不从当前目录开始;驱动器列表显示它所在的卷\n"
+                        "  文件           从文件所在的目录开始,选中这个文件,并像在文件列表里点中它一样打开它\n"
+                        "                 给出几个路径时只用第一个;路径不存在或者不能读时,程序先说明,再从当前目录开始\n"
+                        "\n"
+                        "选项:\n"
+                        "  -h, --help     显示命令行的说明,然后退出\n"
+                        "  -v, --version  显示版本,然后退出\n");
 // After the program's name, for an option it does not know.
-inline const QString UnknownOptionFormat = QStringLiteral("veskarin: 未知的选项: %1\n用 veskarin --help 查看用法\n");
+inline constexpr sys::UiText UnknownOptionFormat =
+    VESKARIN_UI_TEXT("app::CommandLine", "veskarin: 未知的选项: %1\n用 veskarin --help 查看用法\n");
 // Shown in a message box once the main window is up.
-inline const QString PathNotFoundFormat = QStringLiteral("找不到%1,从当前目录开始!");
-inline const QString PathUnreadableFormat = QStringLiteral("无法读取%1,从当前目录开始!");
+inline constexpr sys::UiText PathNotFoundFormat = VESKARIN_UI_TEXT("app::CommandLine", "找不到%1,从当前目录开始!");
+inline constexpr sys::UiText PathUnreadableFormat = VESKARIN_UI_TEXT("app::CommandLine", "无法读取%1,从当前目录开始!");
 
 // What the command line asks for. Arguments are decoded from their bytes by
 // the lossless name codec, so that a path that is no UTF-8 stays the path.
@@ -57,10 +62,11 @@ struct CommandLine {
 // for an option that is neither the program's nor Qt's: says so and gives 2;
 // nothing for a command line that starts the program. Options that only Qt
 // knows are left for after Qt has taken its own out.
-[[nodiscard]] std::optional<int> answerWithoutWindow(const QStringList &arguments);
+// Said in the translations' language.
+[[nodiscard]] std::optional<int> answerWithoutWindow(const QStringList &arguments, const Translations &translations);
 // For an option neither Qt nor the program knows: says so on the error
 // output and gives the exit status (2).
-[[nodiscard]] std::optional<int> refuseUnknownOption(const CommandLine &commandLine);
+[[nodiscard]] std::optional<int> refuseUnknownOption(const CommandLine &commandLine, const Translations &translations);
 
 // Where the program starts for the path given: the folder to enter (empty:
 // the current one), the file in it to open once the window is up (empty:

@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "app/recovery.h"
 #include "system/error.h"
+#include "system/uitext.h"
 #include "text/textviewer.h"
 
 #include <QCoreApplication>
@@ -99,10 +100,10 @@ bool ProgramEnding::keepUnsavedText(const QString &endedBy)
         return true;
     try {
         if (const std::optional<QString> kept = app::keepUnsavedText(context_, endedBy))
-            tell(QStringLiteral("未保存的文字已保存在 %1").arg(*kept));
+            tell(VESKARIN_UI_TEXT("app::Ending", "未保存的文字已保存在 %1").arg(*kept));
         return true;
     } catch (const sys::Error &error) {
-        tell(QStringLiteral("无法保存未保存的文字: %1").arg(error.message()));
+        tell(VESKARIN_UI_TEXT("app::Ending", "无法保存未保存的文字: %1").arg(error.message()));
         return false;
     }
 }

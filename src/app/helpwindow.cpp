@@ -21,30 +21,25 @@ namespace {
 
 using Kind = HelpParagraph::Kind;
 
-QString translated(const char *text)
-{
-    return QCoreApplication::translate("app::HelpWindow", text);
-}
-
 void addLines(std::vector<HelpParagraph> &paragraphs, Kind kind, const QString &lines)
 {
     for (const QString &line : lines.split(QLatin1Char('\n')))
         paragraphs.push_back({kind, line});
 }
 
-void addSection(std::vector<HelpParagraph> &paragraphs, const char *heading, const QString &body)
+void addSection(std::vector<HelpParagraph> &paragraphs, const sys::UiText &heading, const QString &body)
 {
-    paragraphs.push_back({Kind::Heading, translated(heading)});
+    paragraphs.push_back({Kind::Heading, heading.translated()});
     addLines(paragraphs, Kind::Body, body);
 }
 
 void addKeys(std::vector<HelpParagraph> &paragraphs)
 {
-    paragraphs.push_back({Kind::Heading, translated(KeysHeading)});
+    paragraphs.push_back({Kind::Heading, KeysHeading.translated()});
     for (const KeyRow &row : keyTable()) {
         paragraphs.push_back(
-            {Kind::Keys, translated(KeysWhereFormat).arg(translated(row.keys), translated(row.where))});
-        paragraphs.push_back({Kind::KeyAction, translated(row.action)});
+            {Kind::Keys, KeysWhereFormat.translated().arg(row.keys.translated(), row.where.translated())});
+        paragraphs.push_back({Kind::KeyAction, row.action.translated()});
     }
 }
 
@@ -78,12 +73,12 @@ std::vector<HelpParagraph> helpParagraphs()
 {
     const QString version = QStringLiteral(VESKARIN_VERSION);
     std::vector<HelpParagraph> paragraphs{{Kind::Title, QStringLiteral("Veskarin %1").arg(version)}};
-    addLines(paragraphs, Kind::Body, translated(AboutTheProgram));
+    addLines(paragraphs, Kind::Body, AboutTheProgram.translated());
     addKeys(paragraphs);
-    addSection(paragraphs, FormatsHeading, translated(PictureFormats));
+    addSection(paragraphs, FormatsHeading, PictureFormats.translated());
     const QString recoveryPlace = sys::displayPath(recoveryFolder()) + QLatin1Char('/');
-    addSection(paragraphs, RecoveryHeading, translated(RecoveryCopies).arg(recoveryPlace));
-    addSection(paragraphs, VersionHeading, translated(VersionAndLicence).arg(version));
+    addSection(paragraphs, RecoveryHeading, RecoveryCopies.translated().arg(recoveryPlace));
+    addSection(paragraphs, VersionHeading, VersionAndLicence.translated().arg(version));
     return paragraphs;
 }
 
@@ -105,7 +100,7 @@ void HelpWindow::keyPressEvent(QKeyEvent *event)
 
 void HelpWindow::designWindow()
 {
-    setWindowTitle(translated(HelpWindowTitle));
+    setWindowTitle(HelpWindowTitle.translated());
     setAccessibleName(windowTitle());
     setWindowIcon(widgets::programIcon());
     setFont(widgets::uiFont());
@@ -116,8 +111,8 @@ void HelpWindow::designWindow()
     helpContent.setReadOnly(true);
     helpContent.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     helpContent.setAcceptRichText(false);
-    helpContent.setAccessibleName(translated(HelpTextName));
-    helpContent.setAccessibleDescription(translated(HelpTextDescription));
+    helpContent.setAccessibleName(HelpTextName.translated());
+    helpContent.setAccessibleDescription(HelpTextDescription.translated());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(&helpContent);

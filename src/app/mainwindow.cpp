@@ -18,11 +18,10 @@ namespace app {
 
 MainWindowControls::MainWindowControls(QWidget *window, sys::FolderProbe &folderProbe)
     : pane(window), picture(&pane), horizontalBar(Qt::Horizontal, window), verticalBar(Qt::Vertical, window),
-      helpButton(QStringLiteral("帮助"), window), slideshowIntervalButton(QStringLiteral("自动看图设置"), window),
-      slideshowSwitch(QStringLiteral("自动看图"), window), pictureFittingButton(QStringLiteral("看图设置"), window),
-      clipboardButton(QStringLiteral("查看剪贴板"), window), filePatternButton(QStringLiteral("选择文件格式"), window),
-      driveList(window), folderList(window, folderProbe), fileList(window), statusText(QString(), window),
-      slideshowTimer(window)
+      helpButton(HelpCaption, window), slideshowIntervalButton(SlideshowIntervalCaption, window),
+      slideshowSwitch(picture::SlideshowStartCaption, window), pictureFittingButton(PictureFittingCaption, window),
+      clipboardButton(ClipboardCaption, window), filePatternButton(FilePatternCaption, window), driveList(window),
+      folderList(window, folderProbe), fileList(window), statusText(QString(), window), slideshowTimer(window)
 {
 }
 
@@ -56,20 +55,20 @@ void MainWindow::designControls()
 
     pane.setTwips(120, 120, 7452, 5892);
     pane.setBackColor(widgets::bgrColor(0x00808080));
-    pane.setAccessibleName(QStringLiteral("图片框"));
+    pane.setAccessibleName(PaneName);
     pane.setFocusPolicy(Qt::StrongFocus);
     picture.setTwips(720, 720, 3252, 1452);
-    picture.setAccessibleName(QStringLiteral("图片"));
+    picture.setAccessibleName(PictureName);
 
     horizontalBar.setTwips(120, 6120, 6732, 252);
     horizontalBar.setSingleStep(80);
     horizontalBar.setPageStep(400);
-    horizontalBar.setAccessibleName(QStringLiteral("水平滚动条"));
+    horizontalBar.setAccessibleName(HorizontalBarName);
     verticalBar.setTwips(7560, 600, 252, 5652);
     verticalBar.setMaximumTwips(100);
     verticalBar.setSingleStep(80);
     verticalBar.setPageStep(400);
-    verticalBar.setAccessibleName(QStringLiteral("垂直滚动条"));
+    verticalBar.setAccessibleName(VerticalBarName);
 
     helpButton.setTwips(8040, 0, 1212, 372);
     slideshowIntervalButton.setTwips(8040, 360, 1212, 372);
@@ -83,11 +82,11 @@ void MainWindow::designControls()
     clipboardButton.setTwips(8040, 1680, 1332, 372);
     filePatternButton.setTwips(8040, 2160, 1332, 372);
     driveList.setTwips(7800, 2640, 1692, 276);
-    driveList.setAccessibleName(QStringLiteral("驱动器"));
+    driveList.setAccessibleName(DriveListName);
     folderList.setTwips(7800, 2880, 1692, 1500);
-    folderList.setAccessibleName(QStringLiteral("目录"));
+    folderList.setAccessibleName(FolderListName);
     fileList.setTwips(7800, 4440, 1572, 2052);
-    fileList.setAccessibleName(QStringLiteral("文件"));
+    fileList.setAccessibleName(FileListName);
     statusText.setWordWrap(true);
     statusText.setTwips(1920, 6240, 5652, 180);
     statusText.setForeColor(widgets::bgrColor(0x000000C0));

@@ -6,6 +6,7 @@
 #include "state/context.h"
 #include "system/folderwatch.h"
 #include "system/timer.h"
+#include "system/uitext.h"
 #include "widgets/controls.h"
 #include "widgets/filelists.h"
 #include "widgets/windowcontrols.h"
@@ -28,21 +29,38 @@ struct DroppedUrl;
 namespace app {
 
 inline const QString MainWindowTitle = QStringLiteral("Ondrelle");
-inline const QString QuitQuestion = QStringLiteral("你确定要退出?");
-inline const QString ClipboardNoAnswer = QStringLiteral("剪贴板没有响应,请稍后再试!");
+// The buttons' captions and the other controls' names for screen readers
+// (the slideshow switch's are the slideshow's).
+inline constexpr sys::UiText HelpCaption = VESKARIN_UI_TEXT("app::MainWindow", "帮助");
+inline constexpr sys::UiText SlideshowIntervalCaption = VESKARIN_UI_TEXT("app::MainWindow", "自动看图设置");
+inline constexpr sys::UiText PictureFittingCaption = VESKARIN_UI_TEXT("app::MainWindow", "看图设置");
+inline constexpr sys::UiText ClipboardCaption = VESKARIN_UI_TEXT("app::MainWindow", "查看剪贴板");
+inline constexpr sys::UiText FilePatternCaption = VESKARIN_UI_TEXT("app::MainWindow", "选择文件格式");
+inline constexpr sys::UiText PaneName = VESKARIN_UI_TEXT("app::MainWindow", "图片框");
+inline constexpr sys::UiText PictureName = VESKARIN_UI_TEXT("app::MainWindow", "图片");
+inline constexpr sys::UiText HorizontalBarName = VESKARIN_UI_TEXT("app::MainWindow", "水平滚动条");
+inline constexpr sys::UiText VerticalBarName = VESKARIN_UI_TEXT("app::MainWindow", "垂直滚动条");
+inline constexpr sys::UiText DriveListName = VESKARIN_UI_TEXT("app::MainWindow", "驱动器");
+inline constexpr sys::UiText FolderListName = VESKARIN_UI_TEXT("app::MainWindow", "目录");
+inline constexpr sys::UiText FileListName = VESKARIN_UI_TEXT("app::MainWindow", "文件");
+inline constexpr sys::UiText QuitQuestion = VESKARIN_UI_TEXT("app::MainWindow", "你确定要退出?");
+inline constexpr sys::UiText ClipboardNoAnswer = VESKARIN_UI_TEXT("app::MainWindow", "剪贴板没有响应,请稍后再试!");
 // What screen readers say of the pane and the slideshow switch: their keys.
-inline const QString PaneKeysDescription = QStringLiteral("回车或F11: 全屏查看图片; Ctrl+C: 复制图片; +/-或Ctrl+滚轮: "
-                                                          "放大/缩小; 1: 原始大小; 0: 按看图设置显示; R/Shift+R: 旋转");
-inline const QString SlideshowKeyDescription = QStringLiteral("F9: 自动看图或停止看图");
+inline constexpr sys::UiText PaneKeysDescription =
+    VESKARIN_UI_TEXT("app::MainWindow", "回车或F11: 全屏查看图片; Ctrl+C: 复制图片; +/-或Ctrl+滚轮: "
+                                        "放大/缩小; 1: 原始大小; 0: 按看图设置显示; R/Shift+R: 旋转");
+inline constexpr sys::UiText SlideshowKeyDescription = VESKARIN_UI_TEXT("app::MainWindow", "F9: 自动看图或停止看图");
 // What screen readers say of the three lists: the key that reads them again.
-inline const QString ListsKeyDescription = QStringLiteral("F5: 重新读取驱动器、目录和文件列表");
+inline constexpr sys::UiText ListsKeyDescription =
+    VESKARIN_UI_TEXT("app::MainWindow", "F5: 重新读取驱动器、目录和文件列表");
 // After the folder's path, when a folder chosen in the lists does not answer.
-inline const QString NotAnsweringSuffix = QStringLiteral("没有响应,请稍后再试!");
+inline constexpr sys::UiText NotAnsweringSuffix = VESKARIN_UI_TEXT("app::MainWindow", "没有响应,请稍后再试!");
 // Said of a path dropped on the window, with the path (or the file's name) for %1.
-inline constexpr char DroppedPathNotFound[] = QT_TRANSLATE_NOOP("app::MainWindow", "找不到%1!");
-inline constexpr char DroppedPathUnreadable[] = QT_TRANSLATE_NOOP("app::MainWindow", "无法读取%1!");
-inline constexpr char DroppedFileNotListed[] = QT_TRANSLATE_NOOP("app::MainWindow", "文件列表里没有%1!");
-inline constexpr char DroppedUrlNotLocal[] = QT_TRANSLATE_NOOP("app::MainWindow", "%1不是本机上的文件或目录,无法显示!");
+inline constexpr sys::UiText DroppedPathNotFound = VESKARIN_UI_TEXT("app::MainWindow", "找不到%1!");
+inline constexpr sys::UiText DroppedPathUnreadable = VESKARIN_UI_TEXT("app::MainWindow", "无法读取%1!");
+inline constexpr sys::UiText DroppedFileNotListed = VESKARIN_UI_TEXT("app::MainWindow", "文件列表里没有%1!");
+inline constexpr sys::UiText DroppedUrlNotLocal =
+    VESKARIN_UI_TEXT("app::MainWindow", "%1不是本机上的文件或目录,无法显示!");
 
 // The main window's controls, made in this order: the pane first, so that
 // every other control lies above it.

@@ -51,7 +51,7 @@ void MainWindow::dropEvent(QDropEvent *event)
 void MainWindow::showDropped(const sys::DroppedUrl &url)
 {
     if (url.localPath.isEmpty())
-        context_.boxes.show(tr(DroppedUrlNotLocal).arg(url.shown), widgets::mb::OkOnly);
+        context_.boxes.show(DroppedUrlNotLocal.arg(url.shown), widgets::mb::OkOnly);
     else
         showDroppedPath(url.localPath);
 }
@@ -65,7 +65,7 @@ void MainWindow::showDroppedPath(const QString &path)
     } catch (const sys::Error &) {
         return;
     }
-    const PlaceMessages messages{tr(DroppedPathNotFound), tr(DroppedPathUnreadable), tr(DroppedFileNotListed)};
+    const PlaceMessages messages{DroppedPathNotFound, DroppedPathUnreadable, DroppedFileNotListed};
     const StartPlace place = startPlaceFor(path, sys::currentFolder(), messages);
     if (place.problem.isEmpty() && !showInLists(place.folder))
         return;

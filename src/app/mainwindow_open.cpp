@@ -7,21 +7,22 @@
 #include "system/error.h"
 #include "system/filenames.h"
 #include "system/files.h"
+#include "system/uitext.h"
 #include "text/textviewer.h"
 
 namespace app {
 
 namespace {
-const QString LargeTitle = QStringLiteral("提示");
-const QString LargeFilePrefix = QStringLiteral("文件很大,");
-const QString ContinueQuestion = QStringLiteral(",是否继续?");
-const QString OpenQuestion = QStringLiteral(",是否打开?");
-const QString ProgramQuestion = QStringLiteral("你确定要执行");
-const QString ProgramWarning = QStringLiteral("这将有可能使系统崩溃");
-const QString CannotRun = QStringLiteral("无法执行");
-const QString CannotHandle = QStringLiteral("无法处理这个文件,只好放弃!");
-const QString PictureTooLarge = QStringLiteral("图片太大,无法显示!");
-const QString PictureDamaged = QStringLiteral("图片已损坏,无法显示!");
+constexpr sys::UiText LargeTitle = VESKARIN_UI_TEXT("app::MainWindow", "提示");
+constexpr sys::UiText LargeFilePrefix = VESKARIN_UI_TEXT("app::MainWindow", "文件很大,");
+constexpr sys::UiText ContinueQuestion = VESKARIN_UI_TEXT("app::MainWindow", ",是否继续?");
+constexpr sys::UiText OpenQuestion = VESKARIN_UI_TEXT("app::MainWindow", ",是否打开?");
+constexpr sys::UiText ProgramQuestion = VESKARIN_UI_TEXT("app::MainWindow", "你确定要执行");
+constexpr sys::UiText ProgramWarning = VESKARIN_UI_TEXT("app::MainWindow", "这将有可能使系统崩溃");
+constexpr sys::UiText CannotRun = VESKARIN_UI_TEXT("app::MainWindow", "无法执行");
+constexpr sys::UiText CannotHandle = VESKARIN_UI_TEXT("app::MainWindow", "无法处理这个文件,只好放弃!");
+constexpr sys::UiText PictureTooLarge = VESKARIN_UI_TEXT("app::MainWindow", "图片太大,无法显示!");
+constexpr sys::UiText PictureDamaged = VESKARIN_UI_TEXT("app::MainWindow", "图片已损坏,无法显示!");
 
 // What is said about a picture that was recognised but cannot be shown;
 // nothing for a file that is no picture at all, which the viewer is offered.

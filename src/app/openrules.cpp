@@ -3,8 +3,15 @@
 #include "app/openrules.h"
 
 #include "system/convert.h"
+#include "system/uitext.h"
 
 namespace app {
+
+namespace {
+// Around a file's length, after its name.
+constexpr sys::UiText LengthPrefix = VESKARIN_UI_TEXT("app::MainWindow", "  共有");
+constexpr sys::UiText LengthSuffix = VESKARIN_UI_TEXT("app::MainWindow", "个字节");
+} // namespace
 
 QString joinListPath(const QString &directory, const QString &name)
 {
@@ -17,7 +24,7 @@ QString joinListPath(const QString &directory, const QString &name)
 
 QString fileStatus(const QString &name, std::int64_t length)
 {
-    return name + QStringLiteral("  共有") + sys::str(length) + QStringLiteral("个字节");
+    return name + LengthPrefix.translated() + sys::str(length) + LengthSuffix.translated();
 }
 
 QString extensionOf(const QString &path)

@@ -5,6 +5,7 @@
 #include "system/error.h"
 #include "system/filenames.h"
 #include "system/files.h"
+#include "system/uitext.h"
 #include "text/safesave.h"
 #include "text/textviewer.h"
 #include "widgets/messagebox.h"
@@ -23,7 +24,7 @@ namespace app {
 
 namespace {
 
-const QString CannotNameCopyMessage = QStringLiteral("无法建立保存未保存文字的文件");
+constexpr sys::UiText CannotNameCopyMessage = VESKARIN_UI_TEXT("app::Recovery", "无法建立保存未保存文字的文件");
 
 const QByteArray TextSuffix = ".txt";
 const QByteArray InfoHeading = "# 程序结束时未保存的文字,在同名的 .txt 文件里\n";

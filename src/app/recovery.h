@@ -4,6 +4,7 @@
 
 #include "state/context.h"
 #include "state/keptcopies.h"
+#include "system/uitext.h"
 #include "text/textcodec.h"
 
 #include <QString>
@@ -38,15 +39,17 @@ namespace app {
 // The program never deletes them once a run has left them: they are the
 // user's text.
 
-inline const QString RecoveredQuestionFormat =
-    QStringLiteral("上次未保存的文字已保存在 %1\n\r%2是否打开?\n\r(否:不再提醒,文件仍然保留;取消:下次启动时再问)");
-inline const QString RecoveredOriginalFormat = QStringLiteral("原文件: %1\n\r");
-inline const QString InterruptedSaveQuestionFormat =
-    QStringLiteral("上次保存 %1 时程序没有正常结束,文件可能只写了一部分。\n\r保存前的内容在 %2\n\r%3是否打开?\n\r"
-                   "(否:不再提醒,文件仍然保留;取消:下次启动时再问)");
+inline constexpr sys::UiText RecoveredQuestionFormat = VESKARIN_UI_TEXT(
+    "app::Recovery", "上次未保存的文字已保存在 %1\n\r%2是否打开?\n\r(否:不再提醒,文件仍然保留;取消:下次启动时再问)");
+inline constexpr sys::UiText RecoveredOriginalFormat = VESKARIN_UI_TEXT("app::Recovery", "原文件: %1\n\r");
+inline constexpr sys::UiText InterruptedSaveQuestionFormat = VESKARIN_UI_TEXT(
+    "app::Recovery", "上次保存 %1 时程序没有正常结束,文件可能只写了一部分。\n\r保存前的内容在 %2\n\r%3是否打开?\n\r"
+                     "(否:不再提醒,文件仍然保留;取消:下次启动时再问)");
 // Said of a copy that is not in the recovery folder, which could not be written when it was kept.
-inline const QString KeptElsewhereFormat = QStringLiteral("(当时 %1 无法写入,所以保存在这里)\n\r");
-inline const QString AnswerNotRecordedFormat = QStringLiteral("无法在 %1 记下这个回答,下次启动时还会再问。");
+inline constexpr sys::UiText KeptElsewhereFormat =
+    VESKARIN_UI_TEXT("app::Recovery", "(当时 %1 无法写入,所以保存在这里)\n\r");
+inline constexpr sys::UiText AnswerNotRecordedFormat =
+    VESKARIN_UI_TEXT("app::Recovery", "无法在 %1 记下这个回答,下次启动时还会再问。");
 
 using state::recoveryFolder;
 

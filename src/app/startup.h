@@ -6,8 +6,9 @@ class QApplication;
 
 namespace app {
 
-// Process-wide set-up before any window: Qt's Chinese translation, the
-// default font, the picture size limit.
+// Process-wide set-up before any window: the default font, the picture size
+// limit, the screen readers' view of the controls. (The translations are
+// installed before, by main.)
 void prepareApplication(QApplication &application);
 
 } // namespace app

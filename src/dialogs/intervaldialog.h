@@ -3,6 +3,7 @@
 #pragma once
 
 #include "state/context.h"
+#include "system/uitext.h"
 #include "widgets/controls.h"
 #include "widgets/twips.h"
 #include "widgets/windowcontrols.h"
@@ -12,15 +13,15 @@
 
 namespace dialogs {
 
-inline const QString IntervalDialogTitle = QStringLiteral("自动看图设置");
-inline const QString IntervalLabelCaption = QStringLiteral("间隔时间(秒)");
-inline const QString IntervalBoxName = QStringLiteral("间隔时间");
-inline const QString OkCaption = QStringLiteral("确定");
-inline const QString HelpCaption = QStringLiteral("帮助");
-inline const QString ExitCaption = QStringLiteral("退出");
-inline const QString SettingRefused = QStringLiteral("设置不符合条件,请重新设置!");
-inline const QString SlideshowRange = QStringLiteral("大于0,小于65");
-inline const QString ReadingRange = QStringLiteral("不大于2147483");
+inline constexpr sys::UiText IntervalDialogTitle = VESKARIN_UI_TEXT("dialogs::IntervalDialog", "自动看图设置");
+inline constexpr sys::UiText IntervalLabelCaption = VESKARIN_UI_TEXT("dialogs::IntervalDialog", "间隔时间(秒)");
+inline constexpr sys::UiText IntervalBoxName = VESKARIN_UI_TEXT("dialogs::IntervalDialog", "间隔时间");
+inline constexpr sys::UiText OkCaption = VESKARIN_UI_TEXT("dialogs::IntervalDialog", "确定");
+inline constexpr sys::UiText HelpCaption = VESKARIN_UI_TEXT("dialogs::IntervalDialog", "帮助");
+inline constexpr sys::UiText ExitCaption = VESKARIN_UI_TEXT("dialogs::IntervalDialog", "退出");
+inline constexpr sys::UiText SettingRefused = VESKARIN_UI_TEXT("dialogs::IntervalDialog", "设置不符合条件,请重新设置!");
+inline constexpr sys::UiText SlideshowRange = VESKARIN_UI_TEXT("dialogs::IntervalDialog", "大于0,小于65");
+inline constexpr sys::UiText ReadingRange = VESKARIN_UI_TEXT("dialogs::IntervalDialog", "不大于2147483");
 
 // Auto-reading counts its interval in 32-bit milliseconds.
 constexpr double MaxReadingSeconds = 2147483;

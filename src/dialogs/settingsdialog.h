@@ -3,6 +3,7 @@
 #pragma once
 
 #include "state/context.h"
+#include "system/uitext.h"
 #include "widgets/controls.h"
 #include "widgets/filelists.h"
 #include "widgets/twips.h"
@@ -14,15 +15,16 @@
 
 namespace dialogs {
 
-inline const QString SettingsDialogTitle = QStringLiteral("设置");
-inline const QString PictureSettingsCaption = QStringLiteral("图片设置");
-inline const QString FilePatternCaption = QStringLiteral("文件格式");
-inline const QString PatternBoxName = QStringLiteral("文件格式");
-inline const QString PatternLabelCaption = QStringLiteral("输入文件格式");
-inline const QString SettingsOkCaption = QStringLiteral("确定");
-inline const QString FitPicturesCaption = QStringLiteral("自动调整图片大小");
-inline const QString KeepPictureSizeCaption = QStringLiteral("不自动调整图片大小");
-inline const QString PatternRefused = QStringLiteral("输入的文件格式无效,保持原来的格式!");
+inline constexpr sys::UiText SettingsDialogTitle = VESKARIN_UI_TEXT("dialogs::SettingsDialog", "设置");
+inline constexpr sys::UiText PictureSettingsCaption = VESKARIN_UI_TEXT("dialogs::SettingsDialog", "图片设置");
+inline constexpr sys::UiText FilePatternCaption = VESKARIN_UI_TEXT("dialogs::SettingsDialog", "文件格式");
+inline constexpr sys::UiText PatternBoxName = VESKARIN_UI_TEXT("dialogs::SettingsDialog", "文件格式");
+inline constexpr sys::UiText PatternLabelCaption = VESKARIN_UI_TEXT("dialogs::SettingsDialog", "输入文件格式");
+inline constexpr sys::UiText SettingsOkCaption = VESKARIN_UI_TEXT("dialogs::SettingsDialog", "确定");
+inline constexpr sys::UiText FitPicturesCaption = VESKARIN_UI_TEXT("dialogs::SettingsDialog", "自动调整图片大小");
+inline constexpr sys::UiText KeepPictureSizeCaption = VESKARIN_UI_TEXT("dialogs::SettingsDialog", "不自动调整图片大小");
+inline constexpr sys::UiText PatternRefused =
+    VESKARIN_UI_TEXT("dialogs::SettingsDialog", "输入的文件格式无效,保持原来的格式!");
 
 // The pattern as typed, without the blanks around it. Only the space
 // character counts as a blank: a tab typed into the box stays part of it.

@@ -5,6 +5,7 @@
 #include "formats/heifboxes.h"
 #include "formats/picturefit.h"
 #include "formats/sharedlibrary.h"
+#include "system/uitext.h"
 
 #include <libheif/heif.h>
 
@@ -18,8 +19,7 @@ namespace formats::heif {
 
 namespace {
 
-const QString Invalid = QStringLiteral("无效的图片");
-const QString NotLoaded = QStringLiteral("无法载入HEIF解码库");
+constexpr sys::UiText NotLoaded = VESKARIN_UI_TEXT("formats::Picture", "无法载入HEIF解码库");
 
 // libheif's functions, looked up when the first file that may be HEIF or
 // AVIF is met: the library and the codecs it links cost the start a few
@@ -94,8 +94,8 @@ struct OptionsDeleter {
 [[noreturn]] void refuse(const heif_error &error)
 {
     if (error.subcode == heif_suberror_Security_limit_exceeded)
-        throw PictureError(PictureFault::TooLarge, QStringLiteral("图片太大"));
-    throw PictureError(PictureFault::Damaged, Invalid);
+        throw PictureError(PictureFault::TooLarge, PictureTooLargeMessage);
+    throw PictureError(PictureFault::Damaged, InvalidPictureMessage);
 }
 
 void check(const heif_error &error)
@@ -129,7 +129,7 @@ QImage wrap(heif_image *image, bool alpha)
     const int height = library().heif_image_get_height(image, heif_channel_interleaved);
     if (!pixels || width < 1 || height < 1 || stride < width * 4) {
         library().heif_image_release(image);
-        throw PictureError(PictureFault::Damaged, Invalid);
+        throw PictureError(PictureFault::Damaged, InvalidPictureMessage);
     }
     return QImage(pixels, width, height, stride, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888,
                   releaseImage, image);
@@ -150,7 +150,7 @@ void refuseOversizedComposition(QByteArrayView file)
         return;
     refuseOversized(composed->canvas);
     if (composed->decodedPixels > MaxComposedPixels)
-        throw PictureError(PictureFault::TooLarge, QStringLiteral("图片太大"));
+        throw PictureError(PictureFault::TooLarge, PictureTooLargeMessage);
 }
 
 // Phones write their pictures as grids of 512 x 512 tiles, which libheif
@@ -166,7 +166,7 @@ QImage decodePrimary(QByteArrayView file)
 {
     const std::unique_ptr<heif_context, ContextDeleter> context(library().heif_context_alloc());
     if (!context)
-        throw PictureError(PictureFault::Damaged, Invalid);
+        throw PictureError(PictureFault::Damaged, InvalidPictureMessage);
     library().heif_context_set_maximum_image_size_limit(context.get(), MaxPictureSide);
     library().heif_context_set_max_decoding_threads(context.get(), tileThreads());
     check(

@@ -50,7 +50,7 @@ std::optional<Header> readHeader(const Decompressor &d, const unsigned char *dat
 void refuseOverLimit(const QSize &size)
 {
     if (exceedsPictureLimit(size))
-        throw PictureError(PictureFault::TooLarge, QStringLiteral("图片太大"));
+        throw PictureError(PictureFault::TooLarge, PictureTooLargeMessage);
 }
 
 enum class Run { Clean, Warned, Failed };

@@ -4,6 +4,7 @@
 
 #include "formats/picturefit.h"
 #include "formats/sharedlibrary.h"
+#include "system/uitext.h"
 
 #include <jxl/decode.h>
 #include <jxl/thread_parallel_runner.h>
@@ -16,8 +17,7 @@ namespace formats::jxl {
 
 namespace {
 
-const QString Invalid = QStringLiteral("无效的图片");
-const QString NotLoaded = QStringLiteral("无法载入JPEG XL解码库");
+constexpr sys::UiText NotLoaded = VESKARIN_UI_TEXT("formats::Picture", "无法载入JPEG XL解码库");
 
 // libjxl's functions, looked up when the first JPEG XL file is decoded: the
 // library costs the start a few milliseconds of loading and setting up
@@ -77,7 +77,7 @@ struct DecoderDeleter {
 
 [[noreturn]] void damaged()
 {
-    throw PictureError(PictureFault::Damaged, Invalid);
+    throw PictureError(PictureFault::Damaged, InvalidPictureMessage);
 }
 
 void check(JxlDecoderStatus status)

@@ -43,12 +43,9 @@ void openFile(QFile &file, const QString &path)
     if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (fd >= 0)
             ::close(fd);
-        throw PictureError(PictureFault::NoPicture, QStringLiteral("文件未找到"));
+        throw PictureError(PictureFault::NoPicture, VESKARIN_UI_TEXT("formats::Picture", "文件未找到"));
     }
 }
-
-const QString Invalid = QStringLiteral("无效的图片");
-const QString TooLargeMessage = QStringLiteral("图片太大");
 
 // The first bytes, read by offset so that the descriptor stays at the start:
 // enough for an SVG drawing's XML declaration, comments and document type.
@@ -81,10 +78,10 @@ CheckedReader openChecked(QImageReader &reader, bool withSignature, bool autoTra
     reader.setAutoTransform(autoTransform);
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead() || isDrawingFormat(reader.format()))
-        throw PictureError(withSignature ? PictureFault::Damaged : PictureFault::NoPicture, Invalid);
+        throw PictureError(withSignature ? PictureFault::Damaged : PictureFault::NoPicture, InvalidPictureMessage);
     const QSize declared = reader.size();
     if (declared.isValid() && exceedsPictureLimit(declared))
-        throw PictureError(PictureFault::TooLarge, TooLargeMessage);
+        throw PictureError(PictureFault::TooLarge, PictureTooLargeMessage);
     return {reader, withSignature || declared.isValid()};
 }
 
@@ -92,7 +89,7 @@ QImage decode(const CheckedReader &checked, const QSize &outputSize)
 {
     QImage image = pictureBuffer(outputSize, checked.reader.imageFormat());
     if (!checked.reader.read(&image) || image.isNull())
-        throw PictureError(checked.recognised ? PictureFault::Damaged : PictureFault::NoPicture, Invalid);
+        throw PictureError(checked.recognised ? PictureFault::Damaged : PictureFault::NoPicture, InvalidPictureMessage);
     return image;
 }
 
@@ -187,8 +184,8 @@ void refuseEndlessScans(const jpeg::ScanCount &count)
     if (!count.exceedsLimits())
         return;
     if (exceedsPictureLimit(count.frameSize()))
-        throw PictureError(PictureFault::TooLarge, TooLargeMessage);
-    throw PictureError(PictureFault::Damaged, Invalid);
+        throw PictureError(PictureFault::TooLarge, PictureTooLargeMessage);
+    throw PictureError(PictureFault::Damaged, InvalidPictureMessage);
 }
 
 QBuffer *bufferOver(QBuffer &buffer, const QByteArray &bytes)
@@ -208,7 +205,7 @@ FittedPicture loadWithLibrary(QFile &file, LibraryFormat format, const QSize &bo
         if (format == LibraryFormat::Raw && !raw::hasOwnSignature(headOf(file.handle())))
             return readWithQt(file, bounds, true);
         throw PictureError(file.size() > MaxJpegFileBytes ? PictureFault::TooLarge : PictureFault::Damaged,
-                           file.size() > MaxJpegFileBytes ? TooLargeMessage : Invalid);
+                           file.size() > MaxJpegFileBytes ? PictureTooLargeMessage : InvalidPictureMessage);
     }
     if (std::optional<FittedPicture> decoded = decodeWithLibrary(format, *bytes, bounds, pictureBuffer))
         return std::move(*decoded);
@@ -288,7 +285,7 @@ FittedPicture loadWithQt(QFile &file, const QByteArray &head, const QSize &bound
         return readWithQt(file, bounds, withSignature);
     const std::optional<QByteArray> bytes = wholeFile(file.handle());
     if (!bytes)
-        throw PictureError(PictureFault::TooLarge, TooLargeMessage);
+        throw PictureError(PictureFault::TooLarge, PictureTooLargeMessage);
     QBuffer buffer;
     return readWithQt(*bufferOver(buffer, containers::forQtReaders(*bytes)), bounds, withSignature);
 }

@@ -5,6 +5,7 @@
 #include "formats/svgdocument.h"
 #include "system/error.h"
 #include "system/files.h"
+#include "system/uitext.h"
 
 #include <QByteArrayView>
 #include <QImage>
@@ -29,6 +30,10 @@ constexpr int MaxPictureSide = 65535;
 // picture format's signature or an accepted header makes a picture, whose
 // data cannot be decoded.
 enum class PictureFault { NoPicture, TooLarge, Damaged };
+
+// What a refused picture's error says.
+inline constexpr sys::UiText InvalidPictureMessage = VESKARIN_UI_TEXT("formats::Picture", "无效的图片");
+inline constexpr sys::UiText PictureTooLargeMessage = VESKARIN_UI_TEXT("formats::Picture", "图片太大");
 
 class PictureError : public sys::Error {
 public:

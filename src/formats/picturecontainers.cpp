@@ -305,14 +305,14 @@ QByteArray forQtReaders(QByteArray bytes)
 {
     for (const QSize &size : innerPictureSizes(bytes)) {
         if (exceedsPictureLimit(size))
-            throw PictureError(PictureFault::TooLarge, QStringLiteral("图片太大"));
+            throw PictureError(PictureFault::TooLarge, PictureTooLargeMessage);
     }
     if (isChunkStream(bytes))
         return hasCompressedTextIn(bytes) ? withoutCompressedText(bytes) : bytes;
     if (isIco(bytes))
         return icoWithoutCompressedText(bytes);
     if (isIcns(bytes) && icnsHasCompressedText(bytes))
-        throw PictureError(PictureFault::Damaged, QStringLiteral("无效的图片"));
+        throw PictureError(PictureFault::Damaged, InvalidPictureMessage);
     return bytes;
 }
 

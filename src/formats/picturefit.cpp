@@ -23,7 +23,7 @@ FittedPicture fitDecoded(QImage whole, const QSize &bounds)
 void refuseOversized(const QSize &declared)
 {
     if (exceedsPictureLimit(declared))
-        throw PictureError(PictureFault::TooLarge, QStringLiteral("图片太大"));
+        throw PictureError(PictureFault::TooLarge, PictureTooLargeMessage);
 }
 
 } // namespace formats

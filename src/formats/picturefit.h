@@ -34,9 +34,9 @@ template <typename Decoder> auto decodeGuarded(Decoder decoder) -> decltype(deco
     } catch (const PictureError &) {
         throw;
     } catch (const std::bad_alloc &) {
-        throw PictureError(PictureFault::TooLarge, QStringLiteral("图片太大"));
+        throw PictureError(PictureFault::TooLarge, PictureTooLargeMessage);
     } catch (const std::exception &) {
-        throw PictureError(PictureFault::Damaged, QStringLiteral("无效的图片"));
+        throw PictureError(PictureFault::Damaged, InvalidPictureMessage);
     }
 }
 

@@ -31,7 +31,7 @@ std::optional<FittedPicture> decodeWithLibrary(LibraryFormat format, QByteArrayV
         if (std::optional<FittedPicture> decoded = raw::decode(bytes, bounds, buffer))
             return decoded;
         if (raw::hasOwnSignature(bytes))
-            throw PictureError(PictureFault::Damaged, QStringLiteral("无效的图片"));
+            throw PictureError(PictureFault::Damaged, InvalidPictureMessage);
         return std::nullopt;
     case LibraryFormat::None:
         break;

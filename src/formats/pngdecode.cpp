@@ -31,8 +31,6 @@ namespace formats::png {
 
 namespace {
 
-const QString Invalid = QStringLiteral("无效的图片");
-
 constexpr std::array<uchar, 8> Signature{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
 // ---- Chunks ----------------------------------------------------------------
@@ -66,7 +64,7 @@ bool checksumHolds(const Chunk &chunk)
 
 [[noreturn]] void refuseDamaged()
 {
-    throw PictureError(PictureFault::Damaged, Invalid);
+    throw PictureError(PictureFault::Damaged, InvalidPictureMessage);
 }
 
 // What the chunks before the image data say, and the chunks libpng is given
@@ -644,7 +642,7 @@ std::optional<FittedPicture> decode(QByteArrayView file, const QSize &bounds, jp
         return std::nullopt;
     QImage picture = buffer(shown, layout->format);
     if (picture.isNull())
-        throw PictureError(PictureFault::TooLarge, QStringLiteral("图片太大"));
+        throw PictureError(PictureFault::TooLarge, PictureTooLargeMessage);
     IntoPicture whole(picture);
     std::optional<Shrinking> shrinking;
     if (fitting)

@@ -18,14 +18,13 @@ namespace formats::raw {
 
 namespace {
 
-const QString Invalid = QStringLiteral("无效的图片");
 // What LibRaw may allocate for one file's raw data; a sensor of the largest
 // picture at 16 bits a sample needs 512 MB.
 constexpr unsigned MaxRawMemoryMegabytes = 640;
 
 [[noreturn]] void damaged()
 {
-    throw PictureError(PictureFault::Damaged, Invalid);
+    throw PictureError(PictureFault::Damaged, InvalidPictureMessage);
 }
 
 // LibRaw's flip (dcraw's: 1 mirrors, 2 flips, 4 transposes) as the EXIF

@@ -16,9 +16,6 @@ namespace formats::svg {
 
 namespace {
 
-const QString Invalid = QStringLiteral("无效的图片");
-const QString TooLargeMessage = QStringLiteral("图片太大");
-
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -109,7 +106,7 @@ public:
             }
         }
         if (reader_.hasError() || !sawRoot_)
-            throw PictureError(PictureFault::Damaged, Invalid);
+            throw PictureError(PictureFault::Damaged, InvalidPictureMessage);
         writer_.writeEndDocument();
         return out_;
     }
@@ -153,7 +150,7 @@ private:
             return QString();
         heldPixels_ += qint64(held->size.width()) * held->size.height();
         if (heldPixels_ > MaxPicturePixels)
-            throw PictureError(PictureFault::TooLarge, TooLargeMessage);
+            throw PictureError(PictureFault::TooLarge, PictureTooLargeMessage);
         return QStringLiteral("data:;base64,") + QString::fromLatin1(held->bytes.toBase64());
     }
 

@@ -12,8 +12,6 @@ namespace formats::svg {
 
 namespace {
 
-const QString Invalid = QStringLiteral("无效的图片");
-
 } // namespace
 
 bool hasSignature(QByteArrayView head)
@@ -24,16 +22,16 @@ bool hasSignature(QByteArrayView head)
 FittedPicture render(QByteArrayView text, const QSize &bounds, jpeg::PictureBuffer buffer)
 {
     if (text.size() > MaxDrawingBytes)
-        throw PictureError(PictureFault::TooLarge, QStringLiteral("图片太大"));
+        throw PictureError(PictureFault::TooLarge, PictureTooLargeMessage);
     QSvgRenderer renderer(withoutOutsideReferences(text, checkedHeldPicture));
     const QSize own = renderer.defaultSize();
     if (!renderer.isValid() || own.isEmpty())
-        throw PictureError(PictureFault::Damaged, Invalid);
+        throw PictureError(PictureFault::Damaged, InvalidPictureMessage);
     refuseOversized(own);
     const QSize shown = fittedSize(own, bounds);
     QImage image = buffer(shown, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
-        throw PictureError(PictureFault::TooLarge, QStringLiteral("图片太大"));
+        throw PictureError(PictureFault::TooLarge, PictureTooLargeMessage);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(shown)));

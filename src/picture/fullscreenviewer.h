@@ -3,6 +3,7 @@
 #pragma once
 
 #include "state/context.h"
+#include "system/uitext.h"
 #include "widgets/controls.h"
 #include "widgets/twips.h"
 #include "widgets/windowcontrols.h"
@@ -15,11 +16,11 @@
 
 namespace picture {
 
-inline const QString FullScreenViewerTitle = QStringLiteral("查看剪贴板");
-inline const QString ViewerExitCaption = QStringLiteral("退出");
+inline constexpr sys::UiText FullScreenViewerTitle = VESKARIN_UI_TEXT("picture::FullScreenViewer", "查看剪贴板");
+inline constexpr sys::UiText ViewerExitCaption = VESKARIN_UI_TEXT("picture::FullScreenViewer", "退出");
 inline const QString TextBoxInitialText = QStringLiteral("Text1");
-inline const QString ClipboardTextName = QStringLiteral("剪贴板文本");
-inline const QString FullScreenPictureName = QStringLiteral("全屏图片");
+inline constexpr sys::UiText ClipboardTextName = VESKARIN_UI_TEXT("picture::FullScreenViewer", "剪贴板文本");
+inline constexpr sys::UiText FullScreenPictureName = VESKARIN_UI_TEXT("picture::FullScreenViewer", "全屏图片");
 
 // The clipboard command opens the viewer only for a text longer than one
 // character once the spaces around it are left out; a line break counts.

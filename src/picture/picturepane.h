@@ -5,6 +5,7 @@
 #include "picture/zoom.h"
 #include "picture/zoomedpicture.h"
 #include "state/context.h"
+#include "system/uitext.h"
 #include "widgets/controls.h"
 
 #include <QImage>
@@ -128,11 +129,12 @@ private:
     std::optional<Source> shownSource_;
 };
 
-inline const QString CopiedToClipboard = QStringLiteral("图片已经复制到剪贴板里面!");
+inline constexpr sys::UiText CopiedToClipboard = VESKARIN_UI_TEXT("picture::PicturePane", "图片已经复制到剪贴板里面!");
 // When the whole picture of a fitted one could not be decoded again (the file
 // changed or went since it was opened), the copy is of the picture as shown.
-inline const QString CopiedAsShown = QStringLiteral("图片已经按显示的大小复制到剪贴板里面!");
-inline const QString NothingToCopy = QStringLiteral("没有可以复制的图片!");
-inline const QString CopyRefused = QStringLiteral("无法把图片复制到剪贴板!");
+inline constexpr sys::UiText CopiedAsShown =
+    VESKARIN_UI_TEXT("picture::PicturePane", "图片已经按显示的大小复制到剪贴板里面!");
+inline constexpr sys::UiText NothingToCopy = VESKARIN_UI_TEXT("picture::PicturePane", "没有可以复制的图片!");
+inline constexpr sys::UiText CopyRefused = VESKARIN_UI_TEXT("picture::PicturePane", "无法把图片复制到剪贴板!");
 
 } // namespace picture

@@ -7,6 +7,7 @@
 #include "system/dirlisting.h"
 #include "system/error.h"
 #include "system/filenames.h"
+#include "system/uitext.h"
 
 #include <limits>
 
@@ -29,7 +30,7 @@ std::int32_t slideInterval(std::int32_t slideshowSeconds)
         return 4000;
     const std::int64_t milliseconds = std::int64_t(slideshowSeconds) * 1000;
     if (milliseconds > std::numeric_limits<std::int32_t>::max())
-        throw sys::Error(QStringLiteral("溢出"));
+        throw sys::Error(VESKARIN_UI_TEXT("picture::Slideshow", "溢出"));
     return std::int32_t(milliseconds);
 }
 
@@ -117,7 +118,7 @@ void Slideshow::finishStep(const QString &path, const PreparedPicture &prepared,
     try {
         if (!prepared.isPicture) {
             c_.pane.hidePicture();
-            throw sys::Error(QStringLiteral("无效的图片"));
+            throw sys::Error(VESKARIN_UI_TEXT("picture::Slideshow", "无效的图片"));
         }
         if (arming == Arming::BeforeLayout) {
             c_.pane.showDecoded(path, prepared.picture, [this] { armInterval(); });

@@ -6,6 +6,7 @@
 #include "picture/prefetch.h"
 #include "state/context.h"
 #include "system/timer.h"
+#include "system/uitext.h"
 #include "widgets/controls.h"
 #include "widgets/filelists.h"
 #include "widgets/windowcontrols.h"
@@ -15,8 +16,8 @@
 
 namespace picture {
 
-inline const QString SlideshowStartCaption = QStringLiteral("自动看图");
-inline const QString SlideshowStopCaption = QStringLiteral("停止看图");
+inline constexpr sys::UiText SlideshowStartCaption = VESKARIN_UI_TEXT("picture::Slideshow", "自动看图");
+inline constexpr sys::UiText SlideshowStopCaption = VESKARIN_UI_TEXT("picture::Slideshow", "停止看图");
 
 // The slideshow's directory as the steps join it with a name: the path with
 // exactly one "/" at its end.

@@ -5,6 +5,7 @@
 #include "system/error.h"
 #include "system/filenames.h"
 #include "system/files.h"
+#include "system/uitext.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -20,9 +21,9 @@ namespace state {
 
 namespace {
 
-const QString CannotMakeFolderMessage = QStringLiteral("无法建立保存文字的文件夹");
-const QString CannotNameCopyMessage = QStringLiteral("无法建立保存文字的文件");
-const QString CannotWriteCopyMessage = QStringLiteral("写入保存文字的文件出错");
+constexpr sys::UiText CannotMakeFolderMessage = VESKARIN_UI_TEXT("state::KeptCopies", "无法建立保存文字的文件夹");
+constexpr sys::UiText CannotNameCopyMessage = VESKARIN_UI_TEXT("state::KeptCopies", "无法建立保存文字的文件");
+constexpr sys::UiText CannotWriteCopyMessage = VESKARIN_UI_TEXT("state::KeptCopies", "写入保存文字的文件出错");
 
 const QByteArray TextSuffix = ".txt";
 const QByteArray InfoSuffix = ".info";

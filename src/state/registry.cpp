@@ -3,6 +3,7 @@
 #include "state/registry.h"
 
 #include "system/error.h"
+#include "system/uitext.h"
 
 #include <QDialog>
 #include <QEventLoop>
@@ -28,7 +29,7 @@ QWidget *Registry::ensure(WindowId id)
         return window;
     const Factory &factory = factories_[slot(id)];
     if (!factory)
-        throw sys::Error(QStringLiteral("窗口不存在"));
+        throw sys::Error(VESKARIN_UI_TEXT("state::Registry", "窗口不存在"));
     QWidget *created = factory();
     created->setAttribute(Qt::WA_DeleteOnClose, true);
     window = created;

@@ -3,6 +3,7 @@
 #include "system/convert.h"
 
 #include "system/error.h"
+#include "system/uitext.h"
 
 #include <cmath>
 #include <limits>
@@ -19,10 +20,10 @@ bool isBlank(QChar c)
 template <typename Int> Int roundChecked(double value)
 {
     if (std::isnan(value))
-        throw Error(QStringLiteral("溢出"));
+        throw Error(VESKARIN_UI_TEXT("sys::Convert", "溢出"));
     const double rounded = std::nearbyint(value); // current mode: to nearest, ties to even
     if (rounded < double(std::numeric_limits<Int>::min()) || rounded > double(std::numeric_limits<Int>::max()))
-        throw Error(QStringLiteral("溢出"));
+        throw Error(VESKARIN_UI_TEXT("sys::Convert", "溢出"));
     return static_cast<Int>(rounded);
 }
 

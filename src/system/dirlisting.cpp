@@ -6,6 +6,7 @@
 #include "system/folderprobe.h"
 #include "system/folderreading.h"
 #include "system/pattern.h"
+#include "system/uitext.h"
 
 namespace sys {
 
@@ -21,7 +22,7 @@ QString DirListing::first(const QString &pathWithPattern, FolderProbe &probe)
     const FilePattern wanted(pattern.isEmpty() ? QStringLiteral("*.*") : pattern);
     // Asked as the lists ask it: without the "/" the listing joins names with.
     if (!probe.mayRead(directory.size() > 1 ? directory.chopped(1) : directory))
-        throw Error(QStringLiteral("没有响应"));
+        throw Error(VESKARIN_UI_TEXT("sys::DirListing", "没有响应"));
     QStringList names = readDirectory(directory, Wanted::Files).files();
     names.removeIf([&](const QString &name) { return name.startsWith(QLatin1Char('.')) || !wanted.matches(name); });
     // Sorted once for the whole listing: each later name costs nothing.
@@ -34,7 +35,7 @@ QString DirListing::first(const QString &pathWithPattern, FolderProbe &probe)
 QString DirListing::next()
 {
     if (!started_ || exhausted_)
-        throw Error(QStringLiteral("无效的过程调用"));
+        throw Error(VESKARIN_UI_TEXT("sys::DirListing", "无效的过程调用"));
     return take();
 }
 

@@ -4,6 +4,7 @@
 
 #include "system/error.h"
 #include "system/filenames.h"
+#include "system/uitext.h"
 
 #include <fcntl.h>
 
@@ -18,7 +19,7 @@ std::int64_t fileLength(const QString &path)
 {
     struct stat st {};
     if (path.isEmpty() || ::stat(encodeFileName(path).constData(), &st) != 0)
-        throw Error(QStringLiteral("文件未找到"));
+        throw Error(VESKARIN_UI_TEXT("sys::Files", "文件未找到"));
     return std::int64_t(st.st_size);
 }
 

@@ -4,6 +4,7 @@
 
 #include "system/error.h"
 #include "system/filenames.h"
+#include "system/uitext.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -133,7 +134,7 @@ FolderRead readFolder(const QString &path, Wanted wanted)
     clock_gettime(CLOCK_REALTIME, &readStart);
     DIR *dir = opendir(encodeFileName(path).constData());
     if (!dir)
-        throw Error(QStringLiteral("路径未找到"));
+        throw Error(VESKARIN_UI_TEXT("sys::FolderReading", "路径未找到"));
     FolderRead read;
     const int fd = dirfd(dir);
     struct stat folder {};

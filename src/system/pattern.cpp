@@ -3,6 +3,7 @@
 #include "system/pattern.h"
 
 #include "system/error.h"
+#include "system/uitext.h"
 
 namespace sys {
 
@@ -39,7 +40,7 @@ bool wildcardMatch(QStringView pattern, QStringView name)
 FilePattern::FilePattern(const QString &pattern) : text_(pattern)
 {
     if (pattern.contains(QLatin1Char('/')) || pattern.contains(QChar(0)))
-        throw Error(QStringLiteral("无效的文件格式"));
+        throw Error(VESKARIN_UI_TEXT("sys::FilePattern", "无效的文件格式"));
     for (const QString &part : pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString trimmed = part.trimmed();
         if (trimmed.isEmpty())

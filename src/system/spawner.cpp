@@ -3,6 +3,7 @@
 #include "system/spawner.h"
 
 #include "system/filenames.h"
+#include "system/uitext.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -170,7 +171,7 @@ private:
 
 SpawnError spawnError(const QByteArray &program, int reason)
 {
-    return SpawnError(QStringLiteral("无法启动%1: %2")
+    return SpawnError(VESKARIN_UI_TEXT("sys::Spawner", "无法启动%1: %2")
                           .arg(displayFileName(decodeFileName(program)), QString::fromLocal8Bit(std::strerror(reason))),
                       reason);
 }

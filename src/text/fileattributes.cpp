@@ -4,6 +4,7 @@
 
 #include "system/error.h"
 #include "system/files.h"
+#include "system/uitext.h"
 
 #include <acl/libacl.h>
 #include <fcntl.h>
@@ -17,7 +18,7 @@ namespace text {
 
 namespace {
 
-const QString CannotKeepAccessMessage = QStringLiteral("无法保持文件的访问权限,没有保存");
+constexpr sys::UiText CannotKeepAccessMessage = VESKARIN_UI_TEXT("text::Saving", "无法保持文件的访问权限,没有保存");
 
 // The access control list lives in attributes of its own, carried by libacl.
 const QByteArray AccessListAttributes = "system.posix_acl_";

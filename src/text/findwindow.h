@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "system/uitext.h"
 #include "text/textsearch.h"
 #include "widgets/windowcontrols.h"
 
@@ -18,19 +19,19 @@ namespace text {
 
 class TextControl;
 
-inline const QString FindTitle = QStringLiteral("查找");
-inline const QString FindWhatCaption = QStringLiteral("查找内容:");
-inline const QString FindWhatName = QStringLiteral("查找内容");
-inline const QString MatchCaseCaption = QStringLiteral("区分大小写");
-inline const QString BackwardsCaption = QStringLiteral("向上查找");
-inline const QString FindNextCaption = QStringLiteral("查找下一个");
-inline const QString CloseFindCaption = QStringLiteral("关闭");
-inline const QString FindResultName = QStringLiteral("查找结果");
-inline const QString WrappedToStart = QStringLiteral("已到文件末尾,从头继续查找");
-inline const QString WrappedToEnd = QStringLiteral("已到文件开头,从末尾继续查找");
-inline const QString NotFound = QStringLiteral("找不到\"%1\"");
-inline const QString StillArriving = QStringLiteral("文件还在读入,正在继续查找...");
-inline const QString NoMemoryToFind = QStringLiteral("内存不足,无法查找");
+inline constexpr sys::UiText FindTitle = VESKARIN_UI_TEXT("text::FindWindow", "查找");
+inline constexpr sys::UiText FindWhatCaption = VESKARIN_UI_TEXT("text::FindWindow", "查找内容:");
+inline constexpr sys::UiText FindWhatName = VESKARIN_UI_TEXT("text::FindWindow", "查找内容");
+inline constexpr sys::UiText MatchCaseCaption = VESKARIN_UI_TEXT("text::FindWindow", "区分大小写");
+inline constexpr sys::UiText BackwardsCaption = VESKARIN_UI_TEXT("text::FindWindow", "向上查找");
+inline constexpr sys::UiText FindNextCaption = VESKARIN_UI_TEXT("text::FindWindow", "查找下一个");
+inline constexpr sys::UiText CloseFindCaption = VESKARIN_UI_TEXT("text::FindWindow", "关闭");
+inline constexpr sys::UiText FindResultName = VESKARIN_UI_TEXT("text::FindWindow", "查找结果");
+inline constexpr sys::UiText WrappedToStart = VESKARIN_UI_TEXT("text::FindWindow", "已到文件末尾,从头继续查找");
+inline constexpr sys::UiText WrappedToEnd = VESKARIN_UI_TEXT("text::FindWindow", "已到文件开头,从末尾继续查找");
+inline constexpr sys::UiText NotFound = VESKARIN_UI_TEXT("text::FindWindow", "找不到\"%1\"");
+inline constexpr sys::UiText StillArriving = VESKARIN_UI_TEXT("text::FindWindow", "文件还在读入,正在继续查找...");
+inline constexpr sys::UiText NoMemoryToFind = VESKARIN_UI_TEXT("text::FindWindow", "内存不足,无法查找");
 
 // The find window's controls: the text to find, the two options, the two
 // buttons and the line that tells the result.

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/rtfreader.h"
 
+#include "system/uitext.h"
+
 #include <QSet>
 #include <QStringDecoder>
 
@@ -43,8 +45,11 @@ constexpr std::string_view HiddenDestinations =
 // Text kept apart from the body and shown after it, each kind under its mark
 // and in this order: notes first, page furniture last.
 enum class AsideKind : std::uint8_t { Footnote, Endnote, TextBox, Comment, Header, Footer };
-constexpr std::array<std::u16string_view, 6> AsideMarks = {u"[脚注]", u"[尾注]", u"[文本框]",
-                                                           u"[批注]", u"[页眉]", u"[页脚]"};
+// The marks are in the interface's language, as the rest of what the viewer says.
+constexpr std::array<sys::UiText, 6> AsideMarks = {
+    VESKARIN_UI_TEXT("text::RtfReader", "[脚注]"),   VESKARIN_UI_TEXT("text::RtfReader", "[尾注]"),
+    VESKARIN_UI_TEXT("text::RtfReader", "[文本框]"), VESKARIN_UI_TEXT("text::RtfReader", "[批注]"),
+    VESKARIN_UI_TEXT("text::RtfReader", "[页眉]"),   VESKARIN_UI_TEXT("text::RtfReader", "[页脚]")};
 
 struct AsideWord {
     std::string_view word;
@@ -644,7 +649,7 @@ void RtfReader::appendAsides()
                 shown.insert(aside.text);
             if (!marked) {
                 endLine(out_);
-                out_.append(AsideMarks[kind]);
+                out_.append(AsideMarks[kind].translated());
                 out_.append(u'\n');
                 marked = true;
             }

@@ -4,6 +4,7 @@
 
 #include "system/error.h"
 #include "system/filenames.h"
+#include "system/uitext.h"
 #include "text/fileattributes.h"
 #include "text/saveinplace.h"
 
@@ -25,15 +26,15 @@ namespace text {
 
 namespace {
 
-const QString NoFileNameMessage = QStringLiteral("没有文件名,无法保存");
-const QString TooManyLinksMessage = QStringLiteral("符号链接太多,无法保存");
-const QString NotAFileMessage = QStringLiteral("这不是普通文件,无法保存");
-const QString ReadOnlyFileMessage = QStringLiteral("文件是只读的,无法保存");
-const QString ReadOnlyFolderMessage = QStringLiteral("文件夹不能写入,无法保存");
-const QString ForeignOwnerMessage = QStringLiteral("文件属于其他用户,无法保存");
-const QString CannotSaveMessage = QStringLiteral("无法保存文件");
-const QString WriteFailedMessage = QStringLiteral("写入文件出错,磁盘可能已满,原文件没有改变");
-const QString LinkRefusedMessage = QStringLiteral("文件已被换成链接,没有保存");
+constexpr sys::UiText NoFileNameMessage = VESKARIN_UI_TEXT("text::Saving", "没有文件名,无法保存");
+constexpr sys::UiText TooManyLinksMessage = VESKARIN_UI_TEXT("text::Saving", "符号链接太多,无法保存");
+constexpr sys::UiText NotAFileMessage = VESKARIN_UI_TEXT("text::Saving", "这不是普通文件,无法保存");
+constexpr sys::UiText ReadOnlyFileMessage = VESKARIN_UI_TEXT("text::Saving", "文件是只读的,无法保存");
+constexpr sys::UiText ReadOnlyFolderMessage = VESKARIN_UI_TEXT("text::Saving", "文件夹不能写入,无法保存");
+constexpr sys::UiText ForeignOwnerMessage = VESKARIN_UI_TEXT("text::Saving", "文件属于其他用户,无法保存");
+constexpr sys::UiText CannotSaveMessage = VESKARIN_UI_TEXT("text::Saving", "无法保存文件");
+constexpr sys::UiText WriteFailedMessage = VESKARIN_UI_TEXT("text::Saving", "写入文件出错,磁盘可能已满,原文件没有改变");
+constexpr sys::UiText LinkRefusedMessage = VESKARIN_UI_TEXT("text::Saving", "文件已被换成链接,没有保存");
 
 constexpr int MaxLinkHops = 40;
 constexpr qint64 WriteChunk = qint64(1) << 20;

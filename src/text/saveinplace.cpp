@@ -6,6 +6,7 @@
 #include "system/error.h"
 #include "system/filenames.h"
 #include "system/files.h"
+#include "system/uitext.h"
 
 #include <QDateTime>
 
@@ -20,10 +21,12 @@ namespace text {
 
 namespace {
 
-const QString CannotSaveMessage = QStringLiteral("无法保存文件");
-const QString CannotKeepOldMessage = QStringLiteral("无法先把文件原来的内容保存到别处,文件没有改变");
-const QString WriteFailedMessage = QStringLiteral("写入文件出错,磁盘可能已满,原文件没有改变");
-const QString RestoreFailedMessage = QStringLiteral("写入文件出错,原来的内容保存在别处,下次启动时会提示");
+constexpr sys::UiText CannotSaveMessage = VESKARIN_UI_TEXT("text::Saving", "无法保存文件");
+constexpr sys::UiText CannotKeepOldMessage =
+    VESKARIN_UI_TEXT("text::Saving", "无法先把文件原来的内容保存到别处,文件没有改变");
+constexpr sys::UiText WriteFailedMessage = VESKARIN_UI_TEXT("text::Saving", "写入文件出错,磁盘可能已满,原文件没有改变");
+constexpr sys::UiText RestoreFailedMessage =
+    VESKARIN_UI_TEXT("text::Saving", "写入文件出错,原来的内容保存在别处,下次启动时会提示");
 
 const QByteArray BeforeSaveHeading = "# 保存时直接写入的文件原来的内容,在同名的 .txt 文件里\n";
 constexpr qsizetype CopyChunk = qsizetype(1) << 20;

@@ -4,6 +4,7 @@
 
 #include "system/bytecodec.h"
 #include "system/error.h"
+#include "system/uitext.h"
 
 #include <QByteArrayView>
 #include <QStringDecoder>
@@ -26,7 +27,8 @@ const QByteArray Utf16Be = "UTF-16BE";
 const QByteArray Gbk = "GBK";
 const QByteArray Gb18030 = "GB18030";
 
-const QString UnrepresentableMessage = QStringLiteral("文件的编码%1不能表示字符\"%2\",文件没有保存");
+constexpr sys::UiText UnrepresentableMessage =
+    VESKARIN_UI_TEXT("text::TextCodec", "文件的编码%1不能表示字符\"%2\",文件没有保存");
 
 // The detector may overrule a GBK/GB18030 reading only past this many
 // non-ASCII bytes: on fewer it misjudges short Chinese files.

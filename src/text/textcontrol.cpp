@@ -4,6 +4,7 @@
 
 #include "system/error.h"
 #include "system/files.h"
+#include "system/uitext.h"
 #include "text/rtfreader.h"
 #include "text/safesave.h"
 #include "text/textfile.h"
@@ -36,10 +37,11 @@ namespace text {
 
 namespace {
 
-const QString AccessibleName = QStringLiteral("文本");
-const QString UnknownTypeMessage = QStringLiteral("不支持的文件类型");
-const QString OutOfMemoryMessage = QStringLiteral("文件太大,内存不足");
-const QString LeadsElsewhereMessage = QStringLiteral("文件已被换成指向别处的链接,没有保存");
+constexpr sys::UiText AccessibleName = VESKARIN_UI_TEXT("text::TextControl", "文本");
+constexpr sys::UiText UnknownTypeMessage = VESKARIN_UI_TEXT("text::TextControl", "不支持的文件类型");
+constexpr sys::UiText OutOfMemoryMessage = VESKARIN_UI_TEXT("text::TextControl", "文件太大,内存不足");
+constexpr sys::UiText LeadsElsewhereMessage =
+    VESKARIN_UI_TEXT("text::TextControl", "文件已被换成指向别处的链接,没有保存");
 
 // What an edited save encodes at a time.
 constexpr qsizetype PartCharacters = qsizetype(1) << 20;

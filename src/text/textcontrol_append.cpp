@@ -3,6 +3,7 @@
 #include "text/textcontrol.h"
 
 #include "system/error.h"
+#include "system/uitext.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,8 +24,8 @@ namespace text {
 
 namespace {
 
-const QString IncompleteMessage = QStringLiteral("文件太大,内存不足");
-const QString UnreadMessage = QStringLiteral("读取文件出错,文件没有全部显示");
+constexpr sys::UiText IncompleteMessage = VESKARIN_UI_TEXT("text::TextControl", "文件太大,内存不足");
+constexpr sys::UiText UnreadMessage = VESKARIN_UI_TEXT("text::TextControl", "读取文件出错,文件没有全部显示");
 
 // Shown before the load returns: some thousand lines, quick to lay out, so
 // that a file of a few hundred kilobytes is shown whole at once.

@@ -4,6 +4,7 @@
 
 #include "system/bytecodec.h"
 #include "system/error.h"
+#include "system/uitext.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -14,9 +15,9 @@ namespace text {
 
 namespace {
 
-const QString CannotOpenMessage = QStringLiteral("无法打开文件");
-const QString CannotReadMessage = QStringLiteral("读取文件出错");
-const QString TooLargeMessage = QStringLiteral("文件太大,无法打开");
+constexpr sys::UiText CannotOpenMessage = VESKARIN_UI_TEXT("text::TextFile", "无法打开文件");
+constexpr sys::UiText CannotReadMessage = VESKARIN_UI_TEXT("text::TextFile", "读取文件出错");
+constexpr sys::UiText TooLargeMessage = VESKARIN_UI_TEXT("text::TextFile", "文件太大,无法打开");
 
 // The editor counts characters in int; a gibibyte of any encoding stays well within.
 constexpr qint64 LargestFile = qint64(1) << 30;

@@ -4,6 +4,7 @@
 
 #include "state/context.h"
 #include "system/timer.h"
+#include "system/uitext.h"
 #include "text/findwindow.h"
 #include "text/textcontrol.h"
 #include "text/textzoom.h"
@@ -21,26 +22,27 @@ struct DroppedUrl;
 
 namespace text {
 
-inline const QString TextViewerTitle = QStringLiteral("查看文件");
-inline const QString OpenCaption = QStringLiteral("打开文件");
-inline const QString CloseCaption = QStringLiteral("关闭文件");
-inline const QString SaveCaption = QStringLiteral("保存文件");
-inline const QString TimeSettingsCaption = QStringLiteral("时间设置");
-inline const QString StartReadingCaption = QStringLiteral("自动看书");
-inline const QString StopReadingCaption = QStringLiteral("停止看书");
-inline const QString TextAccessibleName = QStringLiteral("文本");
+inline constexpr sys::UiText TextViewerTitle = VESKARIN_UI_TEXT("text::TextViewer", "查看文件");
+inline constexpr sys::UiText OpenCaption = VESKARIN_UI_TEXT("text::TextViewer", "打开文件");
+inline constexpr sys::UiText CloseCaption = VESKARIN_UI_TEXT("text::TextViewer", "关闭文件");
+inline constexpr sys::UiText SaveCaption = VESKARIN_UI_TEXT("text::TextViewer", "保存文件");
+inline constexpr sys::UiText TimeSettingsCaption = VESKARIN_UI_TEXT("text::TextViewer", "时间设置");
+inline constexpr sys::UiText StartReadingCaption = VESKARIN_UI_TEXT("text::TextViewer", "自动看书");
+inline constexpr sys::UiText StopReadingCaption = VESKARIN_UI_TEXT("text::TextViewer", "停止看书");
+inline constexpr sys::UiText TextAccessibleName = VESKARIN_UI_TEXT("text::TextViewer", "文本");
 inline const QString InitialText = QStringLiteral("RichText");
-inline const QString SaveQuestion = QStringLiteral("是否保存");
-inline const QString CannotHandleFile = QStringLiteral("无法处理这个文件,只好放弃!");
-inline const QString ReadOnlySuffix = QStringLiteral("可能是只读文件");
-inline const QString SaveFailedOnClose = QStringLiteral("保存文件出错,磁盘是否写保护");
-inline const QString ChangedOnDiskQuestion = QStringLiteral("文件已被其他程序修改,是否覆盖?");
-inline const QString LeadsElsewhereQuestionFormat =
-    QStringLiteral("文件已被其他程序换成链接,文字会保存到 %1,是否保存?");
-inline const QString ReplaceRichTextQuestion =
-    QStringLiteral("这是RTF格式的文件,保存为纯文本会丢失格式和图片,是否保存?");
+inline constexpr sys::UiText SaveQuestion = VESKARIN_UI_TEXT("text::TextViewer", "是否保存");
+inline constexpr sys::UiText CannotHandleFile = VESKARIN_UI_TEXT("text::TextViewer", "无法处理这个文件,只好放弃!");
+inline constexpr sys::UiText ReadOnlySuffix = VESKARIN_UI_TEXT("text::TextViewer", "可能是只读文件");
+inline constexpr sys::UiText SaveFailedOnClose = VESKARIN_UI_TEXT("text::TextViewer", "保存文件出错,磁盘是否写保护");
+inline constexpr sys::UiText ChangedOnDiskQuestion =
+    VESKARIN_UI_TEXT("text::TextViewer", "文件已被其他程序修改,是否覆盖?");
+inline constexpr sys::UiText LeadsElsewhereQuestionFormat =
+    VESKARIN_UI_TEXT("text::TextViewer", "文件已被其他程序换成链接,文字会保存到 %1,是否保存?");
+inline constexpr sys::UiText ReplaceRichTextQuestion =
+    VESKARIN_UI_TEXT("text::TextViewer", "这是RTF格式的文件,保存为纯文本会丢失格式和图片,是否保存?");
 // After the URL dropped on the viewer, when it names no file on this machine.
-inline constexpr char NotLocalFileFormat[] = QT_TRANSLATE_NOOP("text::TextViewer", "%1不是本机上的文件,无法打开!");
+inline constexpr sys::UiText NotLocalFileFormat = VESKARIN_UI_TEXT("text::TextViewer", "%1不是本机上的文件,无法打开!");
 
 // Where layOutControls puts the text box and the row of buttons, in twips.
 struct ViewerLayout {

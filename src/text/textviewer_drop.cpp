@@ -70,7 +70,7 @@ bool TextViewer::takeDroppedUrls(QEvent *event)
 void TextViewer::openDropped(const sys::DroppedUrl &url)
 {
     if (url.localPath.isEmpty()) {
-        context_.boxes.show(tr(NotLocalFileFormat).arg(url.shown), widgets::mb::OkOnly);
+        context_.boxes.show(NotLocalFileFormat.arg(url.shown), widgets::mb::OkOnly);
         return;
     }
     openDroppedFile(url.localPath);

@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace widgets {
 
@@ -23,9 +25,9 @@ QString literalWindowTitle(const QString &title)
     return escaped.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
 }
 
-Button::Button(const QString &caption, QWidget *parent) : Control<QPushButton>(parent)
+Button::Button(const QString &caption, QWidget *parent) : Control<QPushButton>(parent), designedFont_(uiFont())
 {
-    setFont(uiFont());
+    setFont(designedFont_);
     setText(caption);
 }
 
@@ -33,6 +35,40 @@ void Button::setText(const QString &caption)
 {
     QPushButton::setText(caption);
     setAccessibleName(caption);
+    fitCaption();
+}
+
+void Button::resizeEvent(QResizeEvent *event)
+{
+    Control<QPushButton>::resizeEvent(event);
+    fitCaption();
+}
+
+void Button::fitCaption()
+{
+    if (width() <= 0)
+        return;
+    // The caption and the margins the style draws around it (not the style's
+    // smallest button, which a narrow designed button is already below).
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const int margins = style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this) +
+                        2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    const auto neededWidth = [this, margins](const QFont &font) {
+        return QFontMetrics(font).size(Qt::TextShowMnemonic, text()).width() + margins;
+    };
+    QFont font = designedFont_;
+    const qreal designedPoints = designedFont_.pointSizeF();
+    if (designedPoints > 0) {
+        const qreal smallest = designedPoints * 2 / 3;
+        qreal points = designedPoints;
+        while (points - 0.5 >= smallest && neededWidth(font) > width()) {
+            points -= 0.5;
+            font.setPointSizeF(points);
+        }
+    }
+    if (font != this->font())
+        setFont(font);
 }
 
 void Button::setBackColor(const QColor &color)

@@ -24,6 +24,9 @@ namespace widgets {
 [[nodiscard]] QString literalWindowTitle(const QString &title);
 
 // A push button placed in twips, named for screen readers by its caption.
+// A caption wider than the button (a translation longer than the Chinese the
+// button was sized for) is written smaller until it fits, down to two thirds
+// of the interface's font; a caption that fits keeps that font.
 class Button : public Control<QPushButton> {
     Q_OBJECT
 public:
@@ -31,6 +34,13 @@ public:
     // Also gives the button its accessible name.
     void setText(const QString &caption);
     void setBackColor(const QColor &color);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fitCaption();
+    QFont designedFont_;
 };
 
 // A label placed in twips. With AutoSize it takes the size of its caption;

@@ -7,6 +7,7 @@
 #include "system/files.h"
 #include "system/folderprobe.h"
 #include "system/mounttable.h"
+#include "system/uitext.h"
 #include "widgets/fonts.h"
 
 #include <QApplication>
@@ -189,7 +190,7 @@ void DirList::requireAnswer(const QString &folder)
 {
     if (!probe_.mayRead(folder)) {
         emit notAnswering(folder);
-        throw sys::Error(QStringLiteral("没有响应"));
+        throw sys::Error(VESKARIN_UI_TEXT("widgets::FileLists", "没有响应"));
     }
 }
 
@@ -421,7 +422,7 @@ void FileList::selectFileNamed(const QString &name)
         setPath(info.absolutePath());
     const int row = int(model_->names().indexOf(info.fileName()));
     if (row < 0)
-        throw sys::Error(QStringLiteral("文件未找到"));
+        throw sys::Error(VESKARIN_UI_TEXT("widgets::FileLists", "文件未找到"));
     setCurrentRow(row);
 }
 

@@ -3,6 +3,7 @@
 #include "widgets/keys.h"
 
 #include "system/error.h"
+#include "system/uitext.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -18,7 +19,7 @@ void sendKeys(const QString &keys)
     else if (keys.compare(QLatin1String("{pgdn}"), Qt::CaseInsensitive) == 0)
         key = Qt::Key_PageDown;
     else
-        throw sys::Error(QStringLiteral("无效的按键"));
+        throw sys::Error(VESKARIN_UI_TEXT("widgets::Keys", "无效的按键"));
     QWidget *target = QApplication::focusWidget();
     if (!target)
         return;

@@ -6,6 +6,7 @@
 #include "system/filenames.h"
 #include "system/files.h"
 #include "system/spawner.h"
+#include "system/uitext.h"
 #include "widgets/busycursor.h"
 
 #include <QApplication>
@@ -121,7 +122,7 @@ std::int64_t QtPlatform::startProgram(const QString &path)
     // as a program, and wait on it.
     struct stat status {};
     if (::stat(request.program.constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        throw sys::Error(QStringLiteral("无法启动%1: 不是程序").arg(sys::displayFileName(path)));
+        throw sys::Error(VESKARIN_UI_TEXT("widgets::Platform", "无法启动%1: 不是程序").arg(sys::displayFileName(path)));
     try {
         // It runs on by itself; the spawner reaps it when it ends.
         const std::unique_ptr<sys::ChildProcess> started(sys::ChildProcess::start(request));

@@ -5,6 +5,7 @@
 // and a file named on it opened as a click in the file list opens it.
 
 #include "app/commandline.h"
+#include "app/language.h"
 #include "app/mainwindow.h"
 #include "reliability/fixtures.h"
 #include "support/controls.h"
@@ -124,7 +125,8 @@ private slots:
     {
         QFETCH(QStringList, given);
         QFETCH(int, status);
-        const std::optional<int> answered = app::answerWithoutWindow(arguments(given));
+        const app::Translations chinese(app::Language::Chinese);
+        const std::optional<int> answered = app::answerWithoutWindow(arguments(given), chinese);
         QCOMPARE(answered.value_or(-1), status);
     }
 

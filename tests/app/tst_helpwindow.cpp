@@ -3,6 +3,7 @@
 #include "app/helpkey.h"
 #include "app/helpwindow.h"
 #include "app/keytable.h"
+#include "app/language.h"
 #include "app/mainwindow.h"
 #include "dialogs/intervaldialog.h"
 #include "picture/fullscreenviewer.h"
@@ -36,9 +37,9 @@ struct Program {
     }
 };
 
-QString translated(const char *text)
+QString translated(const sys::UiText &text)
 {
-    return QCoreApplication::translate("app::HelpWindow", text);
+    return text.translated();
 }
 
 // The rows of README.md's "Keys" table, each as its three cells.
@@ -199,7 +200,7 @@ private slots:
         QVERIFY(shown.contains(QStringLiteral("拖到主窗口上")));
         for (const app::KeyRow &row : app::keyTable()) {
             const QString keys = translated(app::KeysWhereFormat).arg(translated(row.keys), translated(row.where));
-            QVERIFY2(shown.contains(keys + QLatin1Char('\n') + translated(row.action)), row.readmeKeys);
+            QVERIFY2(shown.contains(keys + QLatin1Char('\n') + translated(row.action)), row.keys.source);
         }
         for (const char *format : {"JPEG", "HEIC/HEIF、AVIF", "JPEG XL", "SVG", "相机RAW", "WebP"})
             QVERIFY2(shown.contains(QString::fromUtf8(format)), format);
@@ -233,17 +234,18 @@ private slots:
                  testing::controls(help).helpContent.toPlainText().size());
     }
 
-    // README.md's table of keys says what the help window says, row by row,
-    // from the one table in the program.
+    // README.md's table of keys says what the help window says in English,
+    // row by row, from the one table in the program.
     void theReadmeKeysAreTheProgramsOwn()
     {
         const auto line = [](const QStringList &cells) {
             return QStringLiteral("| %1 |").arg(cells.join(QStringLiteral(" | ")));
         };
+        app::Translations english(app::Language::English);
         QStringList expected;
         for (const app::KeyRow &row : app::keyTable())
-            expected << line({QString::fromUtf8(row.readmeKeys), QString::fromUtf8(row.readmeWhere),
-                              QString::fromUtf8(row.readmeAction)});
+            expected << line(
+                {english.translated(row.keys), english.translated(row.where), english.translated(row.action)});
         QStringList written;
         for (const QStringList &cells : readmeKeyRows())
             written << line(cells);

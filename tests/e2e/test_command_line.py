@@ -10,7 +10,7 @@ import os
 import subprocess
 import tempfile
 
-from veskarin_e2e import App, Failure, click, extents, needs, png, run, showing, wait_for
+from veskarin_e2e import App, Failure, click, environment_in, extents, needs, png, run, showing, wait_for
 
 
 def file_list_row(app, name):
@@ -39,7 +39,7 @@ def picture_shown(app, width, height):
 def answers_without_display(binary):
     """--help and --version print their text and end, and an unknown option is
     refused, where no display is."""
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    env = {k: v for k, v in environment_in().items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
     version = os.environ.get("VESKARIN_VERSION")
     if not version:
         raise Failure("VESKARIN_VERSION, the project's version, is not set for the test")
@@ -53,6 +53,14 @@ def answers_without_display(binary):
     done = subprocess.run([binary, "--bogus"], env=env, capture_output=True, timeout=20)
     if done.returncode != 2 or "veskarin: 未知的选项: --bogus" not in done.stderr.decode("utf-8", "replace"):
         raise Failure(f"--bogus without a display ended with {done.returncode}: {done.stdout!r} {done.stderr!r}")
+    # On an English desktop the answers are English, still without a display.
+    english = dict(env, LANGUAGE="en_GB:en")
+    done = subprocess.run([binary, "--help"], env=english, capture_output=True, timeout=20)
+    if done.returncode != 0 or "Usage: veskarin [FOLDER|FILE]" not in done.stdout.decode("utf-8", "replace"):
+        raise Failure(f"--help in English ended with {done.returncode}: {done.stdout!r} {done.stderr!r}")
+    done = subprocess.run([binary, "--bogus"], env=english, capture_output=True, timeout=20)
+    if done.returncode != 2 or "veskarin: unknown option: --bogus" not in done.stderr.decode("utf-8", "replace"):
+        raise Failure(f"--bogus in English ended with {done.returncode}: {done.stdout!r} {done.stderr!r}")
 
 
 def test(binary):

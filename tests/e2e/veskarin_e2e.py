@@ -196,12 +196,27 @@ def type_text(text):
     xdotool("type", "--delay", "30", text)
 
 
+# The languages a desktop sets; the program speaks the first one's.
+LANGUAGE_VARIABLES = ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG")
+
+
+def environment_in(language=None, base=None):
+    """The environment with the desktop's language set: none set (the
+    program's Chinese, whatever the machine running the tests speaks), or
+    the LANGUAGE given."""
+    env = {k: v for k, v in (os.environ if base is None else base).items() if k not in LANGUAGE_VARIABLES}
+    env["LANG"] = "C.UTF-8"
+    if language:
+        env["LANGUAGE"] = language
+    return env
+
+
 class App:
     """The program started in a folder, found on the accessibility bus."""
 
     def __init__(self, binary, cwd, extra_env=None, arguments=()):
         needs("xdotool")
-        env = dict(os.environ)
+        env = environment_in()
         env.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1"})
         # Texts kept from a run that was ended go to a state folder of the
         # test's own, and none from elsewhere is offered at start.
