@@ -5,6 +5,7 @@
 //
 //   veskarin-bench [--quick] [--only TEXT] [--cache DIR]
 //   veskarin-bench --child memory-picture PATH 0|1 | memory-text PATH
+#include "app/language.h"
 #include "app/startup.h"
 #include "datacache.h"
 #include "harness.h"
@@ -115,8 +116,11 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(cache.offscreenScreenConfig()));
         qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
     }
+    // The Chinese interface, with Qt's Chinese translations, as a Chinese desktop starts the program.
+    app::Translations translations(app::Language::Chinese);
     QApplication application(argc, argv);
-    app::prepareApplication(application);
+    translations.install();
+    app::prepareApplication();
     if (!options.child.isEmpty())
         return bench::runChild(options.child);
 

@@ -16,7 +16,7 @@ namespace app {
 Program::Program(QApplication &application, const StartPlace &start)
     : context_(boxes_, platform_), ending_(context_), helpKey_(context_.registry)
 {
-    prepareApplication(application);
+    prepareApplication();
     registerWindows(context_);
     ending_.watchSession(application);
     const StartPlace place = enterStartFolder(start);

@@ -11,7 +11,7 @@
 
 namespace app {
 
-void prepareApplication(QApplication & /*application*/)
+void prepareApplication()
 {
     QApplication::setApplicationName(QStringLiteral("veskarin"));
     QApplication::setApplicationDisplayName(QString());
