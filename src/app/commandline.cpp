@@ -30,7 +30,7 @@ PathKind kindOf(const QString &path)
         return errno == EACCES ? PathKind::Unreadable : PathKind::Missing;
     if (S_ISDIR(status.st_mode))
         return ::access(bytes.constData(), R_OK | X_OK) == 0 ? PathKind::Folder : PathKind::Unreadable;
-    if (S_ISREG(status.st_mode) && sys::isReadableFile(path))
+    if (S_ISREG(status.st_mode) && ::access(bytes.constData(), R_OK) == 0)
         return PathKind::File;
     return PathKind::Unreadable;
 }

@@ -40,9 +40,6 @@ QString pictureRefusal(formats::PictureFault fault)
 }
 } // namespace
 
-// Opens the selected file by its type; whatever fails on the way offers the
-// file to the text viewer instead. A picture is decoded on a worker: its
-// road ends in openedPicture, unless a newer click came first.
 void MainWindow::openFileNamed(const QString &name)
 {
     // A click opens the entry already selected too.
@@ -50,6 +47,9 @@ void MainWindow::openFileNamed(const QString &name)
     fileList.selectFileNamed(name);
 }
 
+// Opens the selected file by its type; whatever fails on the way offers the
+// file to the text viewer instead. A picture is decoded on a worker: its
+// road ends in openedPicture, unless a newer click came first.
 void MainWindow::openSelectedFile()
 {
     state::MainWindowState &members = context_.state.mainWindow;

@@ -41,8 +41,7 @@ void Program::decodeStartPictureAhead(const StartPlace &place)
     if (!place.problem.isEmpty() || place.fileName.isEmpty() || context_.state.settings.fitLargePictures ||
         openAs(extensionOf(place.fileName)) != OpenAs::Picture)
         return;
-    const QString path = place.folder.isEmpty() ? place.fileName : joinListPath(place.folder, place.fileName);
-    headStart_.emplace(context_.decodePicture, path, QSize());
+    headStart_.emplace(context_.decodePicture, joinListPath(place.folder, place.fileName), QSize());
     context_.decodePicture = headStart_->decoder();
 }
 

@@ -65,13 +65,16 @@ struct Taken {
 
 std::optional<Taken> take(HeadStartSlot &slot, const QString &path, const QSize &bounds)
 {
-    const std::optional<sys::FileIdentity> asked = sys::identityOf(path);
     std::unique_lock lock(slot.mutex);
     const HeadStartSlot::State state = std::exchange(slot.state, HeadStartSlot::State::Taken);
     // Not yet begun: the request decodes the file itself, on its own worker.
+    // Once taken, every later decode passes here: it costs no look at the file.
     if (state == HeadStartSlot::State::Waiting || state == HeadStartSlot::State::Taken || bounds != slot.bounds)
         return std::nullopt;
     slot.state = state;
+    lock.unlock();
+    const std::optional<sys::FileIdentity> asked = sys::identityOf(path);
+    lock.lock();
     slot.finished.wait(lock, [&] { return slot.state != HeadStartSlot::State::Decoding; });
     if (std::exchange(slot.state, HeadStartSlot::State::Taken) != HeadStartSlot::State::Decoded)
         return std::nullopt;

@@ -209,7 +209,7 @@ void PicturePane::loadPictureFile(const QString &path, LoadFinished finished)
             return result;
         },
         [this, load, path, finished = std::move(finished)](const LoadResult &result) {
-            if (load != load_ || !loading_)
+            if (load != load_)
                 return;
             finishLoading();
             std::exception_ptr failure = result.failure;

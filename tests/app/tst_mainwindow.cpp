@@ -25,6 +25,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// The designed tab order, from the pane through the lists (and the scroll
+// bars, when they are shown) to the buttons.
+QList<QWidget *> designedTabOrder(app::MainWindow *window, bool withBars)
+{
+    auto &c = testing::controls(window);
+    QList<QWidget *> order{&c.pane, &c.driveList, &c.folderList, &c.fileList};
+    if (withBars)
+        order << &c.horizontalBar << &c.verticalBar;
+    order << &c.clipboardButton << &c.helpButton << &c.filePatternButton << &c.slideshowIntervalButton
+          << &c.pictureFittingButton;
+    return order;
+}
+
+} // namespace
+
 class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
@@ -255,15 +272,8 @@ private slots:
         QCOMPARE(testing::controls(f).slideshowSwitch.text(), QStringLiteral("自动看图"));
 
         // Tab from the pane (the scroll bars are hidden with no picture).
-        const QList<QWidget *> designed{&testing::controls(f).driveList,
-                                        &testing::controls(f).folderList,
-                                        &testing::controls(f).fileList,
-                                        &testing::controls(f).clipboardButton,
-                                        &testing::controls(f).helpButton,
-                                        &testing::controls(f).filePatternButton,
-                                        &testing::controls(f).slideshowIntervalButton,
-                                        &testing::controls(f).pictureFittingButton,
-                                        &testing::controls(f).pane};
+        QList<QWidget *> designed = designedTabOrder(f, false).mid(1);
+        designed.append(&testing::controls(f).pane);
         for (QWidget *next : designed) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
@@ -474,17 +484,7 @@ private slots:
     {
         testing::TestContext t;
         app::MainWindow *f = t.mainWindow();
-        const QList<QWidget *> designed{&testing::controls(f).pane,
-                                        &testing::controls(f).driveList,
-                                        &testing::controls(f).folderList,
-                                        &testing::controls(f).fileList,
-                                        &testing::controls(f).horizontalBar,
-                                        &testing::controls(f).verticalBar,
-                                        &testing::controls(f).clipboardButton,
-                                        &testing::controls(f).helpButton,
-                                        &testing::controls(f).filePatternButton,
-                                        &testing::controls(f).slideshowIntervalButton,
-                                        &testing::controls(f).pictureFittingButton};
+        const QList<QWidget *> designed = designedTabOrder(f, true);
         QList<QWidget *> chain;
         for (QWidget *w = testing::controls(f).pane.nextInFocusChain();
              w != &testing::controls(f).pane && chain.size() < designed.size() - 1; w = w->nextInFocusChain()) {
@@ -522,15 +522,7 @@ private slots:
         testing::controls(f).picture.setPicture(QImage());
         f->resetScrollBars();
         QVERIFY(!testing::controls(f).horizontalBar.isVisible() && !testing::controls(f).verticalBar.isVisible());
-        const QList<QWidget *> focusable{&testing::controls(f).pane,
-                                         &testing::controls(f).driveList,
-                                         &testing::controls(f).folderList,
-                                         &testing::controls(f).fileList,
-                                         &testing::controls(f).clipboardButton,
-                                         &testing::controls(f).helpButton,
-                                         &testing::controls(f).filePatternButton,
-                                         &testing::controls(f).slideshowIntervalButton,
-                                         &testing::controls(f).pictureFittingButton};
+        const QList<QWidget *> focusable = designedTabOrder(f, false);
         QList<QWidget *> tabbed{&testing::controls(f).pane};
         testing::controls(f).pane.setFocus();
         for (int i = 1; i < focusable.size(); ++i) {

@@ -6,11 +6,10 @@
 
 #include "formats/picture.h"
 #include "picture/headstart.h"
+#include "support/files.h"
+#include "support/pictures.h"
 #include "system/workers.h"
 
-#include <QBuffer>
-#include <QFile>
-#include <QImage>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,19 +23,7 @@ namespace {
 
 QByteArray png(QSize size)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(QColor(40, 120, 200));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-bool write(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return testing::encodePicture(testing::filledPicture(size.width(), size.height(), QColor(40, 120, 200)), "PNG");
 }
 
 // The loader, counting its decodes; a decode may be held until released.
@@ -84,7 +71,7 @@ private slots:
         QFETCH(int, decodes);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("start.png"));
-        QVERIFY(write(path, png(QSize(300, 200))));
+        QVERIFY(testing::writeFile(path, png(QSize(300, 200))));
         const CountingDecoder counting;
         picture::PictureHeadStart headStart(counting.decoder(), path, QSize());
         QVERIFY(sys::pictureWorkers().waitForDone(30000));
@@ -94,7 +81,7 @@ private slots:
             bounds = QSize(150, 150);
         if (between == Between::FileReplaced) {
             // Written beside it and renamed over it, as an editor saves.
-            QVERIFY(write(path + QStringLiteral(".new"), png(QSize(90, 60))));
+            QVERIFY(testing::writeFile(path + QStringLiteral(".new"), png(QSize(90, 60))));
             QVERIFY(std::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(),
                                 QFile::encodeName(path).constData()) == 0);
         }
@@ -112,7 +99,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("start.png"));
-        QVERIFY(write(path, png(QSize(300, 200))));
+        QVERIFY(testing::writeFile(path, png(QSize(300, 200))));
         CountingDecoder counting;
         counting.gate = std::make_shared<QSemaphore>(0);
         picture::PictureHeadStart headStart(counting.decoder(), path, QSize());
@@ -130,7 +117,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("start.png"));
-        QVERIFY(write(path, "no picture, only words\n"));
+        QVERIFY(testing::writeFile(path, "no picture, only words\n"));
         const CountingDecoder counting;
         const picture::PictureHeadStart headStart(counting.decoder(), path, QSize());
         QVERIFY(sys::pictureWorkers().waitForDone(30000));
