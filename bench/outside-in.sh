@@ -19,17 +19,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build="${VESKARIN_BENCH_BUILD:-$here/build-bench}"
 rounds=${1:-8}
 
-missing=()
-for p in feh nsxiv xvfb openbox python3-xlib; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update -qq
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+"$here/scripts/install-deps.sh" --packages feh nsxiv xvfb x11-utils openbox python3-xlib
 
 cmake -S "$here" -B "$build" -DVESKARIN_BENCH=ON -DVESKARIN_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j4 --target veskarin veskarin-bench >/dev/null
@@ -61,7 +51,11 @@ export XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$w
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_STATE_HOME" "$XDG_CACHE_HOME"
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
-sleep 1
+# Until openbox manages the screen; the limit only ends a start that hangs.
+for _ in $(seq 600); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+done
 
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores; source $(git -C "$here" rev-parse --short HEAD)"
 pictures=("$jpeg" "$png" "$heic")

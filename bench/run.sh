@@ -10,18 +10,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build="${VESKARIN_BENCH_BUILD:-$here/build-bench}"
 
 # libjpeg-turbo's own API and libpng are the references the pictures are measured against.
-missing=()
 # gnuplot draws the growth chart.
-for p in libturbojpeg0-dev libpng-dev gnuplot-nox; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update -qq
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+"$here/scripts/install-deps.sh" --packages libturbojpeg0-dev libpng-dev gnuplot-nox
 "$here/scripts/install-deps.sh" --runtime-only
 
 cmake -S "$here" -B "$build" -DVESKARIN_BENCH=ON -DVESKARIN_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null

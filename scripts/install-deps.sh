@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Veskarin developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs the Debian packages the program, its tests and its screenshots need.
+# Installs the Debian packages the program, its tests and its screenshots need
+# (--runtime-only: those the program's build needs; --packages NAME...: just
+# those named, for the benchmarks' own tools).
 # Idempotent: only what is missing is installed; apt-get as root, sudo otherwise.
 set -euo pipefail
 packages=(
@@ -19,7 +21,10 @@ packages=(
     clang
 )
 mode=${1:-}
-if [ "$mode" = "--runtime-only" ]; then
+if [ "$mode" = "--packages" ]; then
+    shift
+    packages=("$@")
+elif [ "$mode" = "--runtime-only" ]; then
     packages=(build-essential cmake pkg-config qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n
         qt6-tools-dev qt6-l10n-tools
         libgl-dev libuchardet-dev libxcb1-dev libacl1-dev libturbojpeg0-dev libpng-dev zlib1g-dev libheif-dev libjxl-dev libraw-dev qt6-svg-dev
@@ -56,7 +61,7 @@ install_missing "${packages[@]}"
 # The fuzzers' runtime is packaged for each clang version apart
 # (libclang-rt-14-dev for Debian 12's clang 14): the one that matches the
 # clang installed, whatever the release.
-if [ "$mode" != "--runtime-only" ] && ! fuzzer_runtime_found; then
+if [ -z "$mode" ] && ! fuzzer_runtime_found; then
     install_missing "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
     fuzzer_runtime_found || { echo "clang finds no libFuzzer runtime" >&2; exit 1; }
 fi
