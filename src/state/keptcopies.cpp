@@ -172,16 +172,7 @@ void writeNewPrivateFile(const QByteArray &path, const QByteArray &bytes)
     const int fd = sys::openOrdinaryFile(path, O_CREAT | O_EXCL | O_WRONLY, PrivateFileMode);
     if (fd < 0)
         throw sys::Error(CannotNameCopyMessage);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            break;
-        done += written;
-    }
-    const bool complete = done == bytes.size() && ::fdatasync(fd) == 0;
+    const bool complete = sys::writeAllAt(fd, bytes, 0) && ::fdatasync(fd) == 0;
     if (::close(fd) != 0 || !complete) {
         ::unlink(path.constData());
         throw sys::Error(CannotWriteCopyMessage);
