@@ -92,6 +92,20 @@ bool isUtf8(const QByteArray &bytes)
     return !strict.hasError();
 }
 
+// Writes the bytes into the new file at the path (O_EXCL, 0600) and makes
+// them reach the disk; throws sys::Error.
+void writeNewPrivateFile(const QByteArray &path, const QByteArray &bytes)
+{
+    const int fd = sys::openOrdinaryFile(path, O_CREAT | O_EXCL | O_WRONLY, PrivateFileMode);
+    if (fd < 0)
+        throw sys::Error(CannotNameCopyMessage);
+    const bool complete = sys::writeAllAt(fd, bytes, 0) && ::fdatasync(fd) == 0;
+    if (::close(fd) != 0 || !complete) {
+        ::unlink(path.constData());
+        throw sys::Error(CannotWriteCopyMessage);
+    }
+}
+
 // The new names in the folder reach the disk with the files.
 void syncFolder(const QByteArray &folder)
 {
@@ -165,18 +179,6 @@ QByteArray writeKeptCopy(const QByteArray &kind, const TextWriter &writeText, co
         }
     }
     throw sys::Error(lastFailure);
-}
-
-void writeNewPrivateFile(const QByteArray &path, const QByteArray &bytes)
-{
-    const int fd = sys::openOrdinaryFile(path, O_CREAT | O_EXCL | O_WRONLY, PrivateFileMode);
-    if (fd < 0)
-        throw sys::Error(CannotNameCopyMessage);
-    const bool complete = sys::writeAllAt(fd, bytes, 0) && ::fdatasync(fd) == 0;
-    if (::close(fd) != 0 || !complete) {
-        ::unlink(path.constData());
-        throw sys::Error(CannotWriteCopyMessage);
-    }
 }
 
 } // namespace state

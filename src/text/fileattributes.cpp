@@ -45,6 +45,13 @@ std::optional<mode_t> entryBits(acl_t list, acl_tag_t wanted)
     return std::nullopt;
 }
 
+// The group's permission bits of a mode whose file had an access control
+// list: what the list's own group entry allows, within its mask.
+mode_t groupBitsWithinMask(mode_t mode, mode_t groupEntry, mode_t mask)
+{
+    return (mode & ~mode_t(S_IRWXG)) | (((groupEntry & mask) & 07) << 3);
+}
+
 // The names of the file's extended attributes, each ended by a zero byte.
 QByteArray attributeNames(int fd, const QByteArray &path)
 {
@@ -94,11 +101,6 @@ struct FileAttributes::AccessList {
     AccessList(const AccessList &) = delete;
     AccessList &operator=(const AccessList &) = delete;
 };
-
-mode_t groupBitsWithinMask(mode_t mode, mode_t groupEntry, mode_t mask)
-{
-    return (mode & ~mode_t(S_IRWXG)) | (((groupEntry & mask) & 07) << 3);
-}
 
 FileAttributes::FileAttributes(const QByteArray &path, const struct stat &status)
 {
