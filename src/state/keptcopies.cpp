@@ -9,7 +9,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QStringDecoder>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -85,13 +84,6 @@ QByteArray reserveTextFile(const QByteArray &folder, const QByteArray &kind)
     throw sys::Error(CannotNameCopyMessage);
 }
 
-bool isUtf8(const QByteArray &bytes)
-{
-    QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    [[maybe_unused]] const QString decoded = strict.decode(bytes);
-    return !strict.hasError();
-}
-
 // Writes the bytes into the new file at the path (O_EXCL, 0600) and makes
 // them reach the disk; throws sys::Error.
 void writeNewPrivateFile(const QByteArray &path, const QByteArray &bytes)
@@ -156,7 +148,7 @@ QByteArray infoPathOf(const QByteArray &textPath)
 
 QByteArray escapedPath(const QByteArray &path)
 {
-    const bool readable = isUtf8(path);
+    const bool readable = path.isValidUtf8();
     QByteArray escaped;
     for (const char c : path) {
         const auto byte = static_cast<unsigned char>(c);
