@@ -537,8 +537,8 @@ qsizetype TextControl::writeText(const ByteSink &sink) const
             ++end;
         QString part = raw.sliced(start, end - start);
         start = end;
-        if (common != QStringView(u"\u2029"))
-            part.replace(QChar(0x2029), common.toString());
+        if (common != QStringView(&ParagraphSeparator, 1))
+            part.replace(QChar(ParagraphSeparator), common.toString());
         return part;
     });
 }
