@@ -9,7 +9,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QStringDecoder>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -85,11 +84,18 @@ QByteArray reserveTextFile(const QByteArray &folder, const QByteArray &kind)
     throw sys::Error(CannotNameCopyMessage);
 }
 
-bool isUtf8(const QByteArray &bytes)
+// Writes the bytes into the new file at the path (O_EXCL, 0600) and makes
+// them reach the disk; throws sys::Error.
+void writeNewPrivateFile(const QByteArray &path, const QByteArray &bytes)
 {
-    QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    [[maybe_unused]] const QString decoded = strict.decode(bytes);
-    return !strict.hasError();
+    const int fd = sys::openOrdinaryFile(path, O_CREAT | O_EXCL | O_WRONLY, PrivateFileMode);
+    if (fd < 0)
+        throw sys::Error(CannotNameCopyMessage);
+    const bool complete = sys::writeAllAt(fd, bytes, 0) && ::fdatasync(fd) == 0;
+    if (::close(fd) != 0 || !complete) {
+        ::unlink(path.constData());
+        throw sys::Error(CannotWriteCopyMessage);
+    }
 }
 
 // The new names in the folder reach the disk with the files.
@@ -142,7 +148,7 @@ QByteArray infoPathOf(const QByteArray &textPath)
 
 QByteArray escapedPath(const QByteArray &path)
 {
-    const bool readable = isUtf8(path);
+    const bool readable = path.isValidUtf8();
     QByteArray escaped;
     for (const char c : path) {
         const auto byte = static_cast<unsigned char>(c);
@@ -165,27 +171,6 @@ QByteArray writeKeptCopy(const QByteArray &kind, const TextWriter &writeText, co
         }
     }
     throw sys::Error(lastFailure);
-}
-
-void writeNewPrivateFile(const QByteArray &path, const QByteArray &bytes)
-{
-    const int fd = sys::openOrdinaryFile(path, O_CREAT | O_EXCL | O_WRONLY, PrivateFileMode);
-    if (fd < 0)
-        throw sys::Error(CannotNameCopyMessage);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            break;
-        done += written;
-    }
-    const bool complete = done == bytes.size() && ::fdatasync(fd) == 0;
-    if (::close(fd) != 0 || !complete) {
-        ::unlink(path.constData());
-        throw sys::Error(CannotWriteCopyMessage);
-    }
 }
 
 } // namespace state

@@ -48,8 +48,4 @@ inline const QByteArray BeforeSaveKind = "before-save-";
 using TextWriter = std::function<void(const QByteArray &textPath)>;
 QByteArray writeKeptCopy(const QByteArray &kind, const TextWriter &writeText, const QByteArray &info);
 
-// Writes the bytes into the new file at the path (O_EXCL, 0600) and makes
-// them reach the disk; throws sys::Error.
-void writeNewPrivateFile(const QByteArray &path, const QByteArray &bytes);
-
 } // namespace state

@@ -136,4 +136,21 @@ Descriptor::~Descriptor()
         ::close(fd_);
 }
 
+bool writeAllAt(int fd, QByteArrayView bytes, off_t offset)
+{
+    constexpr qsizetype Piece = qsizetype(1) << 20;
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qsizetype piece = bytes.size() - done < Piece ? bytes.size() - done : Piece;
+        const ssize_t written = ::pwrite(fd, bytes.data() + done, size_t(piece), offset + off_t(done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written == 0)
+            errno = EIO;
+        if (written <= 0)
+            return false;
+        done += qsizetype(written);
+    }
+    return true;
+}
+
 } // namespace sys

@@ -62,4 +62,10 @@ private:
     int fd_;
 };
 
+// Writes every byte at the offset of the file (pwrite: the descriptor's own
+// position does not move), in pieces of at most 1 MiB, again where a signal
+// cut a write short. False when a write fails, errno then saying why (EIO
+// for a write that took nothing): a disk that fills half way is a failure.
+[[nodiscard]] bool writeAllAt(int fd, QByteArrayView bytes, off_t offset);
+
 } // namespace sys

@@ -12,6 +12,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <optional>
 
 namespace text {
@@ -45,44 +46,49 @@ std::optional<mode_t> entryBits(acl_t list, acl_tag_t wanted)
     return std::nullopt;
 }
 
-// The names of the file's extended attributes, each ended by a zero byte.
-QByteArray attributeNames(int fd, const QByteArray &path)
+// The group's permission bits of a mode whose file had an access control
+// list: what the list's own group entry allows, within its mask.
+mode_t groupBitsWithinMask(mode_t mode, mode_t groupEntry, mode_t mask)
 {
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        const ssize_t size = fd >= 0 ? ::flistxattr(fd, nullptr, 0) : ::llistxattr(path.constData(), nullptr, 0);
-        if (size <= 0)
-            return {};
-        QByteArray names(qsizetype(size), Qt::Uninitialized);
-        const ssize_t got = fd >= 0 ? ::flistxattr(fd, names.data(), size_t(size))
-                                    : ::llistxattr(path.constData(), names.data(), size_t(size));
-        if (got >= 0) {
-            names.truncate(got);
-            return names;
-        }
-        if (errno != ERANGE)
-            return {};
-    }
-    return {};
+    return (mode & ~mode_t(S_IRWXG)) | (((groupEntry & mask) & 07) << 3);
 }
 
-std::optional<QByteArray> attributeValue(int fd, const QByteArray &path, const char *name)
+// The answer of a query of the file's attributes that fills a buffer of the
+// size it is asked for: the size first, then the bytes, asked again while
+// they grow between the two (ERANGE). Nothing when the query fails.
+template <typename Query> std::optional<QByteArray> sizedAnswer(const Query &query)
 {
     for (int attempt = 0; attempt < 4; ++attempt) {
-        const ssize_t size =
-            fd >= 0 ? ::fgetxattr(fd, name, nullptr, 0) : ::lgetxattr(path.constData(), name, nullptr, 0);
+        const ssize_t size = query(nullptr, 0);
         if (size < 0)
             return std::nullopt;
-        QByteArray value(qsizetype(size), Qt::Uninitialized);
-        const ssize_t got = fd >= 0 ? ::fgetxattr(fd, name, value.data(), size_t(size))
-                                    : ::lgetxattr(path.constData(), name, value.data(), size_t(size));
+        QByteArray answer(qsizetype(size), Qt::Uninitialized);
+        const ssize_t got = query(answer.data(), size_t(size));
         if (got >= 0) {
-            value.truncate(got);
-            return value;
+            answer.truncate(got);
+            return answer;
         }
         if (errno != ERANGE)
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+// The names of the file's extended attributes, each ended by a zero byte.
+QByteArray attributeNames(int fd, const QByteArray &path)
+{
+    const auto list = [&](char *buffer, size_t size) {
+        return fd >= 0 ? ::flistxattr(fd, buffer, size) : ::llistxattr(path.constData(), buffer, size);
+    };
+    return sizedAnswer(list).value_or(QByteArray());
+}
+
+std::optional<QByteArray> attributeValue(int fd, const QByteArray &path, const char *name)
+{
+    const auto get = [&](char *buffer, size_t size) {
+        return fd >= 0 ? ::fgetxattr(fd, name, buffer, size) : ::lgetxattr(path.constData(), name, buffer, size);
+    };
+    return sizedAnswer(get);
 }
 
 } // namespace
@@ -94,11 +100,6 @@ struct FileAttributes::AccessList {
     AccessList(const AccessList &) = delete;
     AccessList &operator=(const AccessList &) = delete;
 };
-
-mode_t groupBitsWithinMask(mode_t mode, mode_t groupEntry, mode_t mask)
-{
-    return (mode & ~mode_t(S_IRWXG)) | (((groupEntry & mask) & 07) << 3);
-}
 
 FileAttributes::FileAttributes(const QByteArray &path, const struct stat &status)
 {

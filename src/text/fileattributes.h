@@ -41,8 +41,4 @@ private:
     std::vector<std::pair<QByteArray, QByteArray>> attributes_;
 };
 
-// The group's permission bits of a mode whose file had an access control
-// list: what the list's own group entry allows, within its mask.
-[[nodiscard]] mode_t groupBitsWithinMask(mode_t mode, mode_t groupEntry, mode_t mask);
-
 } // namespace text

@@ -8,7 +8,6 @@
 namespace text {
 
 namespace {
-constexpr char16_t ParagraphSeparator = 0x2029;
 // How far back from the limit a cut looks for a blank to follow.
 constexpr qsizetype BlankLookBack = 256;
 // How many combining marks a cut steps back over to keep them with their letter.

@@ -4,6 +4,7 @@
 
 #include "system/error.h"
 #include "system/filenames.h"
+#include "system/files.h"
 #include "system/uitext.h"
 #include "text/fileattributes.h"
 #include "text/saveinplace.h"
@@ -17,7 +18,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <utility>
@@ -37,7 +37,6 @@ constexpr sys::UiText WriteFailedMessage = VESKARIN_UI_TEXT("text::Saving", "写
 constexpr sys::UiText LinkRefusedMessage = VESKARIN_UI_TEXT("text::Saving", "文件已被换成链接,没有保存");
 
 constexpr int MaxLinkHops = 40;
-constexpr qint64 WriteChunk = qint64(1) << 20;
 constexpr mode_t PermissionBits = 07777;
 
 // Paths are handled as the bytes the system knows them by.
@@ -147,15 +146,9 @@ public:
     // still be committed, in place of the old file.
     void writeAll(QByteArrayView bytes)
     {
-        for (qint64 done = 0; done < bytes.size();) {
-            const size_t chunk = size_t(std::min(WriteChunk, qint64(bytes.size()) - done));
-            const ssize_t written = ::write(fd_, bytes.constData() + done, chunk);
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                throw sys::Error(WriteFailedMessage);
-            done += written;
-        }
+        if (!sys::writeAllAt(fd_, bytes, written_))
+            throw sys::Error(WriteFailedMessage);
+        written_ += off_t(bytes.size());
     }
 
     // The content reaches the disk before the name does.
@@ -193,6 +186,8 @@ private:
     QByteArray folder_;
     QByteArray name_;
     int fd_ = -1;
+    // Where the next bytes go: each piece follows the last.
+    off_t written_ = 0;
 };
 
 bool isSymbolicLink(const QByteArray &path)

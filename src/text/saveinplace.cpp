@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -33,21 +32,6 @@ constexpr qsizetype CopyChunk = qsizetype(1) << 20;
 
 using sys::Descriptor;
 
-// Every byte at the offset, or false.
-bool writeAllAt(int fd, const char *data, qint64 size, off_t offset)
-{
-    for (qint64 done = 0; done < size;) {
-        const ssize_t written =
-            ::pwrite(fd, data + done, size_t(std::min<qint64>(size - done, CopyChunk)), offset + off_t(done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
-}
-
 // Copies `from` whole into `to` from its start, and makes `to` that long and
 // on the disk; the number of bytes, or -1.
 qint64 copyWhole(int from, int to)
@@ -62,7 +46,7 @@ qint64 copyWhole(int from, int to)
             return -1;
         if (got == 0)
             break;
-        if (!writeAllAt(to, buffer.constData(), got, off_t(copied)))
+        if (!sys::writeAllAt(to, QByteArrayView(buffer.constData(), qsizetype(got)), off_t(copied)))
             return -1;
         copied += got;
     }
@@ -133,7 +117,7 @@ void saveIntoTheFile(const QByteArray &target, const struct stat &old,
     try {
         qint64 written = 0;
         write([&](QByteArrayView bytes) {
-            if (!writeAllAt(file.fd(), bytes.constData(), bytes.size(), off_t(written)))
+            if (!sys::writeAllAt(file.fd(), bytes, off_t(written)))
                 throw sys::Error(WriteFailedMessage);
             written += bytes.size();
         });

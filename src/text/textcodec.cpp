@@ -572,9 +572,4 @@ qsizetype lastPieceEnd(QByteArrayView bytes, const QByteArray &codec)
     return 0;
 }
 
-std::optional<QString> decodePieceStrictly(QByteArrayView bytes, const QByteArray &codec)
-{
-    return sys::decodeStrictly(bytes, codec);
-}
-
 } // namespace text

@@ -83,8 +83,5 @@ struct DecodedBeginning {
 // long line) between two characters, never between CR and LF; 0 when no
 // such place is found.
 [[nodiscard]] qsizetype lastPieceEnd(QByteArrayView bytes, const QByteArray &codec);
-// A piece decoded strictly, so that it encodes back to these bytes; nothing
-// when the bytes do not fit the encoding.
-[[nodiscard]] std::optional<QString> decodePieceStrictly(QByteArrayView bytes, const QByteArray &codec);
 
 } // namespace text

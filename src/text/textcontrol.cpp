@@ -287,9 +287,16 @@ void TextControl::saveFile(const QString &path, int fileType)
 QString TextControl::targetAllowed(const QString &path) const
 {
     const QString target = fileSavedTo(path);
-    if (path == fileName_ && target != savedTo_ && target != acceptedTarget_)
+    if (path == fileName_ && !isAgreedTarget(target))
         throw sys::Error(LeadsElsewhereMessage);
     return target;
+}
+
+// Where the loaded file's path led when it was loaded or saved, or where the
+// user agreed it may lead now.
+bool TextControl::isAgreedTarget(const QString &target) const
+{
+    return target == savedTo_ || target == acceptedTarget_;
 }
 
 // Writes the loaded file's bytes back, as they are on disk, if the file is
@@ -322,7 +329,7 @@ void TextControl::rememberSaved(const QString &target, qsizetype size)
 std::optional<QString> TextControl::fileNowSavedTo() const
 {
     const QString now = whereSaved(fileName_);
-    if (now == savedTo_ || now == acceptedTarget_)
+    if (isAgreedTarget(now))
         return std::nullopt;
     return now;
 }
@@ -537,8 +544,8 @@ qsizetype TextControl::writeText(const ByteSink &sink) const
             ++end;
         QString part = raw.sliced(start, end - start);
         start = end;
-        if (common != QStringView(u"\u2029"))
-            part.replace(QChar(0x2029), common.toString());
+        if (common != QStringView(&ParagraphSeparator, 1))
+            part.replace(QChar(ParagraphSeparator), common.toString());
         return part;
     });
 }

@@ -175,6 +175,7 @@ private:
     void endLoading();
     [[nodiscard]] bool saveOriginalBytes(const QString &path);
     [[nodiscard]] QString targetAllowed(const QString &path) const;
+    [[nodiscard]] bool isAgreedTarget(const QString &target) const;
     void rememberSaved(const QString &path, qsizetype size);
     [[nodiscard]] LineBreak breakBefore(const QTextBlock &block) const;
     [[nodiscard]] QString joinedText(bool asInFile) const;

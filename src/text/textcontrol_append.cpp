@@ -299,16 +299,16 @@ LineBreak TextControl::breakBefore(const QTextBlock &block) const
     return kind >= 0 && kind <= int(LineBreak::Continuation) ? LineBreak(kind) : commonBreak_;
 }
 
-// A paragraph that goes on a long line has the mark of the cut before it.
-// Emptied and typed into, it would give the mark to what is typed (the
-// editor takes the format of the separator before an empty paragraph), and
-// a line break typed there would vanish from the file.
 void TextControl::stopFollowingTheEnd()
 {
     if (!ownChange_)
         followingEnd_ = false;
 }
 
+// A paragraph that goes on a long line has the mark of the cut before it.
+// Emptied and typed into, it would give the mark to what is typed (the
+// editor takes the format of the separator before an empty paragraph), and
+// a line break typed there would vanish from the file.
 void TextControl::typeWithoutCutMark()
 {
     const QTextCharFormat format = textCursor().charFormat();

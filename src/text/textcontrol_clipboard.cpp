@@ -13,10 +13,6 @@
 
 namespace text {
 
-namespace {
-constexpr QChar ParagraphSeparator(0x2029);
-} // namespace
-
 QString TextControl::selectionAsInFile() const
 {
     const QTextCursor cursor = textCursor();

@@ -103,7 +103,7 @@ std::optional<QString> RestOfText::next()
     std::optional<QByteArray> bytes = held_ ? std::exchange(held_, std::nullopt) : nextPieceBytes();
     if (!bytes)
         return std::nullopt;
-    std::optional<QString> text = decodePieceStrictly(*bytes, codec_);
+    std::optional<QString> text = sys::decodeStrictly(*bytes, codec_);
     if (keepsStrayBytes_)
         return text ? std::move(*text) : sys::decodeWithEscapes(*bytes, codec_);
     if (!text || bytes->contains('\0')) {

@@ -10,7 +10,6 @@ namespace text {
 
 namespace {
 
-constexpr char16_t ParagraphSeparator = 0x2029;
 constexpr char16_t FrameStart = 0xFDD0;
 constexpr char16_t FrameEnd = 0xFDD1;
 constexpr std::size_t BreakKinds = 7;

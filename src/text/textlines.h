@@ -23,6 +23,9 @@ enum class LineBreak : std::uint8_t {
     Continuation,
 };
 
+// What the editor ends its paragraphs with, and joins lines with.
+inline constexpr char16_t ParagraphSeparator = 0x2029;
+
 // A text cut into lines: the lines joined by U+2029 (as the editor keeps
 // paragraphs) and the break that ended each line but the last.
 struct Lines {

@@ -15,8 +15,6 @@ namespace text {
 
 namespace {
 
-constexpr QChar ParagraphSeparator(0x2029);
-
 // Text that comes in at the end (a file still loading, typing at the end)
 // is copied again from the paragraph it changes; a change with more of the
 // text after it drops the copy, which each keystroke would copy again.

@@ -9,7 +9,7 @@
 #include "reliability/fixtures.h"
 #include "support/keptcopyfolders.h"
 #include "support/program.h"
-#include "support/typing.h"
+#include "support/viewer.h"
 
 #include "app/recovery.h"
 #include "support/controls.h"
@@ -102,10 +102,7 @@ struct OpenFile {
         program.click(name);
         viewer = program.viewer();
     }
-    void type() const
-    {
-        testing::typeAt(testing::controls(viewer).textBox, int(testing::controls(viewer).textBox.text().size()), Typed);
-    }
+    void type() const { testing::typeAtEnd(*viewer, Typed); }
 };
 
 // ---- a save into a file with two names, killed half way ----------------
