@@ -16,10 +16,11 @@ namespace {
 
 bool hasSignature(QByteArrayView head)
 {
-    return isDrawing(head);
+    // The head is only read here: its bytes are not copied.
+    return isDrawing(QByteArray::fromRawData(head.data(), head.size()));
 }
 
-FittedPicture render(QByteArrayView text, const QSize &bounds, jpeg::PictureBuffer buffer)
+FittedPicture render(const QByteArray &text, const QSize &bounds, jpeg::PictureBuffer buffer)
 {
     if (text.size() > MaxDrawingBytes)
         throw PictureError(PictureFault::TooLarge, PictureTooLargeMessage);

@@ -26,6 +26,6 @@ namespace formats::svg {
 // writes it again, which reaches nothing outside, and whose held pictures
 // passed the checks a file passes. Throws PictureError: TooLarge for an own
 // size over the limit, Damaged for a drawing that does not parse.
-[[nodiscard]] FittedPicture render(QByteArrayView text, const QSize &bounds, jpeg::PictureBuffer buffer);
+[[nodiscard]] FittedPicture render(const QByteArray &text, const QSize &bounds, jpeg::PictureBuffer buffer);
 
 } // namespace formats::svg
