@@ -4,6 +4,7 @@
 
 #include "formats/boundedbytes.h"
 #include "formats/picture.h"
+#include "formats/picturefit.h"
 
 #include <QList>
 #include <QtEndian>
@@ -303,10 +304,8 @@ QList<QSize> innerPictureSizes(QByteArrayView file)
 
 QByteArray forQtReaders(QByteArray bytes)
 {
-    for (const QSize &size : innerPictureSizes(bytes)) {
-        if (exceedsPictureLimit(size))
-            throw PictureError(PictureFault::TooLarge, PictureTooLargeMessage);
-    }
+    for (const QSize &size : innerPictureSizes(bytes))
+        refuseOversized(size);
     if (isChunkStream(bytes))
         return hasCompressedTextIn(bytes) ? withoutCompressedText(bytes) : bytes;
     if (isIco(bytes))
