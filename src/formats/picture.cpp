@@ -280,7 +280,7 @@ bool pngHoldsCompressedText(int fd)
 FittedPicture loadWithQt(QFile &file, const QByteArray &head, const QSize &bounds, bool withSignature)
 {
     const bool chunks = containers::isChunkStream(head);
-    const bool plainPng = chunks && head.startsWith("\x89PNG") && !pngHoldsCompressedText(file.handle());
+    const bool plainPng = png::hasSignature(head) && !pngHoldsCompressedText(file.handle());
     if (plainPng || (!chunks && !containers::isIconFile(head)))
         return readWithQt(file, bounds, withSignature);
     const std::optional<QByteArray> bytes = wholeFile(file.handle());
@@ -359,10 +359,10 @@ bool hasPictureSignature(QByteArrayView head)
     const auto startsWith = [&](QByteArrayView signature, qsizetype at = 0) {
         return head.size() >= at + signature.size() && head.sliced(at, signature.size()) == signature;
     };
-    return jpeg::hasSignature(head) || startsWith("\x89PNG\r\n\x1a\n") || startsWith("GIF87a") ||
-           startsWith("GIF89a") || (startsWith("RIFF") && startsWith("WEBP", 8)) ||
-           startsWith(QByteArrayView("II*\0", 4)) || startsWith(QByteArrayView("MM\0*", 4)) ||
-           heif::hasSignature(head) || jxl::hasSignature(head) || raw::hasOwnSignature(head) || svg::hasSignature(head);
+    return jpeg::hasSignature(head) || png::hasSignature(head) || startsWith("GIF87a") || startsWith("GIF89a") ||
+           (startsWith("RIFF") && startsWith("WEBP", 8)) || startsWith(QByteArrayView("II*\0", 4)) ||
+           startsWith(QByteArrayView("MM\0*", 4)) || heif::hasSignature(head) || jxl::hasSignature(head) ||
+           raw::hasOwnSignature(head) || svg::hasSignature(head);
 }
 
 void configurePictureLimits()

@@ -5,6 +5,7 @@
 #include "formats/boundedbytes.h"
 #include "formats/picture.h"
 #include "formats/picturefit.h"
+#include "formats/pngdecode.h"
 
 #include <QList>
 #include <QtEndian>
@@ -25,11 +26,6 @@ constexpr qsizetype KeywordAndFlagBytes = 81;
 bool startsWith(QByteArrayView bytes, QByteArrayView signature)
 {
     return bytes.size() >= signature.size() && bytes.first(signature.size()) == signature;
-}
-
-bool isPng(QByteArrayView head)
-{
-    return startsWith(head, "\x89PNG\r\n\x1a\n");
 }
 
 bool isIco(QByteArrayView head)
@@ -171,7 +167,7 @@ QSize bitmapSize(QByteArrayView data)
 
 QSize innerPictureSize(QByteArrayView data)
 {
-    if (isPng(data)) {
+    if (png::hasSignature(data)) {
         const QList<QSize> sizes = chunkStreamSizes(data);
         return sizes.isEmpty() ? QSize() : sizes.first();
     }
@@ -206,7 +202,7 @@ QList<QSize> icnsSizes(QByteArrayView file)
 {
     QList<QSize> sizes;
     forEachIcnsElement(file, [&](QByteArrayView data) {
-        if (isPng(data))
+        if (png::hasSignature(data))
             sizes.append(chunkStreamSizes(data));
     });
     return sizes;
@@ -224,7 +220,7 @@ QByteArray icoWithoutCompressedText(const QByteArray &file)
     const QList<IconEntry> entries = icoEntries(file);
     const bool needed = std::any_of(entries.begin(), entries.end(), [&](const IconEntry &entry) {
         const QByteArrayView data = entryData(file, entry.offset, entry.length);
-        return isPng(data) && hasCompressedTextIn(data);
+        return png::hasSignature(data) && hasCompressedTextIn(data);
     });
     if (!needed)
         return file;
@@ -233,7 +229,7 @@ QByteArray icoWithoutCompressedText(const QByteArray &file)
     QByteArray pictures;
     for (const IconEntry &entry : entries) {
         const QByteArrayView data = entryData(file, entry.offset, entry.length);
-        const QByteArray kept = isPng(data) ? withoutCompressedText(data) : data.toByteArray();
+        const QByteArray kept = png::hasSignature(data) ? withoutCompressedText(data) : data.toByteArray();
         qToLittleEndian(quint32(kept.size()), directory.data() + entry.directoryAt + 8);
         qToLittleEndian(quint32(directory.size() + pictures.size()), directory.data() + entry.directoryAt + 12);
         pictures += kept;
@@ -244,7 +240,8 @@ QByteArray icoWithoutCompressedText(const QByteArray &file)
 bool icnsHasCompressedText(QByteArrayView file)
 {
     bool found = false;
-    forEachIcnsElement(file, [&](QByteArrayView data) { found = found || (isPng(data) && hasCompressedTextIn(data)); });
+    forEachIcnsElement(
+        file, [&](QByteArrayView data) { found = found || (png::hasSignature(data) && hasCompressedTextIn(data)); });
     return found;
 }
 
@@ -252,7 +249,7 @@ bool icnsHasCompressedText(QByteArrayView file)
 
 bool isChunkStream(QByteArrayView head)
 {
-    return isPng(head) || startsWith(head, "\x8aMNG\r\n\x1a\n") || startsWith(head, "\x8bJNG\r\n\x1a\n");
+    return png::hasSignature(head) || startsWith(head, "\x8aMNG\r\n\x1a\n") || startsWith(head, "\x8bJNG\r\n\x1a\n");
 }
 
 bool isIconFile(QByteArrayView head)
