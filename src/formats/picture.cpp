@@ -231,9 +231,10 @@ FittedPicture loadJpeg(QFile &file, const QByteArray &head, const QSize &bounds,
     const int fd = file.handle();
     const std::optional<QByteArray> bytes = wholeFile(fd);
     refuseEndlessScans(bytes ? jpeg::countScans(*bytes) : countScansOf(fd));
-    const Turn turn = jpegTurn(fd, bytes);
+    // libjpeg-turbo's road reads the orientation itself: it is read here
+    // only for Qt's reader.
     if (!bytes)
-        return readWithQt(file, bounds, withSignature, turn);
+        return readWithQt(file, bounds, withSignature, jpegTurn(fd, bytes));
     if (jpeg::hasSignature(head)) {
         if (std::optional<FittedPicture> decoded = jpeg::decode(*bytes, bounds, pictureBuffer))
             return std::move(*decoded);
@@ -241,7 +242,7 @@ FittedPicture loadJpeg(QFile &file, const QByteArray &head, const QSize &bounds,
     // CMYK, codings libjpeg-turbo lacks, damage it gives up on, stray bytes
     // after the start of the image: Qt's reader gets the same bytes.
     QBuffer buffer;
-    return readWithQt(*bufferOver(buffer, *bytes), bounds, withSignature, turn);
+    return readWithQt(*bufferOver(buffer, *bytes), bounds, withSignature, jpegTurn(fd, bytes));
 }
 
 // A drawing, gzip-compressed or not, however long its prologue: known by its
@@ -309,16 +310,15 @@ FittedPicture decodeOpened(QFile &file, const QSize &bounds)
 {
     const int fd = file.handle();
     const QByteArray head = headOf(fd);
-    const bool withSignature = hasPictureSignature(head);
     if (const LibraryFormat format = libraryFormatOf(head); format != LibraryFormat::None)
         return loadWithLibrary(file, format, bounds);
     if (std::optional<FittedPicture> drawing = loadIfDrawing(fd, head, bounds))
         return std::move(*drawing);
     if (jpeg::beginsAsJpeg(head))
-        return loadJpeg(file, head, bounds, withSignature);
+        return loadJpeg(file, head, bounds, hasPictureSignature(head));
     if (png::hasSignature(head))
         return loadPng(file, head, bounds);
-    return loadWithQt(file, head, bounds, withSignature);
+    return loadWithQt(file, head, bounds, hasPictureSignature(head));
 }
 
 std::optional<sys::FileIdentity> identityOfOpened(int fd)
