@@ -362,7 +362,7 @@ bool hasPictureSignature(QByteArrayView head)
     return jpeg::hasSignature(head) || png::hasSignature(head) || startsWith("GIF87a") || startsWith("GIF89a") ||
            (startsWith("RIFF") && startsWith("WEBP", 8)) || startsWith(QByteArrayView("II*\0", 4)) ||
            startsWith(QByteArrayView("MM\0*", 4)) || heif::hasSignature(head) || jxl::hasSignature(head) ||
-           raw::hasOwnSignature(head) || svg::hasSignature(head);
+           raw::hasOwnSignature(head) || svg::isDrawing(QByteArray::fromRawData(head.data(), head.size()));
 }
 
 void configurePictureLimits()

@@ -8,6 +8,7 @@
 #include "formats/pngdecode.h"
 
 #include <QList>
+#include <QSize>
 #include <QtEndian>
 
 #include <algorithm>
@@ -213,6 +214,29 @@ bool hasCompressedTextIn(QByteArrayView stream)
     return hasCompressedText(readerOf(stream));
 }
 
+// The chunk stream without its compressed text chunks, every other chunk as
+// it was (their checksums stay right).
+QByteArray withoutCompressedText(QByteArrayView stream)
+{
+    const ReadAt readAt = readerOf(stream);
+    QByteArray kept = stream.first(std::min(SignatureBytes, stream.size())).toByteArray();
+    qint64 copied = SignatureBytes;
+    forEachChunk(readAt, [&](const Chunk &chunk) {
+        if (isCompressedText(chunk, readAt)) {
+            copied = chunk.end();
+            return true;
+        }
+        const qint64 end = std::min<qint64>(chunk.end(), stream.size());
+        kept += stream.sliced(qsizetype(chunk.at), qsizetype(end - chunk.at));
+        copied = end;
+        return true;
+    });
+    // Whatever follows the chunks (damage, bytes after the end) stays as it was.
+    if (copied < stream.size())
+        kept += stream.sliced(qsizetype(copied));
+    return kept;
+}
+
 // The ICO or CUR file with its PNG pictures rewritten without compressed
 // text: the directory and the pictures laid out again, in the same order.
 QByteArray icoWithoutCompressedText(const QByteArray &file)
@@ -245,6 +269,19 @@ bool icnsHasCompressedText(QByteArrayView file)
     return found;
 }
 
+// The sizes of the pictures inside an icon file or a chunk stream (an MNG's
+// frame and the pictures it holds) as their own headers declare them.
+QList<QSize> innerPictureSizes(QByteArrayView file)
+{
+    if (isChunkStream(file))
+        return chunkStreamSizes(file);
+    if (isIco(file))
+        return icoSizes(file);
+    if (isIcns(file))
+        return icnsSizes(file);
+    return {};
+}
+
 } // namespace
 
 bool isChunkStream(QByteArrayView head)
@@ -265,38 +302,6 @@ bool hasCompressedText(const ReadAt &readAt)
         return !found;
     });
     return found;
-}
-
-QByteArray withoutCompressedText(QByteArrayView stream)
-{
-    const ReadAt readAt = readerOf(stream);
-    QByteArray kept = stream.first(std::min(SignatureBytes, stream.size())).toByteArray();
-    qint64 copied = SignatureBytes;
-    forEachChunk(readAt, [&](const Chunk &chunk) {
-        if (isCompressedText(chunk, readAt)) {
-            copied = chunk.end();
-            return true;
-        }
-        const qint64 end = std::min<qint64>(chunk.end(), stream.size());
-        kept += stream.sliced(qsizetype(chunk.at), qsizetype(end - chunk.at));
-        copied = end;
-        return true;
-    });
-    // Whatever follows the chunks (damage, bytes after the end) stays as it was.
-    if (copied < stream.size())
-        kept += stream.sliced(qsizetype(copied));
-    return kept;
-}
-
-QList<QSize> innerPictureSizes(QByteArrayView file)
-{
-    if (isChunkStream(file))
-        return chunkStreamSizes(file);
-    if (isIco(file))
-        return icoSizes(file);
-    if (isIcns(file))
-        return icnsSizes(file);
-    return {};
 }
 
 QByteArray forQtReaders(QByteArray bytes)

@@ -10,16 +10,6 @@
 
 namespace formats::svg {
 
-namespace {
-
-} // namespace
-
-bool hasSignature(QByteArrayView head)
-{
-    // The head is only read here: its bytes are not copied.
-    return isDrawing(QByteArray::fromRawData(head.data(), head.size()));
-}
-
 FittedPicture render(const QByteArray &text, const QSize &bounds, jpeg::PictureBuffer buffer)
 {
     if (text.size() > MaxDrawingBytes)
