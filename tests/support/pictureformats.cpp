@@ -276,19 +276,21 @@ QByteArray heifDeclaring(QByteArray heif, const QSize &declared)
     return heif;
 }
 
+QByteArray be32(quint32 value)
+{
+    return bytesOf(value, true);
+}
+
+QByteArray box(const char *type, const QByteArray &content)
+{
+    return be32(quint32(content.size() + 8)) + type + content;
+}
+
 namespace {
 
 QByteArray be16(quint16 v)
 {
     return bytesOf(v, true);
-}
-QByteArray be32(quint32 v)
-{
-    return bytesOf(v, true);
-}
-QByteArray box(const char *type, const QByteArray &content)
-{
-    return be32(quint32(content.size() + 8)) + type + content;
 }
 QByteArray fullBox(const char *type, quint8 version, const QByteArray &content)
 {
