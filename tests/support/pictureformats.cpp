@@ -537,17 +537,16 @@ QByteArray losslessJpegHeader(const QSize &frame, int components)
 {
     QByteArray huffman = QByteArray::fromHex("00") + QByteArray(16, '\0') + QByteArray(1, '\0');
     huffman[1] = 1; // one code of one bit, for the difference 0
-    const auto be16 = [](int v) { return QByteArray(1, char(v >> 8)) + char(v & 0xff); };
-    QByteArray sof =
-        be16(8 + 3 * components) + char(14) + be16(frame.height()) + be16(frame.width()) + char(components);
+    QByteArray sof = be16(quint16(8 + 3 * components)) + char(14) + be16(quint16(frame.height())) +
+                     be16(quint16(frame.width())) + char(components);
     for (int c = 1; c <= components; ++c)
         sof += QByteArray(1, char(c)) + char(0x11) + char(0);
-    QByteArray sos = be16(6 + 2 * components) + char(components);
+    QByteArray sos = be16(quint16(6 + 2 * components)) + char(components);
     for (int c = 1; c <= components; ++c)
         sos += QByteArray(1, char(c)) + char(0);
     sos += QByteArray::fromHex("010000");
-    return QByteArray::fromHex("ffd8ffc4") + be16(2 + huffman.size()) + huffman + QByteArray::fromHex("ffc3") + sof +
-           QByteArray::fromHex("ffda") + sos;
+    return QByteArray::fromHex("ffd8ffc4") + be16(quint16(2 + huffman.size())) + huffman + QByteArray::fromHex("ffc3") +
+           sof + QByteArray::fromHex("ffda") + sos;
 }
 
 } // namespace
