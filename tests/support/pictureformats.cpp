@@ -314,17 +314,37 @@ QByteArray infe(quint16 item, const char *type)
     return fullBox("infe", 2, be16(item) + be16(0) + type + QByteArray(1, '\0'));
 }
 
+// A tile's coded picture: the single picture's 'mdat' content and its
+// decoder configuration, the 'hvcC' box in its properties.
+struct CodedTile {
+    QByteArray coded;
+    QByteArray hvcC;
+};
+
+// The coded picture of a HEIC file of one picture.
+std::optional<CodedTile> codedTileOf(const QByteArray &file)
+{
+    const QByteArray coded = topLevelBox(file, "mdat").mid(8);
+    const qsizetype hvcCAt = file.indexOf("hvcC") - 4;
+    if (coded.isEmpty() || hvcCAt < 0)
+        return std::nullopt;
+    return CodedTile{coded, file.mid(hvcCAt, qFromBigEndian<quint32>(file.constData() + hvcCAt))};
+}
+
+std::optional<CodedTile> codedTile(const QImage &tile)
+{
+    return codedTileOf(heicOf(tile));
+}
+
 } // namespace
 
 QByteArray heicGrid(const QByteArray &tile, const QSize &tileSize, int columns, int rows, const QSize &declared)
 {
-    // The tile's coded data is all of the single picture's 'mdat'; its
-    // decoder configuration the 'hvcC' box in its properties.
-    const QByteArray coded = topLevelBox(tile, "mdat").mid(8);
-    const qsizetype hvcCAt = tile.indexOf("hvcC") - 4;
-    if (coded.isEmpty() || hvcCAt < 0)
+    const std::optional<CodedTile> parts = codedTileOf(tile);
+    if (!parts)
         return {};
-    const QByteArray hvcC = tile.mid(hvcCAt, qFromBigEndian<quint32>(tile.constData() + hvcCAt));
+    const QByteArray &coded = parts->coded;
+    const QByteArray &hvcC = parts->hvcC;
     const QSize canvas(tileSize.width() * columns, tileSize.height() * rows);
     const QByteArray gridDescription = QByteArray(1, '\0') + QByteArray(1, '\1') + char(rows - 1) + char(columns - 1) +
                                        be32(quint32(canvas.width())) + be32(quint32(canvas.height()));
@@ -354,27 +374,6 @@ QByteArray heicGrid(const QByteArray &tile, const QSize &tileSize, int columns, 
     const quint32 codedAt = quint32(ftyp.size() + meta(0).size() + 8);
     return ftyp + meta(codedAt) + box("mdat", coded);
 }
-
-namespace {
-
-// A tile's coded picture: the single picture's 'mdat' content and its
-// decoder configuration, the 'hvcC' box in its properties.
-struct CodedTile {
-    QByteArray coded;
-    QByteArray hvcC;
-};
-
-std::optional<CodedTile> codedTile(const QImage &tile)
-{
-    const QByteArray file = heicOf(tile);
-    const QByteArray coded = topLevelBox(file, "mdat").mid(8);
-    const qsizetype hvcCAt = file.indexOf("hvcC") - 4;
-    if (coded.isEmpty() || hvcCAt < 0)
-        return std::nullopt;
-    return CodedTile{coded, file.mid(hvcCAt, qFromBigEndian<quint32>(file.constData() + hvcCAt))};
-}
-
-} // namespace
 
 QByteArray heicTiled(const QImage &picture, int tileSide)
 {
