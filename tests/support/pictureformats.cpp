@@ -124,6 +124,38 @@ QByteArray encodedOutput(JxlEncoder *encoder)
     return bytes;
 }
 
+// An encoder of sRGB pictures of `size`, lossy at distance 1, with the
+// settings its frames are added with: `effort` from 1 (fastest) up. No
+// settings when the encoder refuses the picture's description.
+struct JxlEncoding {
+    std::unique_ptr<JxlEncoder, void (*)(JxlEncoder *)> encoder{JxlEncoderCreate(nullptr), JxlEncoderDestroy};
+    JxlEncoderFrameSettings *settings = nullptr;
+};
+
+JxlEncoding jxlEncoding(const QSize &size, quint32 bitsPerSample, int orientation, bool animated, int effort)
+{
+    JxlEncoding encoding;
+    JxlBasicInfo info;
+    JxlEncoderInitBasicInfo(&info);
+    info.xsize = quint32(size.width());
+    info.ysize = quint32(size.height());
+    info.bits_per_sample = bitsPerSample;
+    info.orientation = JxlOrientation(orientation);
+    info.have_animation = animated ? JXL_TRUE : JXL_FALSE;
+    info.animation.tps_numerator = 10;
+    info.animation.tps_denominator = 1;
+    info.uses_original_profile = JXL_FALSE;
+    if (JxlEncoderSetBasicInfo(encoding.encoder.get(), &info) != JXL_ENC_SUCCESS)
+        return encoding;
+    JxlColorEncoding colour;
+    JxlColorEncodingSetToSRGB(&colour, JXL_FALSE);
+    JxlEncoderSetColorEncoding(encoding.encoder.get(), &colour);
+    encoding.settings = JxlEncoderFrameSettingsCreate(encoding.encoder.get(), nullptr);
+    JxlEncoderSetFrameDistance(encoding.settings, 1.0f);
+    JxlEncoderFrameSettingsSetOption(encoding.settings, JXL_ENC_FRAME_SETTING_EFFORT, effort);
+    return encoding;
+}
+
 // ---- TIFF made by hand, little-endian -------------------------------------
 
 struct TiffEntry {
@@ -218,25 +250,10 @@ QByteArray jxlOf(const QImage &image, int orientation, int frames, bool sixteenB
 {
     const QImage rgb = image.convertToFormat(sixteenBits ? QImage::Format_RGBX64 : QImage::Format_RGB888);
     const int channels = 3;
-    std::unique_ptr<JxlEncoder, void (*)(JxlEncoder *)> encoder(JxlEncoderCreate(nullptr), JxlEncoderDestroy);
-    JxlBasicInfo info;
-    JxlEncoderInitBasicInfo(&info);
-    info.xsize = quint32(rgb.width());
-    info.ysize = quint32(rgb.height());
-    info.bits_per_sample = sixteenBits ? 16 : 8;
-    info.orientation = JxlOrientation(orientation);
-    info.have_animation = frames > 1;
-    info.animation.tps_numerator = 10;
-    info.animation.tps_denominator = 1;
-    info.uses_original_profile = JXL_FALSE;
-    if (JxlEncoderSetBasicInfo(encoder.get(), &info) != JXL_ENC_SUCCESS)
+    const JxlEncoding encoding = jxlEncoding(rgb.size(), sixteenBits ? 16 : 8, orientation, frames > 1, 3);
+    JxlEncoderFrameSettings *settings = encoding.settings;
+    if (settings == nullptr)
         return {};
-    JxlColorEncoding colour;
-    JxlColorEncodingSetToSRGB(&colour, JXL_FALSE);
-    JxlEncoderSetColorEncoding(encoder.get(), &colour);
-    JxlEncoderFrameSettings *settings = JxlEncoderFrameSettingsCreate(encoder.get(), nullptr);
-    JxlEncoderSetFrameDistance(settings, 1.0f);
-    JxlEncoderFrameSettingsSetOption(settings, JXL_ENC_FRAME_SETTING_EFFORT, 3);
     const JxlPixelFormat format{channels, sixteenBits ? JXL_TYPE_UINT16 : JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
     for (int frame = 0; frame < frames; ++frame) {
         QImage shaded = rgb;
@@ -262,7 +279,7 @@ QByteArray jxlOf(const QImage &image, int orientation, int frames, bool sixteenB
         if (JxlEncoderAddImageFrame(settings, &format, packed.constData(), size_t(packed.size())) != JXL_ENC_SUCCESS)
             return {};
     }
-    return encodedOutput(encoder.get());
+    return encodedOutput(encoding.encoder.get());
 }
 
 QByteArray heifDeclaring(QByteArray heif, const QSize &declared)
@@ -650,24 +667,10 @@ QByteArray zlibCompressed(const QByteArray &bytes)
 QByteArray jxlWithLayers(const QImage &first, int layers)
 {
     const QImage rgb = first.convertToFormat(QImage::Format_RGB888);
-    std::unique_ptr<JxlEncoder, void (*)(JxlEncoder *)> encoder(JxlEncoderCreate(nullptr), JxlEncoderDestroy);
-    JxlBasicInfo info;
-    JxlEncoderInitBasicInfo(&info);
-    info.xsize = quint32(rgb.width());
-    info.ysize = quint32(rgb.height());
-    info.bits_per_sample = 8;
-    info.have_animation = JXL_TRUE;
-    info.animation.tps_numerator = 10;
-    info.animation.tps_denominator = 1;
-    info.uses_original_profile = JXL_FALSE;
-    if (JxlEncoderSetBasicInfo(encoder.get(), &info) != JXL_ENC_SUCCESS)
+    const JxlEncoding encoding = jxlEncoding(rgb.size(), 8, 1, true, 1);
+    JxlEncoderFrameSettings *settings = encoding.settings;
+    if (settings == nullptr)
         return {};
-    JxlColorEncoding colour;
-    JxlColorEncodingSetToSRGB(&colour, JXL_FALSE);
-    JxlEncoderSetColorEncoding(encoder.get(), &colour);
-    JxlEncoderFrameSettings *settings = JxlEncoderFrameSettingsCreate(encoder.get(), nullptr);
-    JxlEncoderSetFrameDistance(settings, 1.0f);
-    JxlEncoderFrameSettingsSetOption(settings, JXL_ENC_FRAME_SETTING_EFFORT, 1);
     const JxlPixelFormat format{3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
     for (int layer = 0; layer <= layers; ++layer) {
         JxlFrameHeader header;
@@ -691,7 +694,7 @@ QByteArray jxlWithLayers(const QImage &first, int layers)
         if (JxlEncoderAddImageFrame(settings, &format, pixels.constData(), size_t(pixels.size())) != JXL_ENC_SUCCESS)
             return {};
     }
-    return encodedOutput(encoder.get());
+    return encodedOutput(encoding.encoder.get());
 }
 
 QByteArray scrambled(QByteArray bytes, qsizetype from, qsizetype length)
