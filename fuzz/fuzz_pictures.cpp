@@ -66,7 +66,8 @@ void checkDecode(formats::LibraryFormat format, QByteArrayView bytes, const QSiz
 void checkDrawing(QByteArrayView bytes, const QSize &bounds)
 {
     try {
-        const QByteArray text = formats::svg::drawingText(bytes);
+        // The input's own buffer still, not a copy of it.
+        const QByteArray text = formats::svg::drawingText(QByteArray::fromRawData(bytes.data(), bytes.size()));
         if (formats::svg::isDrawing(text))
             checkPicture(formats::svg::render(text, bounds, smallPicture), bounds);
     } catch (const formats::PictureError &) {

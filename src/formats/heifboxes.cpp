@@ -17,6 +17,10 @@ namespace {
 
 // A picture made of pictures made of pictures... this deep at most.
 constexpr int MaxDepth = 8;
+// The stretches of data one item may be stored in: writers store an item in
+// one, libheif refuses more than 32; an 'iloc' box of a few bytes could
+// otherwise declare billions, each read and kept here.
+constexpr int MaxExtentsPerItem = 32;
 
 struct Box {
     QByteArray type;
@@ -91,6 +95,7 @@ public:
             idat_ = bytes_.view(idat->body, idat->end - idat->body);
     }
 
+    [[nodiscard]] bool damaged() const { return damaged_; }
     [[nodiscard]] std::optional<std::uint32_t> primary() const { return primary_; }
     [[nodiscard]] QByteArray type(std::uint32_t item) const { return types_.value(item); }
     [[nodiscard]] QSize size(std::uint32_t item) const { return sizes_.value(item); }
@@ -184,6 +189,10 @@ private:
             at += 2;
             if (!item || !extents)
                 return;
+            if (*extents > MaxExtentsPerItem) {
+                damaged_ = true;
+                return;
+            }
             for (int e = 0; e < *extents; ++e) {
                 at += indexSize;
                 const auto offset = bytes_.sized(at, offsetSize), length = bytes_.sized(at + offsetSize, lengthSize);
@@ -263,6 +272,7 @@ private:
 
     BoundedBytes bytes_;
     QByteArrayView idat_;
+    bool damaged_ = false;
     std::optional<std::uint32_t> primary_;
     QMap<std::uint32_t, QByteArray> types_;
     QMap<std::uint32_t, Location> locations_;
@@ -370,6 +380,8 @@ private:
 std::optional<Composition> primaryComposition(QByteArrayView file)
 {
     const Items items(file);
+    if (items.damaged())
+        return Composition{QSize(), 0, true};
     const std::optional<std::uint32_t> primary = items.primary();
     if (!primary)
         return std::nullopt;

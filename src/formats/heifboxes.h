@@ -18,6 +18,9 @@ namespace formats::heif {
 struct Composition {
     QSize canvas;
     qint64 decodedPixels = 0;
+    // Boxes that declare more than any picture needs (more stretches of data
+    // for one item than libheif takes), not read further: a damaged file.
+    bool damaged = false;
 };
 
 // Nothing for a primary picture that is coded by itself (its 'ispe' is what

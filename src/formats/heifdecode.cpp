@@ -148,6 +148,8 @@ void refuseOversizedComposition(QByteArrayView file)
     const std::optional<Composition> composed = primaryComposition(file);
     if (!composed)
         return;
+    if (composed->damaged)
+        throw PictureError(PictureFault::Damaged, InvalidPictureMessage);
     refuseOversized(composed->canvas);
     if (composed->decodedPixels > MaxComposedPixels)
         throw PictureError(PictureFault::TooLarge, PictureTooLargeMessage);

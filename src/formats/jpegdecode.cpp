@@ -47,12 +47,6 @@ std::optional<Header> readHeader(const Decompressor &d, const unsigned char *dat
     return Header{QSize(width, height), colorspace};
 }
 
-void refuseOverLimit(const QSize &size)
-{
-    if (exceedsPictureLimit(size))
-        throw PictureError(PictureFault::TooLarge, PictureTooLargeMessage);
-}
-
 enum class Run { Clean, Warned, Failed };
 
 Run decompressInto(const Decompressor &d, const unsigned char *data, unsigned long size, QImage &image)
@@ -249,7 +243,7 @@ std::optional<FittedPicture> decode(QByteArrayView jpeg, const QSize &bounds, Pi
     const std::optional<Header> header = readHeader(d, data, size);
     if (!header || header->colorspace == TJCS_CMYK || header->colorspace == TJCS_YCCK)
         return std::nullopt;
-    refuseOverLimit(header->size);
+    refuseOversized(header->size);
 
     const QImageIOHandler::Transformations transformation = orientationTransformation(exifOrientation(jpeg));
     const bool sideways = transformation.testFlag(QImageIOHandler::TransformationRotate90);

@@ -22,11 +22,9 @@ constexpr std::uint16_t OrientationTag = 0x0112;
 constexpr std::uint16_t ShortType = 3;
 constexpr qsizetype IfdEntryBytes = 12;
 
-using Bytes = BoundedBytes;
-
 // The orientation entry of one IFD: the value, 0 when the IFD has none,
 // nullopt when the IFD is unreadable or the entry malformed.
-std::optional<int> orientationInIfd(const Bytes &tiff, qsizetype ifd)
+std::optional<int> orientationInIfd(const BoundedBytes &tiff, qsizetype ifd)
 {
     const auto count = tiff.u16(ifd);
     if (!count)
@@ -52,11 +50,11 @@ std::optional<int> orientationInIfd(const Bytes &tiff, qsizetype ifd)
 // turn the main picture.
 int tiffOrientation(QByteArrayView tiffBytes)
 {
-    const Bytes probe(tiffBytes);
+    const BoundedBytes probe(tiffBytes);
     const auto order = probe.u16(0);
     if (!order || (*order != 0x4949 && *order != 0x4D4D))
         return 0;
-    const Bytes tiff(tiffBytes, *order == 0x4D4D);
+    const BoundedBytes tiff(tiffBytes, *order == 0x4D4D);
     if (tiff.u16(2) != std::uint16_t(42))
         return 0;
     const auto offset = tiff.u32(4);
@@ -70,7 +68,7 @@ int tiffOrientation(QByteArrayView tiffBytes)
 QByteArrayView exifPayload(QByteArrayView jpeg)
 {
     static constexpr char ExifHeader[] = {'E', 'x', 'i', 'f', '\0', '\0'};
-    const Bytes bytes(jpeg);
+    const BoundedBytes bytes(jpeg);
     if (bytes.u8(0) != MarkerPrefix || bytes.u8(1) != StartOfImage)
         return {};
     qsizetype at = 2;

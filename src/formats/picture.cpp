@@ -231,9 +231,10 @@ FittedPicture loadJpeg(QFile &file, const QByteArray &head, const QSize &bounds,
     const int fd = file.handle();
     const std::optional<QByteArray> bytes = wholeFile(fd);
     refuseEndlessScans(bytes ? jpeg::countScans(*bytes) : countScansOf(fd));
-    const Turn turn = jpegTurn(fd, bytes);
+    // libjpeg-turbo's road reads the orientation itself: it is read here
+    // only for Qt's reader.
     if (!bytes)
-        return readWithQt(file, bounds, withSignature, turn);
+        return readWithQt(file, bounds, withSignature, jpegTurn(fd, bytes));
     if (jpeg::hasSignature(head)) {
         if (std::optional<FittedPicture> decoded = jpeg::decode(*bytes, bounds, pictureBuffer))
             return std::move(*decoded);
@@ -241,7 +242,7 @@ FittedPicture loadJpeg(QFile &file, const QByteArray &head, const QSize &bounds,
     // CMYK, codings libjpeg-turbo lacks, damage it gives up on, stray bytes
     // after the start of the image: Qt's reader gets the same bytes.
     QBuffer buffer;
-    return readWithQt(*bufferOver(buffer, *bytes), bounds, withSignature, turn);
+    return readWithQt(*bufferOver(buffer, *bytes), bounds, withSignature, jpegTurn(fd, bytes));
 }
 
 // A drawing, gzip-compressed or not, however long its prologue: known by its
@@ -280,7 +281,7 @@ bool pngHoldsCompressedText(int fd)
 FittedPicture loadWithQt(QFile &file, const QByteArray &head, const QSize &bounds, bool withSignature)
 {
     const bool chunks = containers::isChunkStream(head);
-    const bool plainPng = chunks && head.startsWith("\x89PNG") && !pngHoldsCompressedText(file.handle());
+    const bool plainPng = png::hasSignature(head) && !pngHoldsCompressedText(file.handle());
     if (plainPng || (!chunks && !containers::isIconFile(head)))
         return readWithQt(file, bounds, withSignature);
     const std::optional<QByteArray> bytes = wholeFile(file.handle());
@@ -309,16 +310,15 @@ FittedPicture decodeOpened(QFile &file, const QSize &bounds)
 {
     const int fd = file.handle();
     const QByteArray head = headOf(fd);
-    const bool withSignature = hasPictureSignature(head);
     if (const LibraryFormat format = libraryFormatOf(head); format != LibraryFormat::None)
         return loadWithLibrary(file, format, bounds);
     if (std::optional<FittedPicture> drawing = loadIfDrawing(fd, head, bounds))
         return std::move(*drawing);
     if (jpeg::beginsAsJpeg(head))
-        return loadJpeg(file, head, bounds, withSignature);
+        return loadJpeg(file, head, bounds, hasPictureSignature(head));
     if (png::hasSignature(head))
         return loadPng(file, head, bounds);
-    return loadWithQt(file, head, bounds, withSignature);
+    return loadWithQt(file, head, bounds, hasPictureSignature(head));
 }
 
 std::optional<sys::FileIdentity> identityOfOpened(int fd)
@@ -359,10 +359,10 @@ bool hasPictureSignature(QByteArrayView head)
     const auto startsWith = [&](QByteArrayView signature, qsizetype at = 0) {
         return head.size() >= at + signature.size() && head.sliced(at, signature.size()) == signature;
     };
-    return jpeg::hasSignature(head) || startsWith("\x89PNG\r\n\x1a\n") || startsWith("GIF87a") ||
-           startsWith("GIF89a") || (startsWith("RIFF") && startsWith("WEBP", 8)) ||
-           startsWith(QByteArrayView("II*\0", 4)) || startsWith(QByteArrayView("MM\0*", 4)) ||
-           heif::hasSignature(head) || jxl::hasSignature(head) || raw::hasOwnSignature(head) || svg::hasSignature(head);
+    return jpeg::hasSignature(head) || png::hasSignature(head) || startsWith("GIF87a") || startsWith("GIF89a") ||
+           (startsWith("RIFF") && startsWith("WEBP", 8)) || startsWith(QByteArrayView("II*\0", 4)) ||
+           startsWith(QByteArrayView("MM\0*", 4)) || heif::hasSignature(head) || jxl::hasSignature(head) ||
+           raw::hasOwnSignature(head) || svg::isDrawing(QByteArray::fromRawData(head.data(), head.size()));
 }
 
 void configurePictureLimits()

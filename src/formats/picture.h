@@ -50,9 +50,10 @@ private:
 
 // Whether a file's first bytes are the signature of a picture format that
 // nothing else begins with (JPEG, PNG, GIF, WebP, TIFF, HEIF/AVIF, JPEG XL,
-// the RAW kinds of their own, an XML document whose root is <svg>). Formats whose
-// readers accept a text's first letters ("BM", "P1") are known by their
-// header instead.
+// the RAW kinds of their own, an XML document whose root is <svg>, as the
+// XML parser reads the head: a root after a longer prologue is not seen).
+// Formats whose readers accept a text's first letters ("BM", "P1") are known
+// by their header instead.
 [[nodiscard]] bool hasPictureSignature(QByteArrayView head);
 
 // Raises Qt's allocation limit so that pictures up to MaxPicturePixels decode.

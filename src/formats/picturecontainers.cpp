@@ -4,8 +4,11 @@
 
 #include "formats/boundedbytes.h"
 #include "formats/picture.h"
+#include "formats/picturefit.h"
+#include "formats/pngdecode.h"
 
 #include <QList>
+#include <QSize>
 #include <QtEndian>
 
 #include <algorithm>
@@ -24,11 +27,6 @@ constexpr qsizetype KeywordAndFlagBytes = 81;
 bool startsWith(QByteArrayView bytes, QByteArrayView signature)
 {
     return bytes.size() >= signature.size() && bytes.first(signature.size()) == signature;
-}
-
-bool isPng(QByteArrayView head)
-{
-    return startsWith(head, "\x89PNG\r\n\x1a\n");
 }
 
 bool isIco(QByteArrayView head)
@@ -170,7 +168,7 @@ QSize bitmapSize(QByteArrayView data)
 
 QSize innerPictureSize(QByteArrayView data)
 {
-    if (isPng(data)) {
+    if (png::hasSignature(data)) {
         const QList<QSize> sizes = chunkStreamSizes(data);
         return sizes.isEmpty() ? QSize() : sizes.first();
     }
@@ -205,7 +203,7 @@ QList<QSize> icnsSizes(QByteArrayView file)
 {
     QList<QSize> sizes;
     forEachIcnsElement(file, [&](QByteArrayView data) {
-        if (isPng(data))
+        if (png::hasSignature(data))
             sizes.append(chunkStreamSizes(data));
     });
     return sizes;
@@ -216,59 +214,8 @@ bool hasCompressedTextIn(QByteArrayView stream)
     return hasCompressedText(readerOf(stream));
 }
 
-// The ICO or CUR file with its PNG pictures rewritten without compressed
-// text: the directory and the pictures laid out again, in the same order.
-QByteArray icoWithoutCompressedText(const QByteArray &file)
-{
-    const QList<IconEntry> entries = icoEntries(file);
-    const bool needed = std::any_of(entries.begin(), entries.end(), [&](const IconEntry &entry) {
-        const QByteArrayView data = entryData(file, entry.offset, entry.length);
-        return isPng(data) && hasCompressedTextIn(data);
-    });
-    if (!needed)
-        return file;
-    QByteArray directory = file.left(6 + entries.size() * 16);
-    qToLittleEndian(quint16(entries.size()), directory.data() + 4);
-    QByteArray pictures;
-    for (const IconEntry &entry : entries) {
-        const QByteArrayView data = entryData(file, entry.offset, entry.length);
-        const QByteArray kept = isPng(data) ? withoutCompressedText(data) : data.toByteArray();
-        qToLittleEndian(quint32(kept.size()), directory.data() + entry.directoryAt + 8);
-        qToLittleEndian(quint32(directory.size() + pictures.size()), directory.data() + entry.directoryAt + 12);
-        pictures += kept;
-    }
-    return directory + pictures;
-}
-
-bool icnsHasCompressedText(QByteArrayView file)
-{
-    bool found = false;
-    forEachIcnsElement(file, [&](QByteArrayView data) { found = found || (isPng(data) && hasCompressedTextIn(data)); });
-    return found;
-}
-
-} // namespace
-
-bool isChunkStream(QByteArrayView head)
-{
-    return isPng(head) || startsWith(head, "\x8aMNG\r\n\x1a\n") || startsWith(head, "\x8bJNG\r\n\x1a\n");
-}
-
-bool isIconFile(QByteArrayView head)
-{
-    return isIco(head) || isIcns(head);
-}
-
-bool hasCompressedText(const ReadAt &readAt)
-{
-    bool found = false;
-    forEachChunk(readAt, [&](const Chunk &chunk) {
-        found = isCompressedText(chunk, readAt);
-        return !found;
-    });
-    return found;
-}
-
+// The chunk stream without its compressed text chunks, every other chunk as
+// it was (their checksums stay right).
 QByteArray withoutCompressedText(QByteArrayView stream)
 {
     const ReadAt readAt = readerOf(stream);
@@ -290,6 +237,40 @@ QByteArray withoutCompressedText(QByteArrayView stream)
     return kept;
 }
 
+// The ICO or CUR file with its PNG pictures rewritten without compressed
+// text: the directory and the pictures laid out again, in the same order.
+QByteArray icoWithoutCompressedText(const QByteArray &file)
+{
+    const QList<IconEntry> entries = icoEntries(file);
+    const bool needed = std::any_of(entries.begin(), entries.end(), [&](const IconEntry &entry) {
+        const QByteArrayView data = entryData(file, entry.offset, entry.length);
+        return png::hasSignature(data) && hasCompressedTextIn(data);
+    });
+    if (!needed)
+        return file;
+    QByteArray directory = file.left(6 + entries.size() * 16);
+    qToLittleEndian(quint16(entries.size()), directory.data() + 4);
+    QByteArray pictures;
+    for (const IconEntry &entry : entries) {
+        const QByteArrayView data = entryData(file, entry.offset, entry.length);
+        const QByteArray kept = png::hasSignature(data) ? withoutCompressedText(data) : data.toByteArray();
+        qToLittleEndian(quint32(kept.size()), directory.data() + entry.directoryAt + 8);
+        qToLittleEndian(quint32(directory.size() + pictures.size()), directory.data() + entry.directoryAt + 12);
+        pictures += kept;
+    }
+    return directory + pictures;
+}
+
+bool icnsHasCompressedText(QByteArrayView file)
+{
+    bool found = false;
+    forEachIcnsElement(
+        file, [&](QByteArrayView data) { found = found || (png::hasSignature(data) && hasCompressedTextIn(data)); });
+    return found;
+}
+
+// The sizes of the pictures inside an icon file or a chunk stream (an MNG's
+// frame and the pictures it holds) as their own headers declare them.
 QList<QSize> innerPictureSizes(QByteArrayView file)
 {
     if (isChunkStream(file))
@@ -301,12 +282,32 @@ QList<QSize> innerPictureSizes(QByteArrayView file)
     return {};
 }
 
+} // namespace
+
+bool isChunkStream(QByteArrayView head)
+{
+    return png::hasSignature(head) || startsWith(head, "\x8aMNG\r\n\x1a\n") || startsWith(head, "\x8bJNG\r\n\x1a\n");
+}
+
+bool isIconFile(QByteArrayView head)
+{
+    return isIco(head) || isIcns(head);
+}
+
+bool hasCompressedText(const ReadAt &readAt)
+{
+    bool found = false;
+    forEachChunk(readAt, [&](const Chunk &chunk) {
+        found = isCompressedText(chunk, readAt);
+        return !found;
+    });
+    return found;
+}
+
 QByteArray forQtReaders(QByteArray bytes)
 {
-    for (const QSize &size : innerPictureSizes(bytes)) {
-        if (exceedsPictureLimit(size))
-            throw PictureError(PictureFault::TooLarge, PictureTooLargeMessage);
-    }
+    for (const QSize &size : innerPictureSizes(bytes))
+        refuseOversized(size);
     if (isChunkStream(bytes))
         return hasCompressedTextIn(bytes) ? withoutCompressedText(bytes) : bytes;
     if (isIco(bytes))

@@ -4,8 +4,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QList>
-#include <QSize>
 
 #include <functional>
 #include <optional>
@@ -30,14 +28,6 @@ using ReadAt = std::function<QByteArray(qint64 offset, qint64 length)>;
 // Whether a chunk stream read through `readAt` holds compressed text, found
 // from the chunks' headers alone, without reading their data.
 [[nodiscard]] bool hasCompressedText(const ReadAt &readAt);
-
-// The chunk stream without its compressed text chunks, every other chunk as
-// it was (their checksums stay right).
-[[nodiscard]] QByteArray withoutCompressedText(QByteArrayView stream);
-
-// The sizes of the pictures inside an icon file or a chunk stream (an MNG's
-// frame and the pictures it holds) as their own headers declare them.
-[[nodiscard]] QList<QSize> innerPictureSizes(QByteArrayView file);
 
 // The bytes as Qt's readers may be given them: a chunk stream without its
 // compressed text, an ICO or CUR file with its PNG pictures so, an ICNS file

@@ -92,8 +92,8 @@ Header readHeader(QByteArrayView file)
     const quint32 height = qFromBigEndian<quint32>(ihdr + 4);
     if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
         refuseDamaged();
-    refuseOversized(QSize(int(std::min<quint32>(width, 0x7FFFFFFF)), int(std::min<quint32>(height, 0x7FFFFFFF))));
     header.size = QSize(int(width), int(height));
+    refuseOversized(header.size);
     header.bitDepth = ihdr[8];
     header.colourType = ihdr[9];
     header.interlaced = ihdr[12] != 0;

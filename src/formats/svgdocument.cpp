@@ -4,6 +4,7 @@
 
 #include "formats/picture.h"
 
+#include <QBuffer>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -73,13 +74,34 @@ bool isReference(QStringView attributeName)
     return localName(attributeName) == u"href";
 }
 
+// A reader of XML text that shares the text's bytes and decodes them a
+// piece at a time: given the bytes themselves, Qt's reader would decode the
+// whole text to UTF-16 at once, twice its size, however soon it stops.
+class TextReader {
+public:
+    explicit TextReader(const QByteArray &text)
+    {
+        buffer_.setData(text);
+        buffer_.open(QIODevice::ReadOnly);
+        reader_.setDevice(&buffer_);
+        reader_.setNamespaceProcessing(false);
+    }
+    TextReader(const TextReader &) = delete;
+    TextReader &operator=(const TextReader &) = delete;
+
+    QXmlStreamReader &reader() { return reader_; }
+
+private:
+    QBuffer buffer_;
+    QXmlStreamReader reader_;
+};
+
 // Writes the drawing as the reader parses it, references checked.
 class Rewriter {
 public:
-    Rewriter(QByteArrayView text, const HeldPictureCheck &check)
-        : reader_(text.toByteArray()), writer_(&out_), check_(check)
+    Rewriter(const QByteArray &text, const HeldPictureCheck &check)
+        : text_(text), reader_(text_.reader()), writer_(&out_), check_(check)
     {
-        reader_.setNamespaceProcessing(false);
     }
 
     QByteArray run()
@@ -154,7 +176,8 @@ private:
         return QStringLiteral("data:;base64,") + QString::fromLatin1(held->bytes.toBase64());
     }
 
-    QXmlStreamReader reader_;
+    TextReader text_;
+    QXmlStreamReader &reader_;
     QByteArray out_;
     QXmlStreamWriter writer_;
     const HeldPictureCheck &check_;
@@ -174,10 +197,10 @@ bool mayBeDrawing(QByteArrayView head)
     return at < head.size() && head[at] == '<';
 }
 
-QByteArray drawingText(QByteArrayView file)
+QByteArray drawingText(const QByteArray &file)
 {
     if (!isGzip(file))
-        return file.toByteArray();
+        return file;
     // Compressed bytes that are no text, or of no markup, are no drawing:
     // they are not inflated whole to learn it.
     if (!mayBeDrawing(inflated(file, 4096)))
@@ -185,10 +208,10 @@ QByteArray drawingText(QByteArrayView file)
     return inflated(file, MaxDrawingBytes);
 }
 
-bool isDrawing(QByteArrayView text)
+bool isDrawing(const QByteArray &text)
 {
-    QXmlStreamReader reader(text.toByteArray());
-    reader.setNamespaceProcessing(false);
+    TextReader parse(text);
+    QXmlStreamReader &reader = parse.reader();
     while (!reader.atEnd()) {
         if (reader.readNext() == QXmlStreamReader::StartElement)
             return localName(reader.qualifiedName()) == u"svg";
@@ -196,7 +219,7 @@ bool isDrawing(QByteArrayView text)
     return false;
 }
 
-QByteArray withoutOutsideReferences(QByteArrayView text, const HeldPictureCheck &check)
+QByteArray withoutOutsideReferences(const QByteArray &text, const HeldPictureCheck &check)
 {
     return Rewriter(text, check).run();
 }

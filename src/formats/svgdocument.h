@@ -22,12 +22,15 @@ constexpr qsizetype MaxDrawingBytes = 64 * 1024 * 1024;
 
 // The drawing's XML text: the bytes inflated when they are gzip-compressed
 // (as far as they inflate, and to one byte beyond MaxDrawingBytes at most),
-// as they are otherwise; empty for compressed bytes that hold no markup.
-[[nodiscard]] QByteArray drawingText(QByteArrayView file);
+// the bytes themselves otherwise (shared, not copied); empty for compressed
+// bytes that hold no markup.
+[[nodiscard]] QByteArray drawingText(const QByteArray &file);
 
 // Whether XML text is a document whose root element is <svg>, however long
-// its prologue (declaration, comments, document type) is.
-[[nodiscard]] bool isDrawing(QByteArrayView text);
+// its prologue (declaration, comments, document type) is. The text is read
+// a piece at a time, as a file would be: a long document is not decoded
+// whole to find its first element.
+[[nodiscard]] bool isDrawing(const QByteArray &text);
 
 // A picture a drawing holds (a data: URL of an <image>), as Qt may be given
 // it, with its declared size; nothing for one that is not drawn (no picture
@@ -47,6 +50,6 @@ using HeldPictureCheck = std::function<std::optional<HeldPicture>(QByteArray byt
 // Throws PictureError: Damaged for text that is no well-formed XML (or too
 // deep in entities), TooLarge when the held pictures exceed the limit of one
 // picture together.
-[[nodiscard]] QByteArray withoutOutsideReferences(QByteArrayView text, const HeldPictureCheck &check);
+[[nodiscard]] QByteArray withoutOutsideReferences(const QByteArray &text, const HeldPictureCheck &check);
 
 } // namespace formats::svg

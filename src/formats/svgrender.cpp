@@ -10,16 +10,7 @@
 
 namespace formats::svg {
 
-namespace {
-
-} // namespace
-
-bool hasSignature(QByteArrayView head)
-{
-    return isDrawing(head);
-}
-
-FittedPicture render(QByteArrayView text, const QSize &bounds, jpeg::PictureBuffer buffer)
+FittedPicture render(const QByteArray &text, const QSize &bounds, jpeg::PictureBuffer buffer)
 {
     if (text.size() > MaxDrawingBytes)
         throw PictureError(PictureFault::TooLarge, PictureTooLargeMessage);

@@ -6,16 +6,9 @@
 #include "formats/picture.h"
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QSize>
 
 namespace formats::svg {
-
-// Whether a file's first bytes make it an SVG drawing, as the XML parser
-// reads them: a document whose root element is <svg> (a root that comes after
-// a prologue longer than the bytes given is not seen). Any other text, XML or
-// not, is none.
-[[nodiscard]] bool hasSignature(QByteArrayView head);
 
 // Draws an SVG drawing's XML text (drawingText) at its own size (its
 // width and height, else its viewBox), or, when that exceeds non-empty
@@ -26,6 +19,6 @@ namespace formats::svg {
 // writes it again, which reaches nothing outside, and whose held pictures
 // passed the checks a file passes. Throws PictureError: TooLarge for an own
 // size over the limit, Damaged for a drawing that does not parse.
-[[nodiscard]] FittedPicture render(QByteArrayView text, const QSize &bounds, jpeg::PictureBuffer buffer);
+[[nodiscard]] FittedPicture render(const QByteArray &text, const QSize &bounds, jpeg::PictureBuffer buffer);
 
 } // namespace formats::svg

@@ -6,7 +6,9 @@
 
 #include "formats/cr3boxes.h"
 #include "formats/picture.h"
+#include "support/files.h"
 #include "support/picturefaults.h"
+#include "support/pictureformats.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,17 +16,8 @@
 
 namespace {
 
-QByteArray be32(quint32 value)
-{
-    QByteArray bytes(4, Qt::Uninitialized);
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray box(const char *type, const QByteArray &content)
-{
-    return be32(quint32(content.size() + 8)) + type + content;
-}
+using testing::be32;
+using testing::box;
 
 // A box whose length is written in the extended field.
 QByteArray extendedBox(const char *type, quint64 length, const QByteArray &content)
@@ -100,10 +93,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("stuck.cr3"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(ftyp() + extendedBox("free", 0, QByteArray(900, '\0')));
-        file.close();
+        QVERIFY(testing::writeFile(path, ftyp() + extendedBox("free", 0, QByteArray(900, '\0'))));
         QCOMPARE(testing::faultLoading(path, {}), std::optional(formats::PictureFault::Damaged));
     }
 };

@@ -9,6 +9,7 @@
 #include "formats/pngdecode.h"
 #include "reliability/fixtures.h"
 #include "support/picturefaults.h"
+#include "support/pictureformats.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -18,7 +19,6 @@
 
 #include <png.h>
 #include <vector>
-#include <zlib.h>
 
 namespace {
 
@@ -266,15 +266,8 @@ private slots:
             QByteArray rows;
             for (int y = 0; y < 300; ++y)
                 rows += char(9) + QByteArray(400 * 4, '\x10');
-            const QByteArray compressed = [&] {
-                QByteArray out(int(compressBound(uLong(rows.size()))), Qt::Uninitialized);
-                uLongf length = uLongf(out.size());
-                compress(reinterpret_cast<Bytef *>(out.data()), &length, reinterpret_cast<const Bytef *>(rows.data()),
-                         uLong(rows.size()));
-                out.truncate(qsizetype(length));
-                return out;
-            }();
-            badFilter = good.left(idat) + reliability::pngChunk("IDAT", compressed) + reliability::pngChunk("IEND", {});
+            badFilter = good.left(idat) + reliability::pngChunk("IDAT", testing::zlibCompressed(rows)) +
+                        reliability::pngChunk("IEND", {});
         }
         const QByteArray grey = pngOf(scene(400, 300), Kind{PNG_COLOR_TYPE_GRAY, 8, false, true});
         QByteArray badTransparency = grey;

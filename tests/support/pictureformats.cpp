@@ -124,6 +124,38 @@ QByteArray encodedOutput(JxlEncoder *encoder)
     return bytes;
 }
 
+// An encoder of sRGB pictures of `size`, lossy at distance 1, with the
+// settings its frames are added with: `effort` from 1 (fastest) up. No
+// settings when the encoder refuses the picture's description.
+struct JxlEncoding {
+    std::unique_ptr<JxlEncoder, void (*)(JxlEncoder *)> encoder{JxlEncoderCreate(nullptr), JxlEncoderDestroy};
+    JxlEncoderFrameSettings *settings = nullptr;
+};
+
+JxlEncoding jxlEncoding(const QSize &size, quint32 bitsPerSample, int orientation, bool animated, int effort)
+{
+    JxlEncoding encoding;
+    JxlBasicInfo info;
+    JxlEncoderInitBasicInfo(&info);
+    info.xsize = quint32(size.width());
+    info.ysize = quint32(size.height());
+    info.bits_per_sample = bitsPerSample;
+    info.orientation = JxlOrientation(orientation);
+    info.have_animation = animated ? JXL_TRUE : JXL_FALSE;
+    info.animation.tps_numerator = 10;
+    info.animation.tps_denominator = 1;
+    info.uses_original_profile = JXL_FALSE;
+    if (JxlEncoderSetBasicInfo(encoding.encoder.get(), &info) != JXL_ENC_SUCCESS)
+        return encoding;
+    JxlColorEncoding colour;
+    JxlColorEncodingSetToSRGB(&colour, JXL_FALSE);
+    JxlEncoderSetColorEncoding(encoding.encoder.get(), &colour);
+    encoding.settings = JxlEncoderFrameSettingsCreate(encoding.encoder.get(), nullptr);
+    JxlEncoderSetFrameDistance(encoding.settings, 1.0f);
+    JxlEncoderFrameSettingsSetOption(encoding.settings, JXL_ENC_FRAME_SETTING_EFFORT, effort);
+    return encoding;
+}
+
 // ---- TIFF made by hand, little-endian -------------------------------------
 
 struct TiffEntry {
@@ -218,25 +250,10 @@ QByteArray jxlOf(const QImage &image, int orientation, int frames, bool sixteenB
 {
     const QImage rgb = image.convertToFormat(sixteenBits ? QImage::Format_RGBX64 : QImage::Format_RGB888);
     const int channels = 3;
-    std::unique_ptr<JxlEncoder, void (*)(JxlEncoder *)> encoder(JxlEncoderCreate(nullptr), JxlEncoderDestroy);
-    JxlBasicInfo info;
-    JxlEncoderInitBasicInfo(&info);
-    info.xsize = quint32(rgb.width());
-    info.ysize = quint32(rgb.height());
-    info.bits_per_sample = sixteenBits ? 16 : 8;
-    info.orientation = JxlOrientation(orientation);
-    info.have_animation = frames > 1;
-    info.animation.tps_numerator = 10;
-    info.animation.tps_denominator = 1;
-    info.uses_original_profile = JXL_FALSE;
-    if (JxlEncoderSetBasicInfo(encoder.get(), &info) != JXL_ENC_SUCCESS)
+    const JxlEncoding encoding = jxlEncoding(rgb.size(), sixteenBits ? 16 : 8, orientation, frames > 1, 3);
+    JxlEncoderFrameSettings *settings = encoding.settings;
+    if (settings == nullptr)
         return {};
-    JxlColorEncoding colour;
-    JxlColorEncodingSetToSRGB(&colour, JXL_FALSE);
-    JxlEncoderSetColorEncoding(encoder.get(), &colour);
-    JxlEncoderFrameSettings *settings = JxlEncoderFrameSettingsCreate(encoder.get(), nullptr);
-    JxlEncoderSetFrameDistance(settings, 1.0f);
-    JxlEncoderFrameSettingsSetOption(settings, JXL_ENC_FRAME_SETTING_EFFORT, 3);
     const JxlPixelFormat format{channels, sixteenBits ? JXL_TYPE_UINT16 : JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
     for (int frame = 0; frame < frames; ++frame) {
         QImage shaded = rgb;
@@ -262,7 +279,7 @@ QByteArray jxlOf(const QImage &image, int orientation, int frames, bool sixteenB
         if (JxlEncoderAddImageFrame(settings, &format, packed.constData(), size_t(packed.size())) != JXL_ENC_SUCCESS)
             return {};
     }
-    return encodedOutput(encoder.get());
+    return encodedOutput(encoding.encoder.get());
 }
 
 QByteArray heifDeclaring(QByteArray heif, const QSize &declared)
@@ -276,19 +293,21 @@ QByteArray heifDeclaring(QByteArray heif, const QSize &declared)
     return heif;
 }
 
+QByteArray be32(quint32 value)
+{
+    return bytesOf(value, true);
+}
+
+QByteArray box(const char *type, const QByteArray &content)
+{
+    return be32(quint32(content.size() + 8)) + type + content;
+}
+
 namespace {
 
 QByteArray be16(quint16 v)
 {
     return bytesOf(v, true);
-}
-QByteArray be32(quint32 v)
-{
-    return bytesOf(v, true);
-}
-QByteArray box(const char *type, const QByteArray &content)
-{
-    return be32(quint32(content.size() + 8)) + type + content;
 }
 QByteArray fullBox(const char *type, quint8 version, const QByteArray &content)
 {
@@ -312,17 +331,37 @@ QByteArray infe(quint16 item, const char *type)
     return fullBox("infe", 2, be16(item) + be16(0) + type + QByteArray(1, '\0'));
 }
 
+// A tile's coded picture: the single picture's 'mdat' content and its
+// decoder configuration, the 'hvcC' box in its properties.
+struct CodedTile {
+    QByteArray coded;
+    QByteArray hvcC;
+};
+
+// The coded picture of a HEIC file of one picture.
+std::optional<CodedTile> codedTileOf(const QByteArray &file)
+{
+    const QByteArray coded = topLevelBox(file, "mdat").mid(8);
+    const qsizetype hvcCAt = file.indexOf("hvcC") - 4;
+    if (coded.isEmpty() || hvcCAt < 0)
+        return std::nullopt;
+    return CodedTile{coded, file.mid(hvcCAt, qFromBigEndian<quint32>(file.constData() + hvcCAt))};
+}
+
+std::optional<CodedTile> codedTile(const QImage &tile)
+{
+    return codedTileOf(heicOf(tile));
+}
+
 } // namespace
 
 QByteArray heicGrid(const QByteArray &tile, const QSize &tileSize, int columns, int rows, const QSize &declared)
 {
-    // The tile's coded data is all of the single picture's 'mdat'; its
-    // decoder configuration the 'hvcC' box in its properties.
-    const QByteArray coded = topLevelBox(tile, "mdat").mid(8);
-    const qsizetype hvcCAt = tile.indexOf("hvcC") - 4;
-    if (coded.isEmpty() || hvcCAt < 0)
+    const std::optional<CodedTile> parts = codedTileOf(tile);
+    if (!parts)
         return {};
-    const QByteArray hvcC = tile.mid(hvcCAt, qFromBigEndian<quint32>(tile.constData() + hvcCAt));
+    const QByteArray &coded = parts->coded;
+    const QByteArray &hvcC = parts->hvcC;
     const QSize canvas(tileSize.width() * columns, tileSize.height() * rows);
     const QByteArray gridDescription = QByteArray(1, '\0') + QByteArray(1, '\1') + char(rows - 1) + char(columns - 1) +
                                        be32(quint32(canvas.width())) + be32(quint32(canvas.height()));
@@ -352,27 +391,6 @@ QByteArray heicGrid(const QByteArray &tile, const QSize &tileSize, int columns, 
     const quint32 codedAt = quint32(ftyp.size() + meta(0).size() + 8);
     return ftyp + meta(codedAt) + box("mdat", coded);
 }
-
-namespace {
-
-// A tile's coded picture: the single picture's 'mdat' content and its
-// decoder configuration, the 'hvcC' box in its properties.
-struct CodedTile {
-    QByteArray coded;
-    QByteArray hvcC;
-};
-
-std::optional<CodedTile> codedTile(const QImage &tile)
-{
-    const QByteArray file = heicOf(tile);
-    const QByteArray coded = topLevelBox(file, "mdat").mid(8);
-    const qsizetype hvcCAt = file.indexOf("hvcC") - 4;
-    if (coded.isEmpty() || hvcCAt < 0)
-        return std::nullopt;
-    return CodedTile{coded, file.mid(hvcCAt, qFromBigEndian<quint32>(file.constData() + hvcCAt))};
-}
-
-} // namespace
 
 QByteArray heicTiled(const QImage &picture, int tileSide)
 {
@@ -535,17 +553,16 @@ QByteArray losslessJpegHeader(const QSize &frame, int components)
 {
     QByteArray huffman = QByteArray::fromHex("00") + QByteArray(16, '\0') + QByteArray(1, '\0');
     huffman[1] = 1; // one code of one bit, for the difference 0
-    const auto be16 = [](int v) { return QByteArray(1, char(v >> 8)) + char(v & 0xff); };
-    QByteArray sof =
-        be16(8 + 3 * components) + char(14) + be16(frame.height()) + be16(frame.width()) + char(components);
+    QByteArray sof = be16(quint16(8 + 3 * components)) + char(14) + be16(quint16(frame.height())) +
+                     be16(quint16(frame.width())) + char(components);
     for (int c = 1; c <= components; ++c)
         sof += QByteArray(1, char(c)) + char(0x11) + char(0);
-    QByteArray sos = be16(6 + 2 * components) + char(components);
+    QByteArray sos = be16(quint16(6 + 2 * components)) + char(components);
     for (int c = 1; c <= components; ++c)
         sos += QByteArray(1, char(c)) + char(0);
     sos += QByteArray::fromHex("010000");
-    return QByteArray::fromHex("ffd8ffc4") + be16(2 + huffman.size()) + huffman + QByteArray::fromHex("ffc3") + sof +
-           QByteArray::fromHex("ffda") + sos;
+    return QByteArray::fromHex("ffd8ffc4") + be16(quint16(2 + huffman.size())) + huffman + QByteArray::fromHex("ffc3") +
+           sof + QByteArray::fromHex("ffda") + sos;
 }
 
 } // namespace
@@ -650,24 +667,10 @@ QByteArray zlibCompressed(const QByteArray &bytes)
 QByteArray jxlWithLayers(const QImage &first, int layers)
 {
     const QImage rgb = first.convertToFormat(QImage::Format_RGB888);
-    std::unique_ptr<JxlEncoder, void (*)(JxlEncoder *)> encoder(JxlEncoderCreate(nullptr), JxlEncoderDestroy);
-    JxlBasicInfo info;
-    JxlEncoderInitBasicInfo(&info);
-    info.xsize = quint32(rgb.width());
-    info.ysize = quint32(rgb.height());
-    info.bits_per_sample = 8;
-    info.have_animation = JXL_TRUE;
-    info.animation.tps_numerator = 10;
-    info.animation.tps_denominator = 1;
-    info.uses_original_profile = JXL_FALSE;
-    if (JxlEncoderSetBasicInfo(encoder.get(), &info) != JXL_ENC_SUCCESS)
+    const JxlEncoding encoding = jxlEncoding(rgb.size(), 8, 1, true, 1);
+    JxlEncoderFrameSettings *settings = encoding.settings;
+    if (settings == nullptr)
         return {};
-    JxlColorEncoding colour;
-    JxlColorEncodingSetToSRGB(&colour, JXL_FALSE);
-    JxlEncoderSetColorEncoding(encoder.get(), &colour);
-    JxlEncoderFrameSettings *settings = JxlEncoderFrameSettingsCreate(encoder.get(), nullptr);
-    JxlEncoderSetFrameDistance(settings, 1.0f);
-    JxlEncoderFrameSettingsSetOption(settings, JXL_ENC_FRAME_SETTING_EFFORT, 1);
     const JxlPixelFormat format{3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
     for (int layer = 0; layer <= layers; ++layer) {
         JxlFrameHeader header;
@@ -691,7 +694,7 @@ QByteArray jxlWithLayers(const QImage &first, int layers)
         if (JxlEncoderAddImageFrame(settings, &format, pixels.constData(), size_t(pixels.size())) != JXL_ENC_SUCCESS)
             return {};
     }
-    return encodedOutput(encoder.get());
+    return encodedOutput(encoding.encoder.get());
 }
 
 QByteArray scrambled(QByteArray bytes, qsizetype from, qsizetype length)

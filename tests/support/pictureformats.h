@@ -66,6 +66,12 @@ namespace testing {
 // not empty, the maker's name in its Make tag.
 [[nodiscard]] QByteArray greyTiff(const QSize &size, int bits, const QByteArray &make);
 
+// An ISO base media box (as HEIF and CR3 files are made of): its length,
+// header included, and type, then its content; a number as such a file
+// writes it, big-endian.
+[[nodiscard]] QByteArray box(const char *type, const QByteArray &content);
+[[nodiscard]] QByteArray be32(quint32 value);
+
 // The bytes compressed as gzip does (an .svgz drawing is an SVG so
 // compressed), or as a zlib stream (a PNG's compressed text).
 [[nodiscard]] QByteArray gzipped(const QByteArray &bytes);
