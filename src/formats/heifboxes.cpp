@@ -216,8 +216,12 @@ private:
             if (!from || !count)
                 continue;
             QList<std::uint32_t> &to = references_[reference.type][std::uint32_t(*from)];
+            // Never past the reference's own box, whatever its count says.
             for (int i = 0; i < *count; ++i) {
-                if (const auto id = bytes_.sized(reference.body + idSize + 2 + qsizetype(i) * idSize, idSize))
+                const qsizetype at = reference.body + idSize + 2 + qsizetype(i) * idSize;
+                if (at + idSize > reference.end)
+                    break;
+                if (const auto id = bytes_.sized(at, idSize))
                     to.append(std::uint32_t(*id));
             }
         }
