@@ -317,13 +317,21 @@ FileList::FileList(QWidget *parent) : Control<QListView>(parent), model_(new Fil
 void FileList::load(const QString &path, const sys::FilePattern &pattern)
 {
     std::optional<sys::DirectoryEntries> entries = readsWith_ ? readsWith_->takeFilesRead(path) : std::nullopt;
-    if (!entries)
+    if (!entries) {
+        askBeforeReading(path);
         entries = sys::readDirectory(path, sys::Wanted::Files);
+    }
     QStringList shown = sys::matchingNames(*entries, pattern);
     sys::sortNames(shown);
     path_ = path;
     pattern_ = pattern;
     model_->reset(std::move(shown));
+}
+
+void FileList::askBeforeReading(const QString &path)
+{
+    if (readsWith_)
+        readsWith_->requireAnswer(path);
 }
 
 void FileList::showAgain(const sys::DirectoryEntries &entries)
@@ -380,8 +388,10 @@ void rereadLists(DirList &folders, FileList &files)
     sys::FolderRead read =
         sys::readFolder(folder, together ? sys::Wanted::FilesAndDirectories : sys::Wanted::Directories);
     std::optional<sys::DirectoryEntries> otherFiles;
-    if (!together && !files.path().isEmpty())
+    if (!together && !files.path().isEmpty()) {
+        folders.requireAnswer(files.path());
         otherFiles = sys::readDirectory(files.path(), sys::Wanted::Files);
+    }
     folders.showFolder(folder, std::move(read.entries.directories), true);
     if (together)
         files.showAgain(read.entries);
