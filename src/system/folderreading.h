@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "system/files.h"
 #include "system/pattern.h"
 
 #include <QString>
@@ -37,12 +38,9 @@ enum class Wanted { Files, Directories, FilesAndDirectories };
 // What a folder's own status says about its entries: any entry added, removed
 // or renamed sets a new modification time.
 struct FolderStamp {
-    dev_t device;
-    ino_t inode;
-    timespec modified;
-    timespec changed;
-    off_t size;
-    nlink_t links;
+    FileIdentity identity;
+    nlink_t links = 0;
+    friend bool operator==(const FolderStamp &, const FolderStamp &) = default;
 };
 
 // Whether the folder at `path` still has `stamp`: nothing was added, removed
