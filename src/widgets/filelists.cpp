@@ -41,11 +41,6 @@ QString literalToolTip(const QString &text)
     return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
-QString childPath(const QString &directory, const QString &name)
-{
-    return directory.endsWith(QLatin1Char('/')) ? directory + name : directory + QLatin1Char('/') + name;
-}
-
 } // namespace
 
 // ---- drives ----
@@ -230,11 +225,11 @@ void DirList::showFolder(const QString &folder, QStringList directories, bool ke
     rows.push_back({chain, chain, 0, true});
     int depth = 1;
     for (const QString &part : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        chain = childPath(chain, part);
+        chain = sys::childPath(chain, part);
         rows.push_back({chain, sys::displayFileName(part), depth++, true});
     }
     for (const QString &name : std::as_const(directories))
-        rows.push_back({childPath(folder, name), sys::displayFileName(name), depth, false});
+        rows.push_back({sys::childPath(folder, name), sys::displayFileName(name), depth, false});
     if (keepCursor && folder == path_ && rows == model_->entries())
         return;
     const QString cursorOn =
