@@ -22,14 +22,11 @@ FolderStamp stampOf(const struct stat &st)
 }
 
 // A change made while the folder is read may carry the modification time the
-// folder already had (time stamps move in ticks, on some file systems of two
-// seconds); only a folder last modified longer ago than that before the read
-// began can be told unchanged by its stamp.
-constexpr time_t SettledSeconds = 3;
-
+// folder already had: only a folder last modified longer than a tick before
+// the read began can be told unchanged by its stamp.
 bool settledBefore(const FolderStamp &stamp, const timespec &readStart)
 {
-    return stamp.identity.modified.tv_sec + SettledSeconds < readStart.tv_sec;
+    return !modifiedWithinTick(stamp.identity.modified.tv_sec, readStart.tv_sec);
 }
 
 // A name's sort key is its case-folded name with each UTF-16 unit written as

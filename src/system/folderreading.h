@@ -43,6 +43,16 @@ struct FolderStamp {
     friend bool operator==(const FolderStamp &, const FolderStamp &) = default;
 };
 
+// Time stamps move in ticks (of two seconds on some file systems): a change
+// made this close to a folder's last modification may carry the same time.
+constexpr time_t SettledSeconds = 3;
+// Whether a folder last modified at `modified` may have changed again by
+// `now` without its modification time showing it.
+[[nodiscard]] constexpr bool modifiedWithinTick(time_t modified, time_t now)
+{
+    return now - modified <= SettledSeconds;
+}
+
 // Whether the folder at `path` still has `stamp`: nothing was added, removed
 // or renamed in it since.
 [[nodiscard]] bool stillStamped(const QString &path, const FolderStamp &stamp);
