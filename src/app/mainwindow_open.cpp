@@ -58,7 +58,7 @@ void MainWindow::openSelectedFile()
     QString status;
     picturePane_.cancelLoading();
     try {
-        members.clickedPath = joinListPath(fileList.path(), name);
+        members.clickedPath = sys::childPath(fileList.path(), name);
         status = fileStatus(sys::displayFileName(name), sys::fileLength(members.clickedPath));
         statusText.setText(status);
         statusText.repaint();

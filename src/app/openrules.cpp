@@ -13,15 +13,6 @@ constexpr sys::UiText LengthPrefix = VESKARIN_UI_TEXT("app::MainWindow", "  共�
 constexpr sys::UiText LengthSuffix = VESKARIN_UI_TEXT("app::MainWindow", "个字节");
 } // namespace
 
-QString joinListPath(const QString &directory, const QString &name)
-{
-    // Blanks are kept: on this system they may begin or end a folder's name.
-    QString path = directory;
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    return path + name;
-}
-
 QString fileStatus(const QString &name, std::int64_t length)
 {
     return name + LengthPrefix.translated() + sys::str(length) + LengthSuffix.translated();

@@ -14,8 +14,6 @@ enum class OpenAs { Text, Help, Program, Picture };
 // Files longer than this many bytes are large: the user is asked first.
 constexpr std::int64_t LargeFileLimit = 2000000;
 
-// The list's directory, one "/" and the bare name.
-[[nodiscard]] QString joinListPath(const QString &directory, const QString &name);
 // "name  共有 512个字节": the name, two blanks, 共有, the length with its blank, 个字节.
 [[nodiscard]] QString fileStatus(const QString &name, std::int64_t length);
 // Everything after the last "." of the whole path, upper-cased; "" without a dot.

@@ -7,6 +7,7 @@
 #include "app/recovery.h"
 #include "app/startup.h"
 #include "app/windows.h"
+#include "system/filenames.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -41,7 +42,7 @@ void Program::decodeStartPictureAhead(const StartPlace &place)
     if (!place.problem.isEmpty() || place.fileName.isEmpty() || context_.state.settings.fitLargePictures ||
         openAs(extensionOf(place.fileName)) != OpenAs::Picture)
         return;
-    headStart_.emplace(context_.decodePicture, joinListPath(place.folder, place.fileName), QSize());
+    headStart_.emplace(context_.decodePicture, sys::childPath(place.folder, place.fileName), QSize());
     context_.decodePicture = headStart_->decoder();
 }
 

@@ -123,18 +123,11 @@ void SettingsDialog::applySettings()
 
 void SettingsDialog::takePattern()
 {
-    const QString newPattern = patternFromEntry(patternBox.text());
-    const QString oldPattern = fileList_.pattern();
+    // A pattern the list refuses leaves it as it was, old pattern and all.
     try {
-        fileList_.setPattern(newPattern);
+        fileList_.setPattern(patternFromEntry(patternBox.text()));
     } catch (const sys::Error &) {
         context_.boxes.show(PatternRefused, widgets::mb::OkOnly);
-        // Putting the old pattern back reads the directory again; should that
-        // fail too, the list keeps what it shows.
-        try {
-            fileList_.setPattern(oldPattern);
-        } catch (const sys::Error &) {
-        }
     }
 }
 

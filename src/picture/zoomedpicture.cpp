@@ -130,7 +130,7 @@ void ZoomedPicture::whenWhole(std::function<void()> then)
 
 void ZoomedPicture::paintExposed(QPainter &painter, const QRect &exposed)
 {
-    const QImage &decoded = picture_.decodedPicture();
+    const QImage &decoded = picture_.picture();
     const bool whole = !picture_.pendingFullPicture();
     if (decoded.isNull()) {
         // Let go while another picture was decoded: it is decoded again.

@@ -23,8 +23,8 @@ QString DirListing::first(const QString &pathWithPattern, FolderProbe &probe)
     // Asked as the lists ask it: without the "/" the listing joins names with.
     if (!probe.mayRead(directory.size() > 1 ? directory.chopped(1) : directory))
         throw Error(VESKARIN_UI_TEXT("sys::DirListing", "没有响应"));
-    QStringList names = readDirectory(directory, Wanted::Files).files();
-    names.removeIf([&](const QString &name) { return name.startsWith(QLatin1Char('.')) || !wanted.matches(name); });
+    QStringList names = matchingNames(readDirectory(directory, Wanted::Files), wanted);
+    names.removeIf([](const QString &name) { return name.startsWith(QLatin1Char('.')); });
     // Sorted once for the whole listing: each later name costs nothing.
     sortNames(names);
     names_ = std::move(names);

@@ -45,6 +45,11 @@ QString displayPath(const QString &path)
     return names.join(QLatin1Char('/'));
 }
 
+QString childPath(const QString &directory, const QString &name)
+{
+    return directory.endsWith(QLatin1Char('/')) ? directory + name : directory + QLatin1Char('/') + name;
+}
+
 QString folderQtCanName(const QString &folder)
 {
     QString nameable = folder;

@@ -25,6 +25,10 @@ namespace sys {
 // A path shown with each of its names as displayFileName shows it.
 [[nodiscard]] QString displayPath(const QString &path);
 
+// The path of `name` in `directory`: one "/" between them, and the blanks
+// kept (a folder's name may begin or end with them here).
+[[nodiscard]] QString childPath(const QString &directory, const QString &name);
+
 // Qt's own dialogs and file infos name a file by Qt's decoding of its name,
 // which turns bytes outside UTF-8 into U+FFFD and so names no file. These
 // bridge the two: the folder nearest to `folder` that Qt can name (itself

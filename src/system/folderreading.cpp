@@ -16,31 +16,17 @@ namespace sys {
 
 namespace {
 
-bool sameTime(const timespec &a, const timespec &b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-bool sameStamp(const FolderStamp &a, const FolderStamp &b)
-{
-    return a.device == b.device && a.inode == b.inode && sameTime(a.modified, b.modified) &&
-           sameTime(a.changed, b.changed) && a.size == b.size && a.links == b.links;
-}
-
 FolderStamp stampOf(const struct stat &st)
 {
-    return {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, st.st_size, st.st_nlink};
+    return {identityOf(st), st.st_nlink};
 }
 
 // A change made while the folder is read may carry the modification time the
-// folder already had (time stamps move in ticks, on some file systems of two
-// seconds); only a folder last modified longer ago than that before the read
-// began can be told unchanged by its stamp.
-constexpr time_t SettledSeconds = 3;
-
+// folder already had: only a folder last modified longer than a tick before
+// the read began can be told unchanged by its stamp.
 bool settledBefore(const FolderStamp &stamp, const timespec &readStart)
 {
-    return stamp.modified.tv_sec + SettledSeconds < readStart.tv_sec;
+    return !modifiedWithinTick(stamp.identity.modified.tv_sec, readStart.tv_sec);
 }
 
 // A name's sort key is its case-folded name with each UTF-16 unit written as
@@ -123,7 +109,7 @@ DirectoryEntries readDirectory(const QString &path, Wanted wanted)
 bool stillStamped(const QString &path, const FolderStamp &stamp)
 {
     struct stat now {};
-    return stat(encodeFileName(path).constData(), &now) == 0 && sameStamp(stampOf(now), stamp);
+    return stat(encodeFileName(path).constData(), &now) == 0 && stampOf(now) == stamp;
 }
 
 FolderRead readFolder(const QString &path, Wanted wanted)

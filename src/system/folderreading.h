@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "system/files.h"
 #include "system/pattern.h"
 
 #include <QString>
@@ -37,13 +38,20 @@ enum class Wanted { Files, Directories, FilesAndDirectories };
 // What a folder's own status says about its entries: any entry added, removed
 // or renamed sets a new modification time.
 struct FolderStamp {
-    dev_t device;
-    ino_t inode;
-    timespec modified;
-    timespec changed;
-    off_t size;
-    nlink_t links;
+    FileIdentity identity;
+    nlink_t links = 0;
+    friend bool operator==(const FolderStamp &, const FolderStamp &) = default;
 };
+
+// Time stamps move in ticks (of two seconds on some file systems): a change
+// made this close to a folder's last modification may carry the same time.
+constexpr time_t SettledSeconds = 3;
+// Whether a folder last modified at `modified` may have changed again by
+// `now` without its modification time showing it.
+[[nodiscard]] constexpr bool modifiedWithinTick(time_t modified, time_t now)
+{
+    return now - modified <= SettledSeconds;
+}
 
 // Whether the folder at `path` still has `stamp`: nothing was added, removed
 // or renamed in it since.

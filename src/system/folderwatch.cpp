@@ -3,6 +3,7 @@
 #include "system/folderwatch.h"
 
 #include "system/filenames.h"
+#include "system/folderreading.h"
 
 #include <QElapsedTimer>
 #include <QSocketNotifier>
@@ -25,10 +26,6 @@ constexpr std::uint32_t WatchedEvents =
 // In the folder's parent while the folder is gone: its name made again.
 constexpr std::uint32_t ParentEvents = IN_CREATE | IN_MOVED_TO | IN_ONLYDIR | IN_EXCL_UNLINK;
 
-// Time stamps move in ticks (of two seconds on some file systems): a folder
-// whose last change is this close to now may have changed after it was read.
-constexpr time_t RecentSeconds = 3;
-
 // The events read at one wake of the event loop; more wake it again.
 constexpr int ReadsPerWake = 16;
 
@@ -37,8 +34,8 @@ bool changedRecently(const QString &folder)
     struct stat st {};
     if (stat(encodeFileName(folder).constData(), &st) != 0)
         return true;
-    const time_t now = time(nullptr);
-    return now - st.st_mtim.tv_sec <= RecentSeconds;
+    // A folder changed within a tick of now may have changed after it was read.
+    return modifiedWithinTick(st.st_mtim.tv_sec, time(nullptr));
 }
 
 } // namespace

@@ -25,6 +25,9 @@ namespace sys {
 
 namespace {
 
+// The chunks of a child's output read at one wake of the event loop.
+constexpr int ReadsPerWake = 16;
+
 // The children this program waits for, each reaped as soon as it ends. The
 // kernel says so through a process file descriptor; where it has none to
 // give, the children are looked at a few times a second instead.
@@ -240,19 +243,26 @@ void ChildProcess::kill()
 
 void ChildProcess::readOutput()
 {
+    (void)readChunks(ReadsPerWake);
+}
+
+bool ChildProcess::readChunks(int reads)
+{
     char chunk[4096];
-    while (outputFd_ >= 0) {
+    while (outputFd_ >= 0 && reads > 0) {
         const ssize_t got = ::read(outputFd_, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return; // nothing more for now
+            return false; // nothing more for now
         if (got == 0) {
             closeOutput();
-            return;
+            return false;
         }
         output_.append(chunk, std::min<qsizetype>(got, OutputLimit - output_.size()));
+        --reads;
     }
+    return outputFd_ >= 0;
 }
 
 void ChildProcess::closeOutput()
@@ -267,8 +277,10 @@ void ChildProcess::closeOutput()
 void ChildProcess::noteEnded(int status)
 {
     // What it wrote before it ended is in the pipe; whatever it started and
-    // left holding the pipe is not waited for.
-    readOutput();
+    // left holding the pipe is not waited for. Only what is kept is read: the
+    // pipe may never run dry while something it started still writes.
+    while (output_.size() < OutputLimit && readChunks(ReadsPerWake)) {
+    }
     closeOutput();
     ended_ = true;
     status_ = status;

@@ -72,7 +72,11 @@ signals:
 
 private:
     ChildProcess(pid_t pid, int outputFd, QObject *parent);
+    // Reads a bounded part of what the notifier woke it for: a child that
+    // writes without pause wakes it again for the rest.
     void readOutput();
+    // Reads at most `reads` chunks; true when the output may hold more.
+    [[nodiscard]] bool readChunks(int reads);
     void closeOutput();
     void noteEnded(int status);
 

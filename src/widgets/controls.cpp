@@ -214,24 +214,22 @@ QSize ImageControl::pictureSize() const
 
 void ImageControl::setPicture(const QImage &picture)
 {
-    setViewPainter(nullptr);
-    shown_ = QImage();
-    picture_ = picture;
-    pending_ = nullptr;
-    reduced_ = QImage();
-    size_ = picture.size();
-    takeOwnSize();
-    emit pictureAssigned();
+    assignPicture(picture, QImage(), picture.size(), nullptr);
 }
 
 void ImageControl::setPicture(const QImage &reduced, const QSize &fullSize, FullPicture full)
 {
+    assignPicture(QImage(), reduced, fullSize, std::move(full));
+}
+
+void ImageControl::assignPicture(const QImage &picture, const QImage &reduced, const QSize &size, FullPicture full)
+{
     setViewPainter(nullptr);
     shown_ = QImage();
-    picture_ = QImage();
+    picture_ = picture;
     pending_ = std::move(full);
     reduced_ = reduced;
-    size_ = fullSize;
+    size_ = size;
     takeOwnSize();
     emit pictureAssigned();
 }

@@ -105,7 +105,7 @@ public:
     // The picture as far as it is decoded: itself at its own size, or the
     // reduced copy while only that is decoded (or when the whole picture could
     // not be decoded). Never decodes anything.
-    [[nodiscard]] const QImage &picture() const { return decodedPicture(); }
+    [[nodiscard]] const QImage &picture() const { return picture_.isNull() ? reduced_ : picture_; }
     // Whether picture() is the whole picture at its own size.
     [[nodiscard]] bool hasWholePicture() const { return !pending_ && picture_.size() == size_; }
     void setPicture(const QImage &picture);
@@ -125,8 +125,6 @@ public:
     using ViewPainter = std::function<void(QPainter &, const QRect &exposed)>;
     void setViewPainter(ViewPainter painter);
     [[nodiscard]] bool hasViewPainter() const { return static_cast<bool>(viewPainter_); }
-    // What has been decoded so far, never decoding the whole picture.
-    [[nodiscard]] const QImage &decodedPicture() const { return picture_.isNull() ? reduced_ : picture_; }
     // The reduced copy a picture was decoded as for fitting; null when there is none.
     [[nodiscard]] const QImage &reducedPicture() const { return reduced_; }
     // Where the whole picture comes from while only a reduced copy is decoded.
@@ -158,6 +156,9 @@ protected:
 private:
     const QImage &scaledForPaint();
     void takeOwnSize();
+    // Shows a picture of `size` pixels: the whole `picture`, or the reduced
+    // copy with where the whole one comes from.
+    void assignPicture(const QImage &picture, const QImage &reduced, const QSize &size, FullPicture full);
     bool paintShownCopy(QPainter &painter, const QRect &exposed);
     QImage picture_;
     FullPicture pending_;

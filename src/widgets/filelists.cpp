@@ -41,11 +41,6 @@ QString literalToolTip(const QString &text)
     return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
-QString childPath(const QString &directory, const QString &name)
-{
-    return directory.endsWith(QLatin1Char('/')) ? directory + name : directory + QLatin1Char('/') + name;
-}
-
 } // namespace
 
 // ---- drives ----
@@ -230,11 +225,11 @@ void DirList::showFolder(const QString &folder, QStringList directories, bool ke
     rows.push_back({chain, chain, 0, true});
     int depth = 1;
     for (const QString &part : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        chain = childPath(chain, part);
+        chain = sys::childPath(chain, part);
         rows.push_back({chain, sys::displayFileName(part), depth++, true});
     }
     for (const QString &name : std::as_const(directories))
-        rows.push_back({childPath(folder, name), sys::displayFileName(name), depth, false});
+        rows.push_back({sys::childPath(folder, name), sys::displayFileName(name), depth, false});
     if (keepCursor && folder == path_ && rows == model_->entries())
         return;
     const QString cursorOn =
@@ -317,13 +312,21 @@ FileList::FileList(QWidget *parent) : Control<QListView>(parent), model_(new Fil
 void FileList::load(const QString &path, const sys::FilePattern &pattern)
 {
     std::optional<sys::DirectoryEntries> entries = readsWith_ ? readsWith_->takeFilesRead(path) : std::nullopt;
-    if (!entries)
+    if (!entries) {
+        askBeforeReading(path);
         entries = sys::readDirectory(path, sys::Wanted::Files);
+    }
     QStringList shown = sys::matchingNames(*entries, pattern);
     sys::sortNames(shown);
     path_ = path;
     pattern_ = pattern;
     model_->reset(std::move(shown));
+}
+
+void FileList::askBeforeReading(const QString &path)
+{
+    if (readsWith_)
+        readsWith_->requireAnswer(path);
 }
 
 void FileList::showAgain(const sys::DirectoryEntries &entries)
@@ -380,8 +383,10 @@ void rereadLists(DirList &folders, FileList &files)
     sys::FolderRead read =
         sys::readFolder(folder, together ? sys::Wanted::FilesAndDirectories : sys::Wanted::Directories);
     std::optional<sys::DirectoryEntries> otherFiles;
-    if (!together && !files.path().isEmpty())
+    if (!together && !files.path().isEmpty()) {
+        folders.requireAnswer(files.path());
         otherFiles = sys::readDirectory(files.path(), sys::Wanted::Files);
+    }
     folders.showFolder(folder, std::move(read.entries.directories), true);
     if (together)
         files.showAgain(read.entries);

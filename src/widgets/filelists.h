@@ -115,13 +115,17 @@ class FileList : public Control<QListView> {
 public:
     explicit FileList(QWidget *parent);
     // Takes the files that `folders` read when it made the folder this list
-    // is pointed at current (DirList::takeFilesRead).
+    // is pointed at current (DirList::takeFilesRead), and asks the folder's
+    // file system as `folders` does (DirList::requireAnswer) before it reads
+    // a folder itself.
     void readWith(DirList &folders) { readsWith_ = &folders; }
     [[nodiscard]] QString path() const { return path_; }
-    // Throws Error when the directory cannot be read; the list is then unchanged.
+    // Throws Error when the directory cannot be read or does not answer; the
+    // list is then unchanged.
     void setPath(const QString &path);
     [[nodiscard]] QString pattern() const { return pattern_.text(); }
-    // Throws Error when the list cannot use the pattern; the list is then unchanged.
+    // Throws Error when the list cannot use the pattern, or cannot read its
+    // folder again (one that does not answer too); the list is then unchanged.
     void setPattern(const QString &pattern);
     // The selected name alone, "" when nothing is selected (the entry that
     // merely has the keyboard focus is not selected).
@@ -151,6 +155,9 @@ protected:
 private:
     friend void rereadLists(DirList &folders, FileList &files);
     void load(const QString &path, const sys::FilePattern &pattern);
+    // Throws Error, after the directory list raised NotAnswering, for a
+    // folder that does not answer.
+    void askBeforeReading(const QString &path);
     // Shows the matching names of the list's folder as read again: the
     // selected and the focused entry stay on their names where these are still
     // listed, the view stays where it was scrolled, and no Click is raised.

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Veskarin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/openrules.h"
+#include "system/filenames.h"
 
 #include <QTest>
 
@@ -55,18 +56,18 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, extension);
         QFETCH(app::OpenAs, branch);
-        const QString path = app::joinListPath(directory, name);
+        const QString path = sys::childPath(directory, name);
         QCOMPARE(app::extensionOf(path), extension);
         QCOMPARE(app::openAs(app::extensionOf(path)), branch);
     }
 
     void pathGetsOneSeparator()
     {
-        QCOMPARE(app::joinListPath("/home/u", "a.txt"), QStringLiteral("/home/u/a.txt"));
-        QCOMPARE(app::joinListPath("/", "a.txt"), QStringLiteral("/a.txt"));
+        QCOMPARE(sys::childPath("/home/u", "a.txt"), QStringLiteral("/home/u/a.txt"));
+        QCOMPARE(sys::childPath("/", "a.txt"), QStringLiteral("/a.txt"));
         // A folder's name may begin or end with blanks here: they are part of the path.
-        QCOMPARE(app::joinListPath("/home/u/ x ", "a.txt"), QStringLiteral("/home/u/ x /a.txt"));
-        QCOMPARE(app::joinListPath("/home/u", " spaced .txt"), QStringLiteral("/home/u/ spaced .txt"));
+        QCOMPARE(sys::childPath("/home/u/ x ", "a.txt"), QStringLiteral("/home/u/ x /a.txt"));
+        QCOMPARE(sys::childPath("/home/u", " spaced .txt"), QStringLiteral("/home/u/ spaced .txt"));
     }
 
     void statusTextAndTheLargeFileBoundary()

@@ -361,10 +361,10 @@ private slots:
         ShownPane p;
         QVERIFY(QTest::qWaitForWindowExposed(p.form));
         p.showPicture(3200, 2400, true, "JPEG");
-        QCOMPARE(testing::controls(p.form).picture.decodedPicture().size(), QSize(400, 300));
+        QCOMPARE(testing::controls(p.form).picture.picture().size(), QSize(400, 300));
         p.press(Qt::Key_Plus);
         testing::controls(p.form).picture.repaint();
-        QTRY_COMPARE(testing::controls(p.form).picture.decodedPicture().size(), QSize(3200, 2400));
+        QTRY_COMPARE(testing::controls(p.form).picture.picture().size(), QSize(3200, 2400));
         QCOMPARE(testing::controls(p.form).picture.picture().size(), QSize(3200, 2400));
     }
 
@@ -404,7 +404,7 @@ private slots:
         // At its own size the picture is shown from all its pixels.
         p.press(Qt::Key_1);
         testing::controls(p.form).picture.repaint();
-        QTRY_COMPARE(testing::controls(p.form).picture.decodedPicture().size(), QSize(3200, 2400));
+        QTRY_COMPARE(testing::controls(p.form).picture.picture().size(), QSize(3200, 2400));
 
         struct stat after {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);

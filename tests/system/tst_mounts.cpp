@@ -7,6 +7,7 @@
 #include "widgets/filelists.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -296,6 +297,56 @@ private slots:
         QCOMPARE(dirs.path(), stuck.filePath(QStringLiteral("inside")));
         QCOMPARE(changes.count(), 1);
         QCOMPARE(notAnswering.count(), 2);
+    }
+
+    // The file list reads its folder by itself for a new pattern, when it is
+    // read again, and when the lists are read again while it shows another
+    // folder than the directory list: each asks first, so that a folder that
+    // stopped answering after it was listed is said not to answer, as the
+    // directory list says it, and the list stays as it was.
+    void aFileListAsksAFolderThatStoppedAnswering_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("a new pattern") << QStringLiteral("pattern");
+        QTest::newRow("read again") << QStringLiteral("refresh");
+        QTest::newRow("the lists read again") << QStringLiteral("reread");
+    }
+    void aFileListAsksAFolderThatStoppedAnswering()
+    {
+        QFETCH(QString, road);
+        QTemporaryDir volume;
+        const QString shown = volume.filePath(QStringLiteral("shown"));
+        QVERIFY(QDir().mkdir(shown));
+        for (const QString &name : {QStringLiteral("a.txt"), QStringLiteral("b.doc")}) {
+            QFile file(shown + QLatin1Char('/') + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QTemporaryDir other;
+        MountTableFile table({volume.path()}, testing::MayHangType);
+        sys::FolderProbe probe;
+        testing::StuckFolders folders(probe);
+        widgets::DirList dirs(nullptr, probe);
+        widgets::FileList files(nullptr);
+        files.readWith(dirs);
+        dirs.setPath(road == QStringLiteral("reread") ? other.path() : shown);
+        files.setPath(shown);
+        QCOMPARE(files.count(), 2);
+        QSignalSpy notAnswering(&dirs, &widgets::DirList::notAnswering);
+        const int askedBefore = folders.asked(shown);
+
+        folders.stick(volume.path());
+        if (road == QStringLiteral("pattern"))
+            QVERIFY_THROWS_EXCEPTION(sys::Error, files.setPattern(QStringLiteral("*.txt")));
+        else if (road == QStringLiteral("refresh"))
+            QVERIFY_THROWS_EXCEPTION(sys::Error, files.refresh());
+        else
+            QVERIFY_THROWS_EXCEPTION(sys::Error, widgets::rereadLists(dirs, files));
+        QCOMPARE(notAnswering.count(), 1);
+        QCOMPARE(notAnswering.at(0).at(0).toString(), shown);
+        QCOMPARE(folders.asked(shown), askedBefore + 1);
+        QCOMPARE(files.path(), shown);
+        QCOMPARE(files.pattern(), QStringLiteral("*.*"));
+        QCOMPARE(files.count(), 2);
     }
 };
 

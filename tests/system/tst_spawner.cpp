@@ -15,10 +15,13 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
+#include <memory>
 #include <optional>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -77,6 +80,22 @@ private:
 bool isGone(pid_t pid)
 {
     return !QFile::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+// A shell script written into `dir` and started with its output captured;
+// nothing when it cannot be written.
+std::unique_ptr<sys::ChildProcess> startScript(const QTemporaryDir &dir, const QByteArray &script,
+                                               const QList<QByteArray> &arguments = {})
+{
+    const QString program = dir.filePath(QStringLiteral("tool"));
+    if (!testing::writeFile(program, "#!/bin/sh\n" + script) ||
+        ::chmod(QFile::encodeName(program).constData(), 0755) != 0)
+        return nullptr;
+    sys::SpawnRequest request;
+    request.program = QFile::encodeName(program);
+    request.arguments = arguments;
+    request.captureOutput = true;
+    return std::unique_ptr<sys::ChildProcess>(sys::ChildProcess::start(request));
 }
 
 } // namespace
@@ -198,17 +217,46 @@ private slots:
         QFETCH(QByteArray, output);
         QFETCH(bool, succeeded);
         QTemporaryDir dir;
-        const QString program = dir.filePath(QStringLiteral("tool"));
-        QVERIFY(testing::writeFile(program, "#!/bin/sh\n" + script));
-        QVERIFY(::chmod(QFile::encodeName(program).constData(), 0755) == 0);
-        sys::SpawnRequest request;
-        request.program = QFile::encodeName(program);
-        request.arguments = {argument};
-        request.captureOutput = true;
-        std::unique_ptr<sys::ChildProcess> child(sys::ChildProcess::start(request));
+        const std::unique_ptr<sys::ChildProcess> child = startScript(dir, script, {argument});
+        QVERIFY(child);
         QTRY_VERIFY_WITH_TIMEOUT(child->hasEnded(), testing::hangLimitMs(10000));
         QCOMPARE(child->output(), output);
         QCOMPARE(child->succeeded(), succeeded);
+    }
+
+    // A child that writes without pause, or what it started and left holding
+    // its output, costs the window a bounded read at a time: the window goes
+    // on with its own events, what is kept of the output is kept, and the
+    // child's end is told while what it left running still writes.
+    void aChildWritingWithoutPauseLeavesTheWindowItsTurns_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QByteArray>("begins");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("the child") << QByteArray("exec /usr/bin/yes\n") << QByteArray("y\ny\n") << false;
+        QTest::newRow("what it left running")
+            << QByteArray("echo started\n/usr/bin/yes &\n") << QByteArray("started\n") << true;
+    }
+    void aChildWritingWithoutPauseLeavesTheWindowItsTurns()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(QByteArray, begins);
+        QFETCH(bool, ends);
+        QTemporaryDir dir;
+        const std::unique_ptr<sys::ChildProcess> child = startScript(dir, script);
+        QVERIFY(child);
+        // What it started is in its session, whose group it leads.
+        const pid_t session = child->pid();
+        const auto endItAll = qScopeGuard([session] { ::kill(-session, SIGKILL); });
+        int turns = 0;
+        QTimer everyTurn;
+        everyTurn.setInterval(0);
+        connect(&everyTurn, &QTimer::timeout, this, [&] { ++turns; });
+        everyTurn.start();
+        QTRY_VERIFY_WITH_TIMEOUT(turns >= 1000 && child->hasEnded() == ends &&
+                                     (ends || child->output().size() == sys::ChildProcess::OutputLimit),
+                                 testing::hangLimitMs(20000));
+        QVERIFY(child->output().startsWith(begins));
     }
 };
 

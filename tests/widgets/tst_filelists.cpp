@@ -71,6 +71,18 @@ struct Folder {
         QFile::link(path + "/nowhere", path + "/broken");
     }
 };
+// The two lists over a Folder as the main window links them: the file list
+// reads with the directory list and follows it to every folder it enters.
+struct ListsOverAFolder {
+    Folder folder;
+    widgets::DirList dirs;
+    widgets::FileList files{nullptr};
+    explicit ListsOverAFolder(sys::FolderProbe &probe) : dirs(nullptr, probe)
+    {
+        files.readWith(dirs);
+        QObject::connect(&dirs, &widgets::DirList::pathChanged, &files, [this] { files.selectFile(dirs.path()); });
+    }
+};
 // A window with the file list between two other controls, as the main window
 // has it, over a folder whose first file is a program.
 struct ListWindow {
@@ -442,13 +454,10 @@ private slots:
 
     void theFileListsPatternAppliesToTheFilesTheDirectoryListRead()
     {
-        Folder folder;
+        ListsOverAFolder lists(probe_);
+        auto &[folder, dirs, files] = lists;
         QVERIFY(settle(folder.path));
-        widgets::DirList dirs(nullptr, probe_);
-        widgets::FileList files(nullptr);
-        files.readWith(dirs);
         files.setPattern("*.TXT;*.");
-        connect(&dirs, &widgets::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
         dirs.setPath(folder.path);
         QCOMPARE(testing::namesShown(files), (QStringList{"a.txt", "B.txt", "link.txt"}));
     }
@@ -457,12 +466,9 @@ private slots:
     // or listing it again, shows what it holds now.
     void aFolderIsReadAgainWhenEnteredAgainOrListedAgain()
     {
-        Folder folder;
+        ListsOverAFolder lists(probe_);
+        auto &[folder, dirs, files] = lists;
         QVERIFY(settle(folder.path));
-        widgets::DirList dirs(nullptr, probe_);
-        widgets::FileList files(nullptr);
-        files.readWith(dirs);
-        connect(&dirs, &widgets::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
         dirs.setPath(folder.path);
         QCOMPARE(testing::namesShown(files), folder.files);
 
@@ -561,11 +567,8 @@ private slots:
 
     void rereadingFollowsSubfoldersAndThePattern()
     {
-        Folder folder;
-        widgets::DirList dirs(nullptr, probe_);
-        widgets::FileList files(nullptr);
-        files.readWith(dirs);
-        connect(&dirs, &widgets::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
+        ListsOverAFolder lists(probe_);
+        auto &[folder, dirs, files] = lists;
         dirs.setPath(folder.path);
         files.setPattern(QStringLiteral("*.txt"));
         const int subRow = int(dirs.model()->rowCount()) - 1;
@@ -596,11 +599,8 @@ private slots:
 
     void rereadingAFolderThatIsGoneLeavesTheLists()
     {
-        Folder folder;
-        widgets::DirList dirs(nullptr, probe_);
-        widgets::FileList files(nullptr);
-        files.readWith(dirs);
-        connect(&dirs, &widgets::DirList::pathChanged, this, [&] { files.selectFile(dirs.path()); });
+        ListsOverAFolder lists(probe_);
+        auto &[folder, dirs, files] = lists;
         dirs.setPath(folder.path);
         QVERIFY(QDir(folder.path).removeRecursively());
         QVERIFY_THROWS_EXCEPTION(sys::Error, widgets::rereadLists(dirs, files));
